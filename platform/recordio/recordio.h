@@ -1,0 +1,161 @@
+// The record store: the record-I/O call list that Boxwell's record access layer wraps.
+//
+// Tables live in one SQL database (SQLite file or PostgreSQL server, chosen by the installation
+// settings). A table is named by the data set's prefix and its table code; every call on a table
+// goes through that table's control block, whose record buffer carries key fields in and records
+// out. Results are the numeric status codes the callers test (see Status below).
+//
+// Thread safety: the calls are meant for one thread (Boxwell's UI thread). Connections, open
+// tables, browses and locks are process state kept inside the library; locks also work between
+// processes and machines.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace recordio {
+
+constexpr int kCodeSize = 4;
+constexpr int kBufferSize = 1536;
+constexpr int kLibTextSize = 200;
+
+// The block handed to every table call. Its layout is the 1752-byte image the callers expect:
+// Code at 0, Buffer at 4, LibLong at 1540, LibInt at 1544, LibText at 1546, ConnectionNo at 1746,
+// LibInt2 at 1748, SubType at 1750. Lib* members belong to the library (it keeps the handle of the
+// open table there); callers set Code, ConnectionNo, SubType and the key fields in Buffer.
+struct TableControlBlock {
+    char Code[kCodeSize];      // table code, left-aligned, blank-filled ("FILE", "PL  ")
+    char Buffer[kBufferSize];  // the record image (single-byte Windows-1252 text)
+    int32_t LibLong;
+    int16_t LibInt;
+    char LibText[kLibTextSize];
+    int16_t ConnectionNo;  // the connection the table's calls go to
+    int16_t LibInt2;
+    int16_t SubType;  // 0, or the pick-list sub-type
+};
+static_assert(sizeof(TableControlBlock) == 1752, "the control block must keep its image layout");
+
+// Status codes. The first group is what callers test; the second is the library's own, each a
+// failure that callers only compare with 0.
+enum Status : int16_t {
+    kOk = 0,
+    kNotFound = 4,         // no record with the key; also the end of a browse
+    kDuplicateKey = 5,     // add, write or re-key onto an existing unique key
+    kRecordInUse = 84,     // another owner holds the lock on the record
+    kOpenRefused = 88,     // io_open could not open the table
+    kBadTable = 100,       // unknown table code, or the block's table is not open
+    kBadKey = 101,         // key number not defined for the table
+    kBadArgument = 102,    // flag, mode, lock value or bookmark out of range
+    kBadName = 103,        // prefix or user id that is not a plain name (letters, digits, '_')
+    kNoConnection = 104,   // connection number not connected
+    kNoCurrentRecord = 105,  // rewrite, delete or bookmark without a current record
+    kNotLocked = 106,      // rewrite or delete of a record this connection has not locked
+    kNoBrowse = 107,       // next or prev without a started browse
+    kEngineError = 110,    // the database failed (I/O, corruption, lost server)
+    kConnectFailed = 111,  // io_connect could not open the database
+    kTransaction = 112,    // begin inside a transaction, commit or rollback outside one
+};
+
+// Lock values of io_read, io_next and io_readrec: 0 reads without a lock; 1 and 2 both take the
+// record's exclusive lock for the block's connection.
+
+// ---- Connections and library-wide calls -------------------------------------------------------
+
+// Opens a connection to the installation's database and writes its number into `connection`.
+// Returns kOk, or kConnectFailed when the database cannot be opened or is not a valid database.
+int16_t io_connect(int16_t n, int16_t& connection);
+// Closes the connection: its open tables, browses, locks and any open transaction (rolled back).
+int16_t io_disconnect(int16_t n, int16_t connection);
+// Prepares a fresh connection; called once right after io_connect.
+int16_t io_setup(int16_t connection);
+// The user id used for per-user tables; refused (kBadName) unless a plain name.
+int16_t io_set_userid(const std::string& userId);
+// Selects directory and table prefix for tables opened afterwards on the connection. The prefix
+// is checked as a plain name (kBadName otherwise); "DATA"/"data" and "STD"/"std" name one set.
+int16_t io_setDirectory(int16_t connection, std::string& directory, std::string& prefix);
+// Hands back the connection's directory in `buffer` (150 characters, the first `length` of them
+// meaningful) and its prefix in `code` (4 characters, blank-filled).
+int16_t io_getDirectory(int16_t connection, std::string& buffer, int16_t& length, std::string& code);
+int16_t io_setMainHwnd(int16_t connection, int32_t window);
+// Switches the library's own call trace (channel 0 of the trace file).
+void io_setTrace(int16_t on);
+// Ends the library's use by the application; open connections stay until io_disconnect.
+int16_t io_appTerminate();
+// The storage kind of the installation: 4 = one shared pick-list table (the default).
+int16_t io_db_type();
+int16_t io_startClock();
+int16_t io_stopClock();
+// Releases the connection's database handle for the host; answers the handle's result.
+int16_t io_release_handle(int16_t connection);
+// The SQL text behind the last browse; the store answers an empty text.
+int16_t io_getSqlCmd(std::string& buffer);
+
+// Transactions on a connection (beyond the original call list): the record changes between
+// io_begin and io_commit land together or not at all. One transaction per connection.
+int16_t io_begin(int16_t connection);
+int16_t io_commit(int16_t connection);
+int16_t io_rollback(int16_t connection);
+
+// ---- Table calls -------------------------------------------------------------------------------
+
+// Opens table block.Code of the block's connection under the connection's current directory and
+// prefix; the table is created on first open. `path` is the pick-list user for table PL.
+// Returns kOk, or kOpenRefused.
+int16_t io_open(TableControlBlock& block, std::string& path);
+int16_t io_close(TableControlBlock& block);
+
+// Keyed calls. The key fields of key `keyNo` are set in Buffer beforehand. On any non-zero result
+// Buffer is left as it was.
+// Reads the record; lock 1 or 2 locks it for this connection (kRecordInUse if another owner has it).
+int16_t io_read(TableControlBlock& block, int16_t keyNo, int16_t lock);
+// kOk when a record with the key exists; Buffer is left as it was either way.
+int16_t io_find(TableControlBlock& block, int16_t keyNo);
+// Adds Buffer as a new record; kDuplicateKey when a unique key exists already.
+int16_t io_add(TableControlBlock& block);
+// Same as io_add (used for a user's first column layout).
+int16_t io_write(TableControlBlock& block);
+// Replaces the record last read with a lock by Buffer (key fields may change: the record is re-keyed;
+// kDuplicateKey when that would duplicate a unique key). The lock stays until io_unlock.
+int16_t io_rewrite(TableControlBlock& block);
+// Deletes the record last read with a lock. The lock entry goes with it.
+int16_t io_delete(TableControlBlock& block);
+// Releases every lock this connection holds on the block's table.
+int16_t io_unlock(TableControlBlock& block);
+// The record number of the current record (stable for the record's life).
+int16_t io_get_bookmark(TableControlBlock& block, int32_t& bookmark);
+int16_t io_readrec(TableControlBlock& block, int32_t& bookmark, int16_t lock);
+int16_t io_rewrec(TableControlBlock& block, int32_t& bookmark);
+
+// Browses: one per (connection, table), independent of keyed calls on the same table.
+// Records the key fields now in Buffer as the bound of the next io_start on key keyNo.
+int16_t io_startRange(TableControlBlock& block, int16_t keyNo);
+// Positions the browse at the key in Buffer; loads no record. flag 0 = at the key, -1 = strictly
+// beyond it. Modes 1, 1025, 2049 step with io_next; 2, 1026, 2050 with io_prev. kOk even when no
+// record follows.
+int16_t io_start(TableControlBlock& block, int16_t keyNo, int16_t flag, int16_t mode);
+// Loads the next (previous) record of the browse into Buffer; kNotFound past the end.
+int16_t io_next(TableControlBlock& block, int16_t lock);
+int16_t io_prev(TableControlBlock& block, int16_t lock);
+// Ends the browse and drops any bound left for the table.
+int16_t io_endstart(TableControlBlock& block);
+// Non-zero when the browse's current record is the first (last) of the whole table in the
+// browse's key order. Safe to ask after a failed step.
+int16_t io_is_first(TableControlBlock& block);
+int16_t io_is_last(TableControlBlock& block);
+
+// ---- Trace -------------------------------------------------------------------------------------
+
+// Opens the trace file (mode 0600) named by the installation settings.
+void TRACE_Init();
+void TRACE_Enable(int16_t channel, int16_t on);
+// One timestamped line on channel 6 (message boxes) or 8 (program trace), when enabled.
+void TRACE_Msg6(std::string& text);
+void TRACE_Msg8(std::string& text);
+
+// ---- Hooks -------------------------------------------------------------------------------------
+
+// The busy clock is drawn by the UI; the store only says when. Either callback may be empty.
+void io_setClockCallbacks(std::function<void()> show, std::function<void()> hide);
+
+}  // namespace recordio

@@ -1,0 +1,53 @@
+// The installation settings: one INI file, mode 0600, that says where the database is and how the
+// installation is set up. Read by the record store, the ADO stand-in and Boxwell's session.
+// Nothing from it is ever traced or shown; the password least of all.
+//
+//   [database]
+//   engine = sqlite | postgres
+//   file = /path/to/boxwell.db          (sqlite)
+//   conninfo = host=/tmp dbname=boxwell (postgres, a libpq connection string)
+//   user = boxwell                      (the database user of the SQL connection string)
+//   password = ...                      (the default database password)
+//   [store]
+//   storage_kind = 4                    (4: one shared pick-list table; else per-user tables)
+//   [locale]
+//   short_date_order = DMY | MDY | YMD  (empty: the system locale's order)
+//   two_digit_year_start = 1930         (first year of the two-digit-year window)
+//   [trace]
+//   file = /path/to/boxwell.trace       (empty: boxwell.trace in the user's state folder)
+//
+// The file is named by the environment variable BOXWELL_SETTINGS; without it,
+// $XDG_CONFIG_HOME/boxwell/boxwell.ini (~/.config/boxwell/boxwell.ini).
+#pragma once
+
+#include <string>
+
+namespace recordio {
+
+struct InstallationSettings {
+    std::string engine = "sqlite";
+    std::string databaseFile;
+    std::string postgresConnInfo;
+    std::string databaseUser;
+    std::string defaultPassword;
+    int storageKind = 4;
+    std::string shortDateOrder;
+    int twoDigitYearStart = 1930;
+    std::string traceFile;
+};
+
+// The settings in force: loaded from the file on first use (defaults when there is none), or the
+// ones given to SetSettings. An unreadable file leaves the defaults and sets SettingsError().
+const InstallationSettings& Settings();
+// Replaces the settings in force (tests, tools). Takes effect for connections opened afterwards.
+void SetSettings(const InstallationSettings& settings);
+// Reads a settings file; false with `error` set when it cannot be read.
+bool LoadSettingsFile(const std::string& path, InstallationSettings& out, std::string& error);
+// Writes a settings file with mode 0600 (created or replaced). False with `error` on failure.
+bool SaveSettingsFile(const std::string& path, const InstallationSettings& settings, std::string& error);
+// The file Settings() reads: $BOXWELL_SETTINGS, else the per-user default above.
+std::string SettingsFilePath();
+// Empty, or why the settings file could not be read.
+const std::string& SettingsError();
+
+}  // namespace recordio
