@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QTimer>
 #include <QTreeView>
+#include <cxxabi.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -53,6 +55,14 @@ ScriptedServices::~ScriptedServices() {
     ResetDefaultForms();
     FocusHelper::Release();
     InstallServices(previous_);
+}
+
+std::string ScriptedServices::Demangle(const char* name) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string out = status == 0 && readable ? readable : name;
+    std::free(readable);
+    return out;
 }
 
 void ScriptedServices::Fail(const std::string& message) {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "ui/controls.h"
@@ -122,8 +123,9 @@ private:
     };
     template <class T>
     static std::string TypeName() {
-        return typeid(T).name();
+        return Demangle(typeid(T).name());
     }
+    static std::string Demangle(const char* name);
     void AddScript(std::string name, std::function<void(Form&)> run, std::function<bool(Form&)> matches, bool every);
     void Fail(const std::string& message);
 
