@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -107,6 +108,7 @@ private:
     int maxLength_ = 0;
     bool settingText_ = false;
     int lastLength_ = 0;
+    QString lastText_;  // what the single-line box showed after the last change
 };
 
 // ---- Masked edit box ---------------------------------------------------------------------------
@@ -150,8 +152,10 @@ protected:
 private:
     friend class MaskLineEdit;
     void UserEdited();
+    void SetWidgetText(const std::string& text);
     MaskLineEdit* edit_ = nullptr;
     std::string format_;
+    QString lastPlain_;
 };
 
 // ---- Command button --------------------------------------------------------------------------

@@ -26,16 +26,17 @@ namespace ui {
 namespace {
 
 // Limits what the user types or pastes to `max` characters; a longer text set by code may stay,
-// and may shrink, but not grow.
+// and may shrink, but not grow. The edit validates code sets too: those pass while `bypass` is on.
 class MaxLengthValidator : public QValidator {
 public:
-    explicit MaxLengthValidator(QLineEdit* edit) : QValidator(edit), edit_(edit) {}
+    explicit MaxLengthValidator(QLineEdit* edit) : QValidator(edit) {
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { known_ = t.size(); });
+    }
     int max = 0;
+    bool bypass = false;
     State validate(QString& input, int& pos) const override {
-        if (max <= 0 || input.size() <= max) return Acceptable;
-        const qsizetype old = edit_->text().size();
-        if (input.size() <= old) return Acceptable;
-        const qsizetype limit = std::max<qsizetype>(max, old);
+        if (bypass || max <= 0 || input.size() <= max || input.size() <= known_) return Acceptable;
+        const qsizetype limit = std::max<qsizetype>(max, known_);
         const qsizetype excess = input.size() - limit;
         const qsizetype from = std::max<qsizetype>(0, pos - excess);
         input.remove(from, excess);
@@ -44,7 +45,7 @@ public:
     }
 
 private:
-    QLineEdit* edit_;
+    qsizetype known_ = 0;  // the length before the edit being validated
 };
 
 void SetBaseColor(QWidget* w, bool has, uint32_t color) {
@@ -146,6 +147,7 @@ std::string ToCrLf(QString text) {
 
 QWidget* TextBox::CreateWidget(QWidget* parent) {
     maxLength_ = 0;
+    lastText_.clear();
     settingText_ = false;
     lastLength_ = 0;
     line_ = nullptr;
@@ -153,8 +155,11 @@ QWidget* TextBox::CreateWidget(QWidget* parent) {
     if (!multiLine_) {
         auto* e = new VbWidget<EditLine>(this, parent);
         line_ = e;
-        QObject::connect(e, &QLineEdit::textEdited, e, [this, e] {
-            if (line_ == e) UserEdited();
+        QObject::connect(e, &QLineEdit::textEdited, e, [this, e](const QString& t) {
+            // A key the length limit refused leaves the text as it was: no Change.
+            if (line_ != e || t == lastText_) return;
+            lastText_ = t;
+            UserEdited();
         });
         return e;
     }
@@ -205,7 +210,11 @@ void TextBox::SetText(const std::string& text) {
     if (Text() == text) return;
     settingText_ = true;
     if (line_) {
+        lastText_ = ToQString(text);
+        auto* v = static_cast<EditLine*>(line_)->validator_;
+        v->bypass = true;
         line_->setText(ToQString(text));
+        v->bypass = false;
         line_->setCursorPosition(0);
     } else {
         multi_->setPlainText(FromCrLf(text));
@@ -489,7 +498,7 @@ protected:
                 if (p >= static_cast<int>(cells.size())) return;
             }
             t[static_cast<std::size_t>(p)] = prompt;
-            setText(ToQString(t));
+            Put(t);
             setCursorPosition(p);
             return Edited();
         }
@@ -503,6 +512,12 @@ protected:
     }
 
 private:
+    void Put(const std::string& t) {
+        validator_->bypass = true;
+        setText(ToQString(t));
+        validator_->bypass = false;
+    }
+
     // Puts prompts into the selected placeholders; true when there was a selection.
     bool ClearSelection() {
         if (!hasSelectedText()) return false;
@@ -512,7 +527,7 @@ private:
         for (int i = start; i < end && i < static_cast<int>(cells.size()); ++i) {
             if (cells[static_cast<std::size_t>(i)].placeholder) t[static_cast<std::size_t>(i)] = prompt;
         }
-        setText(ToQString(t));
+        Put(t);
         setCursorPosition(start);
         return true;
     }
@@ -539,7 +554,7 @@ private:
             ++p;
             while (p < n && !cells[static_cast<std::size_t>(p)].placeholder) ++p;
         }
-        setText(ToQString(t));
+        Put(t);
         setCursorPosition(std::min(p, n));
         if (changed) Edited();
     }
@@ -551,6 +566,7 @@ private:
 
 QWidget* MaskEdBox::CreateWidget(QWidget* parent) {
     format_.clear();
+    lastPlain_.clear();
     auto* e = new VbWidget<MaskLineEdit>(this, parent);
     edit_ = e;
     e->setContextMenuPolicy(Qt::NoContextMenu);
@@ -558,8 +574,10 @@ QWidget* MaskEdBox::CreateWidget(QWidget* parent) {
     e->onEdit = [this, e] {
         if (edit_ == e) UserEdited();
     };
-    QObject::connect(e, &QLineEdit::textEdited, e, [this, e] {
-        if (edit_ == e && !e->HasMask()) UserEdited();
+    QObject::connect(e, &QLineEdit::textEdited, e, [this, e](const QString& t) {
+        if (edit_ != e || e->HasMask() || t == lastPlain_) return;
+        lastPlain_ = t;
+        UserEdited();
     });
     return e;
 }
@@ -571,6 +589,14 @@ void MaskEdBox::Detach() {
 
 void MaskEdBox::UserEdited() { RaiseChange(); }
 
+void MaskEdBox::SetWidgetText(const std::string& text) {
+    lastPlain_ = ToQString(text);
+    edit_->validator_->bypass = true;
+    edit_->setText(ToQString(text));
+    edit_->validator_->bypass = false;
+    edit_->setCursorPosition(0);
+}
+
 std::string MaskEdBox::Text() {
     EnsureWidget();
     return FromQString(edit_->text());
@@ -581,8 +607,7 @@ void MaskEdBox::SetText(const std::string& text) {
     std::string fitted = text;
     if (edit_->HasMask() && !edit_->Fit(text, fitted)) vb::Raise(vb::kInvalidPropertyValue);
     if (Text() == fitted) return;
-    edit_->setText(ToQString(fitted));
-    edit_->setCursorPosition(0);
+    SetWidgetText(fitted);
     RaiseChange();
 }
 
@@ -631,10 +656,8 @@ void MaskEdBox::SetMask(const std::string& mask) {
     edit_->cells = ParseMask(mask);
     std::string after = before;
     if (edit_->HasMask() && !edit_->Fit(before, after)) after = edit_->EmptyText();
-    edit_->validator_->max = edit_->HasMask() ? 0 : edit_->validator_->max;
     if (after == before) return;
-    edit_->setText(ToQString(after));
-    edit_->setCursorPosition(0);
+    SetWidgetText(after);
     RaiseChange();
 }
 
@@ -662,7 +685,7 @@ void MaskEdBox::SetPromptChar(char prompt) {
     for (std::size_t i = 0; i < t.size() && i < edit_->cells.size(); ++i) {
         if (edit_->cells[i].placeholder && t[i] == old) t[i] = prompt;
     }
-    edit_->setText(ToQString(t));
+    SetWidgetText(t);
 }
 
 int MaskEdBox::MaxLength() {
