@@ -26,7 +26,8 @@ constexpr KeyField kAo0[] = {{"AO.AONo", 0, 10, kAsc}};
 constexpr KeyField kAo1[] = {{"AO.Name", 10, 30, kAsc}};
 constexpr KeyField kAud0[] = {{"AUD.SeqNo", 20, 6, kAsc}};
 // Part before date: a start at (file, no date, part) must meet the part's own records first.
-constexpr KeyField kBup0[] = {{"BUP.FileNo", 0, 20, kAsc}, {"BUP.PartNo", 42, 4, kAsc}, {"BUP.Date", 20, 4, kAsc}};
+constexpr KeyField kBup0[] = {
+    {"BUP.FileNo", 0, 20, kAsc}, {"BUP.PartNo", 42, 4, kAsc}, {"BUP.Date", 20, 4, kAsc}};
 constexpr KeyField kCode0[] = {{"CODE.CodeType", 0, 1, kAsc}, {"CODE.Code", 1, 10, kAsc}};
 constexpr KeyField kConf0[] = {{"SystemConfig.RecordId", 0, 3, kAsc}};
 constexpr KeyField kDept0[] = {{"DEPT.DeptCode", 0, 4, kAsc}};
@@ -65,7 +66,8 @@ constexpr KeyField kPl1Shared[] = {{"PL.UserId", 29, 10, kAsc},
                                    {"PL.EntryType", 4, 1, kAsc},
                                    {"PL.Number", 5, 20, kAsc},
                                    {"PL.Part", 25, 4, kAsc}};
-constexpr KeyField kPl1Own[] = {{"PL.EntryType", 4, 1, kAsc}, {"PL.Number", 5, 20, kAsc}, {"PL.Part", 25, 4, kAsc}};
+constexpr KeyField kPl1Own[] = {
+    {"PL.EntryType", 4, 1, kAsc}, {"PL.Number", 5, 20, kAsc}, {"PL.Part", 25, 4, kAsc}};
 constexpr KeyField kUid0[] = {{"UID.UserId", 0, 30, kAsc}};
 constexpr KeyField kDb0[] = {{"DB.DatabaseName", 0, 10, kAsc}};
 constexpr KeyField kBox0[] = {{"BOX.BoxNo", 0, 20, kAsc}};
@@ -76,7 +78,8 @@ constexpr KeyField kSpce0[] = {{"SPCE.SpaceNo", 0, 20, kAsc}};
 constexpr KeyField kSpce1[] = {{"SPCE.RecordsCenter", 40, 20, kAsc}, {"SPCE.SpaceNo", 0, 20, kAsc}};
 constexpr KeyField kSpce4[] = {{"SPCE.BarcodeNo", 60, 20, kAsc}};
 constexpr KeyField kCont0[] = {{"CONT.BoxInternalNo", 0, 8, kAsc}, {"CONT.SeqNo", 8, 3, kAsc}};
-constexpr KeyField kBxmv0[] = {{"BXMV.BoxNo", 0, 20, kAsc}, {"BXMV.Date", 20, 4, kDesc}, {"BXMV.Time", 24, 4, kDesc}};
+constexpr KeyField kBxmv0[] = {
+    {"BXMV.BoxNo", 0, 20, kAsc}, {"BXMV.Date", 20, 4, kDesc}, {"BXMV.Time", 24, 4, kDesc}};
 constexpr KeyField kBxct0[] = {{"BXCT.FileNo", 20, 20, kAsc},
                                {"BXCT.PartNo", 40, 4, kAsc},
                                {"BXCT.RegNo", 44, 10, kAsc},
@@ -168,89 +171,52 @@ constexpr std::span<const KeyDef> kNoKeys;
 constexpr std::span<const SqlColumn> kNoColumns;
 
 constexpr TableDef kTables[] = {
-    {"FACT", kNo<1>, kFactKeys, kNoColumns},
-    {"AO", kNo<2>, kAoKeys, kNoColumns},
-    {"AUD", kNo<3>, kAudKeys, kNoColumns},
-    {"BUP", kNo<4>, kBupKeys, kNoColumns},
-    {"CAL", kNo<5>, kNoKeys, kNoColumns},
-    {"CODE", kNo<6>, kCodeKeys, kNoColumns},
-    {"CONF", kNo<7>, kConfKeys, kNoColumns},
-    {"DEPT", kNo<8>, kDeptKeys, kNoColumns},
-    {"DOMV", kNo<9>, kDomvKeys, kNoColumns},
-    {"DOCS", kNo<10>, kDocsKeys, kNoColumns},
-    {"DSEQ", kNo<11>, kNoKeys, kNoColumns},
-    {"DWFL", kNo<12>, kNoKeys, kNoColumns},
-    {"FILE", kNo<13>, kFileKeys, kFileColumns},
-    {"KWTH", kNo<14>, kKwthKeys, kNoColumns},
-    {"LOCN", kNo<15>, kLocnKeys, kNoColumns},
-    {"MOVE", kNo<16>, kMoveKeys, kNoColumns},
-    {"ORG", kNo<17>, kNoKeys, kNoColumns},
-    {"PL", kNo<18, 27, 28>, kPlSharedKeys, kNoColumns},
-    {"PHRA", kNo<19>, kNoKeys, kNoColumns},
-    {"SACT", kNo<20>, kNoKeys, kNoColumns},
-    {"SEQ", kNo<21>, kNoKeys, kNoColumns},
-    {"SNDR", kNo<22>, kNoKeys, kNoColumns},
-    {"THES", kNo<23>, kNoKeys, kNoColumns},
-    {"UID", kNo<24>, kUidKeys, kNoColumns},
-    {"WORD", kNo<25>, kNoKeys, kNoColumns},
-    {"DB", kNo<26>, kDbKeys, kNoColumns},
-    {"REMO", kNo<29>, kNoKeys, kNoColumns},
-    {"MATR", kNo<30>, kNoKeys, kNoColumns},
-    {"CENS", kNo<31>, kNoKeys, kNoColumns},
-    {"DMS", kNo<32>, kNoKeys, kNoColumns},
-    {"EDAT", kNo<33>, kNoKeys, kNoColumns},
-    {"BOX", kNo<34>, kBoxKeys, kNoColumns},
-    {"BOXT", kNo<35>, kBoxtKeys, kNoColumns},
-    {"RPST", kNo<36>, kRpstKeys, kNoColumns},
-    {"SPCE", kNo<37>, kSpceKeys, kNoColumns},
-    {"CONT", kNo<38>, kContKeys, kNoColumns},
-    {"BXMV", kNo<39>, kBxmvKeys, kNoColumns},
-    {"BUPO", kNo<40>, kNoKeys, kNoColumns},
-    {"BXCT", kNo<41>, kBxctKeys, kNoColumns},
-    {"SERS", kNo<42>, kSersKeys, kNoColumns},
-    {"UCFG", kNo<43>, kUcfgKeys, kNoColumns},
-    {"CIT", kNo<44>, kCitKeys, kNoColumns},
-    {"CIDI", kNo<45>, kCidiKeys, kNoColumns},
-    {"AOLD", kNo<46>, kNoKeys, kNoColumns},
-    {"DOMO", kNo<47>, kNoKeys, kNoColumns},
-    {"FACO", kNo<48>, kNoKeys, kNoColumns},
-    {"MOVO", kNo<49>, kNoKeys, kNoColumns},
-    {"ORGO", kNo<50>, kNoKeys, kNoColumns},
-    {"MOV1", kNo<51>, kNoKeys, kNoColumns},
-    {"FAC1", kNo<52>, kNoKeys, kNoColumns},
-    {"KREL", kNo<53>, kNoKeys, kNoColumns},
-    {"VIT", kNo<54>, kNoKeys, kNoColumns},
-    {"STOP", kNo<55>, kStopKeys, kNoColumns},
-    {"FILT", kNo<56>, kNoKeys, kNoColumns},
-    {"ATTS", kNo<57>, kNoKeys, kNoColumns},
-    {"VERS", kNo<58>, kNoKeys, kNoColumns},
-    {"COMP", kNo<59>, kNoKeys, kNoColumns},
-    {"AUD1", kNo<60>, kNoKeys, kNoColumns},
-    {"IDXM", kNo<61>, kNoKeys, kNoColumns},
-    {"RSDV", kNo<62>, kNoKeys, kNoColumns},
-    {"SLCT", kNo<63>, kNoKeys, kNoColumns},
-    {"RELD", kNo<64>, kNoKeys, kNoColumns},
-    {"LEKT", kNo<65>, kNoKeys, kNoColumns},
-    {"IDXQ", kNo<66>, kNoKeys, kNoColumns},
-    {"AIMC", kNo<67>, kNoKeys, kNoColumns},
-    {"REPS", kNo<68>, kNoKeys, kNoColumns},
-    {"REPO", kNo<69>, kNoKeys, kNoColumns},
-    {"COP1", kNo<70>, kNoKeys, kNoColumns},
-    {"UDB", kNo<71>, kUdbKeys, kNoColumns},
-    {"ASEC", kNo<72>, kAsecKeys, kNoColumns},
-    {"SEC", kNo<73>, kNoKeys, kNoColumns},
-    {"EXT", kNo<74>, kExtKeys, kNoColumns},
-    {"FRZ", kNo<75>, kNoKeys, kFrzColumns},
-    {"SSEC", kNo<76>, kNoKeys, kNoColumns},
-    {"AUT", kNo<77>, kAutKeys, kNoColumns},
-    {"NOTE", kNo<78>, kNoKeys, kNoColumns},
+    {"FACT", kNo<1>, kFactKeys, kNoColumns},    {"AO", kNo<2>, kAoKeys, kNoColumns},
+    {"AUD", kNo<3>, kAudKeys, kNoColumns},      {"BUP", kNo<4>, kBupKeys, kNoColumns},
+    {"CAL", kNo<5>, kNoKeys, kNoColumns},       {"CODE", kNo<6>, kCodeKeys, kNoColumns},
+    {"CONF", kNo<7>, kConfKeys, kNoColumns},    {"DEPT", kNo<8>, kDeptKeys, kNoColumns},
+    {"DOMV", kNo<9>, kDomvKeys, kNoColumns},    {"DOCS", kNo<10>, kDocsKeys, kNoColumns},
+    {"DSEQ", kNo<11>, kNoKeys, kNoColumns},     {"DWFL", kNo<12>, kNoKeys, kNoColumns},
+    {"FILE", kNo<13>, kFileKeys, kFileColumns}, {"KWTH", kNo<14>, kKwthKeys, kNoColumns},
+    {"LOCN", kNo<15>, kLocnKeys, kNoColumns},   {"MOVE", kNo<16>, kMoveKeys, kNoColumns},
+    {"ORG", kNo<17>, kNoKeys, kNoColumns},      {"PL", kNo<18, 27, 28>, kPlSharedKeys, kNoColumns},
+    {"PHRA", kNo<19>, kNoKeys, kNoColumns},     {"SACT", kNo<20>, kNoKeys, kNoColumns},
+    {"SEQ", kNo<21>, kNoKeys, kNoColumns},      {"SNDR", kNo<22>, kNoKeys, kNoColumns},
+    {"THES", kNo<23>, kNoKeys, kNoColumns},     {"UID", kNo<24>, kUidKeys, kNoColumns},
+    {"WORD", kNo<25>, kNoKeys, kNoColumns},     {"DB", kNo<26>, kDbKeys, kNoColumns},
+    {"REMO", kNo<29>, kNoKeys, kNoColumns},     {"MATR", kNo<30>, kNoKeys, kNoColumns},
+    {"CENS", kNo<31>, kNoKeys, kNoColumns},     {"DMS", kNo<32>, kNoKeys, kNoColumns},
+    {"EDAT", kNo<33>, kNoKeys, kNoColumns},     {"BOX", kNo<34>, kBoxKeys, kNoColumns},
+    {"BOXT", kNo<35>, kBoxtKeys, kNoColumns},   {"RPST", kNo<36>, kRpstKeys, kNoColumns},
+    {"SPCE", kNo<37>, kSpceKeys, kNoColumns},   {"CONT", kNo<38>, kContKeys, kNoColumns},
+    {"BXMV", kNo<39>, kBxmvKeys, kNoColumns},   {"BUPO", kNo<40>, kNoKeys, kNoColumns},
+    {"BXCT", kNo<41>, kBxctKeys, kNoColumns},   {"SERS", kNo<42>, kSersKeys, kNoColumns},
+    {"UCFG", kNo<43>, kUcfgKeys, kNoColumns},   {"CIT", kNo<44>, kCitKeys, kNoColumns},
+    {"CIDI", kNo<45>, kCidiKeys, kNoColumns},   {"AOLD", kNo<46>, kNoKeys, kNoColumns},
+    {"DOMO", kNo<47>, kNoKeys, kNoColumns},     {"FACO", kNo<48>, kNoKeys, kNoColumns},
+    {"MOVO", kNo<49>, kNoKeys, kNoColumns},     {"ORGO", kNo<50>, kNoKeys, kNoColumns},
+    {"MOV1", kNo<51>, kNoKeys, kNoColumns},     {"FAC1", kNo<52>, kNoKeys, kNoColumns},
+    {"KREL", kNo<53>, kNoKeys, kNoColumns},     {"VIT", kNo<54>, kNoKeys, kNoColumns},
+    {"STOP", kNo<55>, kStopKeys, kNoColumns},   {"FILT", kNo<56>, kNoKeys, kNoColumns},
+    {"ATTS", kNo<57>, kNoKeys, kNoColumns},     {"VERS", kNo<58>, kNoKeys, kNoColumns},
+    {"COMP", kNo<59>, kNoKeys, kNoColumns},     {"AUD1", kNo<60>, kNoKeys, kNoColumns},
+    {"IDXM", kNo<61>, kNoKeys, kNoColumns},     {"RSDV", kNo<62>, kNoKeys, kNoColumns},
+    {"SLCT", kNo<63>, kNoKeys, kNoColumns},     {"RELD", kNo<64>, kNoKeys, kNoColumns},
+    {"LEKT", kNo<65>, kNoKeys, kNoColumns},     {"IDXQ", kNo<66>, kNoKeys, kNoColumns},
+    {"AIMC", kNo<67>, kNoKeys, kNoColumns},     {"REPS", kNo<68>, kNoKeys, kNoColumns},
+    {"REPO", kNo<69>, kNoKeys, kNoColumns},     {"COP1", kNo<70>, kNoKeys, kNoColumns},
+    {"UDB", kNo<71>, kUdbKeys, kNoColumns},     {"ASEC", kNo<72>, kAsecKeys, kNoColumns},
+    {"SEC", kNo<73>, kNoKeys, kNoColumns},      {"EXT", kNo<74>, kExtKeys, kNoColumns},
+    {"FRZ", kNo<75>, kNoKeys, kFrzColumns},     {"SSEC", kNo<76>, kNoKeys, kNoColumns},
+    {"AUT", kNo<77>, kAutKeys, kNoColumns},     {"NOTE", kNo<78>, kNoKeys, kNoColumns},
     {"RULE", kNo<79>, kNoKeys, kNoColumns},
 };
 
 constexpr TableDef kPerUserPickList = {"PL", kNo<18, 27, 28>, kPlOwnKeys, kNoColumns};
 
 bool SameCode(std::string_view a, std::string_view code) {
-    while (!a.empty() && (a.back() == ' ' || a.back() == '\0')) a.remove_suffix(1);
+    while (!a.empty() && (a.back() == ' ' || a.back() == '\0'))
+        a.remove_suffix(1);
     if (a.size() != code.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         if (std::toupper(static_cast<unsigned char>(a[i])) != code[i]) return false;
@@ -262,7 +228,8 @@ bool SameCode(std::string_view a, std::string_view code) {
 
 int KeyDef::Length() const {
     int n = 0;
-    for (const KeyField& f : fields) n += f.length;
+    for (const KeyField& f : fields)
+        n += f.length;
     return n;
 }
 
@@ -289,8 +256,12 @@ const TableDef* TableByNumber(int number) {
     return nullptr;
 }
 
-std::span<const TableDef> Tables() { return kTables; }
+std::span<const TableDef> Tables() {
+    return kTables;
+}
 
-const TableDef& PerUserPickList() { return kPerUserPickList; }
+const TableDef& PerUserPickList() {
+    return kPerUserPickList;
+}
 
 }  // namespace recordio::catalogue

@@ -48,9 +48,9 @@ struct SqlColumn {
 };
 
 struct TableDef {
-    std::string_view code;          // "FILE", "PL"
-    std::span<const int> numbers;   // table numbers carrying the code (PL has three)
-    std::span<const KeyDef> keys;   // in key-number order
+    std::string_view code;         // "FILE", "PL"
+    std::span<const int> numbers;  // table numbers carrying the code (PL has three)
+    std::span<const KeyDef> keys;  // in key-number order
     std::span<const SqlColumn> columns;
 
     // The key with that number, or nullptr when the table has none.

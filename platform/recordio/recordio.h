@@ -42,20 +42,20 @@ static_assert(sizeof(TableControlBlock) == 1752, "the control block must keep it
 // failure that callers only compare with 0.
 enum Status : int16_t {
     kOk = 0,
-    kNotFound = 4,         // no record with the key; also the end of a browse
-    kDuplicateKey = 5,     // add, write or re-key onto an existing unique key
-    kRecordInUse = 84,     // another owner holds the lock on the record
-    kOpenRefused = 88,     // io_open could not open the table
-    kBadTable = 100,       // unknown table code, or the block's table is not open
-    kBadKey = 101,         // key number not defined for the table
-    kBadArgument = 102,    // flag, mode, lock value or bookmark out of range
-    kBadName = 103,        // prefix or user id that is not a plain name (letters, digits, '_')
-    kNoConnection = 104,   // connection number not connected
+    kNotFound = 4,           // no record with the key; also the end of a browse
+    kDuplicateKey = 5,       // add, write or re-key onto an existing unique key
+    kRecordInUse = 84,       // another owner holds the lock on the record
+    kOpenRefused = 88,       // io_open could not open the table
+    kBadTable = 100,         // unknown table code, or the block's table is not open
+    kBadKey = 101,           // key number not defined for the table
+    kBadArgument = 102,      // flag, mode, lock value or bookmark out of range
+    kBadName = 103,          // prefix or user id that is not a plain name (letters, digits, '_')
+    kNoConnection = 104,     // connection number not connected
     kNoCurrentRecord = 105,  // rewrite, delete or bookmark without a current record
-    kNoBrowse = 107,       // next or prev without a started browse
-    kEngineError = 110,    // the database failed (I/O, corruption, lost server)
-    kConnectFailed = 111,  // io_connect could not open the database
-    kTransaction = 112,    // begin inside a transaction, commit or rollback outside one
+    kNoBrowse = 107,         // next or prev without a started browse
+    kEngineError = 110,      // the database failed (I/O, corruption, lost server)
+    kConnectFailed = 111,    // io_connect could not open the database
+    kTransaction = 112,      // begin inside a transaction, commit or rollback outside one
 };
 
 // Lock values of io_read, io_next, io_prev and io_readrec: 0 reads without a lock; 1 and 2 both

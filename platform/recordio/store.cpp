@@ -85,11 +85,14 @@ StoreState& Store() {
 }
 
 std::string Trimmed(std::string_view s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+        s.remove_suffix(1);
     return std::string(s);
 }
 
-std::string CodeOf(const TableControlBlock& b) { return Trimmed(std::string_view(b.Code, kCodeSize)); }
+std::string CodeOf(const TableControlBlock& b) {
+    return Trimmed(std::string_view(b.Code, kCodeSize));
+}
 
 // An open table is found by its connection, code and sub-type: a block moved to another
 // connection finds the table opened there.
@@ -112,11 +115,13 @@ struct Detail {
 
 // One call-trace line: the call, the table and connection, the arguments that matter, the status.
 // Never a record image: only names and numbers.
-void TraceCall(const char* call, const TableControlBlock* b, int16_t status, std::initializer_list<Detail> details = {}) {
+void TraceCall(const char* call, const TableControlBlock* b, int16_t status,
+               std::initializer_list<Detail> details = {}) {
     if (!internal::CallTraceOn()) return;
     std::string line = call;
     if (b != nullptr) line += " " + CodeOf(*b) + " conn " + std::to_string(b->ConnectionNo);
-    for (const Detail& d : details) line += std::string(" ") + d.name + " " + std::to_string(d.value);
+    for (const Detail& d : details)
+        line += std::string(" ") + d.name + " " + std::to_string(d.value);
     line += " -> " + std::to_string(status);
     internal::TraceLine(0, line);
 }
@@ -159,9 +164,13 @@ int KeySlot(const OpenTable& t, int keyNo) {
     return -1;
 }
 
-bool ValidLock(int16_t lock) { return lock >= 0 && lock <= 2; }
+bool ValidLock(int16_t lock) {
+    return lock >= 0 && lock <= 2;
+}
 
-void Changed(OpenTable& t) { ++t.shared->changes; }
+void Changed(OpenTable& t) {
+    ++t.shared->changes;
+}
 
 // Takes the record's lock for the connection (again, if it has it). kRecordInUse when another
 // owner holds it.
@@ -290,7 +299,8 @@ int16_t Transaction(int16_t connection, int what) {
     storage::Status s = begin ? c->db->Begin() : what == 1 ? c->db->Commit() : c->db->Rollback();
     if (what == 2) {
         // Rolled-back changes may sit in a browse's read-ahead.
-        for (auto& [slot, t] : c->tables) Changed(*t);
+        for (auto& [slot, t] : c->tables)
+            Changed(*t);
     }
     return Mapped(s, begin ? "io_begin" : what == 1 ? "io_commit" : "io_rollback");
 }
@@ -340,7 +350,9 @@ int16_t io_disconnect(int16_t n, int16_t connection) {
     return st;
 }
 
-int16_t io_setup(int16_t connection) { return FindConnection(connection) ? kOk : kNoConnection; }
+int16_t io_setup(int16_t connection) {
+    return FindConnection(connection) ? kOk : kNoConnection;
+}
 
 int16_t io_set_userid(const std::string& userId) {
     std::string id = Trimmed(userId);
@@ -379,9 +391,13 @@ int16_t io_setMainHwnd(int16_t connection, int32_t window) {
     return kOk;
 }
 
-int16_t io_appTerminate() { return kOk; }
+int16_t io_appTerminate() {
+    return kOk;
+}
 
-int16_t io_db_type() { return static_cast<int16_t>(Settings().storageKind); }
+int16_t io_db_type() {
+    return static_cast<int16_t>(Settings().storageKind);
+}
 
 int16_t io_startClock() {
     StoreState& s = Store();
@@ -402,16 +418,24 @@ void io_setClockCallbacks(std::function<void()> show, std::function<void()> hide
     Store().hideClock = std::move(hide);
 }
 
-int16_t io_release_handle(int16_t connection) { return FindConnection(connection) ? kOk : kNoConnection; }
+int16_t io_release_handle(int16_t connection) {
+    return FindConnection(connection) ? kOk : kNoConnection;
+}
 
 int16_t io_getSqlCmd(std::string& buffer) {
     buffer.clear();
     return kOk;
 }
 
-int16_t io_begin(int16_t connection) { return Transaction(connection, 0); }
-int16_t io_commit(int16_t connection) { return Transaction(connection, 1); }
-int16_t io_rollback(int16_t connection) { return Transaction(connection, 2); }
+int16_t io_begin(int16_t connection) {
+    return Transaction(connection, 0);
+}
+int16_t io_commit(int16_t connection) {
+    return Transaction(connection, 1);
+}
+int16_t io_rollback(int16_t connection) {
+    return Transaction(connection, 2);
+}
 
 // ---- Table calls -------------------------------------------------------------------------------
 
@@ -527,7 +551,8 @@ int16_t io_rewrite(TableControlBlock& block) {
             st = kNoCurrentRecord;
         } else {
             st = Guarded(*c, *t, t->current, "io_rewrite", [&] {
-                return t->table->Update(t->current, block.Buffer, internal::MakeRowValues(*t->def, block.Buffer));
+                return t->table->Update(t->current, block.Buffer,
+                                        internal::MakeRowValues(*t->def, block.Buffer));
             });
         }
     }
@@ -608,7 +633,8 @@ int16_t io_rewrec(TableControlBlock& block, int32_t& bookmark) {
             st = kBadArgument;
         } else {
             st = Guarded(*c, *t, bookmark, "io_rewrec", [&] {
-                return t->table->Update(bookmark, block.Buffer, internal::MakeRowValues(*t->def, block.Buffer));
+                return t->table->Update(bookmark, block.Buffer,
+                                        internal::MakeRowValues(*t->def, block.Buffer));
             });
             if (st == kOk) t->current = bookmark;
         }
@@ -629,7 +655,8 @@ int16_t io_startRange(TableControlBlock& block, int16_t keyNo) {
             st = kBadKey;
         } else {
             const KeyDef& key = t->def->keys[slot];
-            t->bound = {true, keyNo, internal::KeyBytes(key, block.Buffer), internal::RaisedKeyBytes(key, block.Buffer)};
+            t->bound = {true, keyNo, internal::KeyBytes(key, block.Buffer),
+                        internal::RaisedKeyBytes(key, block.Buffer)};
             st = kOk;
         }
     }
@@ -706,7 +733,11 @@ int16_t io_endstart(TableControlBlock& block) {
     return st;
 }
 
-int16_t io_is_first(TableControlBlock& block) { return Edge(block, false); }
-int16_t io_is_last(TableControlBlock& block) { return Edge(block, true); }
+int16_t io_is_first(TableControlBlock& block) {
+    return Edge(block, false);
+}
+int16_t io_is_last(TableControlBlock& block) {
+    return Edge(block, true);
+}
 
 }  // namespace recordio

@@ -170,7 +170,8 @@ TEST_P(KeyedCalls, BadInputAnswersAClearStatus) {
         {"prev without a start", f.Prev(), kNoBrowse},
         {"readrec with lock 7", io_readrec(f.b, bm, 7), kBadArgument},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.want) << c.what;
 }
 
 TEST_P(KeyedCalls, CloseAndReopenKeepTheRecords) {
@@ -185,14 +186,14 @@ TEST_P(KeyedCalls, CloseAndReopenKeepTheRecords) {
 }
 
 TEST_P(KeyedCalls, EveryCatalogueTableOpensAndTakesARecord) {
-    for (const char* code : {"FACT", "AO",   "AUD",  "BUP",  "CAL",  "CODE", "CONF", "DEPT", "DOMV", "DOCS",
-                             "DSEQ", "DWFL", "FILE", "KWTH", "LOCN", "MOVE", "ORG",  "PL",   "PHRA", "SACT",
-                             "SEQ",  "SNDR", "THES", "UID",  "WORD", "DB",   "REMO", "MATR", "CENS", "DMS",
-                             "EDAT", "BOX",  "BOXT", "RPST", "SPCE", "CONT", "BXMV", "BUPO", "BXCT", "SERS",
-                             "UCFG", "CIT",  "CIDI", "AOLD", "DOMO", "FACO", "MOVO", "ORGO", "MOV1", "FAC1",
-                             "KREL", "VIT",  "STOP", "FILT", "ATTS", "VERS", "COMP", "AUD1", "IDXM", "RSDV",
-                             "SLCT", "RELD", "LEKT", "IDXQ", "AIMC", "REPS", "REPO", "COP1", "UDB",  "ASEC",
-                             "SEC",  "EXT",  "FRZ",  "SSEC", "AUT",  "NOTE", "RULE"}) {
+    for (const char* code :
+         {"FACT", "AO",   "AUD",  "BUP",  "CAL",  "CODE", "CONF", "DEPT", "DOMV", "DOCS", "DSEQ",
+          "DWFL", "FILE", "KWTH", "LOCN", "MOVE", "ORG",  "PL",   "PHRA", "SACT", "SEQ",  "SNDR",
+          "THES", "UID",  "WORD", "DB",   "REMO", "MATR", "CENS", "DMS",  "EDAT", "BOX",  "BOXT",
+          "RPST", "SPCE", "CONT", "BXMV", "BUPO", "BXCT", "SERS", "UCFG", "CIT",  "CIDI", "AOLD",
+          "DOMO", "FACO", "MOVO", "ORGO", "MOV1", "FAC1", "KREL", "VIT",  "STOP", "FILT", "ATTS",
+          "VERS", "COMP", "AUD1", "IDXM", "RSDV", "SLCT", "RELD", "LEKT", "IDXQ", "AIMC", "REPS",
+          "REPO", "COP1", "UDB",  "ASEC", "SEC",  "EXT",  "FRZ",  "SSEC", "AUT",  "NOTE", "RULE"}) {
         Block t(code, conn_);
         ASSERT_EQ(t.Open(), kOk) << code;
         EXPECT_EQ(t.Set(0, 30, "X").Add(), kOk) << code;

@@ -20,7 +20,9 @@ namespace storetest {
 using namespace recordio;
 
 // The engines every store test runs over.
-inline std::vector<std::string> Engines() { return {"sqlite"}; }
+inline std::vector<std::string> Engines() {
+    return {"sqlite"};
+}
 
 inline std::filesystem::path MakeTempDir() {
     const char* base = std::getenv("BOXWELL_TEST_TMP");
@@ -41,7 +43,7 @@ inline const std::string kMaxDate = Date(9999, 12, 31);
 
 // A table control block with field helpers. Fields are set blank-padded (or cut) to their length.
 class Block {
-public:
+  public:
     Block(std::string_view code, int16_t connection, int16_t subType = 0) {
         std::memset(&b, 0, sizeof b);
         std::memset(b.Code, ' ', kCodeSize);
@@ -63,7 +65,8 @@ public:
     // The field without trailing blanks.
     std::string Text(int offset, int length) const {
         std::string s = Get(offset, length);
-        while (!s.empty() && s.back() == ' ') s.pop_back();
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
         return s;
     }
     std::string Image() const { return std::string(b.Buffer, kBufferSize); }
@@ -92,7 +95,7 @@ public:
 
 // A fresh database and one connection with data set "tst" for every test.
 class StoreTest : public ::testing::TestWithParam<std::string> {
-protected:
+  protected:
     void SetUp() override {
         dir_ = MakeTempDir();
         settings_.engine = GetParam();
@@ -103,7 +106,8 @@ protected:
         conn_ = Connect("tst");
     }
     void TearDown() override {
-        for (int16_t c : connections_) io_disconnect(1, c);
+        for (int16_t c : connections_)
+            io_disconnect(1, c);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -138,8 +142,8 @@ protected:
     std::vector<int16_t> connections_;
 };
 
-#define STORE_TEST_SUITE(Suite)                                                                     \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::ValuesIn(::storetest::Engines()),           \
+#define STORE_TEST_SUITE(Suite)                                                           \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::ValuesIn(::storetest::Engines()), \
                              [](const ::testing::TestParamInfo<std::string>& i) { return i.param; })
 
 }  // namespace storetest

@@ -23,7 +23,8 @@ bool SetLock(int fd, short type, off_t start, off_t length) {
 }
 
 off_t RecordByte(uint32_t table, int64_t record) {
-    return static_cast<off_t>((static_cast<uint64_t>(table) << kRecordBits) | (static_cast<uint64_t>(record) & 0xFFFFFFFFu));
+    return static_cast<off_t>((static_cast<uint64_t>(table) << kRecordBits) |
+                              (static_cast<uint64_t>(record) & 0xFFFFFFFFu));
 }
 
 }  // namespace
@@ -41,9 +42,13 @@ bool LockFile::Open(const std::string& path, unsigned mode, std::string* error) 
     return true;
 }
 
-bool LockFile::TryLock(uint32_t table, int64_t record) { return SetLock(fd_, F_WRLCK, RecordByte(table, record), 1); }
+bool LockFile::TryLock(uint32_t table, int64_t record) {
+    return SetLock(fd_, F_WRLCK, RecordByte(table, record), 1);
+}
 
-void LockFile::Unlock(uint32_t table, int64_t record) { SetLock(fd_, F_UNLCK, RecordByte(table, record), 1); }
+void LockFile::Unlock(uint32_t table, int64_t record) {
+    SetLock(fd_, F_UNLCK, RecordByte(table, record), 1);
+}
 
 void LockFile::UnlockTable(uint32_t table) {
     SetLock(fd_, F_UNLCK, RecordByte(table, 0), static_cast<off_t>(1) << kRecordBits);

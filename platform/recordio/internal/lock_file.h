@@ -11,7 +11,7 @@
 namespace recordio::internal {
 
 class LockFile {
-public:
+  public:
     LockFile() = default;
     ~LockFile();
     LockFile(const LockFile&) = delete;
@@ -26,7 +26,7 @@ public:
     // Releases every lock this object holds on the table.
     void UnlockTable(uint32_t table);
 
-private:
+  private:
     int fd_ = -1;
 };
 

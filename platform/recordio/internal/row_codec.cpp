@@ -20,10 +20,13 @@ void AppendField(const catalogue::KeyField& f, const char* image, std::string& o
         out.append(p, f.length);
         return;
     }
-    for (int i = 0; i < f.length; ++i) out.push_back(static_cast<char>(0xFF - static_cast<unsigned char>(p[i])));
+    for (int i = 0; i < f.length; ++i)
+        out.push_back(static_cast<char>(0xFF - static_cast<unsigned char>(p[i])));
 }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 bool DateExists(int y, int m, int d) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -36,7 +39,8 @@ bool DateExists(int y, int m, int d) {
 std::string KeyBytes(const KeyDef& key, const char* image) {
     std::string out;
     out.reserve(key.Length());
-    for (const auto& f : key.fields) AppendField(f, image, out);
+    for (const auto& f : key.fields)
+        AppendField(f, image, out);
     return out;
 }
 
@@ -79,12 +83,14 @@ std::optional<std::string> ColumnValue(const SqlColumn& column, const char* imag
     }
     int n = column.length;
     if (column.trimmed) {
-        while (n > 0 && p[n - 1] == ' ') --n;
+        while (n > 0 && p[n - 1] == ' ')
+            --n;
     }
     return std::string(p, n);
 }
 
-void PutColumnValue(const SqlColumn& column, std::optional<std::string_view> value, bool keepOnNull, char* image) {
+void PutColumnValue(const SqlColumn& column, std::optional<std::string_view> value, bool keepOnNull,
+                    char* image) {
     char* p = image + column.offset;
     if (column.kind == catalogue::ColumnKind::kDate) {
         int y = 0, m = 0, d = 0;
@@ -115,16 +121,19 @@ void PutColumnValue(const SqlColumn& column, std::optional<std::string_view> val
 RowValues MakeRowValues(const TableDef& def, const char* image) {
     RowValues v;
     v.keys.reserve(def.keys.size());
-    for (const auto& k : def.keys) v.keys.push_back(KeyBytes(k, image));
+    for (const auto& k : def.keys)
+        v.keys.push_back(KeyBytes(k, image));
     v.columns.reserve(def.columns.size());
-    for (const auto& c : def.columns) v.columns.push_back(ColumnValue(c, image));
+    for (const auto& c : def.columns)
+        v.columns.push_back(ColumnValue(c, image));
     return v;
 }
 
 std::string SqlTableName(std::string_view prefix, std::string_view code, std::string_view user) {
     std::string name;
     auto append = [&](std::string_view s) {
-        for (char c : s) name.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        for (char c : s)
+            name.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     };
     append(prefix);
     name.push_back('_');

@@ -29,7 +29,8 @@ void PutKeyBytes(const KeyDef& key, std::string_view stored, char* image);
 std::optional<std::string> ColumnValue(const SqlColumn& column, const char* image);
 // Writes a column's value into its field. A null date leaves the field's bytes as they are when
 // `keepOnNull`, else writes no date.
-void PutColumnValue(const SqlColumn& column, std::optional<std::string_view> value, bool keepOnNull, char* image);
+void PutColumnValue(const SqlColumn& column, std::optional<std::string_view> value, bool keepOnNull,
+                    char* image);
 
 // Everything an engine stores for one record besides the image.
 struct RowValues {

@@ -76,14 +76,16 @@ void RawToHex(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void HexToRaw(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     std::string bytes;
-    if (!DecodeHex(TextArg(argv[0]), bytes)) return sqlite3_result_error(ctx, "HEXTORAW: not hexadecimal text", -1);
+    if (!DecodeHex(TextArg(argv[0]), bytes))
+        return sqlite3_result_error(ctx, "HEXTORAW: not hexadecimal text", -1);
     sqlite3_result_text(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
 }
 
 void HexToChar(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     std::string bytes;
-    if (!DecodeHex(TextArg(argv[0]), bytes)) return sqlite3_result_error(ctx, "HEXTOCHAR: not hexadecimal text", -1);
+    if (!DecodeHex(TextArg(argv[0]), bytes))
+        return sqlite3_result_error(ctx, "HEXTOCHAR: not hexadecimal text", -1);
     std::string text;
     text.reserve(bytes.size());
     for (char c : bytes) {
@@ -109,11 +111,13 @@ int MonthOf(std::string_view abbrev) {
 void ToDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     std::string text(TextArg(argv[0]));
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
     int y = 0, m = 0, d = 0;
     char mon[32] = {};
     int used = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &m, &d, &used) == 3 && used == static_cast<int>(text.size())) {
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &m, &d, &used) == 3 &&
+        used == static_cast<int>(text.size())) {
         // ISO already
     } else if (std::sscanf(text.c_str(), "%2d-%31[^-]-%4d%n", &d, mon, &y, &used) == 3 &&
                used == static_cast<int>(text.size())) {
@@ -141,14 +145,16 @@ int StepValue(sqlite3* db, const char* sql, const std::string& name, int64_t* va
     rc = sqlite3_step(st);
     *row = rc == SQLITE_ROW;
     if (*row) *value = sqlite3_column_int64(st, 0);
-    while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(st);
     sqlite3_finalize(st);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 void NextVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
     std::string name(TextArg(argv[0]));
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (!internal::IsPlainName(name)) return sqlite3_result_error(ctx, "nextval: not a sequence name", -1);
     sqlite3* db = sqlite3_context_db_handle(ctx);
     int64_t value = 0;
@@ -171,8 +177,9 @@ void NextVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
         }
         value = std::max(seq, top) + 1;
         if (rc == SQLITE_OK) {
-            std::string sql = has ? "UPDATE sqlite_sequence SET seq = " + std::to_string(value) + " WHERE name = ?1"
-                                  : "INSERT INTO sqlite_sequence(name, seq) VALUES (?1, " + std::to_string(value) + ")";
+            std::string sql =
+                has ? "UPDATE sqlite_sequence SET seq = " + std::to_string(value) + " WHERE name = ?1"
+                    : "INSERT INTO sqlite_sequence(name, seq) VALUES (?1, " + std::to_string(value) + ")";
             int64_t unused = 0;
             rc = StepValue(db, sql.c_str(), table, &unused, &row);
         }
@@ -201,7 +208,8 @@ bool RegisterSqlFunctions(sqlite3* db, std::string& error) {
                       {"to_date", ToDate, SQLITE_UTF8},
                       {"nextval", NextVal, SQLITE_UTF8}};
     for (const Fn& f : fns) {
-        if (sqlite3_create_function_v2(db, f.name, 1, f.flags, nullptr, f.fn, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (sqlite3_create_function_v2(db, f.name, 1, f.flags, nullptr, f.fn, nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
             error = std::string("cannot register ") + f.name + ": " + sqlite3_errmsg(db);
             return false;
         }

@@ -31,8 +31,8 @@ sqlite3* OpenSqliteHandle(const std::string& path, std::string* error) {
         return nullptr;
     }
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](const std::string& what) {
         *error = what + " " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close(db);
@@ -72,7 +72,7 @@ constexpr int kLargestBatch = 512;
 
 // A prepared statement, finalized with its owner.
 class Stmt {
-public:
+  public:
     Stmt() = default;
     ~Stmt() { sqlite3_finalize(st_); }
     Stmt(const Stmt&) = delete;
@@ -80,28 +80,32 @@ public:
 
     bool prepared() const { return st_ != nullptr; }
     int Prepare(sqlite3* db, const std::string& sql) {
-        return sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st_,
-                                  nullptr);
+        return sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                  &st_, nullptr);
     }
     sqlite3_stmt* get() const { return st_; }
 
-private:
+  private:
     sqlite3_stmt* st_ = nullptr;
 };
 
 // Resets a statement when it goes out of scope, so no read stays open between calls.
 class Use {
-public:
+  public:
     explicit Use(sqlite3_stmt* st) : st_(st) {}
     ~Use() { sqlite3_reset(st_); }
 
-private:
+  private:
     sqlite3_stmt* st_;
 };
 
-std::string Quote(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string Quote(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
+}
 
-Status EngineError(sqlite3* db, const char* what) { return Status::Error(std::string(what) + ": " + sqlite3_errmsg(db)); }
+Status EngineError(sqlite3* db, const char* what) {
+    return Status::Error(std::string(what) + ": " + sqlite3_errmsg(db));
+}
 
 Status FromStepResult(sqlite3* db, int rc, const char* what) {
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) return Status::Ok();
@@ -119,14 +123,15 @@ std::string Layout(const TableDef& def) {
         }
         s += ")";
     }
-    for (const auto& c : def.columns) s += " " + std::string(c.name);
+    for (const auto& c : def.columns)
+        s += " " + std::string(c.name);
     return s;
 }
 
 class SqliteTable;
 
 class SqliteCursor final : public Cursor {
-public:
+  public:
     SqliteCursor(SqliteTable* table, int slot) : table_(table), slot_(slot) {}
 
     void Seek(const Position& at, const Range& range) override {
@@ -142,7 +147,7 @@ public:
         batch_ = kFirstBatch;
     }
 
-private:
+  private:
     struct Entry {
         int64_t bookmark;
         size_t key, keyLength;  // in keys_
@@ -163,7 +168,7 @@ private:
 };
 
 class SqliteTable final : public Table {
-public:
+  public:
     SqliteTable(sqlite3* db, const TableDef& def, std::string name, uint32_t lockId)
         : db_(db), def_(def), name_(std::move(name)), lockId_(lockId), perSlot_(def.keys.size()) {
         // The columns a read needs: image, then every column that is the authority for some bytes.
@@ -171,15 +176,17 @@ public:
         for (const KeyDef& k : def_.keys) {
             if (k.sqlVisible) select_ += ", " + Quote(internal::KeyColumnName(def_, k));
         }
-        for (const auto& c : def_.columns) select_ += ", " + Quote(c.name);
+        for (const auto& c : def_.columns)
+            select_ += ", " + Quote(c.name);
     }
 
     Status Find(int slot, std::string_view key, Record* out) override {
         Stmt& st = out ? perSlot_[slot].find : perSlot_[slot].exists;
         if (!st.prepared()) {
-            std::string sql = out ? "SELECT " + select_ + " FROM " + Quote(name_) + " WHERE " + KeyColumn(slot) +
-                                        " = ?1 ORDER BY bookmark LIMIT 1"
-                                  : "SELECT 1 FROM " + Quote(name_) + " WHERE " + KeyColumn(slot) + " = ?1 LIMIT 1";
+            std::string sql =
+                out ? "SELECT " + select_ + " FROM " + Quote(name_) + " WHERE " + KeyColumn(slot) +
+                          " = ?1 ORDER BY bookmark LIMIT 1"
+                    : "SELECT 1 FROM " + Quote(name_) + " WHERE " + KeyColumn(slot) + " = ?1 LIMIT 1";
             if (st.Prepare(db_, sql) != SQLITE_OK) return EngineError(db_, "prepare find");
         }
         Use use(st.get());
@@ -188,8 +195,8 @@ public:
     }
 
     Status Get(int64_t bookmark, Record* out) override {
-        if (!get_.prepared() &&
-            get_.Prepare(db_, "SELECT " + select_ + " FROM " + Quote(name_) + " WHERE bookmark = ?1") != SQLITE_OK) {
+        if (!get_.prepared() && get_.Prepare(db_, "SELECT " + select_ + " FROM " + Quote(name_) +
+                                                      " WHERE bookmark = ?1") != SQLITE_OK) {
             return EngineError(db_, "prepare get");
         }
         Use use(get_.get());
@@ -206,8 +213,8 @@ public:
                 params += (n ? ", ?" : "?") + std::to_string(n + 1);
                 ++n;
             }
-            if (insert_.Prepare(db_, "INSERT INTO " + Quote(name_) + " (" + cols + ") VALUES (" + params + ")") !=
-                SQLITE_OK) {
+            if (insert_.Prepare(db_, "INSERT INTO " + Quote(name_) + " (" + cols + ") VALUES (" + params +
+                                         ")") != SQLITE_OK) {
                 return EngineError(db_, "prepare insert");
             }
         }
@@ -254,8 +261,8 @@ public:
     Status HasEntryBeyond(int slot, const Position& at, bool after, bool* yes) override {
         Stmt& st = after ? perSlot_[slot].after : perSlot_[slot].before;
         if (!st.prepared()) {
-            std::string sql = "SELECT 1 FROM " + Quote(name_) + " WHERE (" + KeyColumn(slot) + ", bookmark) " +
-                              (after ? ">" : "<") + " (?1, ?2) LIMIT 1";
+            std::string sql = "SELECT 1 FROM " + Quote(name_) + " WHERE (" + KeyColumn(slot) +
+                              ", bookmark) " + (after ? ">" : "<") + " (?1, ?2) LIMIT 1";
             if (st.Prepare(db_, sql) != SQLITE_OK) return EngineError(db_, "prepare edge");
         }
         Use use(st.get());
@@ -266,7 +273,9 @@ public:
         return FromStepResult(db_, rc, "edge");
     }
 
-    std::unique_ptr<Cursor> NewCursor(int slot) override { return std::make_unique<SqliteCursor>(this, slot); }
+    std::unique_ptr<Cursor> NewCursor(int slot) override {
+        return std::make_unique<SqliteCursor>(this, slot);
+    }
     uint32_t lock_id() const override { return lockId_; }
 
     // Runs the batch read of a cursor: up to `limit` entries beyond `at`, nearest first. The
@@ -291,7 +300,8 @@ public:
         if (end) BindKey(s, 3, slot, *end);
         sqlite3_bind_int(s, 4, limit);
         int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) onRow(s);
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            onRow(s);
         return FromStepResult(db_, rc, "scan");
     }
 
@@ -306,7 +316,8 @@ public:
         int col = first + 2;
         for (const KeyDef& k : def_.keys) {
             if (!k.sqlVisible) continue;
-            if (sqlite3_column_type(st, col) != SQLITE_NULL) internal::PutKeyBytes(k, ColumnText(st, col), image);
+            if (sqlite3_column_type(st, col) != SQLITE_NULL)
+                internal::PutKeyBytes(k, ColumnText(st, col), image);
             ++col;
         }
         for (const auto& c : def_.columns) {
@@ -327,10 +338,11 @@ public:
 
     static std::string_view ColumnText(sqlite3_stmt* st, int col) {
         const void* p = sqlite3_column_blob(st, col);
-        return p ? std::string_view(static_cast<const char*>(p), sqlite3_column_bytes(st, col)) : std::string_view();
+        return p ? std::string_view(static_cast<const char*>(p), sqlite3_column_bytes(st, col))
+                 : std::string_view();
     }
 
-private:
+  private:
     struct PerSlot {
         Stmt find, exists, after, before;
         Stmt scan[2][2];  // [forward][bounded]
@@ -340,8 +352,10 @@ private:
 
     std::vector<std::string> WriteColumns() const {
         std::vector<std::string> cols;
-        for (const KeyDef& k : def_.keys) cols.push_back(internal::KeyColumnName(def_, k));
-        for (const auto& c : def_.columns) cols.emplace_back(c.name);
+        for (const KeyDef& k : def_.keys)
+            cols.push_back(internal::KeyColumnName(def_, k));
+        for (const auto& c : def_.columns)
+            cols.emplace_back(c.name);
         cols.emplace_back("image");
         return cols;
     }
@@ -349,7 +363,8 @@ private:
     // Binds keys, columns and image from ?1 on; returns the number bound.
     int BindRow(sqlite3_stmt* st, const char* image, const internal::RowValues& v) const {
         int n = 0;
-        for (size_t i = 0; i < v.keys.size(); ++i) BindKey(st, ++n, static_cast<int>(i), v.keys[i]);
+        for (size_t i = 0; i < v.keys.size(); ++i)
+            BindKey(st, ++n, static_cast<int>(i), v.keys[i]);
         for (const auto& c : v.columns) {
             ++n;
             if (c) {
@@ -418,14 +433,16 @@ Status SqliteCursor::Step(bool forward, Record* out) {
 }
 
 class SqliteDatabase final : public Database {
-public:
+  public:
     SqliteDatabase(sqlite3* db, std::string identity) : db_(db), identity_(std::move(identity)) {}
     ~SqliteDatabase() override {
         if (inTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db_);
     }
 
-    bool OpenLocks(const std::string& path, unsigned mode, std::string* error) { return locks_.Open(path, mode, error); }
+    bool OpenLocks(const std::string& path, unsigned mode, std::string* error) {
+        return locks_.Open(path, mode, error);
+    }
 
     Status OpenTable(const TableDef& def, const std::string& name, std::unique_ptr<Table>* out) override {
         uint32_t id = 0;
@@ -460,7 +477,7 @@ public:
 
     const std::string& identity() const override { return identity_; }
 
-private:
+  private:
     Status Exec(const char* sql, bool* flag, bool value) {
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return EngineError(db_, sql);
         *flag = value;
@@ -502,19 +519,24 @@ private:
         std::string undo = inTransaction_ ? "ROLLBACK TO create_table; RELEASE create_table;" : "ROLLBACK;";
         std::string sql = begin + "CREATE TABLE IF NOT EXISTS " + Quote(name) +
                           " (bookmark INTEGER PRIMARY KEY AUTOINCREMENT";
-        for (const KeyDef& k : def.keys) sql += ", " + Quote(internal::KeyColumnName(def, k)) + (k.sqlVisible ? " TEXT" : " BLOB");
-        for (const auto& c : def.columns) sql += ", " + Quote(c.name) + " TEXT";
+        for (const KeyDef& k : def.keys)
+            sql += ", " + Quote(internal::KeyColumnName(def, k)) + (k.sqlVisible ? " TEXT" : " BLOB");
+        for (const auto& c : def.columns)
+            sql += ", " + Quote(c.name) + " TEXT";
         sql += ", image BLOB);";
         for (const KeyDef& k : def.keys) {
             std::string col = internal::KeyColumnName(def, k);
             sql += std::string("CREATE ") + (k.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
-                   Quote(name + "_key" + std::to_string(k.number)) + " ON " + Quote(name) + " (" + Quote(col) + ");";
+                   Quote(name + "_key" + std::to_string(k.number)) + " ON " + Quote(name) + " (" +
+                   Quote(col) + ");";
         }
-        sql += "INSERT OR IGNORE INTO boxwell_tables (name, layout) VALUES ('" + name + "', '" + layout + "');";
+        sql +=
+            "INSERT OR IGNORE INTO boxwell_tables (name, layout) VALUES ('" + name + "', '" + layout + "');";
         sql += end;
         if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
             Status s = EngineError(db_, "create table");
-            if (!sqlite3_get_autocommit(db_) || inTransaction_) sqlite3_exec(db_, undo.c_str(), nullptr, nullptr, nullptr);
+            if (!sqlite3_get_autocommit(db_) || inTransaction_)
+                sqlite3_exec(db_, undo.c_str(), nullptr, nullptr, nullptr);
             return s;
         }
         std::string ignored;

@@ -34,7 +34,7 @@ enum class Code {
 };
 
 class Status {
-public:
+  public:
     Status() = default;
     static Status Ok() { return {}; }
     static Status NotFound() { return Status(Code::kNotFound, {}); }
@@ -45,7 +45,7 @@ public:
     Code code() const { return code_; }
     const std::string& message() const { return message_; }
 
-private:
+  private:
     Status(Code code, std::string message) : code_(code), message_(std::move(message)) {}
     Code code_ = Code::kOk;
     std::string message_;
@@ -58,7 +58,7 @@ struct Record {
 
 // A point in a key's order: between entries when bookmark is kBefore/kAfter, else at one entry.
 struct Position {
-    static constexpr int64_t kBefore = 0;                                    // before every duplicate
+    static constexpr int64_t kBefore = 0;                                   // before every duplicate
     static constexpr int64_t kAfter = std::numeric_limits<int64_t>::max();  // after every duplicate
     std::string key;
     int64_t bookmark = kBefore;
@@ -71,7 +71,7 @@ struct Range {
 };
 
 class Cursor {
-public:
+  public:
     virtual ~Cursor() = default;
     // Places the cursor at `at`; steps stay within `range`.
     virtual void Seek(const Position& at, const Range& range) = 0;
@@ -85,7 +85,7 @@ public:
 };
 
 class Table {
-public:
+  public:
     virtual ~Table() = default;
     // The first record (lowest bookmark) whose key `slot` (index into the catalogue's keys) has the
     // stored bytes `key`; `out` may be null to ask only whether one exists.
@@ -104,10 +104,11 @@ public:
 };
 
 class Database {
-public:
+  public:
     virtual ~Database() = default;
     // Opens (and on first use creates) SQL table `name` holding records of `def`.
-    virtual Status OpenTable(const catalogue::TableDef& def, const std::string& name, std::unique_ptr<Table>* out) = 0;
+    virtual Status OpenTable(const catalogue::TableDef& def, const std::string& name,
+                             std::unique_ptr<Table>* out) = 0;
 
     virtual Status Begin() = 0;
     virtual Status Commit() = 0;

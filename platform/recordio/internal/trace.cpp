@@ -57,11 +57,13 @@ void TraceLine(int channel, std::string_view text) {
     struct tm local {};
     ::localtime_r(&tv.tv_sec, &local);
     char head[64];
-    int n = std::snprintf(head, sizeof head, "%04d-%02d-%02d %02d:%02d:%02d.%03d %d %d ", local.tm_year + 1900,
-                          local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                          static_cast<int>(tv.tv_usec / 1000), static_cast<int>(::getpid()), channel);
+    int n =
+        std::snprintf(head, sizeof head, "%04d-%02d-%02d %02d:%02d:%02d.%03d %d %d ", local.tm_year + 1900,
+                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                      static_cast<int>(tv.tv_usec / 1000), static_cast<int>(::getpid()), channel);
     std::string line(head, n);
-    for (char c : text) line.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
+    for (char c : text)
+        line.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
     line.push_back('\n');
     // One write per line: lines of several processes sharing the file never interleave.
     [[maybe_unused]] ssize_t ignored = ::write(t.fd, line.data(), line.size());
@@ -94,9 +96,15 @@ void TRACE_Enable(int16_t channel, int16_t on) {
     if (channel >= 0 && channel < kChannels) State().channel[channel] = on != 0;
 }
 
-void TRACE_Msg6(std::string& text) { internal::TraceLine(6, text); }
-void TRACE_Msg8(std::string& text) { internal::TraceLine(8, text); }
+void TRACE_Msg6(std::string& text) {
+    internal::TraceLine(6, text);
+}
+void TRACE_Msg8(std::string& text) {
+    internal::TraceLine(8, text);
+}
 
-void io_setTrace(int16_t on) { State().calls = on != 0; }
+void io_setTrace(int16_t on) {
+    State().calls = on != 0;
+}
 
 }  // namespace recordio
