@@ -110,8 +110,6 @@ void SetSettings(const InstallationSettings& settings) {
     g_error.clear();
 }
 
-const std::string& SettingsError() {
-    return g_error;
-}
+const std::string& SettingsError() { return g_error; }
 
 }  // namespace recordio
