@@ -56,27 +56,23 @@ TFrmRxTx2::TFrmRxTx2(const Services& services, QWidget* parent)
 
 TFrmRxTx2::~TFrmRxTx2() = default;
 
-bool TFrmRxTx2::Refused() {
-    if (transfer_->Running()) {
-        emit Finished(OperationResult{Outcome::Busy, kBusyMessage, {}});
-        return true;
+bool TFrmRxTx2::Refused(bool enterGate) {
+    if (!transfer_->Running() && (!enterGate || services_.gate->TryEnter())) {
+        holdsGate_ = enterGate;
+        return false;
     }
-    return false;
+    services_.messages->ShowError(kBusyMessage);
+    emit Finished(OperationResult{Outcome::Busy, kBusyMessage, {}});
+    return true;
 }
 
 void TFrmRxTx2::ReceiveFile(int fileNo, const std::string& fileName, const std::string& terminalId, int port) {
-    if (Refused()) return;
+    if (Refused(/*enterGate=*/false)) return;
     transfer_->StartReceive(fileNo, fileName, terminalId, port);
 }
 
 void TFrmRxTx2::SendFile(int fileNo, const std::string& fileName, const std::string& terminalId, int port) {
-    if (Refused()) return;
-    if (!services_.gate->TryEnter()) {
-        services_.messages->ShowError(kBusyMessage);
-        emit Finished(OperationResult{Outcome::Busy, kBusyMessage, {}});
-        return;
-    }
-    holdsGate_ = true;
+    if (Refused(/*enterGate=*/true)) return;
     transfer_->StartSend(fileNo, fileName, terminalId, port);
 }
 

@@ -48,7 +48,9 @@ private:
     void ShowFileSize(const std::string& text) override;
     void ShowProgress(long long position, long long maximum) override;
     void TransferEnded(const OperationResult& result) override;
-    bool Refused();
+    // Shows the busy message and reports Outcome::Busy when a transfer runs or, with `enterGate`,
+    // another operation holds the gate; otherwise takes the gate as asked.
+    bool Refused(bool enterGate);
 
     Services services_;
     std::unique_ptr<SerialPort> port_;

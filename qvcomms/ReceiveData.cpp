@@ -22,7 +22,8 @@ ReceiveData::ReceiveData(TFrmRxTx2& rxTx, TFrmReFormatTextFile& reformat, const 
                          QObject* parent)
     : QObject(parent), rxTx_(rxTx), reformat_(reformat), services_(services) {
     connect(&rxTx_, &TFrmRxTx2::Finished, this, [this](const OperationResult& result) {
-        if (!awaitingSerial_) return;
+        // While our receive still runs, a Finished is some other call being refused.
+        if (!awaitingSerial_ || rxTx_.Busy()) return;
         awaitingSerial_ = false;
         Received(result);
     });
@@ -33,7 +34,7 @@ std::string ReceiveData::ExportFileName(const std::string& dataFolder, const QDa
 }
 
 void ReceiveData::Start(int port, const std::string& terminalType, const std::string& dataFolder) {
-    if (running_ || !services_.gate->TryEnter()) {
+    if (running_ || rxTx_.Busy() || !services_.gate->TryEnter()) {
         services_.messages->ShowError(kBusyMessage);
         emit Finished(OperationResult{Outcome::Busy, kBusyMessage, {}});
         return;
