@@ -26,8 +26,10 @@ TFrmDownloadApl2::TFrmDownloadApl2(const Services& services, QWidget* parent)
     memoStatus_->setReadOnly(true);
     memoStatus_->setMinimumSize(380, 200);
     progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar1_->setTextVisible(false);  // the status bar carries the percentage
     SetProgress(progressBar1_, 0, 0);
     statusBar_->setObjectName(QStringLiteral("StatusBar"));
+    statusBar_->setIndent(6);
 
     auto* panel = new QFrame;
     panel->setFrameShape(QFrame::Panel);

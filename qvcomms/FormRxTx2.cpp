@@ -34,6 +34,7 @@ TFrmRxTx2::TFrmRxTx2(const Services& services, QWidget* parent)
       lblStatus_(ValueLabel("LblStatus", 340)),
       progressBar1_(new QProgressBar) {
     progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar1_->setTextVisible(false);  // the status line carries the percentage
     SetProgress(progressBar1_, 0, 0);
 
     auto* grid = new QGridLayout(this);
