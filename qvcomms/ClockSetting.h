@@ -15,7 +15,7 @@ namespace qvcomms {
 inline constexpr int kClockTimeoutMs = 2000;
 
 class ClockView {
-public:
+  public:
     virtual ~ClockView() = default;
     // The operation has begun: show the window with the PC time being sent.
     virtual void ShowTime(const std::string& text) = 0;
@@ -25,7 +25,7 @@ public:
 
 // One setting at a time; borrowed parts must outlive it. UI thread only.
 class ClockSetting final : private PortListener {
-public:
+  public:
     ClockSetting(SerialPort& port, Timer& timeout, UserMessages& messages, ClockView& view,
                  std::function<QDateTime()> now);
     ~ClockSetting() override;
@@ -35,7 +35,7 @@ public:
     void Start(const std::string& terminalId, int portNo);
     bool Running() const { return running_; }
 
-private:
+  private:
     void PortBytes(std::string_view bytes) override;
     void Send();
     void OnTimeout();

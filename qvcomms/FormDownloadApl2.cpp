@@ -63,7 +63,9 @@ QStringList TFrmDownloadApl2::logLines() const {
     return text.isEmpty() ? QStringList() : text.split(QChar('\n'));
 }
 
-QString TFrmDownloadApl2::statusText() const { return statusBar_->text(); }
+QString TFrmDownloadApl2::statusText() const {
+    return statusBar_->text();
+}
 
 void TFrmDownloadApl2::DownloadProgram(const std::string& fileName, int port) {
     if (Busy() || !services_.gate->TryEnter()) {
@@ -90,9 +92,13 @@ void TFrmDownloadApl2::DownloadStarted() {
     ShowCentredOnTop(this);
 }
 
-void TFrmDownloadApl2::AddLog(const std::string& line) { memoStatus_->appendPlainText(ToQt(line)); }
+void TFrmDownloadApl2::AddLog(const std::string& line) {
+    memoStatus_->appendPlainText(ToQt(line));
+}
 
-void TFrmDownloadApl2::ShowStatusBar(const std::string& text) { statusBar_->setText(ToQt(text)); }
+void TFrmDownloadApl2::ShowStatusBar(const std::string& text) {
+    statusBar_->setText(ToQt(text));
+}
 
 void TFrmDownloadApl2::ShowProgress(long long position, long long maximum) {
     SetProgress(progressBar1_, position, maximum);

@@ -21,7 +21,7 @@ namespace qvcomms {
 class TFrmDownloadApl2 : public QWidget, private DownloadView {
     Q_OBJECT
 
-public:
+  public:
     explicit TFrmDownloadApl2(const Services& services, QWidget* parent = nullptr);
     ~TFrmDownloadApl2() override;
 
@@ -34,15 +34,15 @@ public:
     QStringList logLines() const;
     QString statusText() const;
 
-signals:
+  signals:
     // Exactly once per DownloadProgram, when the window hides (or at once when refused).
     void Finished(const qvcomms::OperationResult& result);
 
-protected:
+  protected:
     // Closing the window stops a download under way; the window hides after the closing pause.
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void DownloadStarted() override;
     void AddLog(const std::string& line) override;
     void ShowStatusBar(const std::string& text) override;

@@ -25,7 +25,9 @@ bool TFrmFiles::ReadInputLine(std::string* line) {
     return false;
 }
 
-void TFrmFiles::CloseInputFile() { input_.reset(); }
+void TFrmFiles::CloseInputFile() {
+    input_.reset();
+}
 
 bool TFrmFiles::OpenOutput(const std::string& name, const char* mode) {
     CloseOutputFile();
@@ -35,9 +37,13 @@ bool TFrmFiles::OpenOutput(const std::string& name, const char* mode) {
     return false;
 }
 
-bool TFrmFiles::CreateOutputFile(const std::string& name) { return OpenOutput(name, "wb"); }
+bool TFrmFiles::CreateOutputFile(const std::string& name) {
+    return OpenOutput(name, "wb");
+}
 
-bool TFrmFiles::AppendOutputFile(const std::string& name) { return OpenOutput(name, "ab"); }
+bool TFrmFiles::AppendOutputFile(const std::string& name) {
+    return OpenOutput(name, "ab");
+}
 
 bool TFrmFiles::WriteOutputLine(const std::string& line) {
     if (!output_) return false;

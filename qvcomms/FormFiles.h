@@ -11,7 +11,7 @@ namespace qvcomms {
 
 // A windowless module; borrows `messages`. UI thread only.
 class TFrmFiles {
-public:
+  public:
     explicit TFrmFiles(UserMessages& messages) : messages_(messages) {}
 
     // True when `name` is open for reading and holds at least one line. An empty file is closed
@@ -32,7 +32,7 @@ public:
     // Closes the output file. False when what was written could not all be stored.
     bool CloseOutputFile();
 
-private:
+  private:
     bool OpenOutput(const std::string& name, const char* mode);
 
     UserMessages& messages_;

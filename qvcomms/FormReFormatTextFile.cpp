@@ -15,8 +15,10 @@ std::string_view Field(std::string_view line, std::size_t start, std::size_t len
     if (line.size() < start) return {};
     std::string_view f = line.substr(start - 1, length);
     auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!f.empty() && blank(f.front())) f.remove_prefix(1);
-    while (!f.empty() && blank(f.back())) f.remove_suffix(1);
+    while (!f.empty() && blank(f.front()))
+        f.remove_prefix(1);
+    while (!f.empty() && blank(f.back()))
+        f.remove_suffix(1);
     return f;
 }
 
@@ -52,12 +54,14 @@ TFrmReFormatTextFile::TFrmReFormatTextFile(TFrmFiles& files, UserMessages& messa
     setWindowTitle(QStringLiteral("Reformatting"));
 }
 
-QString TFrmReFormatTextFile::counterText() const { return label1_->text(); }
+QString TFrmReFormatTextFile::counterText() const {
+    return label1_->text();
+}
 
 bool TFrmReFormatTextFile::ReformatFile(const std::string& inputName, const std::string& outputName,
                                         int reformatType) {
-    bool opened = FileExists(outputName) ? files_.AppendOutputFile(outputName)
-                                         : files_.CreateOutputFile(outputName);
+    bool opened =
+        FileExists(outputName) ? files_.AppendOutputFile(outputName) : files_.CreateOutputFile(outputName);
     if (!opened) return false;
     if (!files_.OpenInputFile(inputName)) {
         files_.CloseOutputFile();

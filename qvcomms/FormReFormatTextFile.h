@@ -27,7 +27,7 @@ std::string ReformatRecord(std::string_view line);
 class TFrmReFormatTextFile : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     // The only layout of upload records there is.
     static constexpr int kUploadRecordLayout = 1;
 
@@ -39,7 +39,7 @@ public:
 
     QString counterText() const;
 
-private:
+  private:
     TFrmFiles& files_;
     UserMessages& messages_;
     QLabel* label1_;

@@ -67,7 +67,8 @@ bool TFrmRxTx2::Refused(bool enterGate) {
     return true;
 }
 
-void TFrmRxTx2::ReceiveFile(int fileNo, const std::string& fileName, const std::string& terminalId, int port) {
+void TFrmRxTx2::ReceiveFile(int fileNo, const std::string& fileName, const std::string& terminalId,
+                            int port) {
     if (Refused(/*enterGate=*/false)) return;
     transfer_->StartReceive(fileNo, fileName, terminalId, port);
 }
@@ -94,9 +95,13 @@ void TFrmRxTx2::ShowTransfer(const std::string& fromDevice, const std::string& f
     ShowCentredOnTop(this);
 }
 
-void TFrmRxTx2::ShowStatus(const std::string& text) { lblStatus_->setText(ToQt(text)); }
+void TFrmRxTx2::ShowStatus(const std::string& text) {
+    lblStatus_->setText(ToQt(text));
+}
 
-void TFrmRxTx2::ShowFileSize(const std::string& text) { lblFSize_->setText(ToQt(text)); }
+void TFrmRxTx2::ShowFileSize(const std::string& text) {
+    lblFSize_->setText(ToQt(text));
+}
 
 void TFrmRxTx2::ShowProgress(long long position, long long maximum) {
     SetProgress(progressBar1_, position, maximum);

@@ -20,7 +20,7 @@ namespace qvcomms {
 class TFrmRxTx2 : public QWidget, private TransferView {
     Q_OBJECT
 
-public:
+  public:
     explicit TFrmRxTx2(const Services& services, QWidget* parent = nullptr);
     ~TFrmRxTx2() override;
 
@@ -33,15 +33,15 @@ public:
 
     bool Busy() const { return transfer_->Running(); }
 
-signals:
+  signals:
     // Exactly once per ReceiveFile or SendFile, possibly before that call returns.
     void Finished(const qvcomms::OperationResult& result);
 
-protected:
+  protected:
     // Closing the window while a transfer waits aborts it.
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void ShowTransfer(const std::string& fromDevice, const std::string& fromFile, const std::string& toDevice,
                       const std::string& toFile) override;
     void ShowStatus(const std::string& text) override;

@@ -21,7 +21,8 @@ TFrmSetTermDateTime2::TFrmSetTermDateTime2(const Services& services, QWidget* pa
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.8);
     lblDateTime_->setFont(font);
-    lblDateTime_->setMinimumWidth(lblDateTime_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00  00/00/0000")) + 48);
+    lblDateTime_->setMinimumWidth(
+        lblDateTime_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00  00/00/0000")) + 48);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
@@ -32,7 +33,9 @@ TFrmSetTermDateTime2::TFrmSetTermDateTime2(const Services& services, QWidget* pa
 
 TFrmSetTermDateTime2::~TFrmSetTermDateTime2() = default;
 
-QString TFrmSetTermDateTime2::dateTimeText() const { return lblDateTime_->text(); }
+QString TFrmSetTermDateTime2::dateTimeText() const {
+    return lblDateTime_->text();
+}
 
 void TFrmSetTermDateTime2::SetTerminalClock(const std::string& terminalId, int port) {
     if (setting_->Running() || !services_.gate->TryEnter()) {

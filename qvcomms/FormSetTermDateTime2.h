@@ -18,7 +18,7 @@ namespace qvcomms {
 class TFrmSetTermDateTime2 : public QWidget, private ClockView {
     Q_OBJECT
 
-public:
+  public:
     explicit TFrmSetTermDateTime2(const Services& services, QWidget* parent = nullptr);
     ~TFrmSetTermDateTime2() override;
 
@@ -29,15 +29,15 @@ public:
     bool Busy() const { return setting_->Running(); }
     QString dateTimeText() const;
 
-signals:
+  signals:
     // Exactly once per SetTerminalClock, possibly before that call returns.
     void Finished(const qvcomms::OperationResult& result);
 
-protected:
+  protected:
     // The setting ends on its own within its time-out; the window stays until then.
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void ShowTime(const std::string& text) override;
     void ClockEnded(const OperationResult& result) override;
 

@@ -16,7 +16,7 @@ QString BoxText(const std::string& text) {
 }
 
 class DialogMessages final : public UserMessages {
-public:
+  public:
     void ShowError(const std::string& text) override {
         QMessageBox::critical(nullptr, QStringLiteral("Error"), BoxText(text), QMessageBox::Ok);
     }
@@ -33,7 +33,7 @@ std::string ConsoleLine(std::string text) {
 }
 
 class ConsoleMessages final : public UserMessages {
-public:
+  public:
     void ShowError(const std::string& text) override { std::fputs(ConsoleLine(text).c_str(), stderr); }
     void ShowInformation(const std::string& text) override {
         std::fputs(ConsoleLine(text).c_str(), stdout);
@@ -44,8 +44,12 @@ public:
 
 }  // namespace
 
-std::unique_ptr<UserMessages> NewDialogMessages() { return std::make_unique<DialogMessages>(); }
-std::unique_ptr<UserMessages> NewConsoleMessages() { return std::make_unique<ConsoleMessages>(); }
+std::unique_ptr<UserMessages> NewDialogMessages() {
+    return std::make_unique<DialogMessages>();
+}
+std::unique_ptr<UserMessages> NewConsoleMessages() {
+    return std::make_unique<ConsoleMessages>();
+}
 
 Services ProductionServices(UserMessages& messages, OperationGate& gate, std::string devicePattern) {
     Services s;

@@ -35,7 +35,7 @@ struct OperationResult {
 // Only one terminal operation runs at a time: the windows enter the gate when they start one and
 // leave it when it has ended. Not thread-safe.
 class OperationGate {
-public:
+  public:
     // Returns false, changing nothing, when an operation is already running.
     bool TryEnter() {
         if (busy_) return false;
@@ -45,7 +45,7 @@ public:
     void Leave() { busy_ = false; }
     bool Busy() const { return busy_; }
 
-private:
+  private:
     bool busy_ = false;
 };
 
@@ -54,7 +54,7 @@ inline constexpr const char* kBusyMessage = "Another Operation Is Running - Plea
 // How operations tell the user things. Texts are single-byte program text; a CR in a text is a
 // line break.
 class UserMessages {
-public:
+  public:
     virtual ~UserMessages() = default;
     // A modal error box with one OK button (or a line on standard error in batch mode).
     virtual void ShowError(const std::string& text) = 0;

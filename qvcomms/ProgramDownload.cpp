@@ -81,7 +81,9 @@ bool ProgramDownload::ReadNextLine() {
     return true;
 }
 
-void ProgramDownload::SendLine() { port_.Write(currentLine_); }
+void ProgramDownload::SendLine() {
+    port_.Write(currentLine_);
+}
 
 void ProgramDownload::OnDelay() {
     if (phase_ == Phase::Settling) {

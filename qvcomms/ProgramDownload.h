@@ -13,11 +13,11 @@
 namespace qvcomms {
 
 inline constexpr int kDownloadTimeoutMs = 3000;
-inline constexpr int kSettleMs = 500;   // after the purge, before the first line
-inline constexpr int kClosingMs = 1000; // the log stays on screen this long after the end
+inline constexpr int kSettleMs = 500;    // after the purge, before the first line
+inline constexpr int kClosingMs = 1000;  // the log stays on screen this long after the end
 
 class DownloadView {
-public:
+  public:
     virtual ~DownloadView() = default;
     // A download begins: empty the log and show the window.
     virtual void DownloadStarted() = 0;
@@ -30,7 +30,7 @@ public:
 
 // One download at a time; borrowed parts must outlive it. UI thread only.
 class ProgramDownload final : private PortListener {
-public:
+  public:
     enum class Phase { Idle, Settling, Downloading, Closing };
 
     ProgramDownload(SerialPort& port, Timer& timeout, Timer& delay, DownloadView& view);
@@ -43,7 +43,7 @@ public:
     void UserClose();
     Phase phase() const { return phase_; }
 
-private:
+  private:
     void PortBytes(std::string_view bytes) override;
     void OnAnswer(std::string_view bytes);
     bool OpenProgramFile(std::string* failure);
@@ -65,10 +65,10 @@ private:
     int portNo_ = 0;
     std::vector<std::string> lines_;  // the program file, read whole at the start
     std::size_t linesSent_ = 0;
-    std::string currentLine_;         // the line on the wire with its CR LF, kept for a resend
-    std::string pending_;             // bytes that arrived while settling
+    std::string currentLine_;  // the line on the wire with its CR LF, kept for a resend
+    std::string pending_;      // bytes that arrived while settling
     int retries_ = 0;
-    OperationResult result_;          // handed over when the closing pause ends
+    OperationResult result_;  // handed over when the closing pause ends
 };
 
 }  // namespace qvcomms

@@ -44,7 +44,8 @@ std::string ClockSetText(std::string_view terminalId, const QDateTime& time) {
 
 std::uint8_t XorOf(std::string_view bytes) {
     std::uint8_t x = 0;
-    for (char c : bytes) x ^= static_cast<std::uint8_t>(c);
+    for (char c : bytes)
+        x ^= static_cast<std::uint8_t>(c);
     return x;
 }
 

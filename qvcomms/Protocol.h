@@ -64,7 +64,7 @@ enum class TransferState { WaitForStx = 1, CollectFrame = 2, ExpectCheckByte = 3
 // Push parser for frames arriving from the terminal. Bytes before an STX are dropped; a frame ends
 // at its first ETX and the byte after it is the check byte. Not thread-safe.
 class FrameCollector {
-public:
+  public:
     enum class Event {
         None,      // byte taken, no frame complete yet (or dropped while waiting for an STX)
         Good,      // a frame with a correct check byte is complete: frame() holds it
@@ -79,7 +79,7 @@ public:
     // The last frame completed, STX to check byte.
     const std::string& frame() const { return frame_; }
 
-private:
+  private:
     TransferState state_ = TransferState::WaitForStx;
     std::string frame_;  // the frame being collected, STX included
 };

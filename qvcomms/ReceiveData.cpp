@@ -83,8 +83,10 @@ void ReceiveData::Convert() {
     int error = 0;
     if (!RenameNoReplace(convertedFile, exportFile, &error)) {
         // The converted records stay where they are, and the user is told where.
-        std::string why = error == EEXIST ? " Already Exists" : std::string(" Cannot Be Written: ") + std::strerror(error);
-        std::string message = "Export File " + exportFile + why + "\rThe Received Data Is Kept In " + convertedFile;
+        std::string why =
+            error == EEXIST ? " Already Exists" : std::string(" Cannot Be Written: ") + std::strerror(error);
+        std::string message =
+            "Export File " + exportFile + why + "\rThe Received Data Is Kept In " + convertedFile;
         DeleteFileQuietly(receiveFile);
         services_.messages->ShowError(message);
         End(OperationResult{Outcome::Failed, message, {}});

@@ -27,7 +27,7 @@ void DeleteIfEmpty(const std::string& fileName);
 class ReceiveData : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // The Windows CE leg: copies `deviceFile` from the device to `localFile` and then calls
     // done(true) when the copy succeeded (having shown its own messages), now or later.
     using CeCopyFromDevice = std::function<void(const std::string& deviceFile, const std::string& localFile,
@@ -49,12 +49,12 @@ public:
     // dataFolder + "QVUpload" + ddmmyyhhnnss + ".TXT".
     static std::string ExportFileName(const std::string& dataFolder, const QDateTime& time);
 
-signals:
+  signals:
     // Exactly once per Start, possibly before it returns. On success result.file is the export
     // file, or empty when the terminal sent no record.
     void Finished(const qvcomms::OperationResult& result);
 
-private:
+  private:
     void Received(const OperationResult& transfer);
     void Convert();
     void End(OperationResult result);

@@ -36,22 +36,26 @@ TransferState RecordTransfer::state() const {
     return direction_ == Direction::Send ? TransferState::AwaitReply : collector_.state();
 }
 
-void RecordTransfer::StartReceive(int fileNo, const std::string& fileName, const std::string& terminalId,
-                                  int portNo) {
+bool RecordTransfer::Begin(Direction direction, const std::string& terminalId, int portNo) {
     running_ = true;
-    direction_ = Direction::Receive;
+    direction_ = direction;
     terminalId_ = terminalId;
     lastSent_.clear();
     trailerSent_ = false;
     retries_ = 0;
     barPosition_ = barMaximum_ = 0;
     collector_.Reset();
-
+    lines_.clear();
+    nextLine_ = 0;
     std::string error;
-    if (!port_.Open(portNo, kRecordLine, &error)) {
-        Finish(Outcome::Failed, PortOpenMessage(kTransferFailed));
-        return;
-    }
+    if (port_.Open(portNo, kRecordLine, &error)) return true;
+    Finish(Outcome::Failed, PortOpenMessage(kTransferFailed));
+    return false;
+}
+
+void RecordTransfer::StartReceive(int fileNo, const std::string& fileName, const std::string& terminalId,
+                                  int portNo) {
+    if (!Begin(Direction::Receive, terminalId, portNo)) return;
     view_.ShowTransfer("PDT", std::to_string(fileNo), "PC", fileName);
     view_.ShowFileSize("");
     receiveFile_.reset(std::fopen(fileName.c_str(), "wb"));
@@ -68,20 +72,7 @@ void RecordTransfer::StartReceive(int fileNo, const std::string& fileName, const
 
 void RecordTransfer::StartSend(int fileNo, const std::string& fileName, const std::string& terminalId,
                                int portNo) {
-    running_ = true;
-    direction_ = Direction::Send;
-    terminalId_ = terminalId;
-    lastSent_.clear();
-    trailerSent_ = false;
-    retries_ = 0;
-    lines_.clear();
-    nextLine_ = 0;
-
-    std::string error;
-    if (!port_.Open(portNo, kRecordLine, &error)) {
-        Finish(Outcome::Failed, PortOpenMessage(kTransferFailed));
-        return;
-    }
+    if (!Begin(Direction::Send, terminalId, portNo)) return;
     view_.ShowTransfer("PC", fileName, "PDT", std::to_string(fileNo));
     view_.ShowStatus("Waiting for Response from PDT");
 
@@ -113,7 +104,8 @@ void RecordTransfer::StartSend(int fileNo, const std::string& fileName, const st
             // The terminal would take the ETX for the end of the frame.
             std::string lineNo = std::to_string(i + 1);
             view_.ShowStatus("Invalid Character In Line " + lineNo);
-            Finish(Outcome::Failed, "Line " + lineNo + " Holds an ETX Character (0x03) - File Transfer Failed");
+            Finish(Outcome::Failed,
+                   "Line " + lineNo + " Holds an ETX Character (0x03) - File Transfer Failed");
             return;
         }
         lines_.push_back(std::move(all[i]));
@@ -254,7 +246,9 @@ void RecordTransfer::HandleUploadData(std::string_view body) {
     timeout_.Start(kTransferTimeoutMs);
 }
 
-void RecordTransfer::SendRecord(const std::string& recordText) { port_.Write(BuildFrame(recordText)); }
+void RecordTransfer::SendRecord(const std::string& recordText) {
+    port_.Write(BuildFrame(recordText));
+}
 
 void RecordTransfer::SendStored(const std::string& recordText) {
     lastSent_ = recordText;
@@ -262,7 +256,9 @@ void RecordTransfer::SendStored(const std::string& recordText) {
     timeout_.Start(kTransferTimeoutMs);
 }
 
-void RecordTransfer::SendChar(char byte) { port_.Write(std::string_view(&byte, 1)); }
+void RecordTransfer::SendChar(char byte) {
+    port_.Write(std::string_view(&byte, 1));
+}
 
 void RecordTransfer::Retry() {
     if (++retries_ <= kMaxResends) return;

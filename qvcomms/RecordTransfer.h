@@ -19,7 +19,7 @@ inline constexpr int kTransferTimeoutMs = 5000;
 
 // What the transfer shows; the transfer window implements it.
 class TransferView {
-public:
+  public:
     virtual ~TransferView() = default;
     // The transfer has begun: show the window with where the file comes from and goes to.
     virtual void ShowTransfer(const std::string& fromDevice, const std::string& fromFile,
@@ -35,7 +35,7 @@ public:
 // transfer. Everything runs on the UI thread: bytes come in through PortBytes, the time-out
 // through the timer's callback.
 class RecordTransfer final : private PortListener {
-public:
+  public:
     RecordTransfer(SerialPort& port, Timer& timeout, UserMessages& messages, TransferView& view);
     ~RecordTransfer() override;
 
@@ -51,10 +51,12 @@ public:
     bool Running() const { return running_; }
     TransferState state() const;
 
-private:
+  private:
     enum class Direction { Receive, Send };
     enum class Step { Continue, StopReading };
 
+    // Sets up a transfer and opens the port; false when the open failed and the transfer ended.
+    bool Begin(Direction direction, const std::string& terminalId, int portNo);
     void PortBytes(std::string_view bytes) override;
     Step OnReply(char byte);
     void OnFrameByte(char byte);
@@ -77,15 +79,15 @@ private:
 
     bool running_ = false;
     Direction direction_ = Direction::Receive;
-    FrameCollector collector_;       // receive direction only
+    FrameCollector collector_;  // receive direction only
     std::string terminalId_;
-    std::string lastSent_;           // record text of the last header, data or trailer sent
+    std::string lastSent_;  // record text of the last header, data or trailer sent
     bool trailerSent_ = false;
-    int retries_ = 0;                // NAK exchanges in a row for the current frame
+    int retries_ = 0;  // NAK exchanges in a row for the current frame
     long long barPosition_ = 0;
     long long barMaximum_ = 0;
-    FilePtr receiveFile_;            // receive direction: the file being written
-    std::vector<std::string> lines_; // send direction: the non-empty lines of the file
+    FilePtr receiveFile_;             // receive direction: the file being written
+    std::vector<std::string> lines_;  // send direction: the non-empty lines of the file
     std::size_t nextLine_ = 0;
 };
 

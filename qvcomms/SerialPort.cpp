@@ -26,7 +26,7 @@ QSerialPort::Parity ToQt(Parity parity) {
 }
 
 class QtSerialPort final : public SerialPort {
-public:
+  public:
     explicit QtSerialPort(std::string devicePattern) : pattern_(std::move(devicePattern)) {
         QObject::connect(&port_, &QSerialPort::readyRead, [this] { Deliver(); });
     }
@@ -73,7 +73,7 @@ public:
 
     void SetListener(PortListener* listener) override { listener_ = listener; }
 
-private:
+  private:
     void Deliver() {
         QByteArray bytes = port_.readAll();
         if (!bytes.isEmpty() && listener_)

@@ -24,7 +24,7 @@ inline constexpr LineSettings kDownloadLine{19200, 7, Parity::Even, 1};
 // Where received bytes go. Called from the event loop of the thread that owns the port, once per
 // batch of bytes that arrived together (never with an empty batch).
 class PortListener {
-public:
+  public:
     virtual ~PortListener() = default;
     virtual void PortBytes(std::string_view bytes) = 0;
 };
@@ -32,7 +32,7 @@ public:
 // One serial port. Never reads by polling: bytes reach the listener as they arrive.
 // Not thread-safe; lives on the UI thread.
 class SerialPort {
-public:
+  public:
     virtual ~SerialPort() = default;
     // Closes the port if open, then opens port number `portNo` with `line`, no flow control of any
     // kind, DTR and RTS low where the device allows it. Returns false and sets *error when the

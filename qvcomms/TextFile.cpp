@@ -32,7 +32,8 @@ ReadStatus ReadTextLines(const std::string& name, std::vector<std::string>* line
     FilePtr f(std::fopen(name.c_str(), "rb"));
     if (!f) return ReadStatus::CannotOpen;
     std::string line;
-    while (ReadLine(f.get(), &line)) lines->push_back(line);
+    while (ReadLine(f.get(), &line))
+        lines->push_back(line);
     if (std::ferror(f.get())) return ReadStatus::ReadError;
     long end = std::ftell(f.get());
     *bytes = end > 0 ? static_cast<std::uintmax_t>(end) : 0;
@@ -50,7 +51,9 @@ bool FileExists(const std::string& name) {
     return ::stat(name.c_str(), &st) == 0;
 }
 
-void DeleteFileQuietly(const std::string& name) { ::unlink(name.c_str()); }
+void DeleteFileQuietly(const std::string& name) {
+    ::unlink(name.c_str());
+}
 
 bool RenameNoReplace(const std::string& from, const std::string& to, int* error) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;

@@ -9,7 +9,7 @@ namespace qvcomms {
 namespace {
 
 class QtTimer final : public Timer {
-public:
+  public:
     explicit QtTimer(double scale) : scale_(scale) {
         timer_.setSingleShot(true);
         timer_.setTimerType(Qt::PreciseTimer);
@@ -22,7 +22,7 @@ public:
     bool IsActive() const override { return timer_.isActive(); }
     void SetCallback(std::function<void()> onTimeout) override { callback_ = std::move(onTimeout); }
 
-private:
+  private:
     double scale_;
     QTimer timer_;
     std::function<void()> callback_;
@@ -30,6 +30,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Timer> NewQtTimer(double scale) { return std::make_unique<QtTimer>(scale); }
+std::unique_ptr<Timer> NewQtTimer(double scale) {
+    return std::make_unique<QtTimer>(scale);
+}
 
 }  // namespace qvcomms

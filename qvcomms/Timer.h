@@ -9,7 +9,7 @@ namespace qvcomms {
 // Not thread-safe; lives on the UI thread. A stopped or restarted timer never delivers the
 // time-out of an earlier start.
 class Timer {
-public:
+  public:
     virtual ~Timer() = default;
     // Arms the timer to run the callback once, `ms` from now; restarts it when already armed.
     virtual void Start(int ms) = 0;

@@ -31,8 +31,10 @@ constexpr int kRecords = 10000;
 
 // The production port, timing the listener's work on every batch of received bytes.
 class TimingPort final : public SerialPort, private PortListener {
-public:
-    explicit TimingPort(std::unique_ptr<SerialPort> port) : port_(std::move(port)) { port_->SetListener(this); }
+  public:
+    explicit TimingPort(std::unique_ptr<SerialPort> port) : port_(std::move(port)) {
+        port_->SetListener(this);
+    }
     bool Open(int portNo, const LineSettings& line, std::string* error) override {
         return port_->Open(portNo, line, error);
     }
@@ -45,7 +47,7 @@ public:
     Clock::duration busy{};
     long batches = 0;
 
-private:
+  private:
     void PortBytes(std::string_view bytes) override {
         auto start = Clock::now();
         if (listener_) listener_->PortBytes(bytes);
@@ -57,7 +59,7 @@ private:
 };
 
 class SilentMessages final : public UserMessages {
-public:
+  public:
     void ShowError(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
     void ShowInformation(const std::string&) override {}
     void Beep() override {}
@@ -86,7 +88,8 @@ void BM_Receive10000Records(benchmark::State& state) {
         services.messages = &messages;
         services.gate = &gate;
         services.newPort = [&timing] {
-            auto port = std::make_unique<TimingPort>(NewQtSerialPort(test::TerminalSimulator::DevicePattern()));
+            auto port =
+                std::make_unique<TimingPort>(NewQtSerialPort(test::TerminalSimulator::DevicePattern()));
             timing = port.get();
             return std::unique_ptr<SerialPort>(std::move(port));
         };
@@ -100,7 +103,8 @@ void BM_Receive10000Records(benchmark::State& state) {
         test::TerminalSimulator terminal;
         std::vector<std::string> frames;
         frames.push_back(test::TestFrame("zzzzzz05" + PadLeft(std::to_string(kRecords), 6) + "  530000"));
-        for (int i = 1; i <= kRecords; ++i) frames.push_back(test::TestFrame("zzzzzz06" + Record(i)));
+        for (int i = 1; i <= kRecords; ++i)
+            frames.push_back(test::TestFrame("zzzzzz06" + Record(i)));
         frames.push_back(test::TestFrame("zzzzzz07"));
         std::size_t next = 0;
         terminal.onMessage = [&](const std::string&) {
@@ -122,7 +126,8 @@ void BM_Receive10000Records(benchmark::State& state) {
 
         state.PauseTiming();
         if (!result || !result->ok()) {
-            state.SkipWithError(("receive failed: " + (result ? result->message : std::string("no result"))).c_str());
+            state.SkipWithError(
+                ("receive failed: " + (result ? result->message : std::string("no result"))).c_str());
             return;
         }
         double frameCount = static_cast<double>(frames.size());
@@ -134,9 +139,10 @@ void BM_Receive10000Records(benchmark::State& state) {
         state.counters["end_to_end_us_per_frame"] = totalUs;
         state.counters["wire_us_per_frame"] = wireUs;
         state.counters["protocol_pct_of_wire"] = 100.0 * protocolUs / wireUs;
-        std::printf("receive of %d records: protocol %.2f us per frame, wire %.0f us per %g-byte frame at 9600 "
-                    "baud: %.4f%% of wire time (goal under 1%%); end to end %.2f us per frame\n",
-                    kRecords, protocolUs, wireUs, frameBytes, 100.0 * protocolUs / wireUs, totalUs);
+        std::printf(
+            "receive of %d records: protocol %.2f us per frame, wire %.0f us per %g-byte frame at 9600 "
+            "baud: %.4f%% of wire time (goal under 1%%); end to end %.2f us per frame\n",
+            kRecords, protocolUs, wireUs, frameBytes, 100.0 * protocolUs / wireUs, totalUs);
         std::filesystem::remove_all(dir);
         state.ResumeTiming();
     }

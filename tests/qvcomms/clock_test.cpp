@@ -13,7 +13,7 @@ using test::Hex;
 using test::RecordingMessages;
 
 class RecordingClockView final : public ClockView {
-public:
+  public:
     void ShowTime(const std::string& text) override { shown = text; }
     void ClockEnded(const OperationResult& r) override {
         ++ends;
@@ -25,7 +25,7 @@ public:
 };
 
 class ClockTest : public ::testing::Test {
-protected:
+  protected:
     QDateTime now{QDate(2024, 2, 1), QTime(12, 34, 56)};
     RecordingMessages messages;
     FakePort port;
@@ -102,7 +102,8 @@ TEST_F(ClockTest, NoAnswerTimesOut) {
 
 TEST_F(ClockTest, NakResendsAreBounded) {
     setting.Start("zzzzzz", 1);
-    for (int i = 0; i < kMaxResends; ++i) port.Deliver(std::string(1, NAK));
+    for (int i = 0; i < kMaxResends; ++i)
+        port.Deliver(std::string(1, NAK));
     EXPECT_TRUE(setting.Running());
     port.Deliver(std::string(1, NAK));
     ExpectEnded(Outcome::Failed, "Too Many Retries - Date and Time not set");

@@ -13,7 +13,7 @@ using test::TempDir;
 using test::WriteFile;
 
 class RecordingDownloadView final : public DownloadView {
-public:
+  public:
     void DownloadStarted() override {
         log.clear();
         visible = true;
@@ -40,7 +40,7 @@ const std::string kAck(1, ACK);
 const std::string kNak(1, NAK);
 
 class DownloadTest : public ::testing::Test {
-protected:
+  protected:
     FakePort port;
     FakeTimer timeout;
     FakeTimer delay;
@@ -108,18 +108,22 @@ TEST_F(DownloadTest, CleanDownloadLogsEveryStep) {
 
 TEST_F(DownloadTest, PercentFollowsTheLinesRead) {
     std::string content;
-    for (int i = 0; i < 200; ++i) content += ":L" + std::to_string(i) + "\n";
+    for (int i = 0; i < 200; ++i)
+        content += ":L" + std::to_string(i) + "\n";
     StartAndSettle(Program(content));
-    for (int i = 1; i < 100; ++i) port.Deliver(kAck);
+    for (int i = 1; i < 100; ++i)
+        port.Deliver(kAck);
     EXPECT_EQ(view.status, " 50% Complete");
     EXPECT_EQ(view.progress, "100/200");
 }
 
 TEST_F(DownloadTest, NakResendsTheSameLineAndTheBarStays) {
     std::string content;
-    for (int i = 1; i <= 9; ++i) content += ":LINE" + std::to_string(i) + "\n";
+    for (int i = 1; i <= 9; ++i)
+        content += ":LINE" + std::to_string(i) + "\n";
     StartAndSettle(Program(content));
-    for (int i = 1; i < 7; ++i) port.Deliver(kAck);
+    for (int i = 1; i < 7; ++i)
+        port.Deliver(kAck);
     port.TakeWritten();
     EXPECT_EQ(view.progress, "7/9");
     port.Deliver(kNak);
@@ -151,8 +155,8 @@ TEST_F(DownloadTest, AnswersThatAreNotOneAckOrNakAbort) {
         EXPECT_EQ(p.written, "");  // nothing more is sent
         ASSERT_GE(v.log.size(), 4u);
         std::vector<std::string> tail(v.log.end() - 4, v.log.end());
-        EXPECT_EQ(tail, (std::vector<std::string>{c.reason, "Download Aborted", "Closing " + dir.path() + "QV-734V2.HEX",
-                                                  "Closing COM2"}));
+        EXPECT_EQ(tail, (std::vector<std::string>{c.reason, "Download Aborted",
+                                                  "Closing " + dir.path() + "QV-734V2.HEX", "Closing COM2"}));
         EXPECT_EQ(dl.phase(), ProgramDownload::Phase::Closing);
         EXPECT_FALSE(p.open);
         EXPECT_FALSE(t.active);
@@ -223,7 +227,8 @@ TEST_F(DownloadTest, PortThatCannotBeOpened) {
 TEST_F(DownloadTest, NakResendsAreBounded) {
     StartAndSettle(Program(":A\n:B\n"));
     port.TakeWritten();
-    for (int i = 0; i < kMaxResends; ++i) port.Deliver(kNak);
+    for (int i = 0; i < kMaxResends; ++i)
+        port.Deliver(kNak);
     EXPECT_EQ(port.TakeWritten().size(), static_cast<std::size_t>(kMaxResends) * 4);
     port.Deliver(kNak);
     EXPECT_EQ(port.TakeWritten(), "");

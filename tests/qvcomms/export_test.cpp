@@ -31,22 +31,26 @@ TEST(ReformatRecord, FieldsByPositionTrimmedAndJoined) {
          "A,123456789012,\"ITEM DESCRIPTION\",\"42\""},
         {"B", "B,,\"\",\"\""},
         {"", ",,\"\",\"\""},
-        {"C 00001     \tTAB\tAND BLANKS      \x01" "7", "C,00001,\"TAB\tAND BLANKS\",\"7\""},
+        {"C 00001     \tTAB\tAND BLANKS      \x01"
+         "7",
+         "C,00001,\"TAB\tAND BLANKS\",\"7\""},
         {"D000000000001" + std::string(20, 'x') + std::string(20, 'y') + "IGNORED",
          "D,000000000001,\"" + std::string(20, 'x') + "\",\"" + std::string(20, 'y') + "\""},
         {"E12345", "E,12345,\"\",\"\""},
         {"F123456789012SHORT", "F,123456789012,\"SHORT\",\"\""},
         // Commas and quotes cannot shift the columns: quoted fields double their quotes, bare
         // fields that hold one are quoted.
-        {"G123456789012SMITH, JOHN         SAYS \"HI\"", "G,123456789012,\"SMITH, JOHN\",\"SAYS \"\"HI\"\"\""},
+        {"G123456789012SMITH, JOHN         SAYS \"HI\"",
+         "G,123456789012,\"SMITH, JOHN\",\"SAYS \"\"HI\"\"\""},
         {",12,45\"7890  X", "\",\",\"12,45\"\"7890\",\"X\",\"\""},
         {"H\xe9t\xe9 caf\xe9", "H,\xe9t\xe9 caf\xe9,\"\",\"\""},  // single-byte text passes as it is
     };
-    for (const Case& c : cases) EXPECT_EQ(FormReFormatTextFile::ReformatRecord(c.line), c.exported) << c.line;
+    for (const Case& c : cases)
+        EXPECT_EQ(FormReFormatTextFile::ReformatRecord(c.line), c.exported) << c.line;
 }
 
 class ReformatTest : public ::testing::Test, protected test::WithQtApp {
-protected:
+  protected:
     RecordingMessages messages;
     TFrmFiles files{messages};
     TFrmReFormatTextFile reformat{files, messages};
@@ -113,7 +117,7 @@ TEST(DeleteIfEmpty, OnlyAnEmptyFileGoes) {
 
 // The whole receive over the fake port: the transfer window's port is the first one created.
 class ReceiveDataTest : public ::testing::Test, protected test::WithQtApp {
-protected:
+  protected:
     FakeServices fakes;
     Services services = fakes.services();
     TFrmFiles files{*services.messages};
@@ -135,7 +139,8 @@ protected:
     void Upload(const std::vector<std::string>& records, bool end = true, int announced = -1) {
         std::size_t count = announced < 0 ? records.size() : static_cast<std::size_t>(announced);
         port().Deliver(BuildFrame("zzzzzz05" + PadLeft(std::to_string(count), 6) + "     999"));
-        for (const std::string& r : records) port().Deliver(BuildFrame("zzzzzz06" + r));
+        for (const std::string& r : records)
+            port().Deliver(BuildFrame("zzzzzz06" + r));
         if (end) port().Deliver(BuildFrame("zzzzzz07"));
     }
     std::vector<std::string> Files() {
@@ -178,8 +183,9 @@ TEST_F(ReceiveDataTest, AnUnfinishedReceiveExportsNothingAndSaysSo) {
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].outcome, Outcome::TimedOut);
     EXPECT_TRUE(Files().empty());
-    EXPECT_EQ(fakes.messages.errors, (std::vector<std::string>{"Timeout - No Response from PDT - File Transfer Failed",
-                                                               "Receive Failed - No Export File Written"}));
+    EXPECT_EQ(fakes.messages.errors,
+              (std::vector<std::string>{"Timeout - No Response from PDT - File Transfer Failed",
+                                        "Receive Failed - No Export File Written"}));
 }
 
 TEST_F(ReceiveDataTest, AnExportNameThatExistsKeepsTheConvertedRecords) {
@@ -193,18 +199,19 @@ TEST_F(ReceiveDataTest, AnExportNameThatExistsKeepsTheConvertedRecords) {
     std::string kept = dir.path() + "UPLOADR.TXT";
     EXPECT_EQ(ReadFile(kept), "A,1,\"\",\"\"\r\n");
     EXPECT_EQ(fakes.messages.errors,
-              std::vector<std::string>{"Export File " + taken + " Already Exists\rThe Received Data Is Kept In " + kept});
+              std::vector<std::string>{"Export File " + taken +
+                                       " Already Exists\rThe Received Data Is Kept In " + kept});
 }
 
 TEST_F(ReceiveDataTest, WindowsCeLegThroughTheCopyHook) {
     std::string copiedFrom;
     bool deviceHasFile = true;
-    receive.SetCeCopyFromDevice([&](const std::string& deviceFile, const std::string& localFile,
-                                    std::function<void(bool)> done) {
-        copiedFrom = deviceFile;
-        if (deviceHasFile) WriteFile(localFile, "M1\r\n");
-        done(deviceHasFile);
-    });
+    receive.SetCeCopyFromDevice(
+        [&](const std::string& deviceFile, const std::string& localFile, std::function<void(bool)> done) {
+            copiedFrom = deviceFile;
+            if (deviceHasFile) WriteFile(localFile, "M1\r\n");
+            done(deviceHasFile);
+        });
     Start("MEMOR");
     EXPECT_EQ(copiedFrom, "\\BACKUP\\TWData\\UPLOAD.TXT");
     ASSERT_EQ(results.size(), 1u);
@@ -224,7 +231,8 @@ TEST_F(ReceiveDataTest, ASecondOperationIsRefusedWhileOneRuns) {
     Start();
     EXPECT_TRUE(fakes.gate.Busy());
     std::vector<OperationResult> sendResults;
-    QObject::connect(&rxTx, &TFrmRxTx2::Finished, [&](const OperationResult& r) { sendResults.push_back(r); });
+    QObject::connect(&rxTx, &TFrmRxTx2::Finished,
+                     [&](const OperationResult& r) { sendResults.push_back(r); });
     rxTx.SendFile(1, dir.path() + "PICKLIST.TXT", "zzzzzz", 1);
     receive.Start(1, "F734", dir.path());
     ASSERT_EQ(results.size(), 1u);

@@ -11,7 +11,9 @@ namespace {
 
 using test::Hex;
 
-QDateTime At(int y, int mo, int d, int h, int mi, int s) { return QDateTime(QDate(y, mo, d), QTime(h, mi, s)); }
+QDateTime At(int y, int mo, int d, int h, int mi, int s) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
 
 TEST(Frames, RecordsOnTheWire) {
     struct Case {
@@ -23,7 +25,8 @@ TEST(Frames, RecordsOnTheWire) {
         {ClockSetText("zzzzzz", At(2024, 2, 1, 12, 34, 56)),
          "02 7A 7A 7A 7A 7A 7A 30 39 31 32 33 34 35 36 30 31 30 32 32 34 03 08"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Hex(BuildFrame(c.text)), c.wire) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Hex(BuildFrame(c.text)), c.wire) << c.text;
 }
 
 TEST(Frames, RecordTextsKeepTheirWidthsAndWidenRatherThanCut) {
@@ -112,11 +115,12 @@ TEST(Progress, PercentRightAlignedInThreeCharacters) {
         long long position, maximum;
         const char* text;
     } cases[] = {
-        {0, 3, "  0% Complete"},   {1, 3, " 33% Complete"}, {2, 3, " 67% Complete"},
-        {3, 3, "100% Complete"},   {100, 200, " 50% Complete"}, {1, 8, " 13% Complete"},
-        {0, 0, "  0% Complete"},   {5, 0, "  0% Complete"},  {4, 3, "133% Complete"},
+        {0, 3, "  0% Complete"}, {1, 3, " 33% Complete"},     {2, 3, " 67% Complete"},
+        {3, 3, "100% Complete"}, {100, 200, " 50% Complete"}, {1, 8, " 13% Complete"},
+        {0, 0, "  0% Complete"}, {5, 0, "  0% Complete"},     {4, 3, "133% Complete"},
     };
-    for (const Case& c : cases) EXPECT_EQ(PercentComplete(c.position, c.maximum), c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(PercentComplete(c.position, c.maximum), c.text);
 }
 
 TEST(Ports, PortNumbersMapThroughThePattern) {

@@ -34,7 +34,7 @@ const std::string NAKs(1, kNak);
 // The production port, noting the line settings asked of it: a pseudo-terminal keeps the speed,
 // stop bits and flow control it is given but always reports 8 data bits and no parity.
 class NotingPort final : public SerialPort {
-public:
+  public:
     NotingPort(std::unique_ptr<SerialPort> port, std::optional<LineSettings>* asked)
         : port_(std::move(port)), asked_(asked) {}
     bool Open(int portNo, const LineSettings& line, std::string* error) override {
@@ -47,13 +47,13 @@ public:
     void Purge() override { port_->Purge(); }
     void SetListener(PortListener* listener) override { port_->SetListener(listener); }
 
-private:
+  private:
     std::unique_ptr<SerialPort> port_;
     std::optional<LineSettings>* asked_;
 };
 
 class SimulatorTest : public ::testing::Test, protected test::WithQtApp {
-protected:
+  protected:
     void SetUp() override {
         services.messages = &messages;
         services.gate = &gate;
@@ -111,8 +111,8 @@ TEST_F(SimulatorTest, SendWithANakOnTheHeaderAndAnEmptyMiddleLine) {
     OperationResult r = Run(window, [&] { window.SendFile(1, name, "zzzzzz", terminal.portNumber()); });
     EXPECT_TRUE(r.ok()) << r.message;
     std::string header = TestFrame("zzzzzz02     2      161");
-    EXPECT_EQ(Hex(terminal.wire()), Hex(header + header + TestFrame("zzzzzz03A0001") + TestFrame("zzzzzz03C0003") +
-                                        TestFrame("zzzzzz04")));
+    EXPECT_EQ(Hex(terminal.wire()), Hex(header + header + TestFrame("zzzzzz03A0001") +
+                                        TestFrame("zzzzzz03C0003") + TestFrame("zzzzzz04")));
     ExpectLine(B9600, 8, Parity::Odd);
     EXPECT_TRUE(messages.errors.empty());
 }
@@ -135,7 +135,9 @@ void PlayUpload(TerminalSimulator& terminal, std::vector<std::string> records, s
     auto garbled = std::make_shared<bool>(false);
     terminal.onMessage = [&terminal, records, garble, silentAfter, next, garbled](const std::string& m) {
         auto frameOf = [&](std::size_t i) {
-            if (i == 0) return TestFrame("zzzzzz05" + std::string(5, ' ') + std::to_string(records.size()) + "    1234");
+            if (i == 0)
+                return TestFrame("zzzzzz05" + std::string(5, ' ') + std::to_string(records.size()) +
+                                 "    1234");
             if (i <= records.size()) return TestFrame("zzzzzz06" + records[i - 1]);
             return TestFrame("zzzzzz07");
         };
@@ -158,7 +160,7 @@ void PlayUpload(TerminalSimulator& terminal, std::vector<std::string> records, s
 }
 
 class ReceiveOverPty : public SimulatorTest {
-protected:
+  protected:
     TFrmFiles files{messages};
     TFrmReFormatTextFile reformat{files, messages};
     std::optional<TFrmRxTx2> rxTx;
@@ -201,8 +203,9 @@ TEST_F(ReceiveOverPty, TimeOutAfterTwoOfFiveRecordsExportsNothing) {
     EXPECT_EQ(r.outcome, Outcome::TimedOut);
     EXPECT_EQ(Hex(terminal.wire()), Hex(TestFrame("zzzzzz010") + ACKs + ACKs + ACKs));
     EXPECT_TRUE(Files().empty());
-    EXPECT_EQ(messages.errors, (std::vector<std::string>{"Timeout - No Response from PDT - File Transfer Failed",
-                                                         "Receive Failed - No Export File Written"}));
+    EXPECT_EQ(messages.errors,
+              (std::vector<std::string>{"Timeout - No Response from PDT - File Transfer Failed",
+                                        "Receive Failed - No Export File Written"}));
 }
 
 TEST_F(SimulatorTest, ClockFrameAndANakResend) {
@@ -250,9 +253,9 @@ TEST_F(SimulatorTest, DownloadAbortsOnTwoBytesAtOnce) {
     QStringList log = window.logLines();
     int at = static_cast<int>(log.indexOf("UNEXPECTED Rx DATA"));
     ASSERT_GE(at, 0);
-    EXPECT_EQ(log.mid(at).join("|").toStdString(),
-              "UNEXPECTED Rx DATA|Download Aborted|Closing " + name + "|Closing COM" +
-                  std::to_string(terminal.portNumber()));
+    EXPECT_EQ(log.mid(at).join("|").toStdString(), "UNEXPECTED Rx DATA|Download Aborted|Closing " + name +
+                                                       "|Closing COM" +
+                                                       std::to_string(terminal.portNumber()));
 }
 
 TEST_F(SimulatorTest, PortThatDoesNotExist) {
@@ -263,7 +266,7 @@ TEST_F(SimulatorTest, PortThatDoesNotExist) {
     OperationResult r = Run(window, [&] { window.SendFile(1, name, "zzzzzz", 1); });
     EXPECT_EQ(r.outcome, Outcome::Failed);
     EXPECT_EQ(messages.errors, std::vector<std::string>{"Com Port Open Error - File Transfer Failed\r"
-                                                         "Wrong COM Port? - Check in Tools/Options"});
+                                                        "Wrong COM Port? - Check in Tools/Options"});
     EXPECT_FALSE(window.isVisible());
 }
 

@@ -18,7 +18,7 @@ using test::TempDir;
 using test::WriteFile;
 
 class RecordingView final : public TransferView {
-public:
+  public:
     void ShowTransfer(const std::string& fromDevice, const std::string& fromFile, const std::string& toDevice,
                       const std::string& toFile) override {
         shown = fromDevice + ":" + fromFile + " -> " + toDevice + ":" + toFile;
@@ -44,10 +44,12 @@ public:
 const std::string kAck(1, ACK);
 const std::string kNak(1, NAK);
 
-std::string Frame(const std::string& text) { return BuildFrame(text); }
+std::string Frame(const std::string& text) {
+    return BuildFrame(text);
+}
 
 class TransferTest : public ::testing::Test {
-protected:
+  protected:
     RecordingMessages messages;
     FakePort port;
     FakeTimer timer;
@@ -197,9 +199,11 @@ TEST_F(TransferTest, NakResendsAreBounded) {
 
 TEST_F(TransferTest, AnAckResetsTheResendCount) {
     transfer.StartSend(1, File("P.TXT", "L1\nL2\n"), "zzzzzz", 1);
-    for (int i = 0; i < kMaxResends; ++i) port.Deliver(kNak);
+    for (int i = 0; i < kMaxResends; ++i)
+        port.Deliver(kNak);
     port.Deliver(kAck);
-    for (int i = 0; i < kMaxResends; ++i) port.Deliver(kNak);
+    for (int i = 0; i < kMaxResends; ++i)
+        port.Deliver(kNak);
     EXPECT_TRUE(transfer.Running());
 }
 
@@ -233,7 +237,7 @@ TEST_F(TransferTest, AbortEndsAWaitingTransfer) {
 // ---- receiving ----
 
 class ReceiveTest : public TransferTest {
-protected:
+  protected:
     std::string receiveFile = dir.path() + "UPLOAD.TXT";
 
     void Start() {
@@ -361,7 +365,8 @@ TEST_F(ReceiveTest, EveryWaitEndsInTheTimeOut) {
         ASSERT_TRUE(t.active);
         t.Fire();
         EXPECT_EQ(v.result.outcome, Outcome::TimedOut);
-        EXPECT_EQ(m.errors, std::vector<std::string>{"Timeout - No Response from PDT - File Transfer Failed"});
+        EXPECT_EQ(m.errors,
+                  std::vector<std::string>{"Timeout - No Response from PDT - File Transfer Failed"});
     }
 }
 
@@ -378,7 +383,8 @@ TEST_F(ReceiveTest, GarbledFramesInARowAreBounded) {
     Start();
     std::string bad = Data("A0001");
     bad.back() ^= 0x01;
-    for (int i = 0; i < kMaxResends; ++i) port.Deliver(bad);
+    for (int i = 0; i < kMaxResends; ++i)
+        port.Deliver(bad);
     EXPECT_EQ(port.TakeWritten(), std::string(kMaxResends, NAK));
     port.Deliver(bad);
     EXPECT_EQ(port.TakeWritten(), "");

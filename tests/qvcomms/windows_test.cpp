@@ -20,7 +20,7 @@ using test::TempDir;
 using test::WriteFile;
 
 class WindowsTest : public ::testing::Test, protected test::WithQtApp {
-protected:
+  protected:
     template <typename Window>
     std::vector<OperationResult>* Record(Window& w) {
         auto* list = &results_.emplace_back();
@@ -32,11 +32,13 @@ protected:
     Services services = fakes.services();
     TempDir dir;
 
-private:
+  private:
     std::list<std::vector<OperationResult>> results_;
 };
 
-QString Text(QWidget& w, const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+QString Text(QWidget& w, const char* name) {
+    return w.findChild<QLabel*>(QString::fromLatin1(name))->text();
+}
 
 TEST_F(WindowsTest, TransferWindowShowsTheSendAndClosingItAborts) {
     TFrmRxTx2 window(services);
@@ -100,9 +102,8 @@ TEST_F(WindowsTest, DownloadWindowKeepsItsLogOnScreenForTheClosingPause) {
     std::string name = dir.path() + "MISSING.HEX";
     window.DownloadProgram(name, 1);
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.logLines(),
-              QStringList({QString::fromStdString("Open " + name + " FAILED (Not Found?)"), "",
-                           QString::fromStdString("Closing " + name)}));
+    EXPECT_EQ(window.logLines(), QStringList({QString::fromStdString("Open " + name + " FAILED (Not Found?)"),
+                                              "", QString::fromStdString("Closing " + name)}));
     EXPECT_TRUE(results->empty());
     fakes.timers[1]->Fire();  // the closing pause
     EXPECT_FALSE(window.isVisible());

@@ -19,7 +19,7 @@ class QApplication;
 namespace qvcomms::test {
 
 class FakePort final : public SerialPort {
-public:
+  public:
     bool Open(int portNo, const LineSettings& settings, std::string* error) override;
     void Close() override { open = false; }
     bool IsOpen() const override { return open; }
@@ -42,7 +42,7 @@ public:
 };
 
 class FakeTimer final : public Timer {
-public:
+  public:
     void Start(int ms) override {
         active = true;
         interval = ms;
@@ -61,7 +61,7 @@ public:
 };
 
 class RecordingMessages final : public UserMessages {
-public:
+  public:
     void ShowError(const std::string& text) override { errors.push_back(text); }
     void ShowInformation(const std::string& text) override { information.push_back(text); }
     void Beep() override { ++beeps; }
@@ -73,7 +73,7 @@ public:
 
 // Services whose ports and timers are fakes the test can reach, in creation order.
 class FakeServices {
-public:
+  public:
     FakeServices();
     Services services();
 
@@ -100,13 +100,13 @@ bool WaitFor(const std::function<bool()>& done, int ms = 20000);
 
 // A fresh folder under $BOXWELL_TEST_TMP (or /tmp), removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     // The folder with a trailing slash, ready to be joined to file names.
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 

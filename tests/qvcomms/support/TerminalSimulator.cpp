@@ -13,7 +13,8 @@ namespace qvcomms::test {
 
 std::string TestFrame(std::string_view text) {
     unsigned char x = static_cast<unsigned char>(kEtx);
-    for (char c : text) x ^= static_cast<unsigned char>(c);
+    for (char c : text)
+        x ^= static_cast<unsigned char>(c);
     std::string f(1, kStx);
     f += text;
     f += kEtx;

@@ -16,7 +16,7 @@ class QSocketNotifier;
 namespace qvcomms::test {
 
 class TerminalSimulator {
-public:
+  public:
     // How the program's output is cut into messages for the script.
     enum class Mode {
         Frames,  // an STX frame up to its ETX and check byte, or a single byte outside a frame
@@ -46,7 +46,7 @@ public:
     // The line settings the program put on its side of the pair.
     termios slaveSettings() const;
 
-private:
+  private:
     void ReadMaster();
     bool TakeMessage(std::string* message);
 
