@@ -36,6 +36,14 @@ class RecordingDownloadView final : public DownloadView {
     OperationResult result;
 };
 
+// A fresh download for one case of a table.
+struct Rig {
+    FakePort p;
+    FakeTimer t, d;
+    RecordingDownloadView v;
+    ProgramDownload dl{p, t, d, v};
+};
+
 const std::string kAck(1, ACK);
 const std::string kNak(1, NAK);
 
@@ -144,10 +152,8 @@ TEST_F(DownloadTest, AnswersThatAreNotOneAckOrNakAbort) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        FakePort p;
-        FakeTimer t, d;
-        RecordingDownloadView v;
-        ProgramDownload dl(p, t, d, v);
+        Rig rig;
+        auto& [p, t, d, v, dl] = rig;
         dl.Start(Program(":A\n:B\n"), 2);
         d.Fire();
         p.TakeWritten();
@@ -196,10 +202,8 @@ TEST_F(DownloadTest, FilesThatCannotBeDownloadedCloseTheWindowAfterThePause) {
     } cases[] = {{nullptr, " FAILED (Not Found?)"}, {"", " FAILED (Empty)"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        FakePort p;
-        FakeTimer t, d;
-        RecordingDownloadView v;
-        ProgramDownload dl(p, t, d, v);
+        Rig rig;
+        auto& [p, t, d, v, dl] = rig;
         std::string name = dir.path() + "PROG.HEX";
         if (c.content) WriteFile(name, c.content);
         dl.Start(name, 1);

@@ -41,6 +41,15 @@ class RecordingView final : public TransferView {
     OperationResult result;
 };
 
+// A fresh transfer for one case of a table.
+struct Rig {
+    RecordingMessages m;
+    FakePort p;
+    FakeTimer t;
+    RecordingView v;
+    RecordTransfer tr{p, t, m, v};
+};
+
 const std::string kAck(1, ACK);
 const std::string kNak(1, NAK);
 
@@ -157,11 +166,8 @@ TEST_F(TransferTest, SendRefusesFilesItCannotSendBeforeWritingAByte) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingMessages m;
-        FakePort p;
-        FakeTimer t;
-        RecordingView v;
-        RecordTransfer tr(p, t, m, v);
+        Rig rig;
+        auto& [m, p, t, v, tr] = rig;
         std::string path = dir.path() + c.name;
         if (c.create) WriteFile(path, c.content);
         tr.StartSend(1, path, "zzzzzz", 1);
@@ -319,11 +325,8 @@ TEST_F(ReceiveTest, FramesThatMeanNothingEndTheTransfer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordingMessages m;
-        FakePort p;
-        FakeTimer t;
-        RecordingView v;
-        RecordTransfer tr(p, t, m, v);
+        Rig rig;
+        auto& [m, p, t, v, tr] = rig;
         tr.StartReceive(0, receiveFile, "zzzzzz", 1);
         p.TakeWritten();
         p.Deliver(c.frame);
@@ -355,11 +358,8 @@ TEST_F(ReceiveTest, EveryWaitEndsInTheTimeOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordingMessages m;
-        FakePort p;
-        FakeTimer t;
-        RecordingView v;
-        RecordTransfer tr(p, t, m, v);
+        Rig rig;
+        auto& [m, p, t, v, tr] = rig;
         tr.StartReceive(0, receiveFile, "zzzzzz", 1);
         p.Deliver(c.bytes);
         ASSERT_TRUE(t.active);
