@@ -21,8 +21,10 @@ constexpr int kHelpQuit = 2;
 
 void StoreTrace(int channel, const std::string& text) {
     std::string line = text;  // the store's calls take the text by reference
-    if (channel == 6) recordio::TRACE_Msg6(line);
-    else recordio::TRACE_Msg8(line);
+    if (channel == 6)
+        recordio::TRACE_Msg6(line);
+    else
+        recordio::TRACE_Msg8(line);
 }
 
 TraceSink& Sink() {
@@ -33,7 +35,8 @@ TraceSink& Sink() {
 // VB's conversion to a 32-bit integer: halves round to even; out of range is an overflow.
 int32_t ToLong(double value) {
     const double r = std::nearbyint(value);
-    if (!std::isfinite(r) || r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max())
+    if (!std::isfinite(r) || r < std::numeric_limits<int32_t>::min() ||
+        r > std::numeric_limits<int32_t>::max())
         vb::Raise(vb::kOverflow);
     return static_cast<int32_t>(r);
 }
@@ -45,8 +48,10 @@ bool ReadsAsNumber(const std::string& text, double& value) {
     const std::string t = text.substr(first, text.find_last_not_of(' ') - first + 1);
     bool digit = false;
     for (char c : t) {
-        if (std::isdigit(static_cast<unsigned char>(c))) digit = true;
-        else if (c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E') return false;
+        if (std::isdigit(static_cast<unsigned char>(c)))
+            digit = true;
+        else if (c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E')
+            return false;
     }
     if (!digit) return false;
     char* end = nullptr;
@@ -67,8 +72,10 @@ void HelpStep(Step&& step) {
         step();
     } catch (...) {
         const vb::RuntimeError e = vb::CurrentError();
-        if (e.Number() == vb::kOutOfMemory) ShowMsg(kHelpOutOfMemory, kStylePlain, "");
-        else HandleError(e, "GENERAL", "DisplayHelp");
+        if (e.Number() == vb::kOutOfMemory)
+            ShowMsg(kHelpOutOfMemory, kStylePlain, "");
+        else
+            HandleError(e, "GENERAL", "DisplayHelp");
     }
 }
 
@@ -107,7 +114,9 @@ void ShowMsg(const std::string& text, int16_t style, const std::string& title) {
     ui::MsgBox(text, style, title.empty() ? std::string(AppTitle) : title);
 }
 
-void TraceMsg(const std::string& text) { Sink()(8, text); }
+void TraceMsg(const std::string& text) {
+    Sink()(8, text);
+}
 
 void DisplayHelp(int32_t window, int16_t command, const HelpContext& context, std::string& helpFile) {
     if (helpFile.empty()) helpFile = ui::App().HelpFile;
@@ -118,7 +127,9 @@ void DisplayHelp(int32_t window, int16_t command, const HelpContext& context, st
     });
 }
 
-void CloseHelp(int32_t window) { ui::Svc().WinHelp(window, ui::App().HelpFile, kHelpQuit, 0); }
+void CloseHelp(int32_t window) {
+    ui::Svc().WinHelp(window, ui::App().HelpFile, kHelpQuit, 0);
+}
 
 void UnloadLibrary(const std::string&) {}
 

@@ -18,8 +18,8 @@ namespace General {
 inline constexpr const char* AppTitle = "Vurazeviv";
 
 // Message box styles used with these routines.
-inline constexpr int16_t kStylePlain = 0;          // OK button, no icon
-inline constexpr int16_t kStyleSystemModal = 4096; // OK button, system modal
+inline constexpr int16_t kStylePlain = 0;           // OK button, no icon
+inline constexpr int16_t kStyleSystemModal = 4096;  // OK button, system modal
 
 // Reports the run-time error being handled: call it from the catch block of a procedure that
 // traps errors, with the source unit's name in upper case ("MAIN") and the procedure's name

@@ -24,8 +24,10 @@ struct FormAccess {
         }
         for (int step = 1; step <= n; ++step) {
             int i;
-            if (at < 0) i = backwards ? n - step : step - 1;
-            else i = ((at + (backwards ? -step : step)) % n + n) % n;
+            if (at < 0)
+                i = backwards ? n - step : step - 1;
+            else
+                i = ((at + (backwards ? -step : step)) % n + n) % n;
             Control* c = order[static_cast<std::size_t>(i)];
             if (c->st_.tabStop && c->CanTakeFocus()) return c;
         }

@@ -13,9 +13,12 @@
 
 namespace ui {
 
-void RaiseMissingArrayElement() { vb::Raise(vb::kNoSuchArrayElement); }
+void RaiseMissingArrayElement() {
+    vb::Raise(vb::kNoSuchArrayElement);
+}
 
-Control::Control(Form* form, std::string name, int index) : form_(form), name_(std::move(name)), index_(index) {
+Control::Control(Form* form, std::string name, int index)
+    : form_(form), name_(std::move(name)), index_(index) {
     form_->Register(this);
 }
 
@@ -24,7 +27,9 @@ Control::~Control() {
     Control::Detach();
 }
 
-bool Control::Designing() const { return form_ && form_->Designing(); }
+bool Control::Designing() const {
+    return form_ && form_->Designing();
+}
 
 void Control::EnsureWidget() {
     if (!form_) vb::Raise(vb::kObjectUnloaded);
@@ -58,27 +63,57 @@ void Control::Detach() {
 
 void Control::Place() {
     if (!widget_) return;
-    widget_->setGeometry(TwipsToPixelsX(st_.left), TwipsToPixelsY(st_.top), std::max(0, TwipsToPixelsX(st_.width)),
-                         std::max(0, TwipsToPixelsY(st_.height)));
+    widget_->setGeometry(TwipsToPixelsX(st_.left), TwipsToPixelsY(st_.top),
+                         std::max(0, TwipsToPixelsX(st_.width)), std::max(0, TwipsToPixelsY(st_.height)));
 }
 
 void Control::SetFocusPolicyFromTabStop() {
     if (!widget_) return;
-    if (!Focusable()) widget_->setFocusPolicy(Qt::NoFocus);
-    else widget_->setFocusPolicy(st_.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    if (!Focusable())
+        widget_->setFocusPolicy(Qt::NoFocus);
+    else
+        widget_->setFocusPolicy(st_.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 // ---- Geometry ------------------------------------------------------------------------------------
 
-double Control::Left() { EnsureWidget(); return st_.left; }
-double Control::Top() { EnsureWidget(); return st_.top; }
-double Control::Width() { EnsureWidget(); return st_.width; }
-double Control::Height() { EnsureWidget(); return st_.height; }
+double Control::Left() {
+    EnsureWidget();
+    return st_.left;
+}
+double Control::Top() {
+    EnsureWidget();
+    return st_.top;
+}
+double Control::Width() {
+    EnsureWidget();
+    return st_.width;
+}
+double Control::Height() {
+    EnsureWidget();
+    return st_.height;
+}
 
-void Control::SetLeft(double twips) { EnsureWidget(); st_.left = twips; Place(); }
-void Control::SetTop(double twips) { EnsureWidget(); st_.top = twips; Place(); }
-void Control::SetWidth(double twips) { EnsureWidget(); st_.width = twips; Place(); }
-void Control::SetHeight(double twips) { EnsureWidget(); st_.height = twips; Place(); }
+void Control::SetLeft(double twips) {
+    EnsureWidget();
+    st_.left = twips;
+    Place();
+}
+void Control::SetTop(double twips) {
+    EnsureWidget();
+    st_.top = twips;
+    Place();
+}
+void Control::SetWidth(double twips) {
+    EnsureWidget();
+    st_.width = twips;
+    Place();
+}
+void Control::SetHeight(double twips) {
+    EnsureWidget();
+    st_.height = twips;
+    Place();
+}
 
 void Control::Move(double left, double top, double width, double height) {
     EnsureWidget();
@@ -100,7 +135,10 @@ void Control::SetContainer(Container& container) {
 
 // ---- State ---------------------------------------------------------------------------------------
 
-bool Control::Visible() { EnsureWidget(); return st_.visible; }
+bool Control::Visible() {
+    EnsureWidget();
+    return st_.visible;
+}
 
 void Control::SetVisible(bool visible) {
     EnsureWidget();
@@ -111,7 +149,10 @@ void Control::SetVisible(bool visible) {
     --form_->sideEffectDepth_;
 }
 
-bool Control::Enabled() { EnsureWidget(); return st_.enabled; }
+bool Control::Enabled() {
+    EnsureWidget();
+    return st_.enabled;
+}
 
 void Control::SetEnabled(bool enabled) {
     EnsureWidget();
@@ -122,7 +163,10 @@ void Control::SetEnabled(bool enabled) {
     --form_->sideEffectDepth_;
 }
 
-bool Control::TabStop() { EnsureWidget(); return st_.tabStop; }
+bool Control::TabStop() {
+    EnsureWidget();
+    return st_.tabStop;
+}
 
 void Control::SetTabStop(bool tabStop) {
     EnsureWidget();
@@ -130,11 +174,23 @@ void Control::SetTabStop(bool tabStop) {
     SetFocusPolicyFromTabStop();
 }
 
-bool Control::CausesValidation() { EnsureWidget(); return st_.causesValidation; }
-void Control::SetCausesValidation(bool causes) { EnsureWidget(); st_.causesValidation = causes; }
+bool Control::CausesValidation() {
+    EnsureWidget();
+    return st_.causesValidation;
+}
+void Control::SetCausesValidation(bool causes) {
+    EnsureWidget();
+    st_.causesValidation = causes;
+}
 
-std::string Control::Tag() { EnsureWidget(); return st_.tag; }
-void Control::SetTag(const std::string& tag) { EnsureWidget(); st_.tag = tag; }
+std::string Control::Tag() {
+    EnsureWidget();
+    return st_.tag;
+}
+void Control::SetTag(const std::string& tag) {
+    EnsureWidget();
+    st_.tag = tag;
+}
 
 uint32_t Control::BackColor() {
     EnsureWidget();
@@ -169,7 +225,8 @@ void Control::ApplyBackground() {
         pal.setColor(widget_->backgroundRole(), ToQColor(color));
         widget_->setAutoFillBackground(true);
     } else {
-        pal.setColor(widget_->backgroundRole(), QApplication::palette(widget_).color(widget_->backgroundRole()));
+        pal.setColor(widget_->backgroundRole(),
+                     QApplication::palette(widget_).color(widget_->backgroundRole()));
     }
     widget_->setPalette(pal);
 }
@@ -185,9 +242,15 @@ QFont Control::Font() {
     return widget_ ? widget_->font() : DefaultFont();
 }
 
-std::string Control::FontName() { return FromQString(Font().family()); }
-double Control::FontSize() { return Font().pointSizeF(); }
-bool Control::FontBold() { return Font().bold(); }
+std::string Control::FontName() {
+    return FromQString(Font().family());
+}
+double Control::FontSize() {
+    return Font().pointSizeF();
+}
+bool Control::FontBold() {
+    return Font().bold();
+}
 
 void Control::SetFontName(const std::string& name) {
     QFont f = Font();
@@ -225,13 +288,17 @@ void Control::SetFocus() {
     form_->MoveFocus(this, Form::FocusCause::Code);
 }
 
-bool Control::HasFocus() { return form_ && form_->loaded_ && form_->focus_ == this; }
+bool Control::HasFocus() {
+    return form_ && form_->loaded_ && form_->focus_ == this;
+}
 
 void Control::ZOrder(int position) {
     EnsureWidget();
     if (!widget_) return;
-    if (position == 0) widget_->raise();
-    else widget_->lower();
+    if (position == 0)
+        widget_->raise();
+    else
+        widget_->lower();
 }
 
 void Control::Refresh() {
@@ -291,7 +358,9 @@ void ControlAccess::AfterMouseRelease(Control* c, QMouseEvent* e) {
     if (c->widget_) c->AfterUserInput(Control::Input::Release);
 }
 
-bool ControlAccess::MouseDoubleClick(Control* c, QMouseEvent*) { return c->st_.eatMouse; }
+bool ControlAccess::MouseDoubleClick(Control* c, QMouseEvent*) {
+    return c->st_.eatMouse;
+}
 
 void ControlAccess::AfterMouseDoubleClick(Control* c, QMouseEvent* e) {
     e->accept();

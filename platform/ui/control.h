@@ -50,7 +50,7 @@ enum class ControlKind {
 enum class Look { Plain, ThreeD, Picture };
 
 class Control {
-public:
+  public:
     // Registers the control with `form` (in declaration order: the order of Form::Controls() and
     // the default tab order). `index` is the element number inside a control array, else -1.
     Control(Form* form, std::string name, int index = -1);
@@ -122,17 +122,17 @@ public:
     Event<> Change;
     Event<> GotFocus;
     Event<> LostFocus;
-    Event<bool&> Validate;                       // set Cancel to keep the focus
-    Event<int&, int> KeyDown;                    // KeyCode (0 consumes the key), Shift
+    Event<bool&> Validate;     // set Cancel to keep the focus
+    Event<int&, int> KeyDown;  // KeyCode (0 consumes the key), Shift
     Event<int&, int> KeyUp;
-    Event<int&> KeyPress;                        // KeyAscii (0 consumes, another code replaces)
-    Event<int, int, float, float> MouseDown;     // Button, Shift, X, Y (twips)
+    Event<int&> KeyPress;                     // KeyAscii (0 consumes, another code replaces)
+    Event<int, int, float, float> MouseDown;  // Button, Shift, X, Y (twips)
     Event<int, int, float, float> MouseUp;
 
     // The widget while the form is loaded (loads it). Never keep the pointer: it dies at unload.
     QWidget* Widget();
 
-protected:
+  protected:
     // Creates the control's widget as a child of `parent` (the form's window); nullptr for
     // controls without one (timer, common dialog).
     virtual QWidget* CreateWidget(QWidget* parent) = 0;
@@ -158,7 +158,7 @@ protected:
     Look look_ = Look::Plain;
     QWidget* widget_ = nullptr;
 
-private:
+  private:
     friend class Form;
     friend class Container;
     friend class FocusHelper;
@@ -189,7 +189,7 @@ private:
 
 // Text box, masked edit box and combo box: what the general routines take as "a text box".
 class TextControl : public Control {
-public:
+  public:
     using Control::Control;
     virtual std::string Text() = 0;
     // Raises Change at once when the text really changes (also on a hidden control).
@@ -207,7 +207,7 @@ public:
 
 // A control that holds others: frame, picture box, tab page.
 class Container {
-public:
+  public:
     virtual ~Container() = default;
     // The widget children are placed in (loads the form).
     virtual QWidget* ContainerWidget() = 0;
@@ -220,7 +220,7 @@ public:
 // Elements 0..count-1 of a control array. Element events are raised on the array with the index.
 template <class T>
 class ControlArray {
-public:
+  public:
     template <class... Options>
     ControlArray(Form* form, const std::string& name, int count, Options... options) {
         for (int i = 0; i < count; ++i) {
@@ -244,7 +244,7 @@ public:
     Event<int, int&> KeyPress;
     Event<int, int, int, float, float> MouseDown, MouseUp;
 
-private:
+  private:
     static void vbRaiseMissingElement();
     void Wire(T& e, int i) {
         e.Click = [this, i] { Click(i); };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ui/control.h"
+#include "ui/services.h"
 
 class QLabel;
 class QLineEdit;
@@ -38,7 +39,7 @@ class TabStopDelegate;
 // ---- Label -------------------------------------------------------------------------------------
 
 class Label : public Control {
-public:
+  public:
     Label(Form* form, std::string name, int index = -1) : Control(form, std::move(name), index) {}
     ControlKind Kind() const override { return ControlKind::Label; }
     std::string Caption();
@@ -48,12 +49,12 @@ public:
     void SetAlignment(int alignment);
     void SetWordWrap(bool wrap);
 
-protected:
+  protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Detach() override;
     bool Focusable() const override { return false; }
 
-private:
+  private:
     QLabel* label_ = nullptr;
     std::string caption_;
 };
@@ -64,11 +65,14 @@ enum ScrollBars : int { vbSBNone = 0, vbHorizontal = 1, vbVertical = 2, vbBoth =
 enum class Lines { Single, Multi };
 
 class TextBox : public TextControl {
-public:
+  public:
     // Multi-line boxes wrap words (unless they have a horizontal scroll bar), let Tab move the
     // focus and read and write their text with CR LF line ends.
-    TextBox(Form* form, std::string name, int index = -1, Lines lines = Lines::Single, int scrollBars = vbSBNone)
-        : TextControl(form, std::move(name), index), multiLine_(lines == Lines::Multi), scrollBars_(scrollBars) {}
+    TextBox(Form* form, std::string name, int index = -1, Lines lines = Lines::Single,
+            int scrollBars = vbSBNone)
+        : TextControl(form, std::move(name), index),
+          multiLine_(lines == Lines::Multi),
+          scrollBars_(scrollBars) {}
     TextBox(Form* form, std::string name, Lines lines, int scrollBars = vbSBNone)
         : TextBox(form, std::move(name), -1, lines, scrollBars) {}
     ControlKind Kind() const override { return ControlKind::TextBox; }
@@ -94,12 +98,12 @@ public:
     // 0 left, 1 right, 2 centre.
     void SetAlignment(int alignment);
 
-protected:
+  protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Detach() override;
     void ApplyBackground() override;
 
-private:
+  private:
     void UserEdited();
     bool multiLine_;
     int scrollBars_;
@@ -118,7 +122,7 @@ private:
 // other character is a literal. Text includes the prompt characters and the literals, so an
 // empty date box reads "__/__/____".
 class MaskEdBox : public TextControl {
-public:
+  public:
     MaskEdBox(Form* form, std::string name, int index = -1) : TextControl(form, std::move(name), index) {}
     ControlKind Kind() const override { return ControlKind::MaskEdBox; }
 
@@ -144,12 +148,12 @@ public:
     int MaxLength();
     void SetMaxLength(int length);
 
-protected:
+  protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Detach() override;
     void ApplyBackground() override;
 
-private:
+  private:
     friend class MaskLineEdit;
     void UserEdited();
     void SetWidgetText(const std::string& text);
@@ -161,7 +165,7 @@ private:
 // ---- Command button --------------------------------------------------------------------------
 
 class CommandButton : public Control {
-public:
+  public:
     CommandButton(Form* form, std::string name, int index = -1, Look look = Look::Plain)
         : Control(form, std::move(name), index) {
         look_ = look;
@@ -181,11 +185,11 @@ public:
     // A picture from an image file (picture buttons).
     void SetPicture(const std::string& path);
 
-protected:
+  protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Detach() override;
 
-private:
+  private:
     friend class Form;
     void ShowAsDefault(bool on);
     QPushButton* button_ = nullptr;
@@ -195,7 +199,7 @@ private:
 
 // Option buttons in one container form a group: selecting one clears the others.
 class OptionButton : public Control {
-public:
+  public:
     OptionButton(Form* form, std::string name, int index = -1, Look look = Look::Plain)
         : Control(form, std::move(name), index) {
         look_ = look;
@@ -207,18 +211,18 @@ public:
     bool Value();
     void SetValue(bool selected);
 
-protected:
+  protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Detach() override;
 
-private:
+  private:
     QRadioButton* radio_ = nullptr;
 };
 
 enum CheckValue : int { vbUnchecked = 0, vbChecked = 1, vbGrayed = 2 };
 
 class CheckBox : public Control {
-public:
+  public:
     CheckBox(Form* form, std::string name, int index = -1, Look look = Look::Plain)
         : Control(form, std::move(name), index) {
         look_ = look;
@@ -230,11 +234,11 @@ public:
     int Value();
     void SetValue(int value);
 
-protected:
+  protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Detach() override;
 
-private:
+  private:
     QCheckBox* check_ = nullptr;
 };
 
@@ -243,7 +247,7 @@ private:
 enum ComboStyle : int { vbComboDropdown = 0, vbComboSimple = 1, vbComboDropdownList = 2 };
 
 class ComboBox : public TextControl {
-public:
+  public:
     ComboBox(Form* form, std::string name, int index = -1, int style = vbComboDropdown)
         : TextControl(form, std::move(name), index), style_(style) {}
     ComboBox(Form* form, std::string name, ComboStyle style) : ComboBox(form, std::move(name), -1, style) {}
@@ -280,12 +284,12 @@ public:
     // Raised while the user scrolls the open list.
     Event<> Scroll;
 
-protected:
+  protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Detach() override;
     void ApplyBackground() override;
 
-private:
+  private:
     int style_;
     QComboBox* combo_ = nullptr;
     bool locked_ = false;
@@ -300,13 +304,15 @@ enum class Sorting { Unsorted, Sorted };
 // The current line (ListIndex) and the selection are independent in a multi-select list: setting
 // one leaves the other alone, and the list may have selected lines but no current line.
 class ListBox : public Control {
-public:
+  public:
     // The most lines a list holds; AddItem past it raises error 7 and adds nothing.
     static constexpr int kCapacity = 32767;
 
     ListBox(Form* form, std::string name, int index = -1, int multiSelect = vbMultiSelectNone,
             Sorting sorting = Sorting::Unsorted)
-        : Control(form, std::move(name), index), multiSelect_(multiSelect), sorted_(sorting == Sorting::Sorted) {}
+        : Control(form, std::move(name), index),
+          multiSelect_(multiSelect),
+          sorted_(sorting == Sorting::Sorted) {}
     ListBox(Form* form, std::string name, MultiSelectMode multiSelect, Sorting sorting = Sorting::Unsorted)
         : ListBox(form, std::move(name), -1, multiSelect, sorting) {}
     ControlKind Kind() const override { return ControlKind::ListBox; }
@@ -332,12 +338,12 @@ public:
     // Tab stops in dialog units; the lines' tab characters align there.
     void SetTabStops(const std::vector<int>& dialogUnits);
 
-protected:
+  protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Detach() override;
     void AfterUserInput(Input input) override;
 
-private:
+  private:
     friend class LinesView;
     void CheckIndex(int index);
     int multiSelect_;
@@ -354,7 +360,7 @@ class ListView;
 
 // One item of a list view, by its 1-based index. Stale after the list's items are cleared.
 class ListItem {
-public:
+  public:
     ListItem(ListView& list, int index) : list_(&list), index_(index) {}
     int Index() const { return index_; }
     std::string Key() const;
@@ -366,16 +372,17 @@ public:
     bool Selected() const;
     void SetSelected(bool selected) const;
 
-private:
+  private:
     ListView* list_;
     int index_;
 };
 
 class ListView : public Control {
-public:
+  public:
     ListView(Form* form, std::string name, int index = -1, int multiSelect = vbMultiSelectNone)
         : Control(form, std::move(name), index), multiSelect_(multiSelect != vbMultiSelectNone) {}
-    ListView(Form* form, std::string name, MultiSelectMode multiSelect) : ListView(form, std::move(name), -1, multiSelect) {}
+    ListView(Form* form, std::string name, MultiSelectMode multiSelect)
+        : ListView(form, std::move(name), -1, multiSelect) {}
     ControlKind Kind() const override { return ControlKind::ListView; }
     bool MultiSelect() const { return multiSelect_; }
 
@@ -409,12 +416,12 @@ public:
     void SetSelectedItem(int index);
     int SelCount();
 
-protected:
+  protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Detach() override;
     void AfterUserInput(Input input) override;
 
-private:
+  private:
     friend class ListItem;
     void CheckItem(int index);
     void CheckColumn(int column);
@@ -430,8 +437,9 @@ private:
 // ---- Containers ------------------------------------------------------------------------------
 
 class Frame : public Control, public Container {
-public:
-    Frame(Form* form, std::string name, int index = -1, Look look = Look::Plain) : Control(form, std::move(name), index) {
+  public:
+    Frame(Form* form, std::string name, int index = -1, Look look = Look::Plain)
+        : Control(form, std::move(name), index) {
         look_ = look;
     }
     Frame(Form* form, std::string name, Look look) : Frame(form, std::move(name), -1, look) {}
@@ -441,18 +449,18 @@ public:
     QWidget* ContainerWidget() override;
     Control& Owner() override { return *this; }
 
-protected:
+  protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Detach() override;
     bool Focusable() const override { return false; }
 
-private:
+  private:
     QGroupBox* box_ = nullptr;
 };
 
 // A picture box: shows an image and may hold other controls.
 class PictureBox : public Control, public Container {
-public:
+  public:
     PictureBox(Form* form, std::string name, int index = -1) : Control(form, std::move(name), index) {}
     ControlKind Kind() const override { return ControlKind::PictureBox; }
     // Loads an image file (relative names from the current folder); error 53 when it is missing.
@@ -464,26 +472,26 @@ public:
     QWidget* ContainerWidget() override;
     Control& Owner() override { return *this; }
 
-protected:
+  protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Detach() override;
     bool Focusable() const override { return false; }
 
-private:
+  private:
     QLabel* picture_ = nullptr;
 };
 
 // A tab control with pages that hold controls; positions on a page are relative to the page.
 class TabControl : public Control {
-public:
+  public:
     class Page : public Container {
-    public:
+      public:
         Page(TabControl& owner, int index) : owner_(owner), index_(index) {}
         QWidget* ContainerWidget() override;
         Control& Owner() override { return owner_; }
         bool ShowsChildren() override;
 
-    private:
+      private:
         TabControl& owner_;
         int index_;
     };
@@ -500,12 +508,12 @@ public:
     bool TabVisible(int index);
     void SetTabVisible(int index, bool visible);
 
-protected:
+  protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Detach() override;
     bool Focusable() const override { return false; }
 
-private:
+  private:
     void CheckTab(int index);
     QTabWidget* tabs_ = nullptr;
     std::vector<QWidget*> pageWidgets_;
@@ -517,7 +525,7 @@ private:
 // ---- Progress bar ------------------------------------------------------------------------------
 
 class ProgressBar : public Control {
-public:
+  public:
     ProgressBar(Form* form, std::string name, int index = -1) : Control(form, std::move(name), index) {}
     ControlKind Kind() const override { return ControlKind::ProgressBar; }
     int Min();
@@ -528,12 +536,12 @@ public:
     // Error 380 outside Min..Max.
     void SetValue(int value);
 
-protected:
+  protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Detach() override;
     bool Focusable() const override { return false; }
 
-private:
+  private:
     QProgressBar* bar_ = nullptr;
 };
 
@@ -543,7 +551,7 @@ private:
 // dialogs); stops when the form unloads. Enabling it again or setting the interval restarts the
 // countdown. Interval 0 stops it.
 class Timer : public Control {
-public:
+  public:
     Timer(Form* form, std::string name, int index = -1) : Control(form, std::move(name), index) {}
     ControlKind Kind() const override { return ControlKind::Timer; }
     int Interval();
@@ -553,12 +561,12 @@ public:
     // VB's Timer event.
     Event<> Tick;
 
-protected:
+  protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Detach() override;
     bool Focusable() const override { return false; }
 
-private:
+  private:
     void Restart();
     QTimer* timer_ = nullptr;
     int interval_ = 0;
@@ -568,26 +576,37 @@ private:
 // ---- Common dialog -------------------------------------------------------------------------------
 
 class CommonDialog : public Control {
-public:
+  public:
     CommonDialog(Form* form, std::string name, int index = -1) : Control(form, std::move(name), index) {}
     ControlKind Kind() const override { return ControlKind::CommonDialog; }
-    std::string DialogTitle;
-    std::string Filter;
-    int FilterIndex = 1;
-    std::string InitDir;
-    std::string FileName;
-    int Flags = 0;
+    std::string DialogTitle();
+    void SetDialogTitle(const std::string& title);
+    // "Text (*.rtf)|*.rtf|All (*.*)|*.*"
+    std::string Filter();
+    void SetFilter(const std::string& filter);
+    int FilterIndex();
+    void SetFilterIndex(int index);
+    std::string InitDir();
+    void SetInitDir(const std::string& dir);
+    // In: the proposed name or pattern; out: the chosen path.
+    std::string FileName();
+    void SetFileName(const std::string& name);
+    int Flags();
+    void SetFlags(int flags);
     // Cancelling raises error 32755 instead of leaving FileName as it was.
-    bool CancelError = false;
+    bool CancelError();
+    void SetCancelError(bool raise);
     void ShowSave();
     void ShowOpen();
 
-protected:
+  protected:
     QWidget* CreateWidget(QWidget* parent) override;
     bool Focusable() const override { return false; }
 
-private:
+  private:
     void Run(bool save);
+    FileDialogRequest request_;
+    bool cancelError_ = false;
 };
 
 // ---- Hosted widget -------------------------------------------------------------------------------
@@ -595,7 +614,7 @@ private:
 // A widget of another library (the print preview) placed on a form like a control. The factory
 // runs at every load.
 class HostControl : public Control {
-public:
+  public:
     using Factory = std::function<QWidget*(QWidget* parent)>;
     HostControl(Form* form, std::string name, Factory factory)
         : Control(form, std::move(name), -1), factory_(std::move(factory)) {}
@@ -605,10 +624,10 @@ public:
         return dynamic_cast<W*>(Widget());
     }
 
-protected:
+  protected:
     QWidget* CreateWidget(QWidget* parent) override;
 
-private:
+  private:
     Factory factory_;
 };
 

@@ -9,7 +9,7 @@ namespace ui {
 // Raising an event without a handler does nothing. The handler may replace itself while it runs.
 template <class... Args>
 class Event {
-public:
+  public:
     Event() = default;
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
@@ -26,7 +26,7 @@ public:
     }
     explicit operator bool() const { return static_cast<bool>(fn_); }
 
-private:
+  private:
     std::function<void(Args...)> fn_;
 };
 

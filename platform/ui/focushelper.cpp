@@ -23,7 +23,8 @@ void FocusHelper::Release() {
     auto& s = Slot();
     if (!s) return;
     for (const Form* f : s->forms_) {
-        for (Control* c : f->Controls()) s->Unpaint(*c);
+        for (Control* c : f->Controls())
+            s->Unpaint(*c);
     }
     s.reset();
 }
@@ -32,8 +33,10 @@ bool FocusHelper::IsEntryField(const Control& c) {
     switch (c.Kind()) {
         case ControlKind::TextBox:
         case ControlKind::MaskEdBox:
-        case ControlKind::ComboBox: return true;
-        default: return false;
+        case ControlKind::ComboBox:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -48,12 +51,15 @@ void FocusHelper::Register(Form& form) {
 void FocusHelper::Unregister(Form& form) {
     if (forms_.erase(&form) == 0) return;
     if (form.IsLoaded()) {
-        for (Control* c : form.Controls()) Unpaint(*c);
+        for (Control* c : form.Controls())
+            Unpaint(*c);
     }
     std::erase_if(keys_, [&](const auto& k) { return k.second.first == &form; });
 }
 
-bool FocusHelper::IsRegistered(const Form& form) const { return forms_.count(&form) > 0; }
+bool FocusHelper::IsRegistered(const Form& form) const {
+    return forms_.count(&form) > 0;
+}
 
 int FocusHelper::KeyOf(Form& form, Control& control) {
     if (&control.Parent() != &form) return 0;
@@ -100,10 +106,14 @@ void FocusHelper::FormGone(Form& form) {
 }
 
 void FocusHelper::Paint(Form&, Control& c, bool focused) {
-    if (focused ? hasFocus_ : hasInactive_) c.SetHighlight(true, focused ? focus_ : inactive_);
-    else c.SetHighlight(false, 0);
+    if (focused ? hasFocus_ : hasInactive_)
+        c.SetHighlight(true, focused ? focus_ : inactive_);
+    else
+        c.SetHighlight(false, 0);
 }
 
-void FocusHelper::Unpaint(Control& c) { c.SetHighlight(false, 0); }
+void FocusHelper::Unpaint(Control& c) {
+    c.SetHighlight(false, 0);
+}
 
 }  // namespace ui

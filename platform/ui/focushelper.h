@@ -17,17 +17,17 @@ class Form;
 class Control;
 
 class FocusHelper {
-public:
+  public:
     // A control's highlight, switched by the form itself (operation 6 of the service).
     class Highlighter {
-    public:
+      public:
         Highlighter() = default;
         Highlighter(Form* form, Control* control) : form_(form), control_(control) {}
         void GotFocus();
         void LostFocus();
         explicit operator bool() const { return control_ != nullptr; }
 
-    private:
+      private:
         Form* form_ = nullptr;
         Control* control_ = nullptr;
     };
@@ -59,7 +59,7 @@ public:
     void FormGone(Form& form);
     static bool IsEntryField(const Control& c);
 
-private:
+  private:
     void Paint(Form& form, Control& c, bool focused);
     void Unpaint(Control& c);
 

@@ -39,19 +39,28 @@ struct FrameSize {
 };
 FrameSize FrameOf(int style) {
     switch (style) {
-        case vbBSNone: return {0, 0};
-        case vbSizable: return {4, 19};
-        case vbFixedToolWindow: return {3, 16};
-        case vbSizableToolWindow: return {4, 16};
-        default: return {3, 19};  // fixed single, fixed dialog
+        case vbBSNone:
+            return {0, 0};
+        case vbSizable:
+            return {4, 19};
+        case vbFixedToolWindow:
+            return {3, 16};
+        case vbSizableToolWindow:
+            return {4, 16};
+        default:
+            return {3, 19};  // fixed single, fixed dialog
     }
 }
 
-void DropDefaultsPostRoutine() { ResetDefaultForms(); }
+void DropDefaultsPostRoutine() {
+    ResetDefaultForms();
+}
 
 }  // namespace
 
-int32_t NewWindowNumber() { return Reg().nextWindow += 2; }
+int32_t NewWindowNumber() {
+    return Reg().nextWindow += 2;
+}
 
 // ---- Construction --------------------------------------------------------------------------------
 
@@ -59,7 +68,8 @@ Form::Form(std::string name) : name_(std::move(name)) {}
 
 Form::~Form() {
     if (loaded_ || window_) Teardown();
-    for (Control* c : controls_) c->form_ = nullptr;
+    for (Control* c : controls_)
+        c->form_ = nullptr;
     auto& d = Reg().defaults;
     for (auto& [key, form] : d) {
         if (form == this) form = nullptr;
@@ -99,7 +109,8 @@ void Form::Load() {
     hwnd_ = NewWindowNumber();
     Reg().loaded.push_back(this);
     tabOrder_ = controls_;
-    for (Control* c : controls_) c->Attach(window_);
+    for (Control* c : controls_)
+        c->Attach(window_);
     try {
         designing_ = true;
         Design();
@@ -122,7 +133,8 @@ void Form::Load() {
 }
 
 void Form::Teardown() {
-    for (Control* c : controls_) c->Detach();
+    for (Control* c : controls_)
+        c->Detach();
     focus_ = nullptr;
     defaultButton_ = cancelButton_ = nullptr;
     if (modalLoop_) modalLoop_->quit();
@@ -168,9 +180,15 @@ void Form::ShowWindowForShow() {
     if (!window_->isVisible()) {
         ApplyGeometry();
         switch (st_.windowState) {
-            case vbMinimized: window_->showMinimized(); break;
-            case vbMaximized: window_->showMaximized(); break;
-            default: window_->show(); break;
+            case vbMinimized:
+                window_->showMinimized();
+                break;
+            case vbMaximized:
+                window_->showMaximized();
+                break;
+            default:
+                window_->show();
+                break;
         }
     }
     window_->raise();
@@ -243,7 +261,9 @@ bool Form::Unload() {
     return true;
 }
 
-void Form::Close() { Unload(); }
+void Form::Close() {
+    Unload();
+}
 
 void Form::HideWindow() {
     if (loaded_ && window_) window_->hide();
@@ -289,7 +309,9 @@ void Form::SetCaption(const std::string& caption) {
     window_->setWindowTitle(ToQString(caption));
 }
 
-double Form::FrameWidthTwips() const { return PixelsToTwipsX(2 * FrameOf(st_.borderStyle).border); }
+double Form::FrameWidthTwips() const {
+    return PixelsToTwipsX(2 * FrameOf(st_.borderStyle).border);
+}
 
 double Form::FrameHeightTwips() const {
     const FrameSize f = FrameOf(st_.borderStyle);
@@ -425,9 +447,15 @@ void Form::SetWindowState(int state) {
     st_.windowState = state;
     if (!window_->isVisible()) return;
     switch (state) {
-        case vbMinimized: window_->showMinimized(); break;
-        case vbMaximized: window_->showMaximized(); break;
-        default: window_->showNormal(); break;
+        case vbMinimized:
+            window_->showMinimized();
+            break;
+        case vbMaximized:
+            window_->showMaximized();
+            break;
+        default:
+            window_->showNormal();
+            break;
     }
     FireResizeIfChanged(false);
 }
@@ -467,11 +495,21 @@ void Form::SetMousePointer(int pointer) {
     EnsureLoaded();
     st_.mousePointer = pointer;
     switch (pointer) {
-        case vbDefault: window_->unsetCursor(); break;
-        case vbHourglass: window_->setCursor(Qt::WaitCursor); break;
-        case vbIBeam: window_->setCursor(Qt::IBeamCursor); break;
-        case 13: window_->setCursor(Qt::BusyCursor); break;
-        default: window_->setCursor(Qt::ArrowCursor); break;
+        case vbDefault:
+            window_->unsetCursor();
+            break;
+        case vbHourglass:
+            window_->setCursor(Qt::WaitCursor);
+            break;
+        case vbIBeam:
+            window_->setCursor(Qt::IBeamCursor);
+            break;
+        case 13:
+            window_->setCursor(Qt::BusyCursor);
+            break;
+        default:
+            window_->setCursor(Qt::ArrowCursor);
+            break;
     }
 }
 
@@ -514,9 +552,15 @@ QFont Form::Font() {
     return window_->font();
 }
 
-std::string Form::FontName() { return FromQString(Font().family()); }
-double Form::FontSize() { return Font().pointSizeF(); }
-bool Form::FontBold() { return Font().bold(); }
+std::string Form::FontName() {
+    return FromQString(Font().family());
+}
+double Form::FontSize() {
+    return Font().pointSizeF();
+}
+bool Form::FontBold() {
+    return Font().bold();
+}
 
 void Form::SetFontName(const std::string& name) {
     QFont f = Font();
@@ -547,7 +591,8 @@ QStringList SplitLines(const std::string& text) {
 double Form::TextWidth(const std::string& text) {
     const QFontMetricsF fm(Font());
     double widest = 0;
-    for (const QString& line : SplitLines(text)) widest = std::max(widest, fm.horizontalAdvance(line));
+    for (const QString& line : SplitLines(text))
+        widest = std::max(widest, fm.horizontalAdvance(line));
     return widest * TwipsPerPixelX();
 }
 
@@ -591,13 +636,17 @@ void Form::FireResizeIfChanged(bool force) {
     Form_Resize();
 }
 
-void Form::WindowResized() { FireResizeIfChanged(false); }
+void Form::WindowResized() {
+    FireResizeIfChanged(false);
+}
 
 void Form::WindowMoved() {}
 
 void Form::WindowStateChanged() {
     const Qt::WindowStates s = window_->windowState();
-    st_.windowState = (s & Qt::WindowMinimized) ? vbMinimized : (s & Qt::WindowMaximized) ? vbMaximized : vbNormal;
+    st_.windowState = (s & Qt::WindowMinimized)   ? vbMinimized
+                      : (s & Qt::WindowMaximized) ? vbMaximized
+                                                  : vbNormal;
     FireResizeIfChanged(false);
 }
 
@@ -724,7 +773,8 @@ void Form::WindowKeyPress(QKeyEvent* e) {
 
 void Form::WindowMousePress(QMouseEvent* e) {
     const QPointF p = e->position();
-    Form_MouseDown(VbButton(e->button()), VbShift(e->modifiers()), static_cast<float>(p.x() * TwipsPerPixelX()),
+    Form_MouseDown(VbButton(e->button()), VbShift(e->modifiers()),
+                   static_cast<float>(p.x() * TwipsPerPixelX()),
                    static_cast<float>(p.y() * TwipsPerPixelY()));
 }
 
@@ -775,8 +825,10 @@ void FormWindow::changeEvent(QEvent* e) {
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* e) {
-    if (form_) form_->WindowKeyPress(e);
-    else QWidget::keyPressEvent(e);
+    if (form_)
+        form_->WindowKeyPress(e);
+    else
+        QWidget::keyPressEvent(e);
 }
 
 void FormWindow::mousePressEvent(QMouseEvent* e) {
@@ -791,8 +843,12 @@ bool FormWindow::event(QEvent* e) {
 
 // ---- The loaded forms and default instances ---------------------------------------------------------
 
-std::vector<Form*> Forms() { return Reg().loaded; }
-Form* ActiveForm() { return Reg().active; }
+std::vector<Form*> Forms() {
+    return Reg().loaded;
+}
+Form* ActiveForm() {
+    return Reg().active;
+}
 
 Form* FindFormByHwnd(int32_t hwnd) {
     for (Form* f : Reg().loaded) {
@@ -821,7 +877,8 @@ void ResetDefaultForms() {
     auto defaults = std::move(Reg().defaults);
     Reg().defaults.clear();
     // Last created first, as their destructors may touch the earlier ones.
-    for (auto it = defaults.rbegin(); it != defaults.rend(); ++it) delete it->second;
+    for (auto it = defaults.rbegin(); it != defaults.rend(); ++it)
+        delete it->second;
 }
 
 }  // namespace ui

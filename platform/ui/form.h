@@ -45,7 +45,7 @@ enum BorderStyles : int {
 };
 
 class Form {
-public:
+  public:
     // `name` is the form's class name as the program knows it ("ArchDlg").
     explicit Form(std::string name);
     virtual ~Form();
@@ -144,7 +144,7 @@ public:
     CommandButton* DefaultButton() const { return defaultButton_; }
     CommandButton* CancelButton() const { return cancelButton_; }
 
-protected:
+  protected:
     // The designed layout: set every control's position, caption and design properties here.
     // Runs at each load, before Form_Load; no event fires while it runs.
     virtual void Design() {}
@@ -160,7 +160,7 @@ protected:
     virtual void Form_KeyPress(int& keyAscii) {}
     virtual void Form_MouseDown(int button, int shift, float x, float y) {}
 
-private:
+  private:
     friend class Control;
     friend class CommandButton;
     friend class FormWindow;

@@ -9,7 +9,7 @@
 namespace ui::test {
 
 class TestUi : public ScriptedServices {
-public:
+  public:
     TestUi() {
         EnsureApplication();
         SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });

@@ -24,7 +24,7 @@ namespace ui {
 
 // The lines of a list box; the model is the authority for their bytes.
 class LinesModel : public QAbstractListModel {
-public:
+  public:
     using QAbstractListModel::QAbstractListModel;
     std::vector<std::string> lines;
 
@@ -59,7 +59,7 @@ public:
 
 // Paints lines with their tab characters aligned at the list's tab stops.
 class TabStopDelegate : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
     std::vector<int> stopsPx;  // empty: every 32 dialog units
 
@@ -76,7 +76,8 @@ public:
         QTextLayout layout(text, o.font);
         QTextOption to;
         QList<QTextOption::Tab> tabs;
-        for (int s : stopsPx) tabs.append(QTextOption::Tab(s, QTextOption::LeftTab));
+        for (int s : stopsPx)
+            tabs.append(QTextOption::Tab(s, QTextOption::LeftTab));
         to.setTabs(tabs);
         to.setTabStopDistance(DialogUnitsToPixels(o.font, 32));
         to.setWrapMode(QTextOption::NoWrap);
@@ -89,17 +90,18 @@ public:
         p->setClipRect(r);
         const bool selected = o.state & QStyle::State_Selected;
         p->setPen(o.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        layout.draw(p, QPointF(r.left(), r.top() + (r.height() - (line.isValid() ? line.height() : 0)) / 2.0));
+        layout.draw(p,
+                    QPointF(r.left(), r.top() + (r.height() - (line.isValid() ? line.height() : 0)) / 2.0));
         p->restore();
     }
 };
 
 // A list that does not make a line current just because it got the focus.
 class LinesView : public QListView {
-public:
+  public:
     using QListView::QListView;
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* e) override {
         const bool hadCurrent = currentIndex().isValid();
         QListView::focusInEvent(e);
@@ -155,8 +157,9 @@ void ListBox::AddItem(const std::string& line, int index) {
     if (sorted_) {
         // Letter case ignored; a line goes after the lines that sort equal to it.
         const std::string key = Upper1252(line);
-        const auto it = std::upper_bound(model_->lines.begin(), model_->lines.end(), key,
-                                         [](const std::string& k, const std::string& l) { return k < Upper1252(l); });
+        const auto it =
+            std::upper_bound(model_->lines.begin(), model_->lines.end(), key,
+                             [](const std::string& k, const std::string& l) { return k < Upper1252(l); });
         row = static_cast<int>(it - model_->lines.begin());
     }
     model_->Insert(row, line);
@@ -210,8 +213,10 @@ void ListBox::SetListIndex(int index) {
     QItemSelectionModel* sel = view_->selectionModel();
     const QModelIndex i = index < 0 ? QModelIndex() : model_->index(index);
     if (multiSelect_ == vbMultiSelectNone) {
-        if (i.isValid()) sel->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
-        else sel->setCurrentIndex(i, QItemSelectionModel::Clear);
+        if (i.isValid())
+            sel->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+        else
+            sel->setCurrentIndex(i, QItemSelectionModel::Clear);
     } else {
         sel->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
     }
@@ -229,8 +234,10 @@ void ListBox::SetSelected(int index, bool selected) {
     EnsureWidget();
     CheckIndex(index);
     if (multiSelect_ == vbMultiSelectNone) {
-        if (selected) SetListIndex(index);
-        else if (ListIndex() == index) SetListIndex(-1);
+        if (selected)
+            SetListIndex(index);
+        else if (ListIndex() == index)
+            SetListIndex(-1);
         return;
     }
     view_->selectionModel()->select(model_->index(index),
@@ -252,7 +259,8 @@ int ListBox::TopIndex() {
 void ListBox::SetTabStops(const std::vector<int>& dialogUnits) {
     EnsureWidget();
     delegate_->stopsPx.clear();
-    for (int d : dialogUnits) delegate_->stopsPx.push_back(DialogUnitsToPixels(Font(), d));
+    for (int d : dialogUnits)
+        delegate_->stopsPx.push_back(DialogUnitsToPixels(Font(), d));
     view_->viewport()->update();
 }
 
@@ -270,12 +278,14 @@ struct ListColumn {
 };
 
 class RowsModel : public QAbstractTableModel {
-public:
+  public:
     using QAbstractTableModel::QAbstractTableModel;
     std::vector<ListRow> rows;
     std::vector<ListColumn> columns;
 
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : static_cast<int>(rows.size()); }
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows.size());
+    }
     int columnCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : static_cast<int>(columns.size());
     }
@@ -284,7 +294,8 @@ public:
         return ToQString(Cell(index.row(), index.column()));
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount({})) return {};
+        if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount({}))
+            return {};
         return ToQString(columns[static_cast<std::size_t>(section)].text);
     }
     std::string Cell(int row, int column) const {
@@ -339,7 +350,8 @@ QWidget* ListView::CreateWidget(QWidget* parent) {
     v->setAllColumnsShowFocus(true);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
-    v->setSelectionMode(multiSelect_ ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    v->setSelectionMode(multiSelect_ ? QAbstractItemView::ExtendedSelection
+                                     : QAbstractItemView::SingleSelection);
     v->header()->setSectionsMovable(true);
     v->header()->setStretchLastSection(false);
     v->header()->setSectionResizeMode(QHeaderView::Interactive);
@@ -440,8 +452,8 @@ ListItem ListView::AddItem(const std::string& key, const std::string& text, int 
     model_->InsertRow(row, ListRow{key, text, {}});
     if (count == 0) {
         // A list that was empty selects its first item, as the pickers rely on.
-        view_->selectionModel()->setCurrentIndex(model_->index(0, 0),
-                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view_->selectionModel()->setCurrentIndex(
+            model_->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     return ListItem(*this, row + 1);
 }
@@ -478,7 +490,8 @@ int ListView::SelectedItem() {
     const QModelIndexList rows = sel->selectedRows();
     if (rows.isEmpty()) return 0;
     int first = rows.first().row();
-    for (const QModelIndex& r : rows) first = std::min(first, r.row());
+    for (const QModelIndex& r : rows)
+        first = std::min(first, r.row());
     return first + 1;
 }
 
@@ -535,11 +548,23 @@ std::string ListItem::Key() const {
     list_->CheckItem(index_);
     return list_->model_->rows[static_cast<std::size_t>(index_ - 1)].key;
 }
-std::string ListItem::Text() const { return list_->Cell(index_, 0); }
-void ListItem::SetText(const std::string& text) const { list_->SetCell(index_, 0, text); }
-std::string ListItem::SubItems(int j) const { return list_->Cell(index_, j); }
-void ListItem::SetSubItems(int j, const std::string& text) const { list_->SetCell(index_, j, text); }
-bool ListItem::Selected() const { return list_->ItemSelected(index_); }
-void ListItem::SetSelected(bool selected) const { list_->SetItemSelected(index_, selected); }
+std::string ListItem::Text() const {
+    return list_->Cell(index_, 0);
+}
+void ListItem::SetText(const std::string& text) const {
+    list_->SetCell(index_, 0, text);
+}
+std::string ListItem::SubItems(int j) const {
+    return list_->Cell(index_, j);
+}
+void ListItem::SetSubItems(int j, const std::string& text) const {
+    list_->SetCell(index_, j, text);
+}
+bool ListItem::Selected() const {
+    return list_->ItemSelected(index_);
+}
+void ListItem::SetSelected(bool selected) const {
+    list_->SetItemSelected(index_, selected);
+}
 
 }  // namespace ui

@@ -15,7 +15,9 @@ struct TestScreen {
 };
 std::optional<TestScreen> g_testScreen;
 
-QScreen* Primary() { return qGuiApp ? QGuiApplication::primaryScreen() : nullptr; }
+QScreen* Primary() {
+    return qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+}
 
 }  // namespace
 
@@ -31,12 +33,24 @@ int LogicalDpiY() {
     return s ? static_cast<int>(std::lround(s->logicalDotsPerInchY())) : 96;
 }
 
-double TwipsPerPixelX() { return 1440.0 / LogicalDpiX(); }
-double TwipsPerPixelY() { return 1440.0 / LogicalDpiY(); }
-int TwipsToPixelsX(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixelX())); }
-int TwipsToPixelsY(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixelY())); }
-double PixelsToTwipsX(int pixels) { return pixels * TwipsPerPixelX(); }
-double PixelsToTwipsY(int pixels) { return pixels * TwipsPerPixelY(); }
+double TwipsPerPixelX() {
+    return 1440.0 / LogicalDpiX();
+}
+double TwipsPerPixelY() {
+    return 1440.0 / LogicalDpiY();
+}
+int TwipsToPixelsX(double twips) {
+    return static_cast<int>(std::lround(twips / TwipsPerPixelX()));
+}
+int TwipsToPixelsY(double twips) {
+    return static_cast<int>(std::lround(twips / TwipsPerPixelY()));
+}
+double PixelsToTwipsX(int pixels) {
+    return pixels * TwipsPerPixelX();
+}
+double PixelsToTwipsY(int pixels) {
+    return pixels * TwipsPerPixelY();
+}
 
 double ScreenWidthTwips() {
     if (g_testScreen) return PixelsToTwipsX(g_testScreen->width);
@@ -53,7 +67,9 @@ double ScreenHeightTwips() {
 void SetScreenMetricsForTest(int widthPixels, int heightPixels, int dpi) {
     g_testScreen = TestScreen{widthPixels, heightPixels, dpi};
 }
-void ResetScreenMetrics() { g_testScreen.reset(); }
+void ResetScreenMetrics() {
+    g_testScreen.reset();
+}
 
 QFont MakeFont(const std::string& name, double points, bool bold) {
     QFont f(QString::fromStdString(name));
@@ -63,7 +79,9 @@ QFont MakeFont(const std::string& name, double points, bool bold) {
     return f;
 }
 
-QFont DefaultFont() { return MakeFont("MS Sans Serif", 8.25, false); }
+QFont DefaultFont() {
+    return MakeFont("MS Sans Serif", 8.25, false);
+}
 
 double AverageCharWidth(const QFont& font) {
     static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
@@ -87,12 +105,18 @@ QColor ToQColor(uint32_t vbColor) {
     if (vbColor & 0x80000000u) {
         const QPalette pal = qGuiApp ? QGuiApplication::palette() : QPalette();
         switch (vbColor & 0xFF) {
-            case 0x05: return pal.color(QPalette::Base);             // window background
-            case 0x08: return pal.color(QPalette::Text);             // window text
-            case 0x0D: return pal.color(QPalette::Highlight);
-            case 0x0E: return pal.color(QPalette::HighlightedText);
-            case 0x12: return pal.color(QPalette::ButtonText);
-            default: return pal.color(QPalette::Button);            // button face and the rest
+            case 0x05:
+                return pal.color(QPalette::Base);  // window background
+            case 0x08:
+                return pal.color(QPalette::Text);  // window text
+            case 0x0D:
+                return pal.color(QPalette::Highlight);
+            case 0x0E:
+                return pal.color(QPalette::HighlightedText);
+            case 0x12:
+                return pal.color(QPalette::ButtonText);
+            default:
+                return pal.color(QPalette::Button);  // button face and the rest
         }
     }
     return QColor(vbColor & 0xFF, (vbColor >> 8) & 0xFF, (vbColor >> 16) & 0xFF);

@@ -20,17 +20,26 @@ namespace ui {
 namespace {
 
 class Production : public Services {
-public:
+  public:
     int MsgBox(const std::string& text, int style, const std::string& title) override {
         QMessageBox box;
         box.setWindowTitle(ToQString(title));
         box.setText(ToQString(text));
         switch (style & 0x70) {
-            case 16: box.setIcon(QMessageBox::Critical); break;
-            case 32: box.setIcon(QMessageBox::Question); break;
-            case 48: box.setIcon(QMessageBox::Warning); break;
-            case 64: box.setIcon(QMessageBox::Information); break;
-            default: break;
+            case 16:
+                box.setIcon(QMessageBox::Critical);
+                break;
+            case 32:
+                box.setIcon(QMessageBox::Question);
+                break;
+            case 48:
+                box.setIcon(QMessageBox::Warning);
+                break;
+            case 64:
+                box.setIcon(QMessageBox::Information);
+                break;
+            default:
+                break;
         }
         struct B {
             QMessageBox::StandardButton qt;
@@ -38,15 +47,28 @@ public:
         };
         std::vector<B> buttons;
         switch (style & 0x7) {
-            case 1: buttons = {{QMessageBox::Ok, 1}, {QMessageBox::Cancel, 2}}; break;
-            case 2: buttons = {{QMessageBox::Abort, 3}, {QMessageBox::Retry, 4}, {QMessageBox::Ignore, 5}}; break;
-            case 3: buttons = {{QMessageBox::Yes, 6}, {QMessageBox::No, 7}, {QMessageBox::Cancel, 2}}; break;
-            case 4: buttons = {{QMessageBox::Yes, 6}, {QMessageBox::No, 7}}; break;
-            case 5: buttons = {{QMessageBox::Retry, 4}, {QMessageBox::Cancel, 2}}; break;
-            default: buttons = {{QMessageBox::Ok, 1}}; break;
+            case 1:
+                buttons = {{QMessageBox::Ok, 1}, {QMessageBox::Cancel, 2}};
+                break;
+            case 2:
+                buttons = {{QMessageBox::Abort, 3}, {QMessageBox::Retry, 4}, {QMessageBox::Ignore, 5}};
+                break;
+            case 3:
+                buttons = {{QMessageBox::Yes, 6}, {QMessageBox::No, 7}, {QMessageBox::Cancel, 2}};
+                break;
+            case 4:
+                buttons = {{QMessageBox::Yes, 6}, {QMessageBox::No, 7}};
+                break;
+            case 5:
+                buttons = {{QMessageBox::Retry, 4}, {QMessageBox::Cancel, 2}};
+                break;
+            default:
+                buttons = {{QMessageBox::Ok, 1}};
+                break;
         }
         QMessageBox::StandardButtons all;
-        for (const B& b : buttons) all |= b.qt;
+        for (const B& b : buttons)
+            all |= b.qt;
         box.setStandardButtons(all);
         const std::size_t def = (style & 0x300) >> 8;
         if (def < buttons.size()) box.setDefaultButton(buttons[def].qt);
@@ -77,12 +99,17 @@ public:
         pointer_ = pointer;
         if (!qApp) return;
         if (pointer == 0) {
-            while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+            while (QApplication::overrideCursor())
+                QApplication::restoreOverrideCursor();
             return;
         }
-        const QCursor cursor(pointer == 11 ? Qt::WaitCursor : pointer == 13 ? Qt::BusyCursor : Qt::ArrowCursor);
-        if (QApplication::overrideCursor()) QApplication::changeOverrideCursor(cursor);
-        else QApplication::setOverrideCursor(cursor);
+        const QCursor cursor(pointer == 11   ? Qt::WaitCursor
+                             : pointer == 13 ? Qt::BusyCursor
+                                             : Qt::ArrowCursor);
+        if (QApplication::overrideCursor())
+            QApplication::changeOverrideCursor(cursor);
+        else
+            QApplication::setOverrideCursor(cursor);
     }
     int ScreenPointer() const override { return pointer_; }
 
@@ -106,15 +133,18 @@ public:
         // "Text (*.rtf)|*.rtf|All (*.*)|*.*" becomes Qt's "Text (*.rtf);;All (*.*)".
         const QStringList parts = ToQString(r.filter).split(QChar('|'));
         QStringList filters;
-        for (qsizetype i = 0; i + 1 < parts.size(); i += 2) filters << parts[i];
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+            filters << parts[i];
         QFileDialog dialog(nullptr, ToQString(r.title), ToQString(r.initDir));
         dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (!filters.isEmpty()) {
             dialog.setNameFilters(filters);
-            if (r.filterIndex >= 1 && r.filterIndex <= filters.size()) dialog.selectNameFilter(filters[r.filterIndex - 1]);
+            if (r.filterIndex >= 1 && r.filterIndex <= filters.size())
+                dialog.selectNameFilter(filters[r.filterIndex - 1]);
         }
-        if (!r.fileName.empty() && r.fileName.find('*') == std::string::npos) dialog.selectFile(ToQString(r.fileName));
+        if (!r.fileName.empty() && r.fileName.find('*') == std::string::npos)
+            dialog.selectFile(ToQString(r.fileName));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
         r.fileName = FromQString(dialog.selectedFiles().first());
         r.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
@@ -127,7 +157,7 @@ public:
         std::_Exit(exitCode);
     }
 
-private:
+  private:
     int pointer_ = 0;
 };
 
@@ -140,7 +170,9 @@ Services& ProductionServices() {
     return p;
 }
 
-Services& Svc() { return g_current ? *g_current : ProductionServices(); }
+Services& Svc() {
+    return g_current ? *g_current : ProductionServices();
+}
 
 Services* InstallServices(Services* services) {
     Services* previous = g_current;
@@ -171,9 +203,17 @@ void InitializeApplication() {
     QApplication::setFont(DefaultFont());
 }
 
-void DoEvents() { Svc().DoEvents(); }
-void Beep() { Svc().Beep(); }
-QDateTime Now() { return Svc().Now(); }
-void End(int exitCode) { Svc().EndProgram(exitCode); }
+void DoEvents() {
+    Svc().DoEvents();
+}
+void Beep() {
+    Svc().Beep();
+}
+QDateTime Now() {
+    return Svc().Now();
+}
+void End(int exitCode) {
+    Svc().EndProgram(exitCode);
+}
 
 }  // namespace ui

@@ -33,7 +33,15 @@ enum MsgBoxStyle : int {
     vbSystemModal = 4096,
 };
 
-enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+enum MsgBoxResult : int {
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7
+};
 
 // Mouse pointer codes.
 enum MousePointer : int { vbDefault = 0, vbArrow = 1, vbIBeam = 3, vbHourglass = 11 };
@@ -55,19 +63,19 @@ AppInfo& App();
 // ---- File dialogs (common dialog) -------------------------------------------------------------
 
 struct FileDialogRequest {
-    bool save = true;          // save dialog, else open dialog
+    bool save = true;  // save dialog, else open dialog
     std::string title;
-    std::string filter;        // "Text (*.rtf)|*.rtf|All (*.*)|*.*"
-    int filterIndex = 1;       // 1-based; updated to the one chosen
+    std::string filter;   // "Text (*.rtf)|*.rtf|All (*.*)|*.*"
+    int filterIndex = 1;  // 1-based; updated to the one chosen
     std::string initDir;
-    std::string fileName;      // in: proposed name or pattern; out: the chosen path
+    std::string fileName;  // in: proposed name or pattern; out: the chosen path
     int flags = 0;
 };
 
 // ---- The services -----------------------------------------------------------------------------
 
 class Services {
-public:
+  public:
     virtual ~Services() = default;
 
     // Shows a message box and returns the answer (MsgBoxResult). `title` is never empty here.

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,9 +42,12 @@ QString LabelText(const std::string& caption) {
 
 Qt::Alignment HorizontalAlignment(int alignment) {
     switch (alignment) {
-        case 1: return Qt::AlignRight;
-        case 2: return Qt::AlignHCenter;
-        default: return Qt::AlignLeft;
+        case 1:
+            return Qt::AlignRight;
+        case 2:
+            return Qt::AlignHCenter;
+        default:
+            return Qt::AlignLeft;
     }
 }
 
@@ -217,16 +221,21 @@ void CheckBox::SetCaption(const std::string& caption) {
 int CheckBox::Value() {
     EnsureWidget();
     switch (check_->checkState()) {
-        case Qt::Checked: return vbChecked;
-        case Qt::PartiallyChecked: return vbGrayed;
-        default: return vbUnchecked;
+        case Qt::Checked:
+            return vbChecked;
+        case Qt::PartiallyChecked:
+            return vbGrayed;
+        default:
+            return vbUnchecked;
     }
 }
 
 void CheckBox::SetValue(int value) {
     EnsureWidget();
     if (value < 0 || value > 2) vb::Raise(vb::kInvalidPropertyValue);
-    check_->setCheckState(value == vbChecked ? Qt::Checked : value == vbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+    check_->setCheckState(value == vbChecked  ? Qt::Checked
+                          : value == vbGrayed ? Qt::PartiallyChecked
+                                              : Qt::Unchecked);
 }
 
 // ---- Frame ---------------------------------------------------------------------------------------
@@ -299,8 +308,10 @@ QWidget* PictureBox::ContainerWidget() {
 
 // ---- Tab control ---------------------------------------------------------------------------------
 
-TabControl::TabControl(Form* form, std::string name, int tabs, int index) : Control(form, std::move(name), index) {
-    for (int i = 0; i < tabs; ++i) pages_.push_back(std::make_unique<Page>(*this, i));
+TabControl::TabControl(Form* form, std::string name, int tabs, int index)
+    : Control(form, std::move(name), index) {
+    for (int i = 0; i < tabs; ++i)
+        pages_.push_back(std::make_unique<Page>(*this, i));
 }
 
 QWidget* TabControl::CreateWidget(QWidget* parent) {
@@ -343,7 +354,9 @@ QWidget* TabControl::Page::ContainerWidget() {
     return owner_.pageWidgets_[static_cast<std::size_t>(index_)];
 }
 
-bool TabControl::Page::ShowsChildren() { return owner_.CurrentTab() == index_; }
+bool TabControl::Page::ShowsChildren() {
+    return owner_.CurrentTab() == index_;
+}
 
 int TabControl::CurrentTab() {
     EnsureWidget();
@@ -392,11 +405,26 @@ void ProgressBar::Detach() {
     Control::Detach();
 }
 
-int ProgressBar::Min() { EnsureWidget(); return bar_->minimum(); }
-int ProgressBar::Max() { EnsureWidget(); return bar_->maximum(); }
-int ProgressBar::Value() { EnsureWidget(); return bar_->value(); }
-void ProgressBar::SetMin(int min) { EnsureWidget(); bar_->setMinimum(min); }
-void ProgressBar::SetMax(int max) { EnsureWidget(); bar_->setMaximum(max); }
+int ProgressBar::Min() {
+    EnsureWidget();
+    return bar_->minimum();
+}
+int ProgressBar::Max() {
+    EnsureWidget();
+    return bar_->maximum();
+}
+int ProgressBar::Value() {
+    EnsureWidget();
+    return bar_->value();
+}
+void ProgressBar::SetMin(int min) {
+    EnsureWidget();
+    bar_->setMinimum(min);
+}
+void ProgressBar::SetMax(int max) {
+    EnsureWidget();
+    bar_->setMaximum(max);
+}
 
 void ProgressBar::SetValue(int value) {
     EnsureWidget();
@@ -425,11 +453,16 @@ void Timer::Detach() {
 
 void Timer::Restart() {
     if (!timer_) return;
-    if (enabled_ && interval_ > 0) timer_->start(interval_);
-    else timer_->stop();
+    if (enabled_ && interval_ > 0)
+        timer_->start(interval_);
+    else
+        timer_->stop();
 }
 
-int Timer::Interval() { EnsureWidget(); return interval_; }
+int Timer::Interval() {
+    EnsureWidget();
+    return interval_;
+}
 
 void Timer::SetInterval(int milliseconds) {
     EnsureWidget();
@@ -438,7 +471,10 @@ void Timer::SetInterval(int milliseconds) {
     Restart();
 }
 
-bool Timer::TimerEnabled() { EnsureWidget(); return enabled_; }
+bool Timer::TimerEnabled() {
+    EnsureWidget();
+    return enabled_;
+}
 
 void Timer::SetTimerEnabled(bool enabled) {
     EnsureWidget();
@@ -450,45 +486,97 @@ void Timer::SetTimerEnabled(bool enabled) {
 // ---- Common dialog -------------------------------------------------------------------------------
 
 QWidget* CommonDialog::CreateWidget(QWidget*) {
-    DialogTitle.clear();
-    Filter.clear();
-    FilterIndex = 1;
-    InitDir.clear();
-    FileName.clear();
-    Flags = 0;
-    CancelError = false;
+    request_ = FileDialogRequest{};
+    cancelError_ = false;
     return nullptr;
 }
 
-void CommonDialog::ShowSave() { Run(true); }
-void CommonDialog::ShowOpen() { Run(false); }
+std::string CommonDialog::DialogTitle() {
+    EnsureWidget();
+    return request_.title;
+}
+void CommonDialog::SetDialogTitle(const std::string& title) {
+    EnsureWidget();
+    request_.title = title;
+}
+std::string CommonDialog::Filter() {
+    EnsureWidget();
+    return request_.filter;
+}
+void CommonDialog::SetFilter(const std::string& filter) {
+    EnsureWidget();
+    request_.filter = filter;
+}
+int CommonDialog::FilterIndex() {
+    EnsureWidget();
+    return request_.filterIndex;
+}
+void CommonDialog::SetFilterIndex(int index) {
+    EnsureWidget();
+    request_.filterIndex = index;
+}
+std::string CommonDialog::InitDir() {
+    EnsureWidget();
+    return request_.initDir;
+}
+void CommonDialog::SetInitDir(const std::string& dir) {
+    EnsureWidget();
+    request_.initDir = dir;
+}
+std::string CommonDialog::FileName() {
+    EnsureWidget();
+    return request_.fileName;
+}
+void CommonDialog::SetFileName(const std::string& name) {
+    EnsureWidget();
+    request_.fileName = name;
+}
+int CommonDialog::Flags() {
+    EnsureWidget();
+    return request_.flags;
+}
+void CommonDialog::SetFlags(int flags) {
+    EnsureWidget();
+    request_.flags = flags;
+}
+bool CommonDialog::CancelError() {
+    EnsureWidget();
+    return cancelError_;
+}
+void CommonDialog::SetCancelError(bool raise) {
+    EnsureWidget();
+    cancelError_ = raise;
+}
+
+void CommonDialog::ShowSave() {
+    Run(true);
+}
+void CommonDialog::ShowOpen() {
+    Run(false);
+}
 
 void CommonDialog::Run(bool save) {
     EnsureWidget();
-    FileDialogRequest r;
+    FileDialogRequest r = request_;
     r.save = save;
-    r.title = DialogTitle;
-    r.filter = Filter;
-    r.filterIndex = FilterIndex;
-    r.initDir = InitDir;
-    r.fileName = FileName;
-    r.flags = Flags;
     if (!Svc().FileDialog(r)) {
-        if (CancelError) vb::Raise(vb::kCancelSelected);
+        if (cancelError_) vb::Raise(vb::kCancelSelected);
         return;
     }
-    FileName = r.fileName;
-    FilterIndex = r.filterIndex;
+    request_.fileName = r.fileName;
+    request_.filterIndex = r.filterIndex;
 }
 
 // ---- Hosted widget -------------------------------------------------------------------------------
 
-QWidget* HostControl::CreateWidget(QWidget* parent) { return factory_ ? factory_(parent) : new QWidget(parent); }
+QWidget* HostControl::CreateWidget(QWidget* parent) {
+    return factory_ ? factory_(parent) : new QWidget(parent);
+}
 
 // ---- Window updates ------------------------------------------------------------------------------
 
 namespace {
-QWidget* g_locked = nullptr;
+QPointer<QWidget> g_locked;  // cleared by Qt when the widget goes with its form
 }
 
 void LockWindowUpdate(Control* control) {

@@ -1,5 +1,6 @@
 #include "ui/testing.h"
 
+#include <cxxabi.h>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QTimer>
 #include <QTreeView>
-#include <cxxabi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +49,8 @@ ScriptedServices::~ScriptedServices() {
         if (!s.every) Fail("the script for modal form " + s.name + " never ran");
     }
     for (const Answer& a : answers_) {
-        Fail("a message box answer was never used" + (a.textContains.empty() ? "" : " (\"" + a.textContains + "\")"));
+        Fail("a message box answer was never used" +
+             (a.textContains.empty() ? "" : " (\"" + a.textContains + "\")"));
     }
     if (!fileAnswers_.empty()) Fail("a file dialog answer was never used");
     ResetDefaultForms();
@@ -70,20 +71,23 @@ void ScriptedServices::Fail(const std::string& message) {
     if (onFailure_) onFailure_(message);
 }
 
-void ScriptedServices::AddScript(std::string name, std::function<void(Form&)> run, std::function<bool(Form&)> matches,
-                                 bool every) {
+void ScriptedServices::AddScript(std::string name, std::function<void(Form&)> run,
+                                 std::function<bool(Form&)> matches, bool every) {
     scripts_.push_back(Script{std::move(name), std::move(run), std::move(matches), every});
 }
 
 void ScriptedServices::OnModalNamed(const std::string& formName, std::function<void(Form&)> script) {
-    AddScript(formName, std::move(script), [formName](Form& f) { return f.Name() == formName; }, false);
+    AddScript(
+        formName, std::move(script), [formName](Form& f) { return f.Name() == formName; }, false);
 }
 
 void ScriptedServices::AnswerMsgBox(int answer, std::string textContains) {
     answers_.push_back(Answer{answer, std::move(textContains)});
 }
 
-void ScriptedServices::AnswerFileDialog(std::optional<std::string> path) { fileAnswers_.push_back(std::move(path)); }
+void ScriptedServices::AnswerFileDialog(std::optional<std::string> path) {
+    fileAnswers_.push_back(std::move(path));
+}
 
 int ScriptedServices::MsgBox(const std::string& text, int style, const std::string& title) {
     int answer;
@@ -129,7 +133,9 @@ int ScriptedServices::WinHelp(int32_t window, const std::string& helpFile, int c
     return helpResult_;
 }
 
-QDateTime ScriptedServices::Now() { return now_ ? *now_ : QDateTime::currentDateTime(); }
+QDateTime ScriptedServices::Now() {
+    return now_ ? *now_ : QDateTime::currentDateTime();
+}
 
 bool ScriptedServices::FileDialog(FileDialogRequest& request) {
     fileDialogs_.push_back(request);
@@ -164,13 +170,16 @@ bool Click(Control& control) {
     if (FormAccess::Focusable(control) && !FormAccess::CanTakeFocus(control)) return false;
     if (!Focus(control)) return false;
     switch (control.Kind()) {
-        case ControlKind::OptionButton: static_cast<OptionButton&>(control).SetValue(true); break;
+        case ControlKind::OptionButton:
+            static_cast<OptionButton&>(control).SetValue(true);
+            break;
         case ControlKind::CheckBox: {
             auto& c = static_cast<CheckBox&>(control);
             c.SetValue(c.Value() == vbChecked ? vbUnchecked : vbChecked);
             break;
         }
-        default: break;
+        default:
+            break;
     }
     control.Click();
     return true;
@@ -205,8 +214,10 @@ bool Type(TextControl& control, const std::string& text) {
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         int vk = 0;
-        if (c >= 'a' && c <= 'z') vk = c - 32;
-        else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ') vk = c;
+        if (c >= 'a' && c <= 'z')
+            vk = c - 32;
+        else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ')
+            vk = c;
         SendKey(control.Widget(), vk, 0, c);
         if (!control.Parent().IsLoaded()) break;
     }
@@ -217,7 +228,8 @@ void PressKey(Form& form, int keyCode, int shift, int ascii) {
     form.EnsureLoaded();
     if (keyCode == 9) {
         // Tab moves the focus through the tab order as the user's Tab does.
-        if (Control* next = FormAccess::NextInTabOrder(form, shift & vbShiftMask)) FormAccess::UserFocus(form, *next);
+        if (Control* next = FormAccess::NextInTabOrder(form, shift & vbShiftMask))
+            FormAccess::UserFocus(form, *next);
         return;
     }
     if (ascii == 0 && (keyCode == 13 || keyCode == 27 || keyCode == 8)) ascii = keyCode;
@@ -285,7 +297,9 @@ void ChooseItem(ComboBox& combo, int index) {
     emit c->activated(index);
 }
 
-void CloseBox(Form& form) { form.Window()->close(); }
+void CloseBox(Form& form) {
+    form.Window()->close();
+}
 
 void Wait(int milliseconds) {
     QEventLoop loop;

@@ -54,7 +54,7 @@ struct HelpCall {
 };
 
 class ScriptedServices : public Services {
-public:
+  public:
     using FailureHandler = std::function<void(const std::string&)>;
     // Installs itself; the default failure handler prints the message and aborts.
     ScriptedServices();
@@ -67,14 +67,16 @@ public:
     // fields, presses a button). The form must be hidden or unloaded when the script returns.
     template <class T>
     void OnModal(std::function<void(T&)> script) {
-        AddScript(TypeName<T>(), [script](Form& f) { script(static_cast<T&>(f)); },
-                  [](Form& f) { return dynamic_cast<T*>(&f) != nullptr; }, false);
+        AddScript(
+            TypeName<T>(), [script](Form& f) { script(static_cast<T&>(f)); },
+            [](Form& f) { return dynamic_cast<T*>(&f) != nullptr; }, false);
     }
     // Every modal show of a T, for the rest of the test.
     template <class T>
     void OnEveryModal(std::function<void(T&)> script) {
-        AddScript(TypeName<T>(), [script](Form& f) { script(static_cast<T&>(f)); },
-                  [](Form& f) { return dynamic_cast<T*>(&f) != nullptr; }, true);
+        AddScript(
+            TypeName<T>(), [script](Form& f) { script(static_cast<T&>(f)); },
+            [](Form& f) { return dynamic_cast<T*>(&f) != nullptr; }, true);
     }
     // By the form's name, for forms of classes the test cannot name.
     void OnModalNamed(const std::string& formName, std::function<void(Form&)> script);
@@ -110,7 +112,7 @@ public:
     bool FileDialog(FileDialogRequest& request) override;
     [[noreturn]] void EndProgram(int exitCode) override;
 
-private:
+  private:
     struct Script {
         std::string name;
         std::function<void(Form&)> run;
@@ -126,7 +128,8 @@ private:
         return Demangle(typeid(T).name());
     }
     static std::string Demangle(const char* name);
-    void AddScript(std::string name, std::function<void(Form&)> run, std::function<bool(Form&)> matches, bool every);
+    void AddScript(std::string name, std::function<void(Form&)> run, std::function<bool(Form&)> matches,
+                   bool every);
     void Fail(const std::string& message);
 
     Services* previous_;

@@ -28,9 +28,10 @@ namespace {
 // Limits what the user types or pastes to `max` characters; a longer text set by code may stay,
 // and may shrink, but not grow. The edit validates code sets too: those pass while `bypass` is on.
 class MaxLengthValidator : public QValidator {
-public:
+  public:
     explicit MaxLengthValidator(QLineEdit* edit) : QValidator(edit) {
-        QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { known_ = t.size(); });
+        QObject::connect(edit, &QLineEdit::textChanged, this,
+                         [this](const QString& t) { known_ = t.size(); });
     }
     int max = 0;
     bool bypass = false;
@@ -44,7 +45,7 @@ public:
         return Acceptable;
     }
 
-private:
+  private:
     qsizetype known_ = 0;  // the length before the edit being validated
 };
 
@@ -57,12 +58,13 @@ void SetBaseColor(QWidget* w, bool has, uint32_t color) {
 }
 
 // Draws `text` in `rect` with tab characters aligned at `stops` (pixels from the text's start).
-void DrawTabbedText(QPainter& p, const QRect& rect, const QFont& font, const QString& text, const std::vector<int>& stops,
-                    const QColor& color) {
+void DrawTabbedText(QPainter& p, const QRect& rect, const QFont& font, const QString& text,
+                    const std::vector<int>& stops, const QColor& color) {
     QTextLayout layout(text, font);
     QTextOption option;
     QList<QTextOption::Tab> tabs;
-    for (int s : stops) tabs.append(QTextOption::Tab(s, QTextOption::LeftTab));
+    for (int s : stops)
+        tabs.append(QTextOption::Tab(s, QTextOption::LeftTab));
     option.setTabs(tabs);
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
@@ -82,7 +84,7 @@ void DrawTabbedText(QPainter& p, const QRect& rect, const QFont& font, const QSt
 
 // A single-line edit that keeps its selection when tabbed into and can show tab stops.
 class EditLine : public QLineEdit {
-public:
+  public:
     explicit EditLine(QWidget* parent) : QLineEdit(parent), validator_(new MaxLengthValidator(this)) {
         setValidator(validator_);
         setFrame(true);
@@ -90,13 +92,16 @@ public:
     MaxLengthValidator* validator_;
     std::vector<int> stopsPx;
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* e) override {
         const bool had = hasSelectedText();
-        const int start = selectionStart(), length = static_cast<int>(selectedText().size()), cursor = cursorPosition();
+        const int start = selectionStart(), length = static_cast<int>(selectedText().size()),
+                  cursor = cursorPosition();
         QLineEdit::focusInEvent(e);
-        if (had) setSelection(start, length);
-        else setCursorPosition(cursor);
+        if (had)
+            setSelection(start, length);
+        else
+            setCursorPosition(cursor);
     }
     void paintEvent(QPaintEvent* e) override {
         if (stopsPx.empty() || !text().contains(QChar('\t'))) return QLineEdit::paintEvent(e);
@@ -104,7 +109,8 @@ protected:
         QStyleOptionFrame panel;
         initStyleOption(&panel);
         style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
-        const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).adjusted(2, 0, -2, 0);
+        const QRect r =
+            style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).adjusted(2, 0, -2, 0);
         DrawTabbedText(p, r, font(), text(), stopsPx, palette().color(QPalette::Text));
     }
 };
@@ -167,8 +173,10 @@ QWidget* TextBox::CreateWidget(QWidget* parent) {
     multi_ = e;
     e->setTabChangesFocus(true);
     e->setLineWrapMode((scrollBars_ & vbHorizontal) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-    e->setVerticalScrollBarPolicy((scrollBars_ & vbVertical) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    e->setHorizontalScrollBarPolicy((scrollBars_ & vbHorizontal) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    e->setVerticalScrollBarPolicy((scrollBars_ & vbVertical) ? Qt::ScrollBarAlwaysOn
+                                                             : Qt::ScrollBarAlwaysOff);
+    e->setHorizontalScrollBarPolicy((scrollBars_ & vbHorizontal) ? Qt::ScrollBarAlwaysOn
+                                                                 : Qt::ScrollBarAlwaysOff);
     QObject::connect(e, &QPlainTextEdit::textChanged, e, [this, e] {
         if (multi_ == e && !settingText_) UserEdited();
     });
@@ -298,7 +306,8 @@ void TextBox::SetMaxLength(int length) {
 void TextBox::SetTabStops(const std::vector<int>& dialogUnits) {
     EnsureWidget();
     std::vector<int> px;
-    for (int d : dialogUnits) px.push_back(DialogUnitsToPixels(Font(), d));
+    for (int d : dialogUnits)
+        px.push_back(DialogUnitsToPixels(Font(), d));
     if (line_) {
         static_cast<EditLine*>(line_)->stopsPx = px;
         line_->update();
@@ -306,7 +315,8 @@ void TextBox::SetTabStops(const std::vector<int>& dialogUnits) {
     }
     QTextOption o = multi_->document()->defaultTextOption();
     QList<QTextOption::Tab> tabs;
-    for (int s : px) tabs.append(QTextOption::Tab(s, QTextOption::LeftTab));
+    for (int s : px)
+        tabs.append(QTextOption::Tab(s, QTextOption::LeftTab));
     o.setTabs(tabs);
     multi_->document()->setDefaultTextOption(o);
 }
@@ -321,7 +331,8 @@ std::string TextBox::TextWithSoftBreaks() {
     if (line_) return Text();
     // Wrap as the box does: its text width, less the document margins.
     int width = multi_->contentsRect().width() - 2 * static_cast<int>(multi_->document()->documentMargin());
-    if (multi_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn) width -= multi_->verticalScrollBar()->sizeHint().width();
+    if (multi_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        width -= multi_->verticalScrollBar()->sizeHint().width();
     width = std::max(width, 1);
     const bool wraps = multi_->lineWrapMode() != QPlainTextEdit::NoWrap;
     const QStringList paragraphs = multi_->toPlainText().split(QChar('\n'));
@@ -354,7 +365,9 @@ std::string TextBox::TextWithSoftBreaks() {
 
 void TextBox::SetAlignment(int alignment) {
     EnsureWidget();
-    const Qt::Alignment a = alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    const Qt::Alignment a = alignment == 1   ? Qt::AlignRight
+                            : alignment == 2 ? Qt::AlignHCenter
+                                             : Qt::AlignLeft;
     if (line_) {
         line_->setAlignment(a | Qt::AlignVCenter);
         return;
@@ -378,7 +391,7 @@ namespace maskdetail {
 
 struct Slot {
     bool placeholder = false;
-    char kind = 0;     // # 9 ? A a & C
+    char kind = 0;  // # 9 ? A a & C
     char literal = 0;
     int letterCase = 0;  // 1 upper, -1 lower
 };
@@ -390,18 +403,32 @@ std::vector<Slot> ParseMask(const std::string& mask) {
         const char m = mask[i];
         Slot s;
         switch (m) {
-            case '>': letterCase = 1; continue;
-            case '<': letterCase = -1; continue;
+            case '>':
+                letterCase = 1;
+                continue;
+            case '<':
+                letterCase = -1;
+                continue;
             case '\\':
-                if (i + 1 < mask.size()) s.literal = mask[++i];
-                else s.literal = m;
+                if (i + 1 < mask.size())
+                    s.literal = mask[++i];
+                else
+                    s.literal = m;
                 break;
-            case '#': case '9': case '?': case 'A': case 'a': case '&': case 'C':
+            case '#':
+            case '9':
+            case '?':
+            case 'A':
+            case 'a':
+            case '&':
+            case 'C':
                 s.placeholder = true;
                 s.kind = m;
                 s.letterCase = letterCase;
                 break;
-            default: s.literal = m; break;
+            default:
+                s.literal = m;
+                break;
         }
         cells.push_back(s);
     }
@@ -418,10 +445,20 @@ char Accept(const Slot& s, char ch) {
     const auto c = static_cast<unsigned char>(ch);
     bool ok = false;
     switch (s.kind) {
-        case '#': case '9': ok = std::isdigit(c); break;
-        case '?': ok = IsLetter1252(c); break;
-        case 'A': case 'a': ok = std::isdigit(c) || IsLetter1252(c); break;
-        default: ok = c >= 32; break;
+        case '#':
+        case '9':
+            ok = std::isdigit(c);
+            break;
+        case '?':
+            ok = IsLetter1252(c);
+            break;
+        case 'A':
+        case 'a':
+            ok = std::isdigit(c) || IsLetter1252(c);
+            break;
+        default:
+            ok = c >= 32;
+            break;
     }
     if (!ok) return 0;
     std::string one(1, ch);
@@ -439,7 +476,7 @@ using maskdetail::Slot;
 // The edit behind a masked box: with a mask, typing fills the placeholders and skips literals;
 // without one it is a plain edit limited to MaxLength.
 class MaskLineEdit : public EditLine {
-public:
+  public:
     explicit MaskLineEdit(QWidget* parent) : EditLine(parent) {}
     std::function<void()> onEdit;
     std::vector<Slot> cells;
@@ -450,7 +487,8 @@ public:
 
     std::string EmptyText() const {
         std::string t;
-        for (const Slot& s : cells) t.push_back(s.placeholder ? prompt : s.literal);
+        for (const Slot& s : cells)
+            t.push_back(s.placeholder ? prompt : s.literal);
         return t;
     }
 
@@ -472,7 +510,7 @@ public:
         return true;
     }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override {
         if (!HasMask() || isReadOnly()) return EditLine::keyPressEvent(e);
         if (e->matches(QKeySequence::Paste)) {
@@ -490,11 +528,13 @@ protected:
             std::string t = FromQString(text());
             int p = cursorPosition();
             if (key == Qt::Key_Backspace) {
-                do --p;
+                do
+                    --p;
                 while (p >= 0 && !cells[static_cast<std::size_t>(p)].placeholder);
                 if (p < 0) return;
             } else {
-                while (p < static_cast<int>(cells.size()) && !cells[static_cast<std::size_t>(p)].placeholder) ++p;
+                while (p < static_cast<int>(cells.size()) && !cells[static_cast<std::size_t>(p)].placeholder)
+                    ++p;
                 if (p >= static_cast<int>(cells.size())) return;
             }
             t[static_cast<std::size_t>(p)] = prompt;
@@ -511,7 +551,7 @@ protected:
         EditLine::keyPressEvent(e);
     }
 
-private:
+  private:
     void Put(const std::string& t) {
         validator_->bypass = true;
         setText(ToQString(t));
@@ -538,11 +578,13 @@ private:
         int p = cursorPosition();
         const int n = static_cast<int>(cells.size());
         for (char ch : chars) {
-            if (p < n && !cells[static_cast<std::size_t>(p)].placeholder && cells[static_cast<std::size_t>(p)].literal == ch) {
+            if (p < n && !cells[static_cast<std::size_t>(p)].placeholder &&
+                cells[static_cast<std::size_t>(p)].literal == ch) {
                 ++p;
                 continue;
             }
-            while (p < n && !cells[static_cast<std::size_t>(p)].placeholder) ++p;
+            while (p < n && !cells[static_cast<std::size_t>(p)].placeholder)
+                ++p;
             if (p >= n) break;
             const char c = Accept(cells[static_cast<std::size_t>(p)], ch);
             if (!c) {
@@ -552,7 +594,8 @@ private:
             t[static_cast<std::size_t>(p)] = c;
             changed = true;
             ++p;
-            while (p < n && !cells[static_cast<std::size_t>(p)].placeholder) ++p;
+            while (p < n && !cells[static_cast<std::size_t>(p)].placeholder)
+                ++p;
         }
         Put(t);
         setCursorPosition(std::min(p, n));
@@ -587,7 +630,9 @@ void MaskEdBox::Detach() {
     Control::Detach();
 }
 
-void MaskEdBox::UserEdited() { RaiseChange(); }
+void MaskEdBox::UserEdited() {
+    RaiseChange();
+}
 
 void MaskEdBox::SetWidgetText(const std::string& text) {
     lastPlain_ = ToQString(text);
@@ -711,24 +756,30 @@ void MaskEdBox::ApplyBackground() {
 namespace {
 
 class ComboWidget : public QComboBox {
-public:
+  public:
     explicit ComboWidget(QWidget* parent) : QComboBox(parent) {}
     bool locked = false;
     void showPopup() override {
         if (!locked) QComboBox::showPopup();
     }
 
-protected:
+  protected:
     void wheelEvent(QWheelEvent* e) override {
         if (!locked) QComboBox::wheelEvent(e);
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (locked) {
             switch (e->key()) {
-                case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
-                case Qt::Key_Home: case Qt::Key_End: case Qt::Key_F4:
+                case Qt::Key_Up:
+                case Qt::Key_Down:
+                case Qt::Key_PageUp:
+                case Qt::Key_PageDown:
+                case Qt::Key_Home:
+                case Qt::Key_End:
+                case Qt::Key_F4:
                     return;
-                default: break;
+                default:
+                    break;
             }
             if (!isEditable() && !e->text().isEmpty()) return;
         }
@@ -813,7 +864,8 @@ int ComboBox::SelLength() {
 void ComboBox::SetSelStart(int start) {
     EnsureWidget();
     if (start < 0) vb::Raise(vb::kInvalidPropertyValue);
-    if (QLineEdit* e = combo_->lineEdit()) e->setCursorPosition(std::min(start, static_cast<int>(e->text().size())));
+    if (QLineEdit* e = combo_->lineEdit())
+        e->setCursorPosition(std::min(start, static_cast<int>(e->text().size())));
 }
 
 void ComboBox::SetSelLength(int length) {
@@ -862,8 +914,10 @@ void ComboBox::RemoveItem(int index) {
     const QSignalBlocker block(combo_);
     combo_->removeItem(index);
     if (style_ != vbComboDropdownList) {
-        if (listIndex_ == index) listIndex_ = -1;
-        else if (listIndex_ > index) --listIndex_;
+        if (listIndex_ == index)
+            listIndex_ = -1;
+        else if (listIndex_ > index)
+            --listIndex_;
         combo_->lineEdit()->setText(keep);
     } else if (removingCurrent) {
         combo_->setCurrentIndex(-1);

@@ -33,7 +33,7 @@ struct ControlAccess {
 
 // The link from a widget back to its control, cut when the form unloads.
 class WidgetLink {
-public:
+  public:
     virtual ~WidgetLink() = default;
     virtual void DetachControl() = 0;
 };
@@ -41,13 +41,13 @@ public:
 // Any Qt widget, reporting focus, mouse and keys to its control before or after its own handling.
 template <class W>
 class VbWidget : public W, public WidgetLink {
-public:
+  public:
     template <class... A>
     explicit VbWidget(Control* control, A&&... args) : W(std::forward<A>(args)...), control_(control) {}
     void DetachControl() override { control_ = nullptr; }
     Control* AttachedControl() const { return control_; }
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* e) override {
         W::focusInEvent(e);
         if (control_) ControlAccess::FocusIn(control_, e->reason());
@@ -80,17 +80,17 @@ protected:
         return W::event(e);
     }
 
-private:
+  private:
     Control* control_;
 };
 
 // A form's window. The window is the client area: controls are its children.
 class FormWindow : public QWidget {
-public:
+  public:
     explicit FormWindow(Form* form);
     void DetachForm() { form_ = nullptr; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
@@ -99,7 +99,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     bool event(QEvent* e) override;
 
-private:
+  private:
     Form* form_;
 };
 

@@ -18,18 +18,17 @@ using Line = std::pair<int, std::string>;
 
 // Scripted message boxes and a trace sink that keeps the lines.
 class ErrorReportTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        previous_ = General::SetTraceSink([this](int channel, const std::string& text) {
-            trace.emplace_back(channel, text);
-        });
+        previous_ = General::SetTraceSink(
+            [this](int channel, const std::string& text) { trace.emplace_back(channel, text); });
     }
     void TearDown() override { General::SetTraceSink(previous_); }
 
     ui::test::TestUi ui;
     std::vector<Line> trace;
 
-private:
+  private:
     General::TraceSink previous_;
 };
 
@@ -72,9 +71,11 @@ TEST_F(ErrorReportTest, ErrorsOfTheStandardLibraryAreReportedAsTheirVbErrors) {
         std::string report;
     };
     const std::vector<Case> cases = {
-        {[] { throw std::out_of_range("vector"); }, "Boxwell Run Time Error: 9 Subscript out of range in GENERAL-x"},
+        {[] { throw std::out_of_range("vector"); },
+         "Boxwell Run Time Error: 9 Subscript out of range in GENERAL-x"},
         {[] { throw std::overflow_error("int"); }, "Boxwell Run Time Error: 6 Overflow in GENERAL-x"},
-        {[] { vb::Raise(vb::kTypeMismatch, "Type mismatch"); }, "Boxwell Run Time Error: 13 Type mismatch in GENERAL-x"},
+        {[] { vb::Raise(vb::kTypeMismatch, "Type mismatch"); },
+         "Boxwell Run Time Error: 13 Type mismatch in GENERAL-x"},
     };
     for (const Case& c : cases) {
         ui.AnswerMsgBox();
@@ -184,7 +185,8 @@ TEST(ErrorReportTrace, LinesReachTheRecordStoresTraceInOrder) {
     settings.traceFile = path;
     recordio::SetSettings(settings);
     recordio::TRACE_Init();
-    for (int16_t channel = 0; channel <= 8; ++channel) recordio::TRACE_Enable(channel, 1);
+    for (int16_t channel = 0; channel <= 8; ++channel)
+        recordio::TRACE_Enable(channel, 1);
     General::SetTraceSink({});
     ui.AnswerMsgBox();
     General::ShowMsg("Box number is mandatory", 0, "");

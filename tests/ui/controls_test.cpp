@@ -66,7 +66,7 @@ TEST(MaskedEdit, TypingFillsPlaceholdersAndSkipsLiterals) {
 }
 
 class ComboForm : public ui::Form {
-public:
+  public:
     ComboForm() : Form("ComboForm") {
         Codes.Change = [this] { log.push_back("Codes_Change"); };
         Codes.Click = [this] { log.push_back("Codes_Click"); };
@@ -77,9 +77,10 @@ public:
     ui::ComboBox Location{this, "Location", ui::vbComboDropdown};
     std::vector<std::string> log;
 
-protected:
+  protected:
     void Form_Load() override {
-        for (const char* item : {"001            Active", "002            Closed", "003            Archived"}) {
+        for (const char* item :
+             {"001            Active", "002            Closed", "003            Archived"}) {
             Codes.AddItem(item);
             Location.AddItem(item);
         }
@@ -117,7 +118,8 @@ TEST(ComboBox, ADropDownComboRaisesChangeOnTextAndClickOnChoice) {
     EXPECT_EQ(f.Location.ListIndex(), 2);
     ui::test::Type(f.Location, "X");
     EXPECT_EQ(f.Location.ListIndex(), -1);
-    EXPECT_EQ(f.log, (std::vector<std::string>{"Location_Change:ABC", "Location_Click", "Location_Change:X"}));
+    EXPECT_EQ(f.log,
+              (std::vector<std::string>{"Location_Change:ABC", "Location_Click", "Location_Change:X"}));
     f.Location.SetLocked(true);
     f.log.clear();
     ui::test::Type(f.Location, "Y");
@@ -126,7 +128,7 @@ TEST(ComboBox, ADropDownComboRaisesChangeOnTextAndClickOnChoice) {
 }
 
 class ContainerForm : public ui::Form {
-public:
+  public:
     ContainerForm() : Form("ContainerForm") {}
     ui::Frame Opt{this, "Opt"};
     ui::OptionButton Item0{this, "Item0"};
@@ -136,7 +138,7 @@ public:
     ui::TextBox Field2{this, "Field2"};
     ui::CheckBox Check{this, "Check"};
 
-protected:
+  protected:
     void Design() override {
         SetClientSize(8000, 5000);
         Opt.Move(120, 120, 3000, 1000);
@@ -218,11 +220,11 @@ TEST(Resize, FiresOnFirstShowAndRealChangesNotOnReShow) {
 
 // Enforces a minimum width from inside Resize, as the pickers do.
 class MinimumForm : public ui::Form {
-public:
+  public:
     MinimumForm() : Form("MinimumForm") {}
     int resizes = 0;
 
-protected:
+  protected:
     void Form_Resize() override {
         ++resizes;
         if (ScaleWidth() < 3000) SetWidth(3000 + 120);
@@ -293,7 +295,8 @@ TEST(FocusHighlight, PaintsEntryFieldsOfRegisteredFormsOnly) {
 
 TEST(Text1252, EveryByteRoundTripsThroughAWidget) {
     std::string all;
-    for (int c = 1; c < 256; ++c) all.push_back(static_cast<char>(c));
+    for (int c = 1; c < 256; ++c)
+        all.push_back(static_cast<char>(c));
     EXPECT_EQ(ui::FromQString(ui::ToQString(all)), all);
     EXPECT_EQ(ui::ToQString("\x80\x93"), QString::fromUtf8("\u20AC\u201C"));
     EXPECT_EQ(ui::FromQString(QString::fromUtf8("\u4E00")), "?");
@@ -308,6 +311,48 @@ TEST(Twips, ConvertAtTheScreensResolution) {
     EXPECT_DOUBLE_EQ(ui::ScreenWidthTwips(), 1024 * 12);
     ui::ResetScreenMetrics();
     EXPECT_DOUBLE_EQ(ui::TwipsPerPixelX(), 15);
+}
+
+}  // namespace
+
+namespace {
+
+class ReportForm : public ui::Form {
+  public:
+    ReportForm() : Form("ReportForm") {}
+    ui::CommonDialog CommonDialog1{this, "CommonDialog1"};
+};
+
+TEST(CommonDialog, SaveAnswersThePathOrRaises32755OnCancel) {
+    ui::test::TestUi ui;
+    ReportForm f;
+    f.CommonDialog1.SetDialogTitle("Save Report");
+    f.CommonDialog1.SetFilter("Text (*.rtf)|*.rtf|HTML (*.htm)|*.htm|All (*.*)|*.*");
+    f.CommonDialog1.SetFileName("*.rtf");
+    f.CommonDialog1.SetCancelError(true);
+    ui.AnswerFileDialog("/tmp/report.rtf");
+    f.CommonDialog1.ShowSave();
+    EXPECT_EQ(f.CommonDialog1.FileName(), "/tmp/report.rtf");
+    EXPECT_EQ(ui.FileDialogs().at(0).title, "Save Report");
+    ui.AnswerFileDialog(std::nullopt);
+    EXPECT_EQ(ErrorOf([&] { f.CommonDialog1.ShowSave(); }), vb::kCancelSelected);
+    EXPECT_EQ(f.CommonDialog1.FileName(), "/tmp/report.rtf");
+}
+
+TEST(HostWindow, HideAndShowActOnTheWindowAlone) {
+    ui::test::TestUi ui;
+    EntryDialog f;
+    ui.OnModal<EntryDialog>([](EntryDialog& d) {
+        d.HideWindow();
+        EXPECT_FALSE(d.Visible());
+        EXPECT_TRUE(d.IsShown());  // the modal show goes on
+        d.ShowWindowNoActivate();
+        EXPECT_TRUE(d.Visible());
+        EXPECT_EQ(d.activates, 1);
+        ui::test::Click(d.Ok);
+    });
+    f.Show(ui::vbModal);
+    EXPECT_EQ(f.unloads, 0);
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ TEST(ChangeEvent, TypingIsLimitedToMaxLengthAndRaisesChangePerKey) {
     std::vector<std::string> changes;
     for (const auto& e : f.log)
         if (e.starts_with("Number_Change")) changes.push_back(e);
-    EXPECT_EQ(changes, (std::vector<std::string>{"Number_Change:1", "Number_Change:12", "Number_Change:123"}));
+    EXPECT_EQ(changes,
+              (std::vector<std::string>{"Number_Change:1", "Number_Change:12", "Number_Change:123"}));
 }
 
 TEST(ValidateEvent, CancelKeepsTheFocusAndTheClickedButtonDoesNotRun) {
@@ -141,7 +142,8 @@ TEST(FocusEvents, ShowFocusesTheFirstControlInTabOrderAndReShowRestoresIt) {
     EntryDialog f;
     f.Show();
     EXPECT_TRUE(f.Number.HasFocus());
-    EXPECT_EQ(Drain(f), (std::vector<std::string>{"Form_Load", "Form_Resize", "Form_Activate", "Number_GotFocus"}));
+    EXPECT_EQ(Drain(f),
+              (std::vector<std::string>{"Form_Load", "Form_Resize", "Form_Activate", "Number_GotFocus"}));
     f.Date.SetFocus();
     f.Hide();
     f.SetTabIndex(f.Ok, 0);
@@ -189,7 +191,7 @@ TEST(FocusEvents, TabMovesThroughTheTabOrderWithValidate) {
 
 // A form with key handlers on its control and on itself.
 class KeyForm : public ui::Form {
-public:
+  public:
     KeyForm() : Form("KeyForm") {
         Field.KeyDown = [this](int& code, int shift) {
             log.push_back("KeyDown " + std::to_string(code) + " " + std::to_string(shift));
@@ -205,7 +207,7 @@ public:
     std::vector<std::string> log;
     int consumeCode = -1;
 
-protected:
+  protected:
     void Form_KeyDown(int& code, int) override { log.push_back("Form_KeyDown " + std::to_string(code)); }
     void Form_KeyPress(int& ascii) override {
         log.push_back("Form_KeyPress " + std::to_string(ascii));
@@ -233,7 +235,8 @@ TEST(KeyEvents, WithKeyPreviewTheFormSeesKeysFirst) {
     f.SetKeyPreview(true);
     f.Show();
     ui::test::PressKey(f, 27);
-    EXPECT_EQ(f.log, (std::vector<std::string>{"Form_KeyDown 27", "KeyDown 27 0", "Form_KeyPress 27", "KeyUp 27"}));
+    EXPECT_EQ(f.log,
+              (std::vector<std::string>{"Form_KeyDown 27", "KeyDown 27 0", "Form_KeyPress 27", "KeyUp 27"}));
 }
 
 TEST(DefaultButton, IsExclusiveMayBeNoneAndFollowsRunTimeChanges) {

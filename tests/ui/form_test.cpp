@@ -94,8 +94,10 @@ TEST(FormLifecycle, ControlsAreWalkedInDeclarationOrderWithTheirKinds) {
     TestUi ui;
     EntryDialog f;
     std::vector<std::string> seen;
-    for (ui::Control* c : f.Controls()) seen.push_back(c->Name());
-    EXPECT_EQ(seen, (std::vector<std::string>{"Label1", "Number", "Label2", "Date", "Ok", "Cancel", "Timer1"}));
+    for (ui::Control* c : f.Controls())
+        seen.push_back(c->Name());
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"Label1", "Number", "Label2", "Date", "Ok", "Cancel", "Timer1"}));
     EXPECT_EQ(f.Controls()[3]->Kind(), ui::ControlKind::MaskEdBox);
     EXPECT_NE(dynamic_cast<ui::TextControl*>(f.Controls()[3]), nullptr);
 }

@@ -1,8 +1,8 @@
 // List box and list view: current line against selection, capacity, order, clicks.
 #include <gtest/gtest.h>
 
-#include <QKeyEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTreeView>
 
 #include "ui/gtest_ui.h"
@@ -13,7 +13,7 @@ namespace {
 using ui::test::TestUi;
 
 class ListForm : public ui::Form {
-public:
+  public:
     ListForm() : Form("ListForm") {
         List.Click = [this] { ++clicks; };
         List.DblClick = [this] { ++doubleClicks; };
@@ -28,7 +28,7 @@ public:
     int clicks = 0, doubleClicks = 0, tableClicks = 0;
     int consume = -1;
 
-protected:
+  protected:
     void Design() override {
         SetClientSize(6000, 6000);
         List.Move(0, 0, 3000, 3000);
@@ -39,14 +39,16 @@ protected:
 
 std::string Selection(ui::ListBox& l) {
     std::string s;
-    for (int i = 0; i < l.ListCount(); ++i) s += l.Selected(i) ? '1' : '0';
+    for (int i = 0; i < l.ListCount(); ++i)
+        s += l.Selected(i) ? '1' : '0';
     return s;
 }
 
 TEST(ListBox, CurrentLineAndSelectionAreIndependent) {
     TestUi ui;
     ListForm f;
-    for (const char* line : {"a", "b", "c", "d"}) f.List.AddItem(line);
+    for (const char* line : {"a", "b", "c", "d"})
+        f.List.AddItem(line);
     EXPECT_EQ(f.List.ListIndex(), -1);  // AddItem sets no current line
     f.List.SetListIndex(0);
     f.List.SetSelected(0, true);
@@ -70,7 +72,8 @@ TEST(ListBox, CurrentLineAndSelectionAreIndependent) {
 TEST(ListBox, InsertThenRemoveKeepsTheOtherLinesAndSelections) {
     TestUi ui;
     ListForm f;
-    for (const char* line : {"a", "b", "c"}) f.List.AddItem(line);
+    for (const char* line : {"a", "b", "c"})
+        f.List.AddItem(line);
     f.List.SetSelected(0, true);
     f.List.SetSelected(2, true);
     // Replace "b" in place: insert the new line before it, then remove the old one.
@@ -86,7 +89,8 @@ TEST(ListBox, InsertThenRemoveKeepsTheOtherLinesAndSelections) {
 TEST(ListBox, PastItsCapacityAddItemRaisesError7AndAddsNothing) {
     TestUi ui;
     ListForm f;
-    for (int i = 0; i < ui::ListBox::kCapacity; ++i) f.List.AddItem("line");
+    for (int i = 0; i < ui::ListBox::kCapacity; ++i)
+        f.List.AddItem("line");
     try {
         f.List.AddItem("one too many");
         FAIL() << "no error";
@@ -102,16 +106,19 @@ TEST(ListBox, PastItsCapacityAddItemRaisesError7AndAddsNothing) {
 TEST(ListBox, ASortedListOrdersIgnoringLetterCase) {
     TestUi ui;
     ListForm f;
-    for (const char* line : {"beta", "Alpha", "alpha2", "Beta", "\xC9t\xE9", "ZULU"}) f.Sorted.AddItem(line);
+    for (const char* line : {"beta", "Alpha", "alpha2", "Beta", "\xC9t\xE9", "ZULU"})
+        f.Sorted.AddItem(line);
     std::vector<std::string> lines;
-    for (int i = 0; i < f.Sorted.ListCount(); ++i) lines.push_back(f.Sorted.List(i));
+    for (int i = 0; i < f.Sorted.ListCount(); ++i)
+        lines.push_back(f.Sorted.List(i));
     EXPECT_EQ(lines, (std::vector<std::string>{"Alpha", "alpha2", "beta", "Beta", "ZULU", "\xC9t\xE9"}));
 }
 
 TEST(ListBox, UserClicksRaiseClickAndSelectAsTheModifiersSay) {
     TestUi ui;
     ListForm f;
-    for (const char* line : {"a", "b", "c", "d"}) f.List.AddItem(line);
+    for (const char* line : {"a", "b", "c", "d"})
+        f.List.AddItem(line);
     f.Show();
     ui::test::ClickLine(f.List, 1);
     EXPECT_EQ(Selection(f.List), "0100");
@@ -126,7 +133,8 @@ TEST(ListBox, UserClicksRaiseClickAndSelectAsTheModifiersSay) {
 TEST(ListBox, SingleSelectListsSelectTheCurrentLine) {
     TestUi ui;
     ListForm f;
-    for (const char* line : {"x", "y"}) f.Sorted.AddItem(line);
+    for (const char* line : {"x", "y"})
+        f.Sorted.AddItem(line);
     f.Sorted.SetSelected(1, true);
     EXPECT_EQ(f.Sorted.ListIndex(), 1);
     f.Sorted.SetListIndex(0);
@@ -170,7 +178,8 @@ TEST(ListView, KeyCodeZeroInKeyDownStopsTheListMovingItsSelection) {
     TestUi ui;
     ListForm f;
     f.Table.AddColumn("A", "A", 1500);
-    for (int i = 1; i <= 3; ++i) f.Table.AddItem("", "row" + std::to_string(i));
+    for (int i = 1; i <= 3; ++i)
+        f.Table.AddItem("", "row" + std::to_string(i));
     f.Show();
     ui::test::Focus(f.Table);
     ui::test::PressKey(f, 40);  // Down: the list moves

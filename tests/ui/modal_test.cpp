@@ -13,7 +13,7 @@ using ui::test::TestUi;
 
 // A form that opens another form modal from its button, and records its activations.
 class Opener : public ui::Form {
-public:
+  public:
     Opener() : Form("Opener") {
         Open.Click = [this] {
             ui::The<EntryDialog>().Show(ui::vbModal);
@@ -23,7 +23,7 @@ public:
     ui::CommandButton Open{this, "Open"};
     std::vector<std::string> log;
 
-protected:
+  protected:
     void Form_Activate() override { log.push_back("Opener_Activate"); }
 };
 
@@ -91,13 +91,13 @@ TEST(ModalShow, TheOpenerIsActivatedBeforeShowReturnsButNotAfterAMessageBox) {
 
 // Three levels, as the file picker's limit notice over the picker over the disposition dialog.
 class Level : public ui::Form {
-public:
+  public:
     explicit Level(std::string name) : Form(std::move(name)) {}
     Level* child = nullptr;
     std::vector<std::string>* trace = nullptr;
     ui::CommandButton Ok{this, "Ok"};
 
-protected:
+  protected:
     void Form_Activate() override { trace->push_back(Name() + " Activate"); }
 };
 
@@ -105,7 +105,8 @@ TEST(ModalShow, NestsThreeDeep) {
     TestUi ui;
     std::vector<std::string> trace;
     Level a("A"), b("B"), c("C");
-    for (Level* l : {&a, &b, &c}) l->trace = &trace;
+    for (Level* l : {&a, &b, &c})
+        l->trace = &trace;
     ui.OnModalNamed("A", [&](ui::Form&) {
         b.Show(ui::vbModal);
         trace.push_back("B returned");
@@ -118,8 +119,8 @@ TEST(ModalShow, NestsThreeDeep) {
     });
     ui.OnModalNamed("C", [&](ui::Form&) { c.Hide(); });
     a.Show(ui::vbModal);
-    EXPECT_EQ(trace, (std::vector<std::string>{"A Activate", "B Activate", "C Activate", "B Activate", "C returned",
-                                               "A Activate", "B returned"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"A Activate", "B Activate", "C Activate", "B Activate",
+                                               "C returned", "A Activate", "B returned"}));
 }
 
 TEST(ModalShow, AFormShownAlreadyCannotBeShownModal) {

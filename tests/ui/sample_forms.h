@@ -8,7 +8,7 @@
 
 // A dialog with a text field, a date box that validates, OK (default) and Cancel (cancel).
 class EntryDialog : public ui::Form {
-public:
+  public:
     EntryDialog() : Form("EntryDialog") {
         Number.Change = [this] {
             log.push_back("Number_Change:" + Number.Text());
@@ -48,11 +48,12 @@ public:
     bool keepLoaded = false;
 
     static std::string Trimmed(std::string s) {
-        while (!s.empty() && s.back() == ' ') s.pop_back();
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
         return s;
     }
 
-protected:
+  protected:
     void Design() override {
         SetCaption("Enter a number");
         SetBorderStyle(ui::vbFixedDialog);

@@ -11,7 +11,7 @@
 namespace {
 
 class SampleForm : public ui::Form {
-public:
+  public:
     SampleForm() : Form("SampleForm") {}
     ui::Label Label1{this, "Label1"};
     ui::TextBox EFileNr{this, "EFileNr"};
@@ -27,7 +27,7 @@ public:
     ui::CommandButton Ok{this, "Ok"};
     ui::CommandButton Cancel{this, "Cancel"};
 
-protected:
+  protected:
     void Design() override {
         SetCaption("Archive File");
         SetBorderStyle(ui::vbFixedDialog);
