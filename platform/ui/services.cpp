@@ -214,6 +214,7 @@ QDateTime Now() {
 }
 void End(int exitCode) {
     Svc().EndProgram(exitCode);
+    std::abort();  // EndProgram never returns
 }
 
 }  // namespace ui
