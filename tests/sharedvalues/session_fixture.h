@@ -1,10 +1,15 @@
-// A fresh session folder per test, named in VELWIN_SESSION for the test's duration.
+// Session folders and child processes for tests: a fresh session folder per test, named in
+// VELWIN_SESSION for the test's duration.
 #pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "sharedvalues/sharedvalues.h"
@@ -17,6 +22,20 @@ inline std::string ScratchParent() {
     std::string parent = tmp != nullptr ? tmp : std::filesystem::temp_directory_path().string();
     std::filesystem::create_directories(parent);
     return parent;
+}
+
+// Runs `body` in a child process, which ends with its result as exit status.
+inline pid_t Spawn(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    return pid;
+}
+
+// Waits for a child; its exit status, or 100 + the signal that ended it.
+inline int Reap(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
 class SessionTest : public ::testing::Test {
