@@ -10,27 +10,27 @@
 
 namespace SharedKey {
 
-inline constexpr const char VelwinTrace[] = "VELWIN_TRACE";      // text; "Y" first turns tracing on
-inline constexpr const char HostWindow[] = "hWndVELWIN";         // 4-byte handle of the host's window
-inline constexpr const char UserId[] = "USER_ID";                // text: the signed-on user
-inline constexpr const char UserPassword[] = "USER_PASSWORD";    // only its presence counts
-inline constexpr const char UserSecurityLevel[] = "USER_SLEVEL"; // text: CODE type "L" code
-inline constexpr const char UserAoNo[] = "USER_AONO";            // text, 10 characters kept
-inline constexpr const char DbPrefix[] = "DB_PREFIX";            // text: table-name prefix
-inline constexpr const char DatabaseName[] = "DATABASENAME";     // text, 10 characters kept
-inline constexpr const char DatabaseDir[] = "DATABASEDIR";       // text: the database's directory
-inline constexpr const char FormPosX[] = "FormPosX";             // 2-byte left of the main window, twips
-inline constexpr const char FormPosY[] = "FormPosY";             // 2-byte top of the main window, twips
-inline constexpr const char MainWindow[] = "hWndARCH";           // 4-byte handle of our main window
-inline constexpr const char HelpFile[] = "HELPFILE";             // text: absolute path of our help file
-inline constexpr const char ExeNameStamp[] = "STAMP_EXENAME";    // text; "SEEKFOLD" for the query product
-inline constexpr const char StdPathChange[] = "STD_PATH_CHANGE"; // only its presence counts
-inline constexpr const char InstallPath[] = "VELWIN_PATH";       // text: the suite's install folder
-inline constexpr const char DbEngine[] = "DB_ENGINE";            // text: the engine code
-inline constexpr const char DefaultBoxNo[] = "DFAULT-BOX-NO";    // text as passed
-inline constexpr const char DefaultFileNo[] = "DFAULT-FILE-NO";  // text, 20 characters
-inline constexpr const char DefaultPartNo[] = "DFAULT-PART-NO";  // text, 4 characters
-inline constexpr const char DefaultRegNo[] = "DFAULT-REGNO";     // text, 10 characters
+inline constexpr const char VelwinTrace[] = "VELWIN_TRACE";       // text; "Y" first turns tracing on
+inline constexpr const char HostWindow[] = "hWndVELWIN";          // 4-byte handle of the host's window
+inline constexpr const char UserId[] = "USER_ID";                 // text: the signed-on user
+inline constexpr const char UserPassword[] = "USER_PASSWORD";     // only its presence counts
+inline constexpr const char UserSecurityLevel[] = "USER_SLEVEL";  // text: CODE type "L" code
+inline constexpr const char UserAoNo[] = "USER_AONO";             // text, 10 characters kept
+inline constexpr const char DbPrefix[] = "DB_PREFIX";             // text: table-name prefix
+inline constexpr const char DatabaseName[] = "DATABASENAME";      // text, 10 characters kept
+inline constexpr const char DatabaseDir[] = "DATABASEDIR";        // text: the database's directory
+inline constexpr const char FormPosX[] = "FormPosX";              // 2-byte left of the main window, twips
+inline constexpr const char FormPosY[] = "FormPosY";              // 2-byte top of the main window, twips
+inline constexpr const char MainWindow[] = "hWndARCH";            // 4-byte handle of our main window
+inline constexpr const char HelpFile[] = "HELPFILE";              // text: absolute path of our help file
+inline constexpr const char ExeNameStamp[] = "STAMP_EXENAME";     // text; "SEEKFOLD" for the query product
+inline constexpr const char StdPathChange[] = "STD_PATH_CHANGE";  // only its presence counts
+inline constexpr const char InstallPath[] = "VELWIN_PATH";        // text: the suite's install folder
+inline constexpr const char DbEngine[] = "DB_ENGINE";             // text: the engine code
+inline constexpr const char DefaultBoxNo[] = "DFAULT-BOX-NO";     // text as passed
+inline constexpr const char DefaultFileNo[] = "DFAULT-FILE-NO";   // text, 20 characters
+inline constexpr const char DefaultPartNo[] = "DFAULT-PART-NO";   // text, 4 characters
+inline constexpr const char DefaultRegNo[] = "DFAULT-REGNO";      // text, 10 characters
 
 }  // namespace SharedKey
 

@@ -2,6 +2,8 @@
 
 namespace modIndex {
 
-bool IsAbsolutePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
+bool IsAbsolutePath(const std::string& path) {
+    return !path.empty() && path.front() == '/';
+}
 
 }  // namespace modIndex

@@ -33,7 +33,7 @@ Status WaitFor(int fd, short events, Clock::time_point deadline) {
 }
 
 class Socket {
-public:
+  public:
     ~Socket() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -132,15 +132,19 @@ Status Send(const std::string& folder, int32_t endpoint, const Message& message,
     if (Status s = ReadReply(sock.fd_, deadline, reply); s != Status::kOk) return s;
     Answer got;
     switch (detail::DecodeReply(reply, got)) {
-        case detail::Reply::kRefusal: return Status::kRefused;
-        case detail::Reply::kGarbage: return Status::kProtocolError;
-        case detail::Reply::kAnswer: break;
+        case detail::Reply::kRefusal:
+            return Status::kRefused;
+        case detail::Reply::kGarbage:
+            return Status::kProtocolError;
+        case detail::Reply::kAnswer:
+            break;
     }
     answer = got;
     return Status::kOk;
 }
 
-Status Post(const std::string& folder, int32_t endpoint, const Message& message, std::chrono::milliseconds timeout) {
+Status Post(const std::string& folder, int32_t endpoint, const Message& message,
+            std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     Socket sock;
     if (Status s = Connect(folder, endpoint, deadline, sock); s != Status::kOk) return s;
@@ -162,21 +166,31 @@ Status Post(int32_t endpoint, const Message& message, std::chrono::milliseconds 
 std::optional<uid_t> PeerUid(int fd) {
     ucred cred{};
     socklen_t len = sizeof cred;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred) return std::nullopt;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred)
+        return std::nullopt;
     return cred.uid;
 }
 
 const char* StatusText(Status status) {
     switch (status) {
-        case Status::kOk: return "ok";
-        case Status::kNoSession: return "no session";
-        case Status::kPathTooLong: return "the session folder's path is too long for a socket";
-        case Status::kNoEndpoint: return "no such endpoint";
-        case Status::kRefused: return "refused: the peer runs as another user";
-        case Status::kClosed: return "the endpoint closed the connection without answering";
-        case Status::kTimedOut: return "timed out";
-        case Status::kProtocolError: return "the endpoint's reply is not an answer";
-        case Status::kIoError: return "socket error";
+        case Status::kOk:
+            return "ok";
+        case Status::kNoSession:
+            return "no session";
+        case Status::kPathTooLong:
+            return "the session folder's path is too long for a socket";
+        case Status::kNoEndpoint:
+            return "no such endpoint";
+        case Status::kRefused:
+            return "refused: the peer runs as another user";
+        case Status::kClosed:
+            return "the endpoint closed the connection without answering";
+        case Status::kTimedOut:
+            return "timed out";
+        case Status::kProtocolError:
+            return "the endpoint's reply is not an answer";
+        case Status::kIoError:
+            return "socket error";
     }
     return "unknown status";
 }

@@ -87,7 +87,7 @@ std::optional<uid_t> PeerUid(int fd);
 
 // A listening endpoint. Closing it (destroying the object) removes its socket file.
 class Endpoint {
-public:
+  public:
     // Opens an endpoint under the session's next endpoint number.
     static Status Open(const std::string& folder, std::unique_ptr<Endpoint>& endpoint);
     // The same in the session VELWIN_SESSION names.
@@ -104,7 +104,7 @@ public:
     uid_t AllowedUid() const { return allowedUid_; }
     void SetAllowedUid(uid_t uid) { allowedUid_ = uid; }
 
-private:
+  private:
     Endpoint(int fd, int32_t number, std::string path);
     int fd_;
     int32_t number_;
@@ -114,7 +114,7 @@ private:
 
 // Serves an endpoint without an event loop: for the suite host and for tests.
 class PollServer {
-public:
+  public:
     PollServer(std::unique_ptr<Endpoint> endpoint, Handler handler);
     int32_t Number() const { return endpoint_->Number(); }
     int ListenFd() const { return endpoint_->ListenFd(); }
@@ -123,7 +123,7 @@ public:
     // each message through the handler. Returns how many messages were handled.
     int ServePending(std::chrono::milliseconds wait);
 
-private:
+  private:
     std::unique_ptr<Endpoint> endpoint_;
     Handler handler_;
 };

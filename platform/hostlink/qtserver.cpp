@@ -12,10 +12,8 @@ namespace hostlink {
 // One accepted connection. Not a child of the server: the server may be destroyed by the
 // handler of this connection's own message.
 class QtServer::Pending : public QObject {
-public:
-    explicit Pending(int fd) : fd(fd), notifier(fd, QSocketNotifier::Read) {
-        deadline.setSingleShot(true);
-    }
+  public:
+    explicit Pending(int fd) : fd(fd), notifier(fd, QSocketNotifier::Read) { deadline.setSingleShot(true); }
     ~Pending() override {
         notifier.setEnabled(false);
         ::close(fd);
@@ -33,7 +31,8 @@ QtServer::QtServer(std::unique_ptr<Endpoint> endpoint, Handler handler, QObject*
 }
 
 QtServer::~QtServer() {
-    for (Pending* p : pending_) delete p;
+    for (Pending* p : pending_)
+        delete p;
 }
 
 void QtServer::AcceptAll() {

@@ -17,7 +17,7 @@ class QSocketNotifier;
 namespace hostlink {
 
 class QtServer : public QObject {
-public:
+  public:
     // REQUIRES: a Qt event loop will run on the calling thread.
     QtServer(std::unique_ptr<Endpoint> endpoint, Handler handler, QObject* parent = nullptr);
     ~QtServer() override;
@@ -25,7 +25,7 @@ public:
     int32_t Number() const { return endpoint_->Number(); }
     Endpoint& endpoint() { return *endpoint_; }
 
-private:
+  private:
     class Pending;
     void AcceptAll();
     void ReadFrom(Pending* pending);

@@ -12,12 +12,14 @@ constexpr char kMagic[4] = {'H', 'L', 'K', '1'};
 
 void PutInt(std::string& s, int32_t value) {
     const auto v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+        s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
 int32_t GetInt(std::string_view s, std::size_t at) {
     uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + i]);
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(s[at + i]);
     return static_cast<int32_t>(v);
 }
 
@@ -27,7 +29,9 @@ std::string Header(char kind) {
     return s;
 }
 
-bool IsZero(std::string_view s) { return s.find_first_not_of('\0') == std::string_view::npos; }
+bool IsZero(std::string_view s) {
+    return s.find_first_not_of('\0') == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -64,9 +68,11 @@ std::string EncodeRefusal() {
 }
 
 Reply DecodeReply(std::string_view bytes, Answer& answer) {
-    if (bytes.size() != kReplySize || bytes.substr(0, 4) != std::string_view(kMagic, 4)) return Reply::kGarbage;
+    if (bytes.size() != kReplySize || bytes.substr(0, 4) != std::string_view(kMagic, 4))
+        return Reply::kGarbage;
     if (bytes[4] == 'X' && IsZero(bytes.substr(5))) return Reply::kRefusal;
-    if (bytes[4] != 'A' || (bytes[5] != 0 && bytes[5] != 1) || !IsZero(bytes.substr(6, 2))) return Reply::kGarbage;
+    if (bytes[4] != 'A' || (bytes[5] != 0 && bytes[5] != 1) || !IsZero(bytes.substr(6, 2)))
+        return Reply::kGarbage;
     answer = {bytes[5] == 1, GetInt(bytes, 8)};
     return Reply::kAnswer;
 }

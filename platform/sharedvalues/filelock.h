@@ -12,7 +12,7 @@ inline constexpr int kLockTimeoutMs = 5000;
 // Opens `path` (created with mode 0600 when missing) and takes a shared or exclusive flock on
 // it, waiting at most kLockTimeoutMs. The lock and the descriptor go with the object.
 class FileLock {
-public:
+  public:
     FileLock(const std::string& path, bool exclusive);
     ~FileLock();
     FileLock(const FileLock&) = delete;
@@ -22,7 +22,7 @@ public:
     int16_t Status() const { return status_; }
     int Fd() const { return fd_; }
 
-private:
+  private:
     int fd_ = -1;
     int16_t status_;
 };

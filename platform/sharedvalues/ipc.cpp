@@ -6,7 +6,9 @@
 namespace sharedvalues {
 namespace {
 
-int16_t CurrentStore(std::string& folder) { return SessionFolder(folder); }
+int16_t CurrentStore(std::string& folder) {
+    return SessionFolder(folder);
+}
 
 int16_t CopyOut(const std::string& value, std::span<char> buffer, int16_t& length) {
     length = static_cast<int16_t>(value.size());
@@ -69,8 +71,8 @@ int16_t ipc_write_int16(std::string_view name, int16_t value) {
 
 std::string EncodeInt32(int32_t value) {
     const auto v = static_cast<uint32_t>(value);
-    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
-            static_cast<char>((v >> 24) & 0xFF)};
+    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+            static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 24) & 0xFF)};
 }
 
 std::string EncodeInt16(int16_t value) {
@@ -81,14 +83,16 @@ std::string EncodeInt16(int16_t value) {
 bool DecodeInt32(std::string_view bytes, int32_t& value) {
     if (bytes.size() != 4) return false;
     uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[i]);
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[i]);
     value = static_cast<int32_t>(v);
     return true;
 }
 
 bool DecodeInt16(std::string_view bytes, int16_t& value) {
     if (bytes.size() != 2) return false;
-    value = static_cast<int16_t>(static_cast<unsigned char>(bytes[0]) | (static_cast<unsigned char>(bytes[1]) << 8));
+    value = static_cast<int16_t>(static_cast<unsigned char>(bytes[0]) |
+                                 (static_cast<unsigned char>(bytes[1]) << 8));
     return true;
 }
 

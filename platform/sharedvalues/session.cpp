@@ -64,7 +64,8 @@ int16_t NextEndpointNumber(const std::string& folder, int32_t& number) {
     uint32_t last = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
     if (last >= 0x7FFFFFFF) return kBadStore;
     const uint32_t next = last + 1;
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>((next >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<unsigned char>((next >> (8 * i)) & 0xFF);
     if (::pwrite(lock.Fd(), bytes, sizeof bytes, 0) != 4) return kIoError;
     number = static_cast<int32_t>(next);
     return kOk;

@@ -74,7 +74,7 @@ bool DecodeInt16(std::string_view bytes, int16_t& value);
 
 // The store of the session in `folder`. Holds only the folder's name; cheap to make and copy.
 class Store {
-public:
+  public:
     explicit Store(std::string folder) : folder_(std::move(folder)) {}
     const std::string& Folder() const { return folder_; }
 
@@ -87,7 +87,7 @@ public:
     // stored value (so the caller learns its length).
     int16_t Extract(std::string_view name, std::string& value, std::size_t capacity = kMaxValueLength) const;
 
-private:
+  private:
     std::string folder_;
 };
 

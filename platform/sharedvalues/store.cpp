@@ -27,18 +27,26 @@ bool NameIsValid(std::string_view name) {
     return !name.empty() && name.size() <= kMaxNameLength && name.find('\0') == std::string_view::npos;
 }
 
-std::string StorePath(const std::string& folder) { return folder + "/values"; }
-std::string LockPath(const std::string& folder) { return folder + "/values.lock"; }
-std::string TempPath(const std::string& folder) { return folder + "/values.tmp"; }
+std::string StorePath(const std::string& folder) {
+    return folder + "/values";
+}
+std::string LockPath(const std::string& folder) {
+    return folder + "/values.lock";
+}
+std::string TempPath(const std::string& folder) {
+    return folder + "/values.tmp";
+}
 
 uint32_t GetLE(const std::string& s, std::size_t at, int width) {
     uint32_t v = 0;
-    for (int i = width - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + i]);
+    for (int i = width - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(s[at + i]);
     return v;
 }
 
 void PutLE(std::string& s, uint32_t v, int width) {
-    for (int i = 0; i < width; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < width; ++i)
+        s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
 // Parses a whole store file; false when it is truncated, over-long or not a store file at all.
@@ -118,8 +126,10 @@ int16_t Save(const std::string& folder, const Entries& entries) {
     while (ok && done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<std::size_t>(n);
     }
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(temp.c_str(), StorePath(folder).c_str()) == 0;
@@ -129,69 +139,83 @@ int16_t Save(const std::string& folder, const Entries& entries) {
 
 Entries::iterator Find(Entries& entries, std::string_view name) {
     auto it = entries.begin();
-    while (it != entries.end() && it->first != name) ++it;
+    while (it != entries.end() && it->first != name)
+        ++it;
     return it;
+}
+
+// Checks the name and the session, takes the lock and loads the store, then runs `body` on
+// its values; the lock is held until `body` returns.
+template <typename Body>
+int16_t WithStore(const std::string& folder, std::string_view name, bool exclusive, Body body) {
+    if (!NameIsValid(name)) return kBadArgument;
+    if (int16_t s = CheckSessionFolder(folder); s != kOk) return s;
+    detail::FileLock lock(LockPath(folder), exclusive);
+    if (lock.Status() != kOk) return lock.Status();
+    Entries entries;
+    if (int16_t s = Load(folder, entries); s != kOk) return s;
+    return body(entries);
 }
 
 }  // namespace
 
 int16_t Store::Read(std::string_view name, std::string& value) const {
-    if (!NameIsValid(name)) return kBadArgument;
-    if (int16_t s = CheckSessionFolder(folder_); s != kOk) return s;
-    detail::FileLock lock(LockPath(folder_), false);
-    if (lock.Status() != kOk) return lock.Status();
-    Entries entries;
-    if (int16_t s = Load(folder_, entries); s != kOk) return s;
-    auto it = Find(entries, name);
-    if (it == entries.end()) return kNotFound;
-    value = std::move(it->second);
-    return kOk;
+    return WithStore(folder_, name, false, [&](Entries& entries) -> int16_t {
+        auto it = Find(entries, name);
+        if (it == entries.end()) return kNotFound;
+        value = std::move(it->second);
+        return kOk;
+    });
 }
 
 int16_t Store::Write(std::string_view name, std::string_view value) const {
-    if (!NameIsValid(name) || value.size() > kMaxValueLength) return kBadArgument;
-    if (int16_t s = CheckSessionFolder(folder_); s != kOk) return s;
-    detail::FileLock lock(LockPath(folder_), true);
-    if (lock.Status() != kOk) return lock.Status();
-    Entries entries;
-    if (int16_t s = Load(folder_, entries); s != kOk) return s;
-    auto it = Find(entries, name);
-    if (it == entries.end()) entries.emplace_back(std::string(name), std::string(value));
-    else it->second.assign(value);
-    return Save(folder_, entries);
+    if (value.size() > kMaxValueLength) return kBadArgument;
+    return WithStore(folder_, name, true, [&](Entries& entries) {
+        auto it = Find(entries, name);
+        if (it == entries.end())
+            entries.emplace_back(std::string(name), std::string(value));
+        else
+            it->second.assign(value);
+        return Save(folder_, entries);
+    });
 }
 
 int16_t Store::Extract(std::string_view name, std::string& value, std::size_t capacity) const {
-    if (!NameIsValid(name)) return kBadArgument;
-    if (int16_t s = CheckSessionFolder(folder_); s != kOk) return s;
-    detail::FileLock lock(LockPath(folder_), true);
-    if (lock.Status() != kOk) return lock.Status();
-    Entries entries;
-    if (int16_t s = Load(folder_, entries); s != kOk) return s;
-    auto it = Find(entries, name);
-    if (it == entries.end()) return kNotFound;
-    if (it->second.size() > capacity) {
-        value = it->second;
-        return kBufferTooSmall;
-    }
-    std::string taken = std::move(it->second);
-    entries.erase(it);
-    if (int16_t s = Save(folder_, entries); s != kOk) return s;
-    value = std::move(taken);
-    return kOk;
+    return WithStore(folder_, name, true, [&](Entries& entries) -> int16_t {
+        auto it = Find(entries, name);
+        if (it == entries.end()) return kNotFound;
+        if (it->second.size() > capacity) {
+            value = it->second;
+            return kBufferTooSmall;
+        }
+        std::string taken = std::move(it->second);
+        entries.erase(it);
+        if (int16_t s = Save(folder_, entries); s != kOk) return s;
+        value = std::move(taken);
+        return kOk;
+    });
 }
 
 const char* StatusText(int16_t status) {
     switch (status) {
-        case kOk: return "ok";
-        case kNotFound: return "no such value";
-        case kNoSession: return "no session (VELWIN_SESSION unset, or its folder missing or not ours)";
-        case kBadStore: return "the store file is damaged or not a store file";
-        case kBufferTooSmall: return "the value is longer than the buffer";
-        case kBadArgument: return "bad name or length";
-        case kBusy: return "the store stayed locked by another process";
-        case kIoError: return "the store file could not be read or written";
-        default: return "unknown status";
+        case kOk:
+            return "ok";
+        case kNotFound:
+            return "no such value";
+        case kNoSession:
+            return "no session (VELWIN_SESSION unset, or its folder missing or not ours)";
+        case kBadStore:
+            return "the store file is damaged or not a store file";
+        case kBufferTooSmall:
+            return "the value is longer than the buffer";
+        case kBadArgument:
+            return "bad name or length";
+        case kBusy:
+            return "the store stayed locked by another process";
+        case kIoError:
+            return "the store file could not be read or written";
+        default:
+            return "unknown status";
     }
 }
 

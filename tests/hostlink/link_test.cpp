@@ -40,14 +40,17 @@ struct Seen {
 };
 
 // Handled unless the message is 9999; the result is wParam - lParam.
-Answer Arithmetic(const Message& m) { return {m.message != 9999, m.wParam - m.lParam}; }
+Answer Arithmetic(const Message& m) {
+    return {m.message != 9999, m.wParam - m.lParam};
+}
 
 // A poll server run on a thread of its own for the test's duration.
 class ThreadServer {
-public:
+  public:
     ThreadServer(std::unique_ptr<Endpoint> endpoint, Handler handler)
         : server_(std::move(endpoint), std::move(handler)), thread_([this] {
-              while (!stop_) server_.ServePending(20ms);
+              while (!stop_)
+                  server_.ServePending(20ms);
           }) {}
     ~ThreadServer() {
         stop_ = true;
@@ -55,7 +58,7 @@ public:
     }
     int32_t Number() const { return server_.Number(); }
 
-private:
+  private:
     PollServer server_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
@@ -77,14 +80,16 @@ int RawConnect(const std::string& path) {
 std::string RequestBytes(int32_t message, int32_t w, int32_t l) {
     std::string s("HLK1R\0\0\0", 8);
     for (int32_t v : {message, w, l})
-        for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 4; ++i)
+            s.push_back(static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
     return s;
 }
 
 std::string ReadAll(int fd) {
     std::string got;
     char buf[64];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        got.append(buf, static_cast<std::size_t>(n));
     return got;
 }
 
@@ -112,14 +117,16 @@ TEST_F(HostLinkTest, HostAndModuleExchangeRequestsAnswersAndTheCloseNotice) {
             return Arithmetic(m);
         });
         if (sharedvalues::ipc_write_int32("hWndARCH", server.Number()) != sharedvalues::kOk) return 2;
-        while (!closed) server.ServePending(100ms);
+        while (!closed)
+            server.ServePending(100ms);
         int32_t hostWindow = 0;
         if (sharedvalues::ipc_read_int32("hWndVELWIN", hostWindow) != sharedvalues::kOk) return 3;
         return Post(hostWindow, {1124, 12, 0}) == Status::kOk ? 0 : 4;
     });
 
     int32_t moduleWindow = 0;
-    for (int i = 0; i < 500 && sharedvalues::ipc_read_int32("hWndARCH", moduleWindow) != sharedvalues::kOk; ++i)
+    for (int i = 0; i < 500 && sharedvalues::ipc_read_int32("hWndARCH", moduleWindow) != sharedvalues::kOk;
+         ++i)
         std::this_thread::sleep_for(10ms);
     ASSERT_NE(moduleWindow, 0);
     EXPECT_NE(moduleWindow, host.Number());
@@ -215,10 +222,12 @@ TEST_F(HostLinkTest, EveryFailureIsCleanAndBounded) {
             return {};
         });
         if (sharedvalues::ipc_write_int32("hWndDYING", server.Number()) != sharedvalues::kOk) return 2;
-        for (;;) server.ServePending(1000ms);
+        for (;;)
+            server.ServePending(1000ms);
     });
     int32_t dyingNumber = 0;
-    for (int i = 0; i < 500 && sharedvalues::ipc_read_int32("hWndDYING", dyingNumber) != sharedvalues::kOk; ++i)
+    for (int i = 0; i < 500 && sharedvalues::ipc_read_int32("hWndDYING", dyingNumber) != sharedvalues::kOk;
+         ++i)
         std::this_thread::sleep_for(10ms);
     ASSERT_NE(dyingNumber, 0);
 
@@ -266,7 +275,8 @@ TEST_F(HostLinkTest, EveryFailureIsCleanAndBounded) {
 
 TEST_F(HostLinkTest, SessionPathTooLongForASocketIsReported) {
     std::string deep = Folder();
-    while (deep.size() < 120) deep += "/deeper-folder";
+    while (deep.size() < 120)
+        deep += "/deeper-folder";
     std::filesystem::create_directories(deep);
     std::unique_ptr<Endpoint> endpoint;
     EXPECT_EQ(Endpoint::Open(deep, endpoint), Status::kPathTooLong);

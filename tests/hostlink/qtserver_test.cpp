@@ -30,7 +30,8 @@ QApplication& App() {
 }
 
 // Sends from another thread, as the host would from its own process.
-std::future<std::pair<Status, Answer>> SendLater(const std::string& folder, int32_t endpoint, Message message) {
+std::future<std::pair<Status, Answer>> SendLater(const std::string& folder, int32_t endpoint,
+                                                 Message message) {
     return std::async(std::launch::async, [=] {
         Answer answer;
         const Status s = Send(folder, endpoint, message, answer);
@@ -42,11 +43,12 @@ std::future<std::pair<Status, Answer>> SendLater(const std::string& folder, int3
 template <typename F>
 void RunUntil(F done) {
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!done() && std::chrono::steady_clock::now() < deadline) App().processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        App().processEvents(QEventLoop::AllEvents, 20);
 }
 
 class QtServerTest : public testing_support::SessionTest {
-protected:
+  protected:
     void SetUp() override {
         SessionTest::SetUp();
         App();
@@ -101,7 +103,8 @@ TEST_F(QtServerTest, AHandlersOwnModalLoopLetsTheNextRequestIn) {
     auto first = SendLater(Folder(), server.Number(), {1, 0, 0});
     // The second request goes out once the first handler waits in its own loop.
     auto second = std::async(std::launch::async, [&] {
-        while (!firstStarted) std::this_thread::sleep_for(1ms);
+        while (!firstStarted)
+            std::this_thread::sleep_for(1ms);
         Answer answer;
         const Status s = Send(Folder(), server.Number(), {2, 0, 0}, answer);
         return std::make_pair(s, answer);

@@ -44,10 +44,11 @@ TEST(SuitePaths, AbsoluteMeansFromTheRoot) {
         const char* path;
         bool absolute;
     } cases[] = {
-        {"/opt/suite/data", true}, {"/", true},      {"data", false},       {"../data", false},
-        {"", false},               {"C:\\x", false}, {"\\data", false},     {" /data", false},
+        {"/opt/suite/data", true}, {"/", true},       {"data", false},   {"../data", false}, {"", false},
+        {"C:\\x", false},          {"\\data", false}, {" /data", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(modIndex::IsAbsolutePath(c.path), c.absolute) << '"' << c.path << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(modIndex::IsAbsolutePath(c.path), c.absolute) << '"' << c.path << '"';
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ inline int Reap(pid_t pid) {
 }
 
 class SessionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(sharedvalues::CreateSession(ScratchParent(), folder_), sharedvalues::kOk);
         ::setenv(sharedvalues::kSessionVariable, folder_.c_str(), 1);
@@ -50,7 +50,7 @@ protected:
     }
     const std::string& Folder() const { return folder_; }
 
-private:
+  private:
     std::string folder_;
 };
 

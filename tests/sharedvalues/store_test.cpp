@@ -178,9 +178,12 @@ TEST_F(StoreTest, MissingSessionIsAClearFailure) {
     std::string value;
     const std::string notAFolder = Folder() + "/plain-file";
     PutFile(notAFolder, "x");
-    for (const char* named : {static_cast<const char*>(nullptr), "/nonexistent/velwin-gone", notAFolder.c_str()}) {
-        if (named == nullptr) ::unsetenv(kSessionVariable);
-        else ::setenv(kSessionVariable, named, 1);
+    for (const char* named :
+         {static_cast<const char*>(nullptr), "/nonexistent/velwin-gone", notAFolder.c_str()}) {
+        if (named == nullptr)
+            ::unsetenv(kSessionVariable);
+        else
+            ::setenv(kSessionVariable, named, 1);
         EXPECT_EQ(ipc_read("USER_ID", value), kNoSession) << (named ? named : "unset");
         EXPECT_EQ(ipc_write("USER_ID", "x", 1), kNoSession);
         int32_t number = 0;
@@ -264,7 +267,8 @@ TEST_F(StoreTest, ConcurrentWritersLoseNothing) {
             return 0;
         }));
     }
-    for (pid_t child : children) EXPECT_EQ(Reap(child), 0);
+    for (pid_t child : children)
+        EXPECT_EQ(Reap(child), 0);
     for (int w = 0; w < kWriters; ++w) {
         for (int i = 0; i < kEach; ++i) {
             const std::string name = "W" + std::to_string(w) + "_" + std::to_string(i);
@@ -295,10 +299,12 @@ TEST_F(StoreTest, EndpointNumbersAreNeverHandedOutTwice) {
         }));
     }
     ::close(fds[1]);
-    for (pid_t child : children) EXPECT_EQ(Reap(child), 0);
+    for (pid_t child : children)
+        EXPECT_EQ(Reap(child), 0);
     std::set<int32_t> seen;
     int32_t n = 0;
-    while (::read(fds[0], &n, sizeof n) == sizeof n) EXPECT_TRUE(seen.insert(n).second) << n << " twice";
+    while (::read(fds[0], &n, sizeof n) == sizeof n)
+        EXPECT_TRUE(seen.insert(n).second) << n << " twice";
     ::close(fds[0]);
     ASSERT_EQ(seen.size(), static_cast<std::size_t>(kProcesses * kEach));
     EXPECT_EQ(*seen.begin(), 1);

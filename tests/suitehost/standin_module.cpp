@@ -29,21 +29,27 @@ int main() {
         return 10;
     }
     std::string exitNow;
-    if (sharedvalues::ipc_read("STANDIN_EXIT", exitNow) == sharedvalues::kOk) return std::atoi(exitNow.c_str());
+    if (sharedvalues::ipc_read("STANDIN_EXIT", exitNow) == sharedvalues::kOk)
+        return std::atoi(exitNow.c_str());
     std::string password;
-    Say("USER_ID=" + Text("USER_ID") + " USER_SLEVEL=" + Text("USER_SLEVEL") + " VELWIN_PATH=" + Text("VELWIN_PATH") +
-        " password " + (sharedvalues::ipc_read("USER_PASSWORD", password) == sharedvalues::kOk ? "present" : "missing"));
+    Say("USER_ID=" + Text("USER_ID") + " USER_SLEVEL=" + Text("USER_SLEVEL") +
+        " VELWIN_PATH=" + Text("VELWIN_PATH") + " password " +
+        (sharedvalues::ipc_read("USER_PASSWORD", password) == sharedvalues::kOk ? "present" : "missing"));
 
     std::unique_ptr<hostlink::Endpoint> endpoint;
     if (hostlink::Endpoint::Open(endpoint) != hostlink::Status::kOk) return 11;
     bool closed = false;
     hostlink::PollServer server(std::move(endpoint), [&](const hostlink::Message& m, hostlink::Delivery) {
         switch (m.message) {
-            case 1124: closed = true; return hostlink::Answer{true, -1};
+            case 1124:
+                closed = true;
+                return hostlink::Answer{true, -1};
             case 1126:
             case 1127:
-            case 1131: return hostlink::Answer{true, -1};
-            case 1133: return hostlink::Answer{true, 0};
+            case 1131:
+                return hostlink::Answer{true, -1};
+            case 1133:
+                return hostlink::Answer{true, 0};
             case 1324: {
                 int16_t x = 0, y = 0;
                 sharedvalues::ipc_read_int16("FormPosX", x);
@@ -51,12 +57,14 @@ int main() {
                 Say("moved to " + std::to_string(x) + " " + std::to_string(y));
                 return hostlink::Answer{true, -1};
             }
-            default: return hostlink::Answer{false, -1};
+            default:
+                return hostlink::Answer{false, -1};
         }
     });
     if (sharedvalues::ipc_write_int32("hWndARCH", server.Number()) != sharedvalues::kOk) return 12;
     Say("ready");
-    while (!closed) server.ServePending(std::chrono::milliseconds(1000));
+    while (!closed)
+        server.ServePending(std::chrono::milliseconds(1000));
 
     std::string buffer(4, '\0');
     int16_t length = 0;

@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 // The host stand-in run as a program, fed through its standard input, read line by line.
 class Host {
-public:
+  public:
     explicit Host(std::vector<std::string> args) {
         int in[2], out[2];
         EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
@@ -37,7 +37,8 @@ public:
             ::setenv("TMPDIR", scratch_.c_str(), 1);
             ::unsetenv("VELWIN_SESSION");
             std::vector<char*> argv{const_cast<char*>(SUITEHOST_PROGRAM)};
-            for (auto& a : args) argv.push_back(a.data());
+            for (auto& a : args)
+                argv.push_back(a.data());
             argv.push_back(nullptr);
             ::execv(SUITEHOST_PROGRAM, argv.data());
             ::_exit(127);
@@ -74,15 +75,16 @@ public:
                     ++next_;
                     return true;
                 }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             pollfd p{output_, POLLIN, 0};
             if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
             char chunk[1024];
             const ssize_t n = ::read(output_, chunk, sizeof chunk);
             if (n <= 0) return false;
             partial_.append(chunk, static_cast<std::size_t>(n));
-            for (std::size_t eol; (eol = partial_.find('\n')) != std::string::npos; partial_.erase(0, eol + 1))
+            for (std::size_t eol; (eol = partial_.find('\n')) != std::string::npos;
+                 partial_.erase(0, eol + 1))
                 lines_.push_back(partial_.substr(0, eol));
         }
     }
@@ -91,7 +93,8 @@ public:
         while (WaitFor("\x01")) {
         }
         std::string all;
-        for (const auto& l : lines_) all += l + "\n";
+        for (const auto& l : lines_)
+            all += l + "\n";
         return all + partial_;
     }
     int Wait() {
@@ -106,7 +109,7 @@ public:
         return {};
     }
 
-private:
+  private:
     std::string scratch_;
     pid_t pid_ = -1;
     bool reaped_ = false;
@@ -136,7 +139,8 @@ const char* kProfile =
 
 TEST(SuiteHost, SignsOnRunsTheModuleAndRelaysCloseBothWays) {
     Host host({"--profile", WriteProfile("alice.ini", kProfile), "--module", STANDIN_PROGRAM});
-    ASSERT_TRUE(host.WaitFor("standin: USER_ID=alice USER_SLEVEL=05 VELWIN_PATH=/opt/suite password present"));
+    ASSERT_TRUE(
+        host.WaitFor("standin: USER_ID=alice USER_SLEVEL=05 VELWIN_PATH=/opt/suite password present"));
     ASSERT_TRUE(host.WaitFor("standin: ready"));
     const std::string session = host.Session();
     ASSERT_FALSE(session.empty());
@@ -165,7 +169,8 @@ TEST(SuiteHost, SignsOnRunsTheModuleAndRelaysCloseBothWays) {
 }
 
 TEST(SuiteHost, EndsWithTheModulesExitStatus) {
-    Host host({"--profile", WriteProfile("exit3.ini", "[values]\nSTANDIN_EXIT = 3\n"), "--module", STANDIN_PROGRAM});
+    Host host({"--profile", WriteProfile("exit3.ini", "[values]\nSTANDIN_EXIT = 3\n"), "--module",
+               STANDIN_PROGRAM});
     EXPECT_TRUE(host.WaitFor("suitehost: module ended with exit status 3"));
     EXPECT_EQ(host.Wait(), 3);
 }
@@ -197,8 +202,10 @@ TEST(SuiteHost, BadInvocationsFailWithAMessage) {
     } cases[] = {
         {{"--bogus"}, "suitehost: unknown or incomplete option --bogus"},
         {{"--profile"}, "suitehost: unknown or incomplete option --profile"},
-        {{"--profile", "/nonexistent/profile.ini", "--module", STANDIN_PROGRAM}, "suitehost: cannot read the profile"},
-        {{"--profile", WriteProfile("badpos.ini", "[signon]\nform_pos_y = left\n"), "--module", STANDIN_PROGRAM},
+        {{"--profile", "/nonexistent/profile.ini", "--module", STANDIN_PROGRAM},
+         "suitehost: cannot read the profile"},
+        {{"--profile", WriteProfile("badpos.ini", "[signon]\nform_pos_y = left\n"), "--module",
+          STANDIN_PROGRAM},
          "suitehost: form_pos_y must be a whole number"},
         {{"--demo", "--module", "/nonexistent/boxwell"}, "suitehost: cannot find the module program"},
     };

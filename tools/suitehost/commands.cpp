@@ -24,6 +24,8 @@ constexpr Known kMessages[] = {
     {nullptr, 16, "WM_CLOSE"},
 };
 
+}  // namespace
+
 bool ParseInt16(const std::string& text, int16_t& out) {
     errno = 0;
     char* end = nullptr;
@@ -35,9 +37,9 @@ bool ParseInt16(const std::string& text, int16_t& out) {
     return true;
 }
 
-}  // namespace
-
-const char* CommandList() { return "close, show, hide, exit?, release, reposition X Y"; }
+const char* CommandList() {
+    return "close, show, hide, exit?, release, reposition X Y";
+}
 
 bool ParseCommand(const std::string& line, HostCommand& command, std::string& error) {
     error.clear();

@@ -20,6 +20,8 @@ const char* CommandList();
 // Parses one input line. False with `error` set for an unknown command or bad arguments;
 // an empty line is neither (false, `error` empty).
 bool ParseCommand(const std::string& line, HostCommand& command, std::string& error);
+// A decimal number from -32768 to 32767, the whole text; false otherwise.
+bool ParseInt16(const std::string& text, int16_t& out);
 // "USER_MSG_CLOSE (1124) wParam 12 lParam 0" and the like.
 std::string Describe(const hostlink::Message& message);
 

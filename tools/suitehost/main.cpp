@@ -101,7 +101,8 @@ pid_t StartModule(const std::string& module, int& error) {
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
-    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, sig);
+    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&defaults, sig);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -124,7 +125,8 @@ void RunCommand(const std::string& line, const sharedvalues::Store& store) {
     }
     std::string bytes;
     int32_t window = 0;
-    if (store.Read(kModuleWindowKey, bytes) != sharedvalues::kOk || !sharedvalues::DecodeInt32(bytes, window)) {
+    if (store.Read(kModuleWindowKey, bytes) != sharedvalues::kOk ||
+        !sharedvalues::DecodeInt32(bytes, window)) {
         Say(command.word + ": the module has not published its window (" + kModuleWindowKey + ")");
         return;
     }
@@ -163,18 +165,21 @@ int main(int argc, char** argv) {
     if (!options.profile.empty() && !LoadProfile(options.profile, values, error)) return Fail(error);
     const std::string module = options.module.empty() ? FindModule() : options.module;
     if (module.empty() || ::access(module.c_str(), X_OK) != 0)
-        return Fail("cannot find the module program" + (module.empty() ? "" : " " + module) + " (give --module PATH)");
+        return Fail("cannot find the module program" + (module.empty() ? "" : " " + module) +
+                    " (give --module PATH)");
 
     // Signals arrive as events of the loop below; the module gets them passed on.
     ::signal(SIGPIPE, SIG_IGN);
     sigset_t handled;
     sigemptyset(&handled);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&handled, sig);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&handled, sig);
     sigprocmask(SIG_BLOCK, &handled, nullptr);
     const int signals = ::signalfd(-1, &handled, SFD_CLOEXEC);
 
     SessionGuard session;
-    if (sharedvalues::CreateSession("", session.folder) != sharedvalues::kOk) return Fail("cannot create a session");
+    if (sharedvalues::CreateSession("", session.folder) != sharedvalues::kOk)
+        return Fail("cannot create a session");
     ::setenv(sharedvalues::kSessionVariable, session.folder.c_str(), 1);
     const sharedvalues::Store store(session.folder);
     Say("suitehost: session " + session.folder);
@@ -206,7 +211,9 @@ int main(int argc, char** argv) {
     int status = 0;
     std::string input;
     for (bool running = true; running;) {
-        pollfd fds[4] = {{childFd, POLLIN, 0}, {host.ListenFd(), POLLIN, 0}, {signals, POLLIN, 0},
+        pollfd fds[4] = {{childFd, POLLIN, 0},
+                         {host.ListenFd(), POLLIN, 0},
+                         {signals, POLLIN, 0},
                          {inputOpen ? 0 : -1, POLLIN, 0}};
         if (::poll(fds, 4, childFd < 0 ? 200 : -1) < 0 && errno != EINTR) break;
         if (fds[1].revents & POLLIN) host.ServePending(std::chrono::milliseconds(0));
@@ -220,8 +227,10 @@ int main(int argc, char** argv) {
         if (fds[3].revents & (POLLIN | POLLHUP | POLLERR)) {
             char chunk[512];
             const ssize_t n = ::read(0, chunk, sizeof chunk);
-            if (n <= 0) inputOpen = false;
-            else input.append(chunk, static_cast<std::size_t>(n));
+            if (n <= 0)
+                inputOpen = false;
+            else
+                input.append(chunk, static_cast<std::size_t>(n));
             for (std::size_t eol; (eol = input.find('\n')) != std::string::npos;) {
                 RunCommand(input.substr(0, eol), store);
                 input.erase(0, eol + 1);

@@ -3,10 +3,8 @@
 #include <SimpleIni.h>
 
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
-#include <limits>
 
+#include "commands.h"
 #include "sharedvalues/sharedvalues.h"
 
 namespace suitehost {
@@ -38,7 +36,9 @@ constexpr Key kSignOnKeys[] = {
     {"form_pos_y", "FormPosY", Kind::kPosition},
 };
 
-SignOnValue Text(const std::string& name, const std::string& text) { return {name, text, "\"" + text + "\""}; }
+SignOnValue Text(const std::string& name, const std::string& text) {
+    return {name, text, "\"" + text + "\""};
+}
 
 void Drop(std::vector<SignOnValue>& values, const std::string& name) {
     std::erase_if(values, [&](const SignOnValue& v) { return v.name == name; });
@@ -55,35 +55,20 @@ void Put(std::vector<SignOnValue>& values, SignOnValue value) {
 }
 
 bool SaysNo(std::string text) {
-    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text.empty() || text == "no" || text == "false" || text == "0";
-}
-
-bool ParsePosition(const std::string& text, int16_t& out) {
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0 || v < std::numeric_limits<int16_t>::min() ||
-        v > std::numeric_limits<int16_t>::max())
-        return false;
-    out = static_cast<int16_t>(v);
-    return true;
 }
 
 }  // namespace
 
 std::vector<SignOnValue> DemoProfile() {
     return {
-        Text("USER_ID", "DEMO"),
-        {"USER_PASSWORD", kPasswordPlaceholder, "present"},
-        Text("USER_SLEVEL", "01"),
-        Text("USER_AONO", "DEMO"),
-        Text("DATABASEDIR", "data"),
-        Text("DB_PREFIX", "demo"),
-        Text("DATABASENAME", "DEMO"),
-        Text("VELWIN_TRACE", "N"),
-        Text("DB_ENGINE", "O"),
-        Text("STAMP_EXENAME", "VELWIN"),
+        Text("USER_ID", "DEMO"),      {"USER_PASSWORD", kPasswordPlaceholder, "present"},
+        Text("USER_SLEVEL", "01"),    Text("USER_AONO", "DEMO"),
+        Text("DATABASEDIR", "data"),  Text("DB_PREFIX", "demo"),
+        Text("DATABASENAME", "DEMO"), Text("VELWIN_TRACE", "N"),
+        Text("DB_ENGINE", "O"),       Text("STAMP_EXENAME", "VELWIN"),
     };
 }
 
@@ -100,14 +85,18 @@ bool LoadProfile(const std::string& path, std::vector<SignOnValue>& values, std:
         if (raw == nullptr) continue;
         const std::string text = raw;
         switch (key.kind) {
-            case Kind::kText: Put(read, Text(key.name, text)); break;
+            case Kind::kText:
+                Put(read, Text(key.name, text));
+                break;
             case Kind::kPassword:
-                if (SaysNo(text)) dropped.push_back(key.name);
-                else Put(read, {key.name, kPasswordPlaceholder, "present"});
+                if (SaysNo(text))
+                    dropped.push_back(key.name);
+                else
+                    Put(read, {key.name, kPasswordPlaceholder, "present"});
                 break;
             case Kind::kPosition: {
                 int16_t pos = 0;
-                if (!ParsePosition(text, pos)) {
+                if (!ParseInt16(text, pos)) {
                     error = std::string(key.profileKey) + " must be a whole number from -32768 to 32767";
                     return false;
                 }
@@ -127,8 +116,10 @@ bool LoadProfile(const std::string& path, std::vector<SignOnValue>& values, std:
         }
         Put(read, Text(n, ini.GetValue("values", name.pItem, "")));
     }
-    for (const auto& name : dropped) Drop(values, name);
-    for (auto& v : read) Put(values, std::move(v));
+    for (const auto& name : dropped)
+        Drop(values, name);
+    for (auto& v : read)
+        Put(values, std::move(v));
     return true;
 }
 
