@@ -234,7 +234,7 @@ std::shared_ptr<SharedTable> SharedFor(const std::string& identity, const std::s
 
 int16_t Step(TableControlBlock& b, int16_t lock, bool forward, const char* call) {
     Connection* c;
-    int16_t st;
+    int16_t st = kOk;
     OpenTable* t = Resolve(b, &c, &st);
     if (t == nullptr) return st;
     Browse& br = t->browse;
@@ -244,12 +244,20 @@ int16_t Step(TableControlBlock& b, int16_t lock, bool forward, const char* call)
         br.cursor->Forget();
         br.seenChanges = t->shared->changes;
     }
-    Position before;
-    if (lock != 0) before = br.cursor->position();
-    for (;;) {
-        storage::Status s = br.cursor->Step(forward, &t->scratch);
+    if (lock == 0) {
+        // The hot path: straight from the read-ahead into the buffer.
+        int64_t bookmark = 0;
+        storage::Status s = br.cursor->Step(forward, &bookmark, b.Buffer);
         if (!s.ok()) return Mapped(s, call);
-        if (lock == 0) break;
+        t->current = bookmark;
+        br.hasCurrent = true;
+        return kOk;
+    }
+    Position before = br.cursor->position();
+    t->scratch.image.resize(kBufferSize);
+    for (;;) {
+        storage::Status s = br.cursor->Step(forward, &t->scratch.bookmark, t->scratch.image.data());
+        if (!s.ok()) return Mapped(s, call);
         st = LockAndReload(*c, *t, t->scratch.bookmark, call);
         if (st == kOk) break;
         if (st != kNotFound) {
@@ -265,7 +273,7 @@ int16_t Step(TableControlBlock& b, int16_t lock, bool forward, const char* call)
 
 int16_t Edge(TableControlBlock& b, bool last) {
     Connection* c;
-    int16_t st;
+    int16_t st = kOk;
     OpenTable* t = Resolve(b, &c, &st);
     if (t == nullptr || !t->browse.started || !t->browse.hasCurrent) return 0;
     bool beyond = true;
@@ -279,7 +287,7 @@ int16_t Edge(TableControlBlock& b, bool last) {
 
 int16_t AddRecord(TableControlBlock& b, const char* call) {
     Connection* c;
-    int16_t st;
+    int16_t st = kOk;
     OpenTable* t = Resolve(b, &c, &st);
     if (t == nullptr) return st;
     int64_t bookmark = 0;
@@ -483,7 +491,7 @@ int16_t io_open(TableControlBlock& block, std::string& path) {
 
 int16_t io_close(TableControlBlock& block) {
     Connection* c;
-    int16_t st;
+    int16_t st = kOk;
     if (Resolve(block, &c, &st) != nullptr) {
         c->tables.erase(TableSlot(block));
         st = kOk;
@@ -494,7 +502,7 @@ int16_t io_close(TableControlBlock& block) {
 
 int16_t io_read(TableControlBlock& block, int16_t keyNo, int16_t lock) {
     Connection* c;
-    int16_t st;
+    int16_t st = kOk;
     OpenTable* t = Resolve(block, &c, &st);
     if (t != nullptr) {
         int slot = KeySlot(*t, keyNo);
@@ -515,7 +523,7 @@ int16_t io_read(TableControlBlock& block, int16_t keyNo, int16_t lock) {
 
 int16_t io_find(TableControlBlock& block, int16_t keyNo) {
     Connection* c;
-    int16_t st;
+    int16_t st = kOk;
     OpenTable* t = Resolve(block, &c, &st);
     if (t != nullptr) {
         int slot = KeySlot(*t, keyNo);
@@ -544,7 +552,7 @@ int16_t io_write(TableControlBlock& block) {
 
 int16_t io_rewrite(TableControlBlock& block) {
     Connection* c;
-    int16_t st;
+    int16_t st = kOk;
     OpenTable* t = Resolve(block, &c, &st);
     if (t != nullptr) {
         if (t->current == 0) {
@@ -562,7 +570,7 @@ int16_t io_rewrite(TableControlBlock& block) {
 
 int16_t io_delete(TableControlBlock& block) {
     Connection* c;
-    int16_t st;
+    int16_t st = kOk;
     OpenTable* t = Resolve(block, &c, &st);
     if (t != nullptr) {
         if (t->current == 0) {
@@ -582,7 +590,7 @@ int16_t io_delete(TableControlBlock& block) {
 
 int16_t io_unlock(TableControlBlock& block) {
     Connection* c;
-    int16_t st;
+    int16_t st = kOk;
     OpenTable* t = Resolve(block, &c, &st);
     if (t != nullptr) {
         uint32_t id = t->table->lock_id();
@@ -596,7 +604,7 @@ int16_t io_unlock(TableControlBlock& block) {
 
 int16_t io_get_bookmark(TableControlBlock& block, int32_t& bookmark) {
     Connection* c;
-    int16_t st;
+    int16_t st = kOk;
     OpenTable* t = Resolve(block, &c, &st);
     if (t != nullptr) {
         st = t->current == 0 ? kNoCurrentRecord : kOk;
@@ -608,7 +616,7 @@ int16_t io_get_bookmark(TableControlBlock& block, int32_t& bookmark) {
 
 int16_t io_readrec(TableControlBlock& block, int32_t& bookmark, int16_t lock) {
     Connection* c;
-    int16_t st;
+    int16_t st = kOk;
     OpenTable* t = Resolve(block, &c, &st);
     if (t != nullptr) {
         if (!ValidLock(lock) || bookmark <= 0) {
@@ -626,7 +634,7 @@ int16_t io_readrec(TableControlBlock& block, int32_t& bookmark, int16_t lock) {
 
 int16_t io_rewrec(TableControlBlock& block, int32_t& bookmark) {
     Connection* c;
-    int16_t st;
+    int16_t st = kOk;
     OpenTable* t = Resolve(block, &c, &st);
     if (t != nullptr) {
         if (bookmark <= 0) {
@@ -647,7 +655,7 @@ int16_t io_rewrec(TableControlBlock& block, int32_t& bookmark) {
 
 int16_t io_startRange(TableControlBlock& block, int16_t keyNo) {
     Connection* c;
-    int16_t st;
+    int16_t st = kOk;
     OpenTable* t = Resolve(block, &c, &st);
     if (t != nullptr) {
         int slot = KeySlot(*t, keyNo);
@@ -666,7 +674,7 @@ int16_t io_startRange(TableControlBlock& block, int16_t keyNo) {
 
 int16_t io_start(TableControlBlock& block, int16_t keyNo, int16_t flag, int16_t mode) {
     Connection* c;
-    int16_t st;
+    int16_t st = kOk;
     OpenTable* t = Resolve(block, &c, &st);
     auto done = [&](int16_t result) {
         TraceCall("io_start", &block, result, {{"key", keyNo}, {"flag", flag}, {"mode", mode}});
@@ -721,7 +729,7 @@ int16_t io_prev(TableControlBlock& block, int16_t lock) {
 
 int16_t io_endstart(TableControlBlock& block) {
     Connection* c;
-    int16_t st;
+    int16_t st = kOk;
     OpenTable* t = Resolve(block, &c, &st);
     if (t != nullptr) {
         t->browse.started = false;

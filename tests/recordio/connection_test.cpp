@@ -21,6 +21,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 TEST_P(Connections, AFileThatIsNoDatabaseFailsTheConnectWithoutHarm) {
+    if (GetParam() != "sqlite") GTEST_SKIP() << "a database file is the SQLite engine's";
     auto garbage = dir_ / "garbage.db";
     std::ofstream(garbage, std::ios::binary) << std::string(8192, '\x5A');
     struct Case {
@@ -46,6 +47,7 @@ TEST_P(Connections, AFileThatIsNoDatabaseFailsTheConnectWithoutHarm) {
 }
 
 TEST_P(Connections, ADamagedDatabaseAnswersFailuresNotCrashes) {
+    if (GetParam() != "sqlite") GTEST_SKIP() << "a database file is the SQLite engine's";
     Block f = Opened("FILE");
     ASSERT_EQ(io_begin(conn_), kOk);
     for (int i = 0; i < 200; ++i)
@@ -63,14 +65,14 @@ TEST_P(Connections, ADamagedDatabaseAnswersFailuresNotCrashes) {
     std::filesystem::remove(settings_.databaseFile + "-shm");
     Block g = Opened("FILE", Connect());
     g.Set(0, 20, "150");
-    EXPECT_NE(g.Read(0), kOk);
+    EXPECT_EQ(g.Read(0), kEngineError);
     g.Clear();
     EXPECT_EQ(g.Start(0, 0, 1025), kOk);
     int16_t st;
     int steps = 0;
     while ((st = g.Next()) == kOk && steps < 1000)
         ++steps;
-    EXPECT_NE(st, kOk);
+    EXPECT_EQ(st, kEngineError);
 }
 
 TEST_P(Connections, PrefixesAreCheckedAndNameOneSetWhateverTheirCase) {
