@@ -206,6 +206,14 @@ TEST_P(SqlSide, SqlFunctions) {
         EXPECT_EQ(One(std::string("SELECT ") + c.expression), c.want) << c.expression;
 }
 
+TEST_P(SqlSide, ATableStoredWithOtherKeysIsRefusedNotMisread) {
+    Block box = Opened("BOX");
+    ASSERT_EQ(box.Close(), kOk);
+    ASSERT_EQ(Query("UPDATE boxwell_tables SET layout = 'k0u(0,10a;)' WHERE name = 'tst_box'"),
+              std::vector<std::string>{});
+    EXPECT_EQ(box.Open(), kOpenRefused);
+}
+
 TEST_P(SqlSide, OpeningNeedsAnSqliteDatabase) {
     ChangeSettings([](InstallationSettings& s) { s.engine = "postgres"; });
     std::string error;
