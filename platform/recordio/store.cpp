@@ -1,5 +1,6 @@
 // The io_* calls: connections, open tables, keyed calls, browses and locks over the storage
 // interface. Engine-neutral; storage::Database is the only way down to a database.
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -95,11 +96,16 @@ std::string CodeOf(const TableControlBlock& b) {
 }
 
 // An open table is found by its connection, code and sub-type: a block moved to another
-// connection finds the table opened there.
+// connection finds the table opened there. Codes match as the catalogue matches them (letter
+// case, and blanks or NULs at the end, do not count).
 uint64_t TableSlot(const TableControlBlock& b) {
-    uint32_t code = 0;
-    std::memcpy(&code, b.Code, kCodeSize);
-    return (static_cast<uint64_t>(static_cast<uint16_t>(b.SubType)) << 32) | code;
+    uint64_t slot = static_cast<uint16_t>(b.SubType);
+    for (char c : b.Code) {
+        unsigned char u =
+            c == '\0' ? ' ' : static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
+        slot = slot << 8 | u;
+    }
+    return slot;
 }
 
 Connection* FindConnection(int16_t number) {
@@ -253,6 +259,9 @@ int16_t KeyedCall(const char* call, TableControlBlock& b, int16_t keyNo,
     });
 }
 
+// One browse step. The cursor reads ahead; what it read ahead is dropped when this process
+// changed the table since (another process's change shows with the next read-ahead), and a
+// locking step reads its record afresh once it holds the lock.
 int16_t Step(Connection& c, OpenTable& t, TableControlBlock& b, int16_t lock, bool forward,
              const char* call) {
     Browse& br = t.browse;
@@ -322,18 +331,25 @@ int16_t Rewrite(Connection& c, OpenTable& t, TableControlBlock& b, int64_t bookm
     });
 }
 
-int16_t Transaction(int16_t connection, int what) {
+enum class TransactionStep { kBegin, kCommit, kRollback };
+
+int16_t Transaction(int16_t connection, TransactionStep step) {
     Connection* c = FindConnection(connection);
     if (c == nullptr) return kNoConnection;
-    bool begin = what == 0;
+    bool begin = step == TransactionStep::kBegin;
     if (c->db->InTransaction() == begin) return kTransaction;
-    storage::Status s = begin ? c->db->Begin() : what == 1 ? c->db->Commit() : c->db->Rollback();
-    if (what == 2) {
-        // Rolled-back changes may sit in a browse's read-ahead.
-        for (auto& [slot, t] : c->tables)
-            Changed(*t);
+    switch (step) {
+        case TransactionStep::kBegin:
+            return Mapped(c->db->Begin(), "io_begin");
+        case TransactionStep::kCommit:
+            return Mapped(c->db->Commit(), "io_commit");
+        case TransactionStep::kRollback:
+            break;
     }
-    return Mapped(s, begin ? "io_begin" : what == 1 ? "io_commit" : "io_rollback");
+    // Rolled-back changes may sit in a browse's read-ahead.
+    for (auto& [slot, t] : c->tables)
+        Changed(*t);
+    return Mapped(c->db->Rollback(), "io_rollback");
 }
 
 }  // namespace
@@ -459,13 +475,13 @@ int16_t io_getSqlCmd(std::string& buffer) {
 }
 
 int16_t io_begin(int16_t connection) {
-    return Transaction(connection, 0);
+    return Transaction(connection, TransactionStep::kBegin);
 }
 int16_t io_commit(int16_t connection) {
-    return Transaction(connection, 1);
+    return Transaction(connection, TransactionStep::kCommit);
 }
 int16_t io_rollback(int16_t connection) {
-    return Transaction(connection, 2);
+    return Transaction(connection, TransactionStep::kRollback);
 }
 
 // ---- Table calls -------------------------------------------------------------------------------
