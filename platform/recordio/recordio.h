@@ -46,10 +46,10 @@ enum Status : int16_t {
     kDuplicateKey = 5,       // add, write or re-key onto an existing unique key
     kRecordInUse = 84,       // another owner holds the lock on the record
     kOpenRefused = 88,       // io_open could not open the table
-    kBadTable = 100,         // unknown table code, or the block's table is not open
+    kBadTable = 100,         // the block's table is not open on its connection
     kBadKey = 101,           // key number not defined for the table
     kBadArgument = 102,      // flag, mode, lock value or bookmark out of range
-    kBadName = 103,          // prefix or user id that is not a plain name (letters, digits, '_')
+    kBadName = 103,          // prefix or user id that is not a plain name (ASCII letters, digits, '_')
     kNoConnection = 104,     // connection number not connected
     kNoCurrentRecord = 105,  // rewrite, delete or bookmark without a current record
     kNoBrowse = 107,         // next or prev without a started browse

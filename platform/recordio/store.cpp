@@ -1,5 +1,6 @@
 // The io_* calls: connections, open tables, keyed calls, browses and locks over the storage
 // interface. Engine-neutral; storage::Database is the only way down to a database.
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -95,11 +96,16 @@ std::string CodeOf(const TableControlBlock& b) {
 }
 
 // An open table is found by its connection, code and sub-type: a block moved to another
-// connection finds the table opened there.
+// connection finds the table opened there. Codes match as the catalogue matches them (letter
+// case, and blanks or NULs at the end, do not count).
 uint64_t TableSlot(const TableControlBlock& b) {
-    uint32_t code = 0;
-    std::memcpy(&code, b.Code, kCodeSize);
-    return (static_cast<uint64_t>(static_cast<uint16_t>(b.SubType)) << 32) | code;
+    uint64_t slot = static_cast<uint16_t>(b.SubType);
+    for (char c : b.Code) {
+        unsigned char u =
+            c == '\0' ? ' ' : static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
+        slot = slot << 8 | u;
+    }
+    return slot;
 }
 
 Connection* FindConnection(int16_t number) {
@@ -232,25 +238,54 @@ std::shared_ptr<SharedTable> SharedFor(const std::string& identity, const std::s
     return shared;
 }
 
-int16_t Step(TableControlBlock& b, int16_t lock, bool forward, const char* call) {
-    Connection* c;
-    int16_t st;
-    OpenTable* t = Resolve(b, &c, &st);
-    if (t == nullptr) return st;
-    Browse& br = t->browse;
+// Runs a table call: finds the block's open table, runs `body` on it and traces the result.
+template <typename Body>
+int16_t TableCall(const char* call, TableControlBlock& b, std::initializer_list<Detail> details, Body body) {
+    Connection* c = nullptr;
+    int16_t st = kOk;
+    if (OpenTable* t = Resolve(b, &c, &st)) st = body(*c, *t);
+    TraceCall(call, &b, st, details);
+    return st;
+}
+
+// Runs a keyed call: `body` gets the catalogue slot of key `keyNo`.
+template <typename Body>
+int16_t KeyedCall(const char* call, TableControlBlock& b, int16_t keyNo,
+                  std::initializer_list<Detail> details, Body body) {
+    return TableCall(call, b, details, [&](Connection& c, OpenTable& t) -> int16_t {
+        int slot = KeySlot(t, keyNo);
+        if (slot < 0) return kBadKey;
+        return body(c, t, slot);
+    });
+}
+
+// One browse step. The cursor reads ahead; what it read ahead is dropped when this process
+// changed the table since (another process's change shows with the next read-ahead), and a
+// locking step reads its record afresh once it holds the lock.
+int16_t Step(Connection& c, OpenTable& t, TableControlBlock& b, int16_t lock, bool forward,
+             const char* call) {
+    Browse& br = t.browse;
     if (!br.started) return kNoBrowse;
     if (!ValidLock(lock)) return kBadArgument;
-    if (br.seenChanges != t->shared->changes) {
+    if (br.seenChanges != t.shared->changes) {
         br.cursor->Forget();
-        br.seenChanges = t->shared->changes;
+        br.seenChanges = t.shared->changes;
     }
-    Position before;
-    if (lock != 0) before = br.cursor->position();
-    for (;;) {
-        storage::Status s = br.cursor->Step(forward, &t->scratch);
+    if (lock == 0) {
+        // The hot path: straight from the read-ahead into the buffer.
+        int64_t bookmark = 0;
+        storage::Status s = br.cursor->Step(forward, &bookmark, b.Buffer);
         if (!s.ok()) return Mapped(s, call);
-        if (lock == 0) break;
-        st = LockAndReload(*c, *t, t->scratch.bookmark, call);
+        t.current = bookmark;
+        br.hasCurrent = true;
+        return kOk;
+    }
+    Position before = br.cursor->position();
+    t.scratch.image.resize(kBufferSize);
+    for (;;) {
+        storage::Status s = br.cursor->Step(forward, &t.scratch.bookmark, t.scratch.image.data());
+        if (!s.ok()) return Mapped(s, call);
+        int16_t st = LockAndReload(c, t, t.scratch.bookmark, call);
         if (st == kOk) break;
         if (st != kNotFound) {
             // The step did not happen: the same record comes again next time.
@@ -260,12 +295,14 @@ int16_t Step(TableControlBlock& b, int16_t lock, bool forward, const char* call)
         // Deleted since it was read ahead: go on with the one beyond it.
     }
     br.hasCurrent = true;
-    return Deliver(*t, b);
+    return Deliver(t, b);
 }
 
+// 1 when the browse's current record is the first (last) of the whole table in its key order.
+// Answers 0 when there is no current record and never fails.
 int16_t Edge(TableControlBlock& b, bool last) {
-    Connection* c;
-    int16_t st;
+    Connection* c = nullptr;
+    int16_t st = kOk;
     OpenTable* t = Resolve(b, &c, &st);
     if (t == nullptr || !t->browse.started || !t->browse.hasCurrent) return 0;
     bool beyond = true;
@@ -277,32 +314,42 @@ int16_t Edge(TableControlBlock& b, bool last) {
     return beyond ? 0 : 1;
 }
 
-int16_t AddRecord(TableControlBlock& b, const char* call) {
-    Connection* c;
-    int16_t st;
-    OpenTable* t = Resolve(b, &c, &st);
-    if (t == nullptr) return st;
+int16_t AddRecord(OpenTable& t, TableControlBlock& b, const char* call) {
     int64_t bookmark = 0;
-    st = Mapped(t->table->Insert(b.Buffer, internal::MakeRowValues(*t->def, b.Buffer), &bookmark), call);
+    int16_t st =
+        Mapped(t.table->Insert(b.Buffer, internal::MakeRowValues(*t.def, b.Buffer), &bookmark), call);
     if (st == kOk) {
-        t->current = bookmark;
-        Changed(*t);
+        t.current = bookmark;
+        Changed(t);
     }
     return st;
 }
 
-int16_t Transaction(int16_t connection, int what) {
+int16_t Rewrite(Connection& c, OpenTable& t, TableControlBlock& b, int64_t bookmark, const char* call) {
+    return Guarded(c, t, bookmark, call, [&] {
+        return t.table->Update(bookmark, b.Buffer, internal::MakeRowValues(*t.def, b.Buffer));
+    });
+}
+
+enum class TransactionStep { kBegin, kCommit, kRollback };
+
+int16_t Transaction(int16_t connection, TransactionStep step) {
     Connection* c = FindConnection(connection);
     if (c == nullptr) return kNoConnection;
-    bool begin = what == 0;
+    bool begin = step == TransactionStep::kBegin;
     if (c->db->InTransaction() == begin) return kTransaction;
-    storage::Status s = begin ? c->db->Begin() : what == 1 ? c->db->Commit() : c->db->Rollback();
-    if (what == 2) {
-        // Rolled-back changes may sit in a browse's read-ahead.
-        for (auto& [slot, t] : c->tables)
-            Changed(*t);
+    switch (step) {
+        case TransactionStep::kBegin:
+            return Mapped(c->db->Begin(), "io_begin");
+        case TransactionStep::kCommit:
+            return Mapped(c->db->Commit(), "io_commit");
+        case TransactionStep::kRollback:
+            break;
     }
-    return Mapped(s, begin ? "io_begin" : what == 1 ? "io_commit" : "io_rollback");
+    // Rolled-back changes may sit in a browse's read-ahead.
+    for (auto& [slot, t] : c->tables)
+        Changed(*t);
+    return Mapped(c->db->Rollback(), "io_rollback");
 }
 
 }  // namespace
@@ -428,13 +475,13 @@ int16_t io_getSqlCmd(std::string& buffer) {
 }
 
 int16_t io_begin(int16_t connection) {
-    return Transaction(connection, 0);
+    return Transaction(connection, TransactionStep::kBegin);
 }
 int16_t io_commit(int16_t connection) {
-    return Transaction(connection, 1);
+    return Transaction(connection, TransactionStep::kCommit);
 }
 int16_t io_rollback(int16_t connection) {
-    return Transaction(connection, 2);
+    return Transaction(connection, TransactionStep::kRollback);
 }
 
 // ---- Table calls -------------------------------------------------------------------------------
@@ -482,255 +529,162 @@ int16_t io_open(TableControlBlock& block, std::string& path) {
 }
 
 int16_t io_close(TableControlBlock& block) {
-    Connection* c;
-    int16_t st;
-    if (Resolve(block, &c, &st) != nullptr) {
-        c->tables.erase(TableSlot(block));
-        st = kOk;
-    }
-    TraceCall("io_close", &block, st);
-    return st;
+    return TableCall("io_close", block, {}, [&](Connection& c, OpenTable&) {
+        c.tables.erase(TableSlot(block));
+        return kOk;
+    });
 }
 
 int16_t io_read(TableControlBlock& block, int16_t keyNo, int16_t lock) {
-    Connection* c;
-    int16_t st;
-    OpenTable* t = Resolve(block, &c, &st);
-    if (t != nullptr) {
-        int slot = KeySlot(*t, keyNo);
-        if (slot < 0) {
-            st = kBadKey;
-        } else if (!ValidLock(lock)) {
-            st = kBadArgument;
-        } else {
-            std::string key = internal::KeyBytes(t->def->keys[slot], block.Buffer);
-            st = Mapped(t->table->Find(slot, key, &t->scratch), "io_read");
-            if (st == kOk && lock != 0) st = LockAndReload(*c, *t, t->scratch.bookmark, "io_read");
-            if (st == kOk) Deliver(*t, block);
-        }
-    }
-    TraceCall("io_read", &block, st, {{"key", keyNo}, {"lock", lock}});
-    return st;
+    return KeyedCall("io_read", block, keyNo, {{"key", keyNo}, {"lock", lock}},
+                     [&](Connection& c, OpenTable& t, int slot) -> int16_t {
+                         if (!ValidLock(lock)) return kBadArgument;
+                         std::string key = internal::KeyBytes(t.def->keys[slot], block.Buffer);
+                         int16_t st = Mapped(t.table->Find(slot, key, &t.scratch), "io_read");
+                         if (st == kOk && lock != 0) st = LockAndReload(c, t, t.scratch.bookmark, "io_read");
+                         return st == kOk ? Deliver(t, block) : st;
+                     });
 }
 
 int16_t io_find(TableControlBlock& block, int16_t keyNo) {
-    Connection* c;
-    int16_t st;
-    OpenTable* t = Resolve(block, &c, &st);
-    if (t != nullptr) {
-        int slot = KeySlot(*t, keyNo);
-        if (slot < 0) {
-            st = kBadKey;
-        } else {
-            std::string key = internal::KeyBytes(t->def->keys[slot], block.Buffer);
-            st = Mapped(t->table->Find(slot, key, nullptr), "io_find");
-        }
-    }
-    TraceCall("io_find", &block, st, {{"key", keyNo}});
-    return st;
+    return KeyedCall("io_find", block, keyNo, {{"key", keyNo}}, [&](Connection&, OpenTable& t, int slot) {
+        std::string key = internal::KeyBytes(t.def->keys[slot], block.Buffer);
+        return Mapped(t.table->Find(slot, key, nullptr), "io_find");
+    });
 }
 
 int16_t io_add(TableControlBlock& block) {
-    int16_t st = AddRecord(block, "io_add");
-    TraceCall("io_add", &block, st);
-    return st;
+    return TableCall("io_add", block, {},
+                     [&](Connection&, OpenTable& t) { return AddRecord(t, block, "io_add"); });
 }
 
 int16_t io_write(TableControlBlock& block) {
-    int16_t st = AddRecord(block, "io_write");
-    TraceCall("io_write", &block, st);
-    return st;
+    return TableCall("io_write", block, {},
+                     [&](Connection&, OpenTable& t) { return AddRecord(t, block, "io_write"); });
 }
 
 int16_t io_rewrite(TableControlBlock& block) {
-    Connection* c;
-    int16_t st;
-    OpenTable* t = Resolve(block, &c, &st);
-    if (t != nullptr) {
-        if (t->current == 0) {
-            st = kNoCurrentRecord;
-        } else {
-            st = Guarded(*c, *t, t->current, "io_rewrite", [&] {
-                return t->table->Update(t->current, block.Buffer,
-                                        internal::MakeRowValues(*t->def, block.Buffer));
-            });
-        }
-    }
-    TraceCall("io_rewrite", &block, st);
-    return st;
+    return TableCall("io_rewrite", block, {}, [&](Connection& c, OpenTable& t) -> int16_t {
+        if (t.current == 0) return kNoCurrentRecord;
+        return Rewrite(c, t, block, t.current, "io_rewrite");
+    });
 }
 
 int16_t io_delete(TableControlBlock& block) {
-    Connection* c;
-    int16_t st;
-    OpenTable* t = Resolve(block, &c, &st);
-    if (t != nullptr) {
-        if (t->current == 0) {
-            st = kNoCurrentRecord;
-        } else {
-            int64_t bookmark = t->current;
-            st = Guarded(*c, *t, bookmark, "io_delete", [&] { return t->table->Delete(bookmark); });
-            if (st == kOk || st == kNotFound) {
-                DropLock(*c, *t, bookmark);
-                t->current = 0;
-            }
+    return TableCall("io_delete", block, {}, [&](Connection& c, OpenTable& t) -> int16_t {
+        int64_t bookmark = t.current;
+        if (bookmark == 0) return kNoCurrentRecord;
+        int16_t st = Guarded(c, t, bookmark, "io_delete", [&] { return t.table->Delete(bookmark); });
+        if (st == kOk || st == kNotFound) {
+            DropLock(c, t, bookmark);
+            t.current = 0;
         }
-    }
-    TraceCall("io_delete", &block, st);
-    return st;
+        return st;
+    });
 }
 
 int16_t io_unlock(TableControlBlock& block) {
-    Connection* c;
-    int16_t st;
-    OpenTable* t = Resolve(block, &c, &st);
-    if (t != nullptr) {
-        uint32_t id = t->table->lock_id();
-        if (!c->held[id].empty()) c->db->UnlockTable(id);
-        c->held[id].clear();
-        st = kOk;
-    }
-    TraceCall("io_unlock", &block, st);
-    return st;
+    return TableCall("io_unlock", block, {}, [&](Connection& c, OpenTable& t) {
+        auto& held = c.held[t.table->lock_id()];
+        if (!held.empty()) c.db->UnlockTable(t.table->lock_id());
+        held.clear();
+        return kOk;
+    });
 }
 
 int16_t io_get_bookmark(TableControlBlock& block, int32_t& bookmark) {
-    Connection* c;
-    int16_t st;
-    OpenTable* t = Resolve(block, &c, &st);
-    if (t != nullptr) {
-        st = t->current == 0 ? kNoCurrentRecord : kOk;
-        if (st == kOk) bookmark = static_cast<int32_t>(t->current);
-    }
-    TraceCall("io_get_bookmark", &block, st);
-    return st;
+    return TableCall("io_get_bookmark", block, {}, [&](Connection&, OpenTable& t) -> int16_t {
+        if (t.current == 0) return kNoCurrentRecord;
+        bookmark = static_cast<int32_t>(t.current);
+        return kOk;
+    });
 }
 
 int16_t io_readrec(TableControlBlock& block, int32_t& bookmark, int16_t lock) {
-    Connection* c;
-    int16_t st;
-    OpenTable* t = Resolve(block, &c, &st);
-    if (t != nullptr) {
-        if (!ValidLock(lock) || bookmark <= 0) {
-            st = kBadArgument;
-        } else if (lock != 0) {
-            st = LockAndReload(*c, *t, bookmark, "io_readrec");
-        } else {
-            st = Mapped(t->table->Get(bookmark, &t->scratch), "io_readrec");
-        }
-        if (st == kOk) Deliver(*t, block);
-    }
-    TraceCall("io_readrec", &block, st, {{"record", bookmark}, {"lock", lock}});
-    return st;
+    return TableCall("io_readrec", block, {{"record", bookmark}, {"lock", lock}},
+                     [&](Connection& c, OpenTable& t) -> int16_t {
+                         if (!ValidLock(lock) || bookmark <= 0) return kBadArgument;
+                         int16_t st = lock != 0 ? LockAndReload(c, t, bookmark, "io_readrec")
+                                                : Mapped(t.table->Get(bookmark, &t.scratch), "io_readrec");
+                         return st == kOk ? Deliver(t, block) : st;
+                     });
 }
 
 int16_t io_rewrec(TableControlBlock& block, int32_t& bookmark) {
-    Connection* c;
-    int16_t st;
-    OpenTable* t = Resolve(block, &c, &st);
-    if (t != nullptr) {
-        if (bookmark <= 0) {
-            st = kBadArgument;
-        } else {
-            st = Guarded(*c, *t, bookmark, "io_rewrec", [&] {
-                return t->table->Update(bookmark, block.Buffer,
-                                        internal::MakeRowValues(*t->def, block.Buffer));
-            });
-            if (st == kOk) t->current = bookmark;
-        }
-    }
-    TraceCall("io_rewrec", &block, st, {{"record", bookmark}});
-    return st;
+    return TableCall("io_rewrec", block, {{"record", bookmark}}, [&](Connection& c, OpenTable& t) -> int16_t {
+        if (bookmark <= 0) return kBadArgument;
+        int16_t st = Rewrite(c, t, block, bookmark, "io_rewrec");
+        if (st == kOk) t.current = bookmark;
+        return st;
+    });
 }
 
 // ---- Browses -----------------------------------------------------------------------------------
 
 int16_t io_startRange(TableControlBlock& block, int16_t keyNo) {
-    Connection* c;
-    int16_t st;
-    OpenTable* t = Resolve(block, &c, &st);
-    if (t != nullptr) {
-        int slot = KeySlot(*t, keyNo);
-        if (slot < 0) {
-            st = kBadKey;
-        } else {
-            const KeyDef& key = t->def->keys[slot];
-            t->bound = {true, keyNo, internal::KeyBytes(key, block.Buffer),
-                        internal::RaisedKeyBytes(key, block.Buffer)};
-            st = kOk;
-        }
-    }
-    TraceCall("io_startRange", &block, st, {{"key", keyNo}});
-    return st;
+    return KeyedCall("io_startRange", block, keyNo, {{"key", keyNo}},
+                     [&](Connection&, OpenTable& t, int slot) {
+                         const KeyDef& key = t.def->keys[slot];
+                         t.bound = {true, keyNo, internal::KeyBytes(key, block.Buffer),
+                                    internal::RaisedKeyBytes(key, block.Buffer)};
+                         return kOk;
+                     });
 }
 
 int16_t io_start(TableControlBlock& block, int16_t keyNo, int16_t flag, int16_t mode) {
-    Connection* c;
-    int16_t st;
-    OpenTable* t = Resolve(block, &c, &st);
-    auto done = [&](int16_t result) {
-        TraceCall("io_start", &block, result, {{"key", keyNo}, {"flag", flag}, {"mode", mode}});
-        return result;
-    };
-    if (t == nullptr) return done(st);
-    int slot = KeySlot(*t, keyNo);
-    if (slot < 0) return done(kBadKey);
-    bool forward = mode == 1 || mode == 1025 || mode == 2049;
-    bool backward = mode == 2 || mode == 1026 || mode == 2050;
-    if ((flag != 0 && flag != -1) || (!forward && !backward)) return done(kBadArgument);
+    return KeyedCall("io_start", block, keyNo, {{"key", keyNo}, {"flag", flag}, {"mode", mode}},
+                     [&](Connection&, OpenTable& t, int slot) -> int16_t {
+                         bool forward = mode == 1 || mode == 1025 || mode == 2049;
+                         bool backward = mode == 2 || mode == 1026 || mode == 2050;
+                         if ((flag != 0 && flag != -1) || (!forward && !backward)) return kBadArgument;
 
-    // The bound serves this start only, whatever its key.
-    Bound bound = std::move(t->bound);
-    t->bound = {};
-    std::string start = internal::KeyBytes(t->def->keys[slot], block.Buffer);
-    storage::Range range;
-    Position at;
-    at.key = start;
-    if (bound.set && bound.keyNo == keyNo) {
-        // Covers min(B, S) .. max(B raised, S); forward from min(S, B raised), backward from max(S, B).
-        range.low = std::min(bound.low, start);
-        range.high = std::max(bound.raised, start);
-        at.key = forward ? std::min(start, bound.raised) : std::max(start, bound.low);
-    }
-    // Flag 0 takes the records equal to the start point; -1 passes them.
-    bool atKey = flag == 0;
-    at.bookmark = forward == atKey ? Position::kBefore : Position::kAfter;
+                         // The bound serves this start only, whatever its key.
+                         Bound bound = std::move(t.bound);
+                         t.bound = {};
+                         std::string start = internal::KeyBytes(t.def->keys[slot], block.Buffer);
+                         storage::Range range;
+                         Position at;
+                         at.key = start;
+                         if (bound.set && bound.keyNo == keyNo) {
+                             // Covers min(B, S) .. max(B raised, S); forward from min(S, B raised), backward
+                             // from max(S, B).
+                             range.low = std::min(bound.low, start);
+                             range.high = std::max(bound.raised, start);
+                             at.key = forward ? std::min(start, bound.raised) : std::max(start, bound.low);
+                         }
+                         // Flag 0 takes the records equal to the start point; -1 passes them.
+                         bool atKey = flag == 0;
+                         at.bookmark = forward == atKey ? Position::kBefore : Position::kAfter;
 
-    Browse& br = t->browse;
-    if (!br.cursor || br.slot != slot) br.cursor = t->table->NewCursor(slot);
-    br.slot = slot;
-    br.range = range;
-    br.cursor->Seek(at, range);
-    br.started = true;
-    br.hasCurrent = false;
-    br.seenChanges = t->shared->changes;
-    return done(kOk);
+                         Browse& br = t.browse;
+                         if (!br.cursor || br.slot != slot) br.cursor = t.table->NewCursor(slot);
+                         br.slot = slot;
+                         br.range = range;
+                         br.cursor->Seek(at, range);
+                         br.started = true;
+                         br.hasCurrent = false;
+                         br.seenChanges = t.shared->changes;
+                         return kOk;
+                     });
 }
 
 int16_t io_next(TableControlBlock& block, int16_t lock) {
-    int16_t st = Step(block, lock, true, "io_next");
-    TraceCall("io_next", &block, st, {{"lock", lock}});
-    return st;
+    return TableCall("io_next", block, {{"lock", lock}},
+                     [&](Connection& c, OpenTable& t) { return Step(c, t, block, lock, true, "io_next"); });
 }
 
 int16_t io_prev(TableControlBlock& block, int16_t lock) {
-    int16_t st = Step(block, lock, false, "io_prev");
-    TraceCall("io_prev", &block, st, {{"lock", lock}});
-    return st;
+    return TableCall("io_prev", block, {{"lock", lock}},
+                     [&](Connection& c, OpenTable& t) { return Step(c, t, block, lock, false, "io_prev"); });
 }
 
 int16_t io_endstart(TableControlBlock& block) {
-    Connection* c;
-    int16_t st;
-    OpenTable* t = Resolve(block, &c, &st);
-    if (t != nullptr) {
-        t->browse.started = false;
-        t->browse.hasCurrent = false;
-        t->bound = {};
-        st = kOk;
-    }
-    TraceCall("io_endstart", &block, st);
-    return st;
+    return TableCall("io_endstart", block, {}, [&](Connection&, OpenTable& t) {
+        t.browse.started = false;
+        t.browse.hasCurrent = false;
+        t.bound = {};
+        return kOk;
+    });
 }
 
 int16_t io_is_first(TableControlBlock& block) {

@@ -139,7 +139,7 @@ class SqliteCursor final : public Cursor {
         range_ = range;
         Forget();
     }
-    Status Step(bool forward, Record* out) override;
+    Status Step(bool forward, int64_t* bookmark, char* image) override;
     const Position& position() const override { return position_; }
     void Forget() override {
         entries_.clear();
@@ -162,7 +162,8 @@ class SqliteCursor final : public Cursor {
     bool forward_ = true;
     std::vector<Entry> entries_;
     std::string keys_;
-    std::string images_;  // 1536 bytes per entry
+    std::unique_ptr<char[]> images_;  // 1536 bytes per entry, room for `room_` entries
+    int room_ = 0;
     size_t next_ = 0;
     int batch_ = kFirstBatch;
 };
@@ -400,16 +401,17 @@ class SqliteTable final : public Table {
 Status SqliteCursor::Fetch(bool forward) {
     entries_.clear();
     keys_.clear();
-    images_.clear();
     next_ = 0;
     forward_ = forward;
+    if (room_ < batch_) {
+        images_.reset(new char[static_cast<size_t>(batch_) * kBufferSize]);
+        room_ = batch_;
+    }
     Status s = table_->Scan(slot_, forward, position_, range_, batch_, [&](sqlite3_stmt* st) {
         std::string_view key = SqliteTable::ColumnText(st, 0);
         Entry e{0, keys_.size(), key.size()};
         keys_.append(key);
-        size_t at = images_.size();
-        images_.resize(at + kBufferSize);
-        table_->ReadRecord(st, 1, &e.bookmark, images_.data() + at);
+        table_->ReadRecord(st, 1, &e.bookmark, images_.get() + entries_.size() * kBufferSize);
         entries_.push_back(e);
     });
     batch_ = std::min(batch_ * 2, kLargestBatch);
@@ -417,7 +419,7 @@ Status SqliteCursor::Fetch(bool forward) {
     return s;
 }
 
-Status SqliteCursor::Step(bool forward, Record* out) {
+Status SqliteCursor::Step(bool forward, int64_t* bookmark, char* image) {
     if (next_ >= entries_.size() || forward != forward_) {
         Status s = Fetch(forward);
         if (!s.ok()) return s;
@@ -427,8 +429,8 @@ Status SqliteCursor::Step(bool forward, Record* out) {
     const Entry& e = entries_[i];
     position_.key.assign(keys_, e.key, e.keyLength);
     position_.bookmark = e.bookmark;
-    out->bookmark = e.bookmark;
-    out->image.assign(images_, i * kBufferSize, kBufferSize);
+    *bookmark = e.bookmark;
+    std::memcpy(image, images_.get() + i * kBufferSize, kBufferSize);
     return Status::Ok();
 }
 

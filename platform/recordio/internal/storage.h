@@ -76,8 +76,9 @@ class Cursor {
     // Places the cursor at `at`; steps stay within `range`.
     virtual void Seek(const Position& at, const Range& range) = 0;
     // Moves to the nearest entry beyond the position (after it when forward, before it otherwise)
-    // and returns it. kNotFound at the end of the range: the position stays.
-    virtual Status Step(bool forward, Record* out) = 0;
+    // and writes its record number and 1536-byte image. kNotFound at the end of the range: the
+    // position stays and nothing is written.
+    virtual Status Step(bool forward, int64_t* bookmark, char* image) = 0;
     // The current position: the last entry stepped to, or where Seek placed it.
     virtual const Position& position() const = 0;
     // Drops entries read ahead (the table changed under the cursor).

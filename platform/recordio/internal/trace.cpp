@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "recordio/internal/user_folder.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
 
@@ -34,15 +35,7 @@ TraceState& State() {
 std::string TraceFilePath() {
     const std::string& configured = Settings().traceFile;
     if (!configured.empty()) return configured;
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && *xdg != '\0') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        base = std::string(home) + "/.local/state";
-    } else {
-        base = ".";
-    }
-    return base + "/boxwell/boxwell.trace";
+    return internal::UserFile("XDG_STATE_HOME", ".local/state", "boxwell.trace");
 }
 
 }  // namespace
