@@ -3,3 +3,4 @@
 #pragma once
 
 #include "session/ErrorReport.h"
+#include "session/SharedValues.h"
