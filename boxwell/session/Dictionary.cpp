@@ -49,7 +49,9 @@ int CheckedIndex(Fld::FieldId f) {
 
 }  // namespace
 
-const FieldDescriptor& Descriptor(Fld::FieldId f) { return g_descriptors[CheckedIndex(f)]; }
+const FieldDescriptor& Descriptor(Fld::FieldId f) {
+    return g_descriptors[CheckedIndex(f)];
+}
 
 FieldDescriptor DictionaryEntry(Fld::FieldId f) {
     const Entry& e = kDictionary[CheckedIndex(f)];
@@ -64,8 +66,10 @@ FieldDescriptor DictionaryEntry(Fld::FieldId f) {
 }
 
 void InitFieldInfo() {
-    for (int i = 0; i < Fld::kFieldCount; ++i) g_descriptors[i] = DictionaryEntry(static_cast<Fld::FieldId>(i));
-    g_descriptors[Fld::DB_DataDirectory].Caption = vb_io_db_type() == 4 ? "Template Directory" : "Data Directory";
+    for (int i = 0; i < Fld::kFieldCount; ++i)
+        g_descriptors[i] = DictionaryEntry(static_cast<Fld::FieldId>(i));
+    g_descriptors[Fld::DB_DataDirectory].Caption =
+        vb_io_db_type() == 4 ? "Template Directory" : "Data Directory";
     MaxDate = vb::Date::Serial(9999, 12, 31);
 }
 

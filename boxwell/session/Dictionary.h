@@ -121,15 +121,15 @@ enum class FieldType : int16_t {
 // One field of a record image. A descriptor whose TableNo, Length and Occurs are all 0 is not
 // initialised.
 struct FieldDescriptor {
-    int16_t Offset = 0;     // first byte in the record buffer, from 0
-    int16_t Length = 0;     // width of one element
+    int16_t Offset = 0;  // first byte in the record buffer, from 0
+    int16_t Length = 0;  // width of one element
     FieldType Type = FieldType::None;
-    int16_t Occurs = 0;     // number of elements; 1 for a plain field
-    int16_t TableNo = 0;    // the table whose buffer holds the field
-    std::string Caption;    // display caption, where the dictionary gives one
-    bool FlagA = false;     // not used by this program
-    int32_t Spare = 0;      // not used by this program
-    bool FlagB = false;     // not used by this program
+    int16_t Occurs = 0;   // number of elements; 1 for a plain field
+    int16_t TableNo = 0;  // the table whose buffer holds the field
+    std::string Caption;  // display caption, where the dictionary gives one
+    bool FlagA = false;   // not used by this program
+    int32_t Spare = 0;    // not used by this program
+    bool FlagB = false;   // not used by this program
 };
 
 // The descriptor of field f as the codec uses it (uninitialised before InitFieldInfo).

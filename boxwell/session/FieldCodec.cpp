@@ -24,8 +24,10 @@ struct WholeNumber {
 WholeNumber ParseWholeNumber(std::string_view s) {
     WholeNumber n;
     size_t i = 0, end = s.size();
-    while (i < end && s[i] == ' ') ++i;
-    while (end > i && s[end - 1] == ' ') --end;
+    while (i < end && s[i] == ' ')
+        ++i;
+    while (end > i && s[end - 1] == ' ')
+        --end;
     bool negative = false;
     if (i < end && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
     if (i == end) return n;
@@ -89,7 +91,8 @@ std::string NumericText(const FieldValue& value, int width) {
 
 std::string RightTrimmed(std::string_view s) {
     size_t end = s.size();
-    while (end > 0 && s[end - 1] == ' ') --end;
+    while (end > 0 && s[end - 1] == ' ')
+        --end;
     return std::string(s.substr(0, end));
 }
 
@@ -111,17 +114,23 @@ void Paste(char* dst, int width, std::string_view s) {
 
 FieldValue ValueFromStored(FieldType type, std::string_view raw) {
     switch (type) {
-        case FieldType::Date: return DateFromBytes(raw);
-        case FieldType::Numeric: return NumberFromStored(raw);
-        default: return RightTrimmed(raw);
+        case FieldType::Date:
+            return DateFromBytes(raw);
+        case FieldType::Numeric:
+            return NumberFromStored(raw);
+        default:
+            return RightTrimmed(raw);
     }
 }
 
 std::string StoredFromValue(FieldType type, const FieldValue& value, int width) {
     switch (type) {
-        case FieldType::Date: return DateToBytes(value);
-        case FieldType::Numeric: return NumericText(value, width);
-        default: return value.ToText();
+        case FieldType::Date:
+            return DateToBytes(value);
+        case FieldType::Numeric:
+            return NumericText(value, width);
+        default:
+            return value.ToText();
     }
 }
 
@@ -153,34 +162,41 @@ vb::Date FieldValue::Date() const {
 
 std::string FieldValue::ToText() const {
     switch (v_.index()) {
-        case 1: return std::get<std::string>(v_);
-        case 2: return std::to_string(std::get<int64_t>(v_));
+        case 1:
+            return std::get<std::string>(v_);
+        case 2:
+            return std::to_string(std::get<int64_t>(v_));
         case 3: {
             char text[32];
             std::snprintf(text, sizeof text, "%.15G", std::get<double>(v_));
             return text;
         }
-        case 4: return vb::FormatShortDate(std::get<vb::Date>(v_));
-        default: return {};
+        case 4:
+            return vb::FormatShortDate(std::get<vb::Date>(v_));
+        default:
+            return {};
     }
 }
 
 int32_t FieldValue::ToLong() const {
     switch (v_.index()) {
-        case 0: return 0;
+        case 0:
+            return 0;
         case 1: {
             const WholeNumber n = ParseWholeNumber(std::get<std::string>(v_));
             if (!n.ok) vb::Raise(vb::kTypeMismatch);
             if (n.tooLarge) vb::Raise(vb::kOverflow);
             return ToInt32(n.value);
         }
-        case 2: return ToInt32(std::get<int64_t>(v_));
+        case 2:
+            return ToInt32(std::get<int64_t>(v_));
         case 3: {
             const double x = std::get<double>(v_);
             if (!std::isfinite(x) || std::fabs(x) > 3e9) vb::Raise(vb::kOverflow);
             return ToInt32(static_cast<int64_t>(std::nearbyint(x)));  // halves to even
         }
-        default: return ToInt32(RoundToWhole(std::get<vb::Date>(v_).Serial()));
+        default:
+            return ToInt32(RoundToWhole(std::get<vb::Date>(v_).Serial()));
     }
 }
 
@@ -217,7 +233,9 @@ void GetField(const FieldDescriptor& d, FieldValue& value) {
     value = std::move(v);
 }
 
-void GetField(Fld::FieldId f, FieldValue& value) { GetField(Descriptor(f), value); }
+void GetField(Fld::FieldId f, FieldValue& value) {
+    GetField(Descriptor(f), value);
+}
 
 FieldValue GetField(Fld::FieldId f) {
     FieldValue v;
@@ -225,9 +243,15 @@ FieldValue GetField(Fld::FieldId f) {
     return v;
 }
 
-std::string GetText(Fld::FieldId f) { return GetField(f).ToText(); }
-int32_t GetNumber(Fld::FieldId f) { return GetField(f).ToLong(); }
-std::optional<vb::Date> GetDate(Fld::FieldId f) { return GetField(f).ToDate(); }
+std::string GetText(Fld::FieldId f) {
+    return GetField(f).ToText();
+}
+int32_t GetNumber(Fld::FieldId f) {
+    return GetField(f).ToLong();
+}
+std::optional<vb::Date> GetDate(Fld::FieldId f) {
+    return GetField(f).ToDate();
+}
 
 void SetField(const FieldDescriptor& d, const FieldValue& value) {
     if (!CheckFieldInfo(d) || d.Type == FieldType::None) return;
@@ -235,7 +259,9 @@ void SetField(const FieldDescriptor& d, const FieldValue& value) {
     Paste(p, d.Length, StoredFromValue(d.Type, value, d.Length));
 }
 
-void SetField(Fld::FieldId f, const FieldValue& value) { SetField(Descriptor(f), value); }
+void SetField(Fld::FieldId f, const FieldValue& value) {
+    SetField(Descriptor(f), value);
+}
 
 void GetFieldArray(const FieldDescriptor& d, std::vector<FieldValue>& array) {
     array.assign(d.Occurs, FieldValue());
@@ -256,7 +282,8 @@ std::vector<std::string> GetTextArray(Fld::FieldId f) {
     GetFieldArray(Descriptor(f), values);
     std::vector<std::string> texts;
     texts.reserve(values.size());
-    for (const FieldValue& v : values) texts.push_back(v.ToText());
+    for (const FieldValue& v : values)
+        texts.push_back(v.ToText());
     return texts;
 }
 
@@ -265,7 +292,8 @@ std::vector<int32_t> GetNumberArray(Fld::FieldId f) {
     GetFieldArray(Descriptor(f), values);
     std::vector<int32_t> numbers;
     numbers.reserve(values.size());
-    for (const FieldValue& v : values) numbers.push_back(v.ToLong());
+    for (const FieldValue& v : values)
+        numbers.push_back(v.ToLong());
     return numbers;
 }
 
@@ -282,7 +310,8 @@ void SetFieldArray(const FieldDescriptor& d, const std::vector<FieldValue>& arra
 
 FieldValue DateFromBytes(std::string_view raw) {
     unsigned char code[4] = {0, 0, 0, 0};
-    for (size_t i = 0; i < 4 && i < raw.size(); ++i) code[i] = static_cast<unsigned char>(raw[i]);
+    for (size_t i = 0; i < 4 && i < raw.size(); ++i)
+        code[i] = static_cast<unsigned char>(raw[i]);
     const bool allNul = code[0] == 0 && code[1] == 0 && code[2] == 0 && code[3] == 0;
     const bool allBlank = code[0] == ' ' && code[1] == ' ' && code[2] == ' ' && code[3] == ' ';
     if (allNul || allBlank) return FieldValue(" ");
@@ -312,10 +341,16 @@ std::string DateToBytes(const FieldValue& value) {
 
 // ---- Whole buffers ------------------------------------------------------------------------------
 
-void ClearRecord(int t) { std::memset(Block(t).Buffer, ' ', kBufferSize); }
+void ClearRecord(int t) {
+    std::memset(Block(t).Buffer, ' ', kBufferSize);
+}
 
-void SaveRecord(int t) { std::memcpy(SaveArea.data(), Block(t).Buffer, kBufferSize); }
+void SaveRecord(int t) {
+    std::memcpy(SaveArea.data(), Block(t).Buffer, kBufferSize);
+}
 
-void RestoreRecord(int t) { std::memcpy(Block(t).Buffer, SaveArea.data(), kBufferSize); }
+void RestoreRecord(int t) {
+    std::memcpy(Block(t).Buffer, SaveArea.data(), kBufferSize);
+}
 
 }  // namespace Vb_io

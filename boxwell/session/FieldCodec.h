@@ -27,14 +27,14 @@ namespace Vb_io {
 // REQUIRES of the accessors Text(), Number() and Date(): a value of that kind, else run-time
 // error 13 (type mismatch).
 class FieldValue {
-public:
+  public:
     FieldValue() = default;
     FieldValue(std::string text) : v_(std::move(text)) {}
     FieldValue(std::string_view text) : v_(std::string(text)) {}
     FieldValue(const char* text) : v_(std::string(text)) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    FieldValue(T number) : v_(static_cast<int64_t>(number)) {}
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) FieldValue(T number)
+        : v_(static_cast<int64_t>(number)) {}
     FieldValue(double number) : v_(number) {}
     FieldValue(vb::Date date) : v_(date) {}
 
@@ -60,7 +60,7 @@ public:
 
     friend bool operator==(const FieldValue&, const FieldValue&) = default;
 
-private:
+  private:
     std::variant<std::monostate, std::string, int64_t, double, vb::Date> v_;
 };
 

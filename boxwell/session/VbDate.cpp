@@ -42,9 +42,13 @@ constexpr Civil CivilFromDays(int64_t z) {
 
 constexpr int64_t kEpoch = DaysFromCivil(1899, 12, 30);
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
-Civil CivilOf(double serial) { return CivilFromDays(static_cast<int64_t>(std::trunc(serial)) + kEpoch); }
+Civil CivilOf(double serial) {
+    return CivilFromDays(static_cast<int64_t>(std::trunc(serial)) + kEpoch);
+}
 
 }  // namespace
 
@@ -81,9 +85,15 @@ Date Date::FromSerial(double serial) {
     return Date(serial);
 }
 
-int Date::Year() const { return CivilOf(serial_).year; }
-int Date::Month() const { return CivilOf(serial_).month; }
-int Date::Day() const { return CivilOf(serial_).day; }
+int Date::Year() const {
+    return CivilOf(serial_).year;
+}
+int Date::Month() const {
+    return CivilOf(serial_).month;
+}
+int Date::Day() const {
+    return CivilOf(serial_).day;
+}
 
 char ShortDateOrder() {
     const std::string& configured = recordio::Settings().shortDateOrder;
@@ -96,12 +106,20 @@ char ShortDateOrder() {
     for (const char* p = fmt; p && *p; ++p) {
         if (*p != '%' || !p[1]) continue;
         switch (p[1]) {
-            case 'd': case 'e': return 'D';
-            case 'm': return 'M';
-            case 'y': case 'Y': return 'Y';
-            case 'D': return 'M';  // %D is %m/%d/%y
-            case 'F': return 'Y';  // %F is %Y-%m-%d
-            default: break;
+            case 'd':
+            case 'e':
+                return 'D';
+            case 'm':
+                return 'M';
+            case 'y':
+            case 'Y':
+                return 'Y';
+            case 'D':
+                return 'M';  // %D is %m/%d/%y
+            case 'F':
+                return 'Y';  // %F is %Y-%m-%d
+            default:
+                break;
         }
     }
     return 'D';
@@ -111,9 +129,15 @@ std::string FormatShortDate(const Date& date) {
     const Civil c = CivilOf(date.Serial());
     char text[16];
     switch (ShortDateOrder()) {
-        case 'M': std::snprintf(text, sizeof text, "%02d/%02d/%04d", c.month, c.day, c.year); break;
-        case 'Y': std::snprintf(text, sizeof text, "%04d/%02d/%02d", c.year, c.month, c.day); break;
-        default: std::snprintf(text, sizeof text, "%02d/%02d/%04d", c.day, c.month, c.year); break;
+        case 'M':
+            std::snprintf(text, sizeof text, "%02d/%02d/%04d", c.month, c.day, c.year);
+            break;
+        case 'Y':
+            std::snprintf(text, sizeof text, "%04d/%02d/%02d", c.year, c.month, c.day);
+            break;
+        default:
+            std::snprintf(text, sizeof text, "%02d/%02d/%04d", c.day, c.month, c.year);
+            break;
     }
     return text;
 }
@@ -129,7 +153,8 @@ std::optional<Date> ParseDate(std::string_view text) {
         }
         if (c < '0' || c > '9') return std::nullopt;
         size_t j = i;
-        while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+        while (j < text.size() && text[j] >= '0' && text[j] <= '9')
+            ++j;
         parts.push_back(text.substr(i, j - i));
         i = j;
     }

@@ -15,7 +15,7 @@
 namespace vb {
 
 class Date {
-public:
+  public:
     // 30 December 1899 (serial 0).
     constexpr Date() = default;
 
@@ -42,7 +42,7 @@ public:
     friend bool operator==(const Date&, const Date&) = default;
     friend auto operator<=>(const Date&, const Date&) = default;
 
-private:
+  private:
     explicit constexpr Date(double serial) : serial_(serial) {}
     double serial_ = 0;
 };

@@ -16,14 +16,11 @@ void SetStatus(int t, Call&& call) {
     IoStatus = call(block);
 }
 
-void Trace(std::string text) { recordio::TRACE_Msg8(text); }
+void Trace(std::string text) {
+    recordio::TRACE_Msg8(text);
+}
 
 }  // namespace
-
-TableControlBlock& Block(int t) {
-    if (t < 0 || t > kLastBlock) vb::Raise(vb::kSubscriptOutOfRange);
-    return Tables[t];
-}
 
 void vb_io_open(int t, const std::string& path) {
     std::string p = path;
@@ -31,7 +28,9 @@ void vb_io_open(int t, const std::string& path) {
     if (IoStatus == recordio::kOpenRefused) IoStatus = OpenFailed;
 }
 
-void vb_io_close(int t) { SetStatus(t, [](TableControlBlock& b) { return recordio::io_close(b); }); }
+void vb_io_close(int t) {
+    SetStatus(t, [](TableControlBlock& b) { return recordio::io_close(b); });
+}
 
 void vb_io_read(int t, int16_t keyNo, int16_t lock) {
     SetStatus(t, [&](TableControlBlock& b) { return recordio::io_read(b, keyNo, lock); });
@@ -57,15 +56,25 @@ void vb_io_prev(int t, int16_t lock) {
     SetStatus(t, [&](TableControlBlock& b) { return recordio::io_prev(b, lock); });
 }
 
-void vb_io_endstart(int t) { SetStatus(t, [](TableControlBlock& b) { return recordio::io_endstart(b); }); }
+void vb_io_endstart(int t) {
+    SetStatus(t, [](TableControlBlock& b) { return recordio::io_endstart(b); });
+}
 
-bool vb_io_is_first(int t) { return recordio::io_is_first(Block(t)) != 0; }
+bool vb_io_is_first(int t) {
+    return recordio::io_is_first(Block(t)) != 0;
+}
 
-bool vb_io_is_last(int t) { return recordio::io_is_last(Block(t)) != 0; }
+bool vb_io_is_last(int t) {
+    return recordio::io_is_last(Block(t)) != 0;
+}
 
-void vb_io_add(int t) { SetStatus(t, [](TableControlBlock& b) { return recordio::io_add(b); }); }
+void vb_io_add(int t) {
+    SetStatus(t, [](TableControlBlock& b) { return recordio::io_add(b); });
+}
 
-void vb_io_write(int t) { SetStatus(t, [](TableControlBlock& b) { return recordio::io_write(b); }); }
+void vb_io_write(int t) {
+    SetStatus(t, [](TableControlBlock& b) { return recordio::io_write(b); });
+}
 
 void vb_io_rewrite(int t) {
     // The caller sees the rewrite's answer; the lock goes whatever it was.
@@ -73,9 +82,13 @@ void vb_io_rewrite(int t) {
     recordio::io_unlock(Block(t));
 }
 
-void vb_io_delete(int t) { SetStatus(t, [](TableControlBlock& b) { return recordio::io_delete(b); }); }
+void vb_io_delete(int t) {
+    SetStatus(t, [](TableControlBlock& b) { return recordio::io_delete(b); });
+}
 
-void vb_io_unlock(int t) { SetStatus(t, [](TableControlBlock& b) { return recordio::io_unlock(b); }); }
+void vb_io_unlock(int t) {
+    SetStatus(t, [](TableControlBlock& b) { return recordio::io_unlock(b); });
+}
 
 void vb_io_get_bookmark(int t, int32_t& bookmark) {
     SetStatus(t, [&](TableControlBlock& b) { return recordio::io_get_bookmark(b, bookmark); });
@@ -108,11 +121,17 @@ void vb_io_connect(int16_t n, int16_t& connection) {
     SetConnection(connection);
 }
 
-void vb_io_disconnect(int16_t n, int16_t connection) { IoStatus = recordio::io_disconnect(n, connection); }
+void vb_io_disconnect(int16_t n, int16_t connection) {
+    IoStatus = recordio::io_disconnect(n, connection);
+}
 
-void vb_io_setup(int16_t connection) { IoStatus = recordio::io_setup(connection); }
+void vb_io_setup(int16_t connection) {
+    IoStatus = recordio::io_setup(connection);
+}
 
-void vb_io_set_userid(const std::string& userId) { IoStatus = recordio::io_set_userid(userId); }
+void vb_io_set_userid(const std::string& userId) {
+    IoStatus = recordio::io_set_userid(userId);
+}
 
 void vb_io_setDirectory(int16_t connection, const std::string& directory, const std::string& prefix) {
     std::string d = directory, p = prefix;
@@ -132,24 +151,38 @@ void vb_io_setMainHwnd(int16_t connection, int32_t window) {
     IoStatus = recordio::io_setMainHwnd(connection, window);
 }
 
-void vb_io_appTerminate() { IoStatus = recordio::io_appTerminate(); }
+void vb_io_appTerminate() {
+    IoStatus = recordio::io_appTerminate();
+}
 
-void vb_io_setTrace(bool on) { recordio::io_setTrace(on ? -1 : 0); }
+void vb_io_setTrace(bool on) {
+    recordio::io_setTrace(on ? -1 : 0);
+}
 
-int16_t vb_io_db_type() { return recordio::io_db_type(); }
+int16_t vb_io_db_type() {
+    return recordio::io_db_type();
+}
 
-int16_t vb_io_startClock() { return recordio::io_startClock(); }
+int16_t vb_io_startClock() {
+    return recordio::io_startClock();
+}
 
-int16_t vb_io_stopClock() { return recordio::io_stopClock(); }
+int16_t vb_io_stopClock() {
+    return recordio::io_stopClock();
+}
 
-void GetConnection(int16_t& connection) { connection = Tables[1].ConnectionNo; }
+void GetConnection(int16_t& connection) {
+    connection = Tables[1].ConnectionNo;
+}
 
 void SetConnection(int16_t connection) {
-    for (int t = 1; t <= kLastBlock; ++t) Tables[t].ConnectionNo = connection;
+    for (int t = 1; t <= kLastBlock; ++t)
+        Tables[t].ConnectionNo = connection;
 }
 
 void InitTableCodes() {
-    for (int t = 1; t <= kLastBlock; ++t) Tables[t].SubType = 0;
+    for (int t = 1; t <= kLastBlock; ++t)
+        Tables[t].SubType = 0;
     for (int t = 1; t <= Tbl::kLastTable; ++t) {
         const std::string code = TableCode(t);
         std::memset(Tables[t].Code, ' ', sizeof Tables[t].Code);
@@ -161,7 +194,8 @@ void InitTableCodes() {
 
 void InitTrace() {
     recordio::TRACE_Init();
-    for (int16_t channel = 0; channel <= 8; ++channel) recordio::TRACE_Enable(channel, -1);
+    for (int16_t channel = 0; channel <= 8; ++channel)
+        recordio::TRACE_Enable(channel, -1);
     vb_io_setTrace(true);
 }
 

@@ -29,6 +29,7 @@
 #include "recordio/recordio.h"
 #include "session/Dictionary.h"
 #include "session/FieldCodec.h"
+#include "ui/vberror.h"
 
 namespace Vb_io {
 
@@ -55,7 +56,10 @@ inline std::array<TableControlBlock, kLastBlock + 1> Tables{};
 inline int16_t IoStatus = 0;
 
 // The block of table t. Raises run-time error 9 when t lies outside 0..82.
-TableControlBlock& Block(int t);
+inline TableControlBlock& Block(int t) {
+    if (t < 0 || t > kLastBlock) vb::Raise(vb::kSubscriptOutOfRange);
+    return Tables[t];
+}
 
 // ---- Table calls (all "set" IoStatus, except is_first and is_last) ----------------------------
 
