@@ -3,7 +3,8 @@ include(GoogleTest)
 # boxwell_add_gtest(<name> LABEL <label> [LABEL <more>...] SOURCES <files...> LIBS <targets...>)
 #
 # One GoogleTest program; every TEST in it becomes its own ctest entry, labelled with the part
-# it tests, and runs with Qt's offscreen platform so that widgets need no display.
+# it tests, and runs with Qt's offscreen platform so that widgets need no display. Tests make their
+# scratch folders with mkdtemp in the system temporary folder.
 function(boxwell_add_gtest name)
   cmake_parse_arguments(ARG "" "" "LABEL;SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -15,6 +16,6 @@ function(boxwell_add_gtest name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES
       LABELS "${ARG_LABEL}"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BOXWELL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       TIMEOUT 300)
 endfunction()

@@ -22,8 +22,10 @@ constexpr int kLibTextSize = 200;
 
 // The block handed to every table call. Its layout is the 1752-byte image the callers expect:
 // Code at 0, Buffer at 4, LibLong at 1540, LibInt at 1544, LibText at 1546, ConnectionNo at 1746,
-// LibInt2 at 1748, SubType at 1750. Lib* members belong to the library (it keeps the handle of the
-// open table there); callers set Code, ConnectionNo, SubType and the key fields in Buffer.
+// LibInt2 at 1748, SubType at 1750. Lib* members belong to the library and are left alone by it;
+// callers set Code, ConnectionNo, SubType and the key fields in Buffer. The library finds the open
+// table by (ConnectionNo, Code, SubType), so a block switched to another connection reaches the
+// table opened there.
 struct TableControlBlock {
     char Code[kCodeSize];      // table code, left-aligned, blank-filled ("FILE", "PL  ")
     char Buffer[kBufferSize];  // the record image (single-byte Windows-1252 text)
@@ -40,30 +42,35 @@ static_assert(sizeof(TableControlBlock) == 1752, "the control block must keep it
 // failure that callers only compare with 0.
 enum Status : int16_t {
     kOk = 0,
-    kNotFound = 4,         // no record with the key; also the end of a browse
-    kDuplicateKey = 5,     // add, write or re-key onto an existing unique key
-    kRecordInUse = 84,     // another owner holds the lock on the record
-    kOpenRefused = 88,     // io_open could not open the table
-    kBadTable = 100,       // unknown table code, or the block's table is not open
-    kBadKey = 101,         // key number not defined for the table
-    kBadArgument = 102,    // flag, mode, lock value or bookmark out of range
-    kBadName = 103,        // prefix or user id that is not a plain name (letters, digits, '_')
-    kNoConnection = 104,   // connection number not connected
+    kNotFound = 4,           // no record with the key; also the end of a browse
+    kDuplicateKey = 5,       // add, write or re-key onto an existing unique key
+    kRecordInUse = 84,       // another owner holds the lock on the record
+    kOpenRefused = 88,       // io_open could not open the table
+    kBadTable = 100,         // the block's table is not open on its connection
+    kBadKey = 101,           // key number not defined for the table
+    kBadArgument = 102,      // flag, mode, lock value or bookmark out of range
+    kBadName = 103,          // prefix or user id that is not a plain name (ASCII letters, digits, '_')
+    kNoConnection = 104,     // connection number not connected
     kNoCurrentRecord = 105,  // rewrite, delete or bookmark without a current record
-    kNotLocked = 106,      // rewrite or delete of a record this connection has not locked
-    kNoBrowse = 107,       // next or prev without a started browse
-    kEngineError = 110,    // the database failed (I/O, corruption, lost server)
-    kConnectFailed = 111,  // io_connect could not open the database
-    kTransaction = 112,    // begin inside a transaction, commit or rollback outside one
+    kNoBrowse = 107,         // next or prev without a started browse
+    kEngineError = 110,      // the database failed (I/O, corruption, lost server)
+    kConnectFailed = 111,    // io_connect could not open the database
+    kTransaction = 112,      // begin inside a transaction, commit or rollback outside one
 };
 
-// Lock values of io_read, io_next and io_readrec: 0 reads without a lock; 1 and 2 both take the
-// record's exclusive lock for the block's connection.
+// Lock values of io_read, io_next, io_prev and io_readrec: 0 reads without a lock; 1 and 2 both
+// take the record's exclusive lock for the block's connection. A connection may lock a record
+// again and hold many; another connection's locking read or write of a locked record answers
+// kRecordInUse at once. Locks end with io_unlock, io_disconnect or the death of the process.
+//
+// The current record of an open table is the one its last read, step or add loaded; rewrite,
+// delete and get_bookmark act on it.
 
 // ---- Connections and library-wide calls -------------------------------------------------------
 
 // Opens a connection to the installation's database and writes its number into `connection`.
-// Returns kOk, or kConnectFailed when the database cannot be opened or is not a valid database.
+// Returns kOk, or kConnectFailed when the database cannot be opened or is not a valid database
+// (the reason goes to the trace).
 int16_t io_connect(int16_t n, int16_t& connection);
 // Closes the connection: its open tables, browses, locks and any open transaction (rolled back).
 int16_t io_disconnect(int16_t n, int16_t connection);
@@ -100,14 +107,19 @@ int16_t io_rollback(int16_t connection);
 // ---- Table calls -------------------------------------------------------------------------------
 
 // Opens table block.Code of the block's connection under the connection's current directory and
-// prefix; the table is created on first open. `path` is the pick-list user for table PL.
-// Returns kOk, or kOpenRefused.
+// prefix; the table is created on first open. `path` is the pick-list user for table PL when the
+// storage kind is not 4 (empty: the io_set_userid user). Opening an open table again reopens it
+// under the current pair. Returns kOk; kOpenRefused for an unknown code, no prefix set yet or a
+// database failure; kBadName for a pick-list user that is not a plain name; kNoConnection.
 int16_t io_open(TableControlBlock& block, std::string& path);
+// Closes the table; its browse ends. Locks stay with the connection (io_unlock after a reopen,
+// or io_disconnect, frees them).
 int16_t io_close(TableControlBlock& block);
 
 // Keyed calls. The key fields of key `keyNo` are set in Buffer beforehand. On any non-zero result
-// Buffer is left as it was.
-// Reads the record; lock 1 or 2 locks it for this connection (kRecordInUse if another owner has it).
+// Buffer is left as it was. kBadKey for a key the table does not have.
+// Reads the record (with a non-unique key, the first in record-number order); lock 1 or 2 locks it
+// for this connection (kRecordInUse if another owner has it).
 int16_t io_read(TableControlBlock& block, int16_t keyNo, int16_t lock);
 // kOk when a record with the key exists; Buffer is left as it was either way.
 int16_t io_find(TableControlBlock& block, int16_t keyNo);
@@ -115,26 +127,39 @@ int16_t io_find(TableControlBlock& block, int16_t keyNo);
 int16_t io_add(TableControlBlock& block);
 // Same as io_add (used for a user's first column layout).
 int16_t io_write(TableControlBlock& block);
-// Replaces the record last read with a lock by Buffer (key fields may change: the record is re-keyed;
-// kDuplicateKey when that would duplicate a unique key). The lock stays until io_unlock.
+// Replaces the current record by Buffer (key fields may change: the record is re-keyed;
+// kDuplicateKey when that would duplicate a unique key). kRecordInUse when another owner has it
+// locked; a lock this connection holds stays until io_unlock. kNotFound when the record is gone.
 int16_t io_rewrite(TableControlBlock& block);
-// Deletes the record last read with a lock. The lock entry goes with it.
+// Deletes the current record (kRecordInUse when another owner has it locked); this connection's
+// lock on it goes with it. A browse positioned on it steps on to its neighbour.
 int16_t io_delete(TableControlBlock& block);
 // Releases every lock this connection holds on the block's table.
 int16_t io_unlock(TableControlBlock& block);
-// The record number of the current record (stable for the record's life).
+// The record number of the current record (growing, never reused; kNoCurrentRecord when none).
 int16_t io_get_bookmark(TableControlBlock& block, int32_t& bookmark);
+// Reads the record with that number, as io_read does.
 int16_t io_readrec(TableControlBlock& block, int32_t& bookmark, int16_t lock);
+// Replaces the record with that number by Buffer, as io_rewrite does, and makes it current.
 int16_t io_rewrec(TableControlBlock& block, int32_t& bookmark);
 
-// Browses: one per (connection, table), independent of keyed calls on the same table.
-// Records the key fields now in Buffer as the bound of the next io_start on key keyNo.
+// Browses: one per (connection, table), independent of keyed calls on the same table: a keyed read,
+// add, rewrite or delete does not move it. Keys compare as their stored bytes (descending fields
+// inverted); equal keys follow in record-number order.
+// Records the key fields now in Buffer as the bound B of the next io_start. With S the start key
+// and B' the bound with its trailing blank fields (spaces or NULs) raised to their highest value,
+// a start on the same key covers min(B, S) .. max(B', S) and begins forward at min(S, B'),
+// backward at max(S, B). The next io_start consumes the bound whatever its key; io_endstart drops it.
 int16_t io_startRange(TableControlBlock& block, int16_t keyNo);
-// Positions the browse at the key in Buffer; loads no record. flag 0 = at the key, -1 = strictly
-// beyond it. Modes 1, 1025, 2049 step with io_next; 2, 1026, 2050 with io_prev. kOk even when no
-// record follows.
+// Positions the browse at the key in Buffer; loads no record. flag 0 = at the key (the first of
+// equal ones comes first), -1 = strictly beyond it (past all equal ones). Modes 1, 1025, 2049
+// begin on the low side and step with io_next; 2, 1026, 2050 begin on the high side and step with
+// io_prev. kOk even when no record follows; kBadArgument for another flag or mode.
 int16_t io_start(TableControlBlock& block, int16_t keyNo, int16_t flag, int16_t mode);
-// Loads the next (previous) record of the browse into Buffer; kNotFound past the end.
+// Loads the next (previous) record of the browse into Buffer; kNotFound past the end, kNoBrowse
+// without a start. After the current record was deleted, io_next loads the one that followed it.
+// A locking step (lock 1 or 2) on a record another owner holds answers kRecordInUse and does not
+// move: the next step meets the same record.
 int16_t io_next(TableControlBlock& block, int16_t lock);
 int16_t io_prev(TableControlBlock& block, int16_t lock);
 // Ends the browse and drops any bound left for the table.

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <optional>
 
+#include "recordio/internal/user_folder.h"
+
 namespace recordio {
 namespace {
 
@@ -28,15 +30,7 @@ int ToInt(const char* text, int fallback) {
 
 std::string SettingsFilePath() {
     if (const char* path = std::getenv("BOXWELL_SETTINGS"); path != nullptr && *path != '\0') return path;
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        base = std::string(home) + "/.config";
-    } else {
-        base = ".";
-    }
-    return base + "/boxwell/boxwell.ini";
+    return internal::UserFile("XDG_CONFIG_HOME", ".config", "boxwell.ini");
 }
 
 bool LoadSettingsFile(const std::string& path, InstallationSettings& out, std::string& error) {

@@ -1,0 +1,161 @@
+// A receive of 10,000 records from the terminal simulator, which answers every ACK at once. Reports
+// the time the protocol itself spends per frame (the engine's handling of the bytes that arrived:
+// parsing, the check byte, storing the record, the ACK) against the time the frame takes on the
+// wire at 9600 baud with 11 bits a byte. Goal: under 1%.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QEventLoop>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "FormFiles.h"
+#include "FormReFormatTextFile.h"
+#include "FormRxTx2.h"
+#include "Protocol.h"
+#include "ReceiveData.h"
+#include "TerminalSimulator.h"
+
+namespace {
+
+using namespace qvcomms;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRecords = 10000;
+
+// The production port, timing the listener's work on every batch of received bytes.
+class TimingPort final : public SerialPort, private PortListener {
+  public:
+    explicit TimingPort(std::unique_ptr<SerialPort> port) : port_(std::move(port)) {
+        port_->SetListener(this);
+    }
+    bool Open(int portNo, const LineSettings& line, std::string* error) override {
+        return port_->Open(portNo, line, error);
+    }
+    void Close() override { port_->Close(); }
+    bool IsOpen() const override { return port_->IsOpen(); }
+    bool Write(std::string_view bytes) override { return port_->Write(bytes); }
+    void Purge() override { port_->Purge(); }
+    void SetListener(PortListener* listener) override { listener_ = listener; }
+
+    Clock::duration busy{};
+    long batches = 0;
+
+  private:
+    void PortBytes(std::string_view bytes) override {
+        auto start = Clock::now();
+        if (listener_) listener_->PortBytes(bytes);
+        busy += Clock::now() - start;
+        ++batches;
+    }
+    std::unique_ptr<SerialPort> port_;
+    PortListener* listener_ = nullptr;
+};
+
+class SilentMessages final : public UserMessages {
+  public:
+    void ShowError(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
+    void ShowInformation(const std::string&) override {}
+    void Beep() override {}
+};
+
+// A 53-character upload record, numbered.
+std::string Record(int i) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "A%012d%-20s%20d", i, "ITEM DESCRIPTION", i % 1000);
+    return buf;
+}
+
+void BM_Receive10000Records(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string dir = (std::filesystem::temp_directory_path() / "qvcomms-bench-XXXXXX").string();
+        if (!::mkdtemp(dir.data())) {
+            state.SkipWithError("mkdtemp failed");
+            return;
+        }
+        dir += "/";
+        SilentMessages messages;
+        OperationGate gate;
+        TimingPort* timing = nullptr;
+        Services services;
+        services.messages = &messages;
+        services.gate = &gate;
+        services.newPort = [&timing] {
+            auto port =
+                std::make_unique<TimingPort>(NewQtSerialPort(test::TerminalSimulator::DevicePattern()));
+            timing = port.get();
+            return std::unique_ptr<SerialPort>(std::move(port));
+        };
+        services.newTimer = [] { return NewQtTimer(); };
+        services.now = [] { return QDateTime::currentDateTime(); };
+        TFrmFiles files(messages);
+        TFrmReFormatTextFile reformat(files, messages);
+        TFrmRxTx2 rxTx(services);
+        ReceiveData receive(rxTx, reformat, services);
+
+        test::TerminalSimulator terminal;
+        std::vector<std::string> frames;
+        frames.push_back(test::TestFrame("zzzzzz05" + PadLeft(std::to_string(kRecords), 6) + "  530000"));
+        for (int i = 1; i <= kRecords; ++i)
+            frames.push_back(test::TestFrame("zzzzzz06" + Record(i)));
+        frames.push_back(test::TestFrame("zzzzzz07"));
+        std::size_t next = 0;
+        terminal.onMessage = [&](const std::string&) {
+            if (next < frames.size()) terminal.Write(frames[next++]);
+        };
+
+        std::optional<OperationResult> result;
+        QEventLoop loop;
+        QObject::connect(&receive, &ReceiveData::Finished, [&](const OperationResult& r) {
+            result = r;
+            loop.quit();
+        });
+        state.ResumeTiming();
+
+        auto start = Clock::now();
+        receive.Start(terminal.portNumber(), "F734", dir);
+        if (!result) loop.exec();
+        auto total = Clock::now() - start;
+
+        state.PauseTiming();
+        if (!result || !result->ok()) {
+            state.SkipWithError(
+                ("receive failed: " + (result ? result->message : std::string("no result"))).c_str());
+            return;
+        }
+        double frameCount = static_cast<double>(frames.size());
+        double protocolUs = std::chrono::duration<double, std::micro>(timing->busy).count() / frameCount;
+        double totalUs = std::chrono::duration<double, std::micro>(total).count() / frameCount;
+        double frameBytes = static_cast<double>(frames[1].size());
+        double wireUs = frameBytes * 11.0 / 9600.0 * 1e6;
+        state.counters["protocol_us_per_frame"] = protocolUs;
+        state.counters["end_to_end_us_per_frame"] = totalUs;
+        state.counters["wire_us_per_frame"] = wireUs;
+        state.counters["protocol_pct_of_wire"] = 100.0 * protocolUs / wireUs;
+        std::printf(
+            "receive of %d records: protocol %.2f us per frame, wire %.0f us per %g-byte frame at 9600 "
+            "baud: %.4f%% of wire time (goal under 1%%); end to end %.2f us per frame\n",
+            kRecords, protocolUs, wireUs, frameBytes, 100.0 * protocolUs / wireUs, totalUs);
+        std::filesystem::remove_all(dir);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Receive10000Records)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

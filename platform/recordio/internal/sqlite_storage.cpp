@@ -1,0 +1,571 @@
+// The SQLite engine of the record store.
+//
+// One database file holds every data set. A record table is
+//   bookmark INTEGER PRIMARY KEY AUTOINCREMENT, <code>_key<N> ..., <named columns> ..., image BLOB
+// with one index per key (UNIQUE for unique keys); an index on a key column orders its entries by
+// (key, bookmark), which is the order browses walk. Key columns are BLOBs, except those SQL
+// statements touch, which are TEXT like the named columns (sqlaccess.h says why).
+// boxwell_tables registers every record table with the number its record locks use and the key
+// layout it was created with; boxwell_sequences holds the free-standing sequences.
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "recordio/internal/lock_file.h"
+#include "recordio/internal/sqlite_handle.h"
+#include "recordio/internal/storage.h"
+#include "recordio/recordio.h"
+#include "recordio/sqlaccess.h"
+
+namespace recordio {
+namespace internal {
+
+sqlite3* OpenSqliteHandle(const std::string& path, std::string* error) {
+    if (path.empty()) {
+        *error = "no database file is set in the installation settings";
+        return nullptr;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    auto fail = [&](const std::string& what) {
+        *error = what + " " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close(db);
+        return nullptr;
+    };
+    if (rc != SQLITE_OK) return fail("cannot open");
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // journal_mode reads the file header first, so a file that is no database fails here.
+    static constexpr const char* kSetup =
+        "PRAGMA journal_mode=WAL;"
+        "PRAGMA synchronous=FULL;"
+        "CREATE TABLE IF NOT EXISTS boxwell_tables ("
+        "  id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, layout TEXT NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS boxwell_sequences (name TEXT PRIMARY KEY, value INTEGER NOT NULL);";
+    rc = sqlite3_exec(db, kSetup, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail("cannot use");
+    std::string fnError;
+    if (!RegisterSqlFunctions(db, fnError)) {
+        *error = fnError;
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+}  // namespace internal
+
+namespace storage {
+namespace {
+
+using catalogue::KeyDef;
+using catalogue::TableDef;
+
+constexpr int kFirstBatch = 8;
+constexpr int kLargestBatch = 512;
+
+// A prepared statement, finalized with its owner.
+class Stmt {
+  public:
+    Stmt() = default;
+    ~Stmt() { sqlite3_finalize(st_); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    bool prepared() const { return st_ != nullptr; }
+    int Prepare(sqlite3* db, const std::string& sql) {
+        return sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                  &st_, nullptr);
+    }
+    sqlite3_stmt* get() const { return st_; }
+
+  private:
+    sqlite3_stmt* st_ = nullptr;
+};
+
+// Resets a statement when it goes out of scope, so no read stays open between calls.
+class Use {
+  public:
+    explicit Use(sqlite3_stmt* st) : st_(st) {}
+    ~Use() { sqlite3_reset(st_); }
+
+  private:
+    sqlite3_stmt* st_;
+};
+
+std::string Quote(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
+}
+
+Status EngineError(sqlite3* db, const char* what) {
+    return Status::Error(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+Status FromStepResult(sqlite3* db, int rc, const char* what) {
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) return Status::Ok();
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) return Status::Duplicate();
+    return EngineError(db, what);
+}
+
+// The key layout a table is created with; a stored table with another layout is refused.
+std::string Layout(const TableDef& def) {
+    std::string s;
+    for (const KeyDef& k : def.keys) {
+        s += "k" + std::to_string(k.number) + (k.unique ? "u" : "d") + (k.sqlVisible ? "t" : "b") + "(";
+        for (const auto& f : k.fields) {
+            s += std::to_string(f.offset) + "," + std::to_string(f.length) + (f.descending ? "d" : "a") + ";";
+        }
+        s += ")";
+    }
+    for (const auto& c : def.columns)
+        s += " " + std::string(c.name);
+    return s;
+}
+
+class SqliteTable;
+
+class SqliteCursor final : public Cursor {
+  public:
+    SqliteCursor(SqliteTable* table, int slot) : table_(table), slot_(slot) {}
+
+    void Seek(const Position& at, const Range& range) override {
+        position_ = at;
+        range_ = range;
+        Forget();
+    }
+    Status Step(bool forward, int64_t* bookmark, char* image) override;
+    const Position& position() const override { return position_; }
+    void Forget() override {
+        entries_.clear();
+        next_ = 0;
+        batch_ = kFirstBatch;
+    }
+
+  private:
+    struct Entry {
+        int64_t bookmark;
+        size_t key, keyLength;  // in keys_
+    };
+    Status Fetch(bool forward);
+
+    SqliteTable* table_;
+    int slot_;
+    Position position_;
+    Range range_;
+    // Entries read ahead beyond position_ in direction forward_, from next_ on.
+    bool forward_ = true;
+    std::vector<Entry> entries_;
+    std::string keys_;
+    std::unique_ptr<char[]> images_;  // 1536 bytes per entry, room for `room_` entries
+    int room_ = 0;
+    size_t next_ = 0;
+    int batch_ = kFirstBatch;
+};
+
+class SqliteTable final : public Table {
+  public:
+    SqliteTable(sqlite3* db, const TableDef& def, std::string name, uint32_t lockId)
+        : db_(db), def_(def), name_(std::move(name)), lockId_(lockId), perSlot_(def.keys.size()) {
+        // The columns a read needs: image, then every column that is the authority for some bytes.
+        select_ = "bookmark, image";
+        for (const KeyDef& k : def_.keys) {
+            if (k.sqlVisible) select_ += ", " + Quote(internal::KeyColumnName(def_, k));
+        }
+        for (const auto& c : def_.columns)
+            select_ += ", " + Quote(c.name);
+    }
+
+    Status Find(int slot, std::string_view key, Record* out) override {
+        Stmt& st = out ? perSlot_[slot].find : perSlot_[slot].exists;
+        if (!st.prepared()) {
+            std::string sql =
+                out ? "SELECT " + select_ + " FROM " + Quote(name_) + " WHERE " + KeyColumn(slot) +
+                          " = ?1 ORDER BY bookmark LIMIT 1"
+                    : "SELECT 1 FROM " + Quote(name_) + " WHERE " + KeyColumn(slot) + " = ?1 LIMIT 1";
+            if (st.Prepare(db_, sql) != SQLITE_OK) return EngineError(db_, "prepare find");
+        }
+        Use use(st.get());
+        BindKey(st.get(), 1, slot, key);
+        return StepOne(st.get(), out, "find");
+    }
+
+    Status Get(int64_t bookmark, Record* out) override {
+        if (!get_.prepared() && get_.Prepare(db_, "SELECT " + select_ + " FROM " + Quote(name_) +
+                                                      " WHERE bookmark = ?1") != SQLITE_OK) {
+            return EngineError(db_, "prepare get");
+        }
+        Use use(get_.get());
+        sqlite3_bind_int64(get_.get(), 1, bookmark);
+        return StepOne(get_.get(), out, "get");
+    }
+
+    Status Insert(const char* image, const internal::RowValues& values, int64_t* bookmark) override {
+        if (!insert_.prepared()) {
+            std::string cols, params;
+            int n = 0;
+            for (const std::string& c : WriteColumns()) {
+                cols += (n ? ", " : "") + Quote(c);
+                params += (n ? ", ?" : "?") + std::to_string(n + 1);
+                ++n;
+            }
+            if (insert_.Prepare(db_, "INSERT INTO " + Quote(name_) + " (" + cols + ") VALUES (" + params +
+                                         ")") != SQLITE_OK) {
+                return EngineError(db_, "prepare insert");
+            }
+        }
+        Use use(insert_.get());
+        BindRow(insert_.get(), image, values);
+        Status s = FromStepResult(db_, sqlite3_step(insert_.get()), "insert");
+        if (s.ok()) *bookmark = sqlite3_last_insert_rowid(db_);
+        return s;
+    }
+
+    Status Update(int64_t bookmark, const char* image, const internal::RowValues& values) override {
+        if (!update_.prepared()) {
+            std::string sets;
+            int n = 0;
+            for (const std::string& c : WriteColumns()) {
+                sets += (n ? ", " : "") + Quote(c) + " = ?" + std::to_string(n + 1);
+                ++n;
+            }
+            if (update_.Prepare(db_, "UPDATE " + Quote(name_) + " SET " + sets + " WHERE bookmark = ?" +
+                                         std::to_string(n + 1)) != SQLITE_OK) {
+                return EngineError(db_, "prepare update");
+            }
+        }
+        Use use(update_.get());
+        int n = BindRow(update_.get(), image, values);
+        sqlite3_bind_int64(update_.get(), n + 1, bookmark);
+        Status s = FromStepResult(db_, sqlite3_step(update_.get()), "update");
+        if (s.ok() && sqlite3_changes(db_) == 0) return Status::NotFound();
+        return s;
+    }
+
+    Status Delete(int64_t bookmark) override {
+        if (!delete_.prepared() &&
+            delete_.Prepare(db_, "DELETE FROM " + Quote(name_) + " WHERE bookmark = ?1") != SQLITE_OK) {
+            return EngineError(db_, "prepare delete");
+        }
+        Use use(delete_.get());
+        sqlite3_bind_int64(delete_.get(), 1, bookmark);
+        Status s = FromStepResult(db_, sqlite3_step(delete_.get()), "delete");
+        if (s.ok() && sqlite3_changes(db_) == 0) return Status::NotFound();
+        return s;
+    }
+
+    Status HasEntryBeyond(int slot, const Position& at, bool after, bool* yes) override {
+        Stmt& st = after ? perSlot_[slot].after : perSlot_[slot].before;
+        if (!st.prepared()) {
+            std::string sql = "SELECT 1 FROM " + Quote(name_) + " WHERE (" + KeyColumn(slot) +
+                              ", bookmark) " + (after ? ">" : "<") + " (?1, ?2) LIMIT 1";
+            if (st.Prepare(db_, sql) != SQLITE_OK) return EngineError(db_, "prepare edge");
+        }
+        Use use(st.get());
+        BindKey(st.get(), 1, slot, at.key);
+        sqlite3_bind_int64(st.get(), 2, at.bookmark);
+        int rc = sqlite3_step(st.get());
+        *yes = rc == SQLITE_ROW;
+        return FromStepResult(db_, rc, "edge");
+    }
+
+    std::unique_ptr<Cursor> NewCursor(int slot) override {
+        return std::make_unique<SqliteCursor>(this, slot);
+    }
+    uint32_t lock_id() const override { return lockId_; }
+
+    // Runs the batch read of a cursor: up to `limit` entries beyond `at`, nearest first. The
+    // callback gets each row's statement with the key in column 0 and the record from column 1.
+    template <typename OnRow>
+    Status Scan(int slot, bool forward, const Position& at, const Range& range, int limit, OnRow onRow) {
+        const std::optional<std::string>& end = forward ? range.high : range.low;
+        Stmt& st = perSlot_[slot].scan[forward][end.has_value()];
+        if (!st.prepared()) {
+            std::string k = KeyColumn(slot);
+            std::string sql = "SELECT " + k + ", " + select_ + " FROM " + Quote(name_) + " WHERE (" + k +
+                              ", bookmark) " + (forward ? ">" : "<") + " (?1, ?2)";
+            if (end) sql += " AND " + k + (forward ? " <= ?3" : " >= ?3");
+            sql += forward ? " ORDER BY " + k + ", bookmark" : " ORDER BY " + k + " DESC, bookmark DESC";
+            sql += " LIMIT ?4";
+            if (st.Prepare(db_, sql) != SQLITE_OK) return EngineError(db_, "prepare scan");
+        }
+        sqlite3_stmt* s = st.get();
+        Use use(s);
+        BindKey(s, 1, slot, at.key);
+        sqlite3_bind_int64(s, 2, at.bookmark);
+        if (end) BindKey(s, 3, slot, *end);
+        sqlite3_bind_int(s, 4, limit);
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            onRow(s);
+        return FromStepResult(db_, rc, "scan");
+    }
+
+    // Builds the record of the current row of `st`, whose record columns start at `first`.
+    void ReadRecord(sqlite3_stmt* st, int first, int64_t* bookmark, char* image) const {
+        *bookmark = sqlite3_column_int64(st, first);
+        const void* stored = sqlite3_column_blob(st, first + 1);
+        int n = std::min(sqlite3_column_bytes(st, first + 1), kBufferSize);
+        bool hasImage = stored != nullptr;
+        if (hasImage) std::memcpy(image, stored, n);
+        std::memset(image + (hasImage ? n : 0), ' ', kBufferSize - (hasImage ? n : 0));
+        int col = first + 2;
+        for (const KeyDef& k : def_.keys) {
+            if (!k.sqlVisible) continue;
+            if (sqlite3_column_type(st, col) != SQLITE_NULL)
+                internal::PutKeyBytes(k, ColumnText(st, col), image);
+            ++col;
+        }
+        for (const auto& c : def_.columns) {
+            std::optional<std::string_view> v;
+            if (sqlite3_column_type(st, col) != SQLITE_NULL) v = ColumnText(st, col);
+            internal::PutColumnValue(c, v, hasImage, image);
+            ++col;
+        }
+    }
+
+    void BindKey(sqlite3_stmt* st, int index, int slot, std::string_view key) const {
+        if (def_.keys[slot].sqlVisible) {
+            sqlite3_bind_text(st, index, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        } else {
+            sqlite3_bind_blob(st, index, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        }
+    }
+
+    static std::string_view ColumnText(sqlite3_stmt* st, int col) {
+        const void* p = sqlite3_column_blob(st, col);
+        return p ? std::string_view(static_cast<const char*>(p), sqlite3_column_bytes(st, col))
+                 : std::string_view();
+    }
+
+  private:
+    struct PerSlot {
+        Stmt find, exists, after, before;
+        Stmt scan[2][2];  // [forward][bounded]
+    };
+
+    std::string KeyColumn(int slot) const { return Quote(internal::KeyColumnName(def_, def_.keys[slot])); }
+
+    std::vector<std::string> WriteColumns() const {
+        std::vector<std::string> cols;
+        for (const KeyDef& k : def_.keys)
+            cols.push_back(internal::KeyColumnName(def_, k));
+        for (const auto& c : def_.columns)
+            cols.emplace_back(c.name);
+        cols.emplace_back("image");
+        return cols;
+    }
+
+    // Binds keys, columns and image from ?1 on; returns the number bound.
+    int BindRow(sqlite3_stmt* st, const char* image, const internal::RowValues& v) const {
+        int n = 0;
+        for (size_t i = 0; i < v.keys.size(); ++i)
+            BindKey(st, ++n, static_cast<int>(i), v.keys[i]);
+        for (const auto& c : v.columns) {
+            ++n;
+            if (c) {
+                sqlite3_bind_text(st, n, c->data(), static_cast<int>(c->size()), SQLITE_STATIC);
+            } else {
+                sqlite3_bind_null(st, n);
+            }
+        }
+        sqlite3_bind_blob(st, ++n, image, kBufferSize, SQLITE_STATIC);
+        return n;
+    }
+
+    Status StepOne(sqlite3_stmt* st, Record* out, const char* what) {
+        int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) return Status::NotFound();
+        if (rc != SQLITE_ROW) return EngineError(db_, what);
+        if (out) {
+            out->image.resize(kBufferSize);
+            ReadRecord(st, 0, &out->bookmark, out->image.data());
+        }
+        return Status::Ok();
+    }
+
+    sqlite3* db_;
+    const TableDef& def_;
+    std::string name_;
+    uint32_t lockId_;
+    std::string select_;
+    std::vector<PerSlot> perSlot_;
+    Stmt get_, insert_, update_, delete_;
+};
+
+Status SqliteCursor::Fetch(bool forward) {
+    entries_.clear();
+    keys_.clear();
+    next_ = 0;
+    forward_ = forward;
+    if (room_ < batch_) {
+        images_.reset(new char[static_cast<size_t>(batch_) * kBufferSize]);
+        room_ = batch_;
+    }
+    Status s = table_->Scan(slot_, forward, position_, range_, batch_, [&](sqlite3_stmt* st) {
+        std::string_view key = SqliteTable::ColumnText(st, 0);
+        Entry e{0, keys_.size(), key.size()};
+        keys_.append(key);
+        table_->ReadRecord(st, 1, &e.bookmark, images_.get() + entries_.size() * kBufferSize);
+        entries_.push_back(e);
+    });
+    batch_ = std::min(batch_ * 2, kLargestBatch);
+    if (!s.ok()) entries_.clear();
+    return s;
+}
+
+Status SqliteCursor::Step(bool forward, int64_t* bookmark, char* image) {
+    if (next_ >= entries_.size() || forward != forward_) {
+        Status s = Fetch(forward);
+        if (!s.ok()) return s;
+        if (entries_.empty()) return Status::NotFound();
+    }
+    size_t i = next_++;
+    const Entry& e = entries_[i];
+    position_.key.assign(keys_, e.key, e.keyLength);
+    position_.bookmark = e.bookmark;
+    *bookmark = e.bookmark;
+    std::memcpy(image, images_.get() + i * kBufferSize, kBufferSize);
+    return Status::Ok();
+}
+
+class SqliteDatabase final : public Database {
+  public:
+    SqliteDatabase(sqlite3* db, std::string identity) : db_(db), identity_(std::move(identity)) {}
+    ~SqliteDatabase() override {
+        if (inTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+    }
+
+    bool OpenLocks(const std::string& path, unsigned mode, std::string* error) {
+        return locks_.Open(path, mode, error);
+    }
+
+    Status OpenTable(const TableDef& def, const std::string& name, std::unique_ptr<Table>* out) override {
+        uint32_t id = 0;
+        Status s = EnsureTable(def, name, &id);
+        if (!s.ok()) return s;
+        *out = std::make_unique<SqliteTable>(db_, def, name, id);
+        return Status::Ok();
+    }
+
+    Status Begin() override { return Exec("BEGIN IMMEDIATE", &inTransaction_, true); }
+    Status Commit() override { return Exec("COMMIT", &inTransaction_, false); }
+    Status Rollback() override { return Exec("ROLLBACK", &inTransaction_, false); }
+    bool InTransaction() const override { return inTransaction_; }
+
+    Status Lock(uint32_t table, int64_t bookmark, bool* taken) override {
+        *taken = locks_.TryLock(table, bookmark);
+        if (*taken || errno == EAGAIN || errno == EACCES) return Status::Ok();
+        return Status::Error(std::string("record lock: ") + std::strerror(errno));
+    }
+    void Unlock(uint32_t table, int64_t bookmark) override { locks_.Unlock(table, bookmark); }
+    void UnlockTable(uint32_t table) override { locks_.UnlockTable(table); }
+
+    Status NextValue(std::string_view name, int64_t* value) override {
+        Stmt st;
+        if (st.Prepare(db_, "SELECT nextval(?1)") != SQLITE_OK) return EngineError(db_, "prepare nextval");
+        sqlite3_bind_text(st.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+        int rc = sqlite3_step(st.get());
+        if (rc != SQLITE_ROW) return EngineError(db_, "nextval");
+        *value = sqlite3_column_int64(st.get(), 0);
+        return Status::Ok();
+    }
+
+    const std::string& identity() const override { return identity_; }
+
+  private:
+    Status Exec(const char* sql, bool* flag, bool value) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return EngineError(db_, sql);
+        *flag = value;
+        return Status::Ok();
+    }
+
+    // Finds the table in the registry, or creates it with its indexes and registers it.
+    Status EnsureTable(const TableDef& def, const std::string& name, uint32_t* id) {
+        std::string layout = Layout(def);
+        std::string stored;
+        Status s = Registered(name, id, &stored);
+        if (s.code() == Code::kNotFound) s = Create(def, name, layout, id);
+        if (!s.ok()) return s;
+        if (!stored.empty() && stored != layout) {
+            return Status::Error("table " + name + " was created with other keys than the store keeps now");
+        }
+        return Status::Ok();
+    }
+
+    Status Registered(const std::string& name, uint32_t* id, std::string* layout) {
+        Stmt st;
+        if (st.Prepare(db_, "SELECT id, layout FROM boxwell_tables WHERE name = ?1") != SQLITE_OK) {
+            return EngineError(db_, "prepare registry");
+        }
+        sqlite3_bind_text(st.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+        int rc = sqlite3_step(st.get());
+        if (rc == SQLITE_DONE) return Status::NotFound();
+        if (rc != SQLITE_ROW) return EngineError(db_, "registry");
+        *id = static_cast<uint32_t>(sqlite3_column_int64(st.get(), 0));
+        *layout = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+        return Status::Ok();
+    }
+
+    Status Create(const TableDef& def, const std::string& name, const std::string& layout, uint32_t* id) {
+        // Outside a transaction the write lock is taken at once, so that two processes creating the
+        // same table one after the other both succeed.
+        std::string begin = inTransaction_ ? "SAVEPOINT create_table;" : "BEGIN IMMEDIATE;";
+        std::string end = inTransaction_ ? "RELEASE create_table;" : "COMMIT;";
+        std::string undo = inTransaction_ ? "ROLLBACK TO create_table; RELEASE create_table;" : "ROLLBACK;";
+        std::string sql = begin + "CREATE TABLE IF NOT EXISTS " + Quote(name) +
+                          " (bookmark INTEGER PRIMARY KEY AUTOINCREMENT";
+        for (const KeyDef& k : def.keys)
+            sql += ", " + Quote(internal::KeyColumnName(def, k)) + (k.sqlVisible ? " TEXT" : " BLOB");
+        for (const auto& c : def.columns)
+            sql += ", " + Quote(c.name) + " TEXT";
+        sql += ", image BLOB);";
+        for (const KeyDef& k : def.keys) {
+            std::string col = internal::KeyColumnName(def, k);
+            sql += std::string("CREATE ") + (k.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
+                   Quote(name + "_key" + std::to_string(k.number)) + " ON " + Quote(name) + " (" +
+                   Quote(col) + ");";
+        }
+        sql +=
+            "INSERT OR IGNORE INTO boxwell_tables (name, layout) VALUES ('" + name + "', '" + layout + "');";
+        sql += end;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            Status s = EngineError(db_, "create table");
+            if (!sqlite3_get_autocommit(db_) || inTransaction_)
+                sqlite3_exec(db_, undo.c_str(), nullptr, nullptr, nullptr);
+            return s;
+        }
+        std::string ignored;
+        return Registered(name, id, &ignored);
+    }
+
+    sqlite3* db_;
+    std::string identity_;
+    internal::LockFile locks_;
+    bool inTransaction_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Database> OpenSqlite(const std::string& path, std::string* error) {
+    sqlite3* db = internal::OpenSqliteHandle(path, error);
+    if (db == nullptr) return nullptr;
+    char* real = ::realpath(path.c_str(), nullptr);
+    std::string identity = real ? real : path;
+    std::free(real);
+    auto database = std::make_unique<SqliteDatabase>(db, identity);
+    // The lock file takes the database file's permissions, so whoever may write records may lock them.
+    struct stat st {};
+    unsigned mode = ::stat(identity.c_str(), &st) == 0 ? (st.st_mode & 0666) : 0600;
+    if (!database->OpenLocks(identity + "-locks", mode, error)) return nullptr;
+    return database;
+}
+
+}  // namespace storage
+}  // namespace recordio

@@ -1,0 +1,136 @@
+// Internal to the record store: the storage interface every database engine implements.
+//
+// A Database is one connection to the engine. It opens Tables (creating them on first use), runs
+// one write transaction at a time, hands out record locks that exclude every other connection
+// (in this process or another) and die with the connection, and numbers sequences.
+//
+// A Table stores records of one catalogue table: the 1536-byte image, one column per key and the
+// table's SQL columns. Records are named by their bookmark (record number: growing, never reused).
+// Entries of a key are ordered by (stored key bytes, bookmark).
+//
+// A Cursor walks one key of a table in either direction from a position, within a range, and may
+// read ahead; Forget() drops what it read ahead, after which it reads the table afresh.
+//
+// Nothing here is thread-safe: a Database and everything it opened belong to one thread.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "recordio/catalogue.h"
+#include "recordio/internal/row_codec.h"
+
+namespace recordio::storage {
+
+enum class Code {
+    kOk,
+    kNotFound,   // no such record; end of a cursor's range
+    kDuplicate,  // a unique key would occur twice
+    kError,      // the engine failed; message says why
+};
+
+class Status {
+  public:
+    Status() = default;
+    static Status Ok() { return {}; }
+    static Status NotFound() { return Status(Code::kNotFound, {}); }
+    static Status Duplicate() { return Status(Code::kDuplicate, {}); }
+    static Status Error(std::string message) { return Status(Code::kError, std::move(message)); }
+
+    bool ok() const { return code_ == Code::kOk; }
+    Code code() const { return code_; }
+    const std::string& message() const { return message_; }
+
+  private:
+    Status(Code code, std::string message) : code_(code), message_(std::move(message)) {}
+    Code code_ = Code::kOk;
+    std::string message_;
+};
+
+struct Record {
+    int64_t bookmark = 0;
+    std::string image;  // always 1536 bytes, SQL columns already applied
+};
+
+// A point in a key's order: between entries when bookmark is kBefore/kAfter, else at one entry.
+struct Position {
+    static constexpr int64_t kBefore = 0;                                   // before every duplicate
+    static constexpr int64_t kAfter = std::numeric_limits<int64_t>::max();  // after every duplicate
+    std::string key;
+    int64_t bookmark = kBefore;
+};
+
+// Inclusive ends on stored key bytes; an absent end leaves that side open.
+struct Range {
+    std::optional<std::string> low;
+    std::optional<std::string> high;
+};
+
+class Cursor {
+  public:
+    virtual ~Cursor() = default;
+    // Places the cursor at `at`; steps stay within `range`.
+    virtual void Seek(const Position& at, const Range& range) = 0;
+    // Moves to the nearest entry beyond the position (after it when forward, before it otherwise)
+    // and writes its record number and 1536-byte image. kNotFound at the end of the range: the
+    // position stays and nothing is written.
+    virtual Status Step(bool forward, int64_t* bookmark, char* image) = 0;
+    // The current position: the last entry stepped to, or where Seek placed it.
+    virtual const Position& position() const = 0;
+    // Drops entries read ahead (the table changed under the cursor).
+    virtual void Forget() = 0;
+};
+
+class Table {
+  public:
+    virtual ~Table() = default;
+    // The first record (lowest bookmark) whose key `slot` (index into the catalogue's keys) has the
+    // stored bytes `key`; `out` may be null to ask only whether one exists.
+    virtual Status Find(int slot, std::string_view key, Record* out) = 0;
+    virtual Status Get(int64_t bookmark, Record* out) = 0;
+    // kDuplicate when a unique key exists already.
+    virtual Status Insert(const char* image, const internal::RowValues& values, int64_t* bookmark) = 0;
+    // kNotFound when the record is gone; kDuplicate as for Insert.
+    virtual Status Update(int64_t bookmark, const char* image, const internal::RowValues& values) = 0;
+    virtual Status Delete(int64_t bookmark) = 0;
+    // Whether an entry of key `slot` lies after (or before) `at` anywhere in the table.
+    virtual Status HasEntryBeyond(int slot, const Position& at, bool after, bool* yes) = 0;
+    virtual std::unique_ptr<Cursor> NewCursor(int slot) = 0;
+    // Number that identifies the table for record locks, the same for every connection.
+    virtual uint32_t lock_id() const = 0;
+};
+
+class Database {
+  public:
+    virtual ~Database() = default;
+    // Opens (and on first use creates) SQL table `name` holding records of `def`.
+    virtual Status OpenTable(const catalogue::TableDef& def, const std::string& name,
+                             std::unique_ptr<Table>* out) = 0;
+
+    virtual Status Begin() = 0;
+    virtual Status Commit() = 0;
+    virtual Status Rollback() = 0;
+    virtual bool InTransaction() const = 0;
+
+    // Takes the lock on (table, bookmark) for this connection. *taken is false when another
+    // connection holds it. Taking a lock this connection holds again succeeds.
+    virtual Status Lock(uint32_t table, int64_t bookmark, bool* taken) = 0;
+    virtual void Unlock(uint32_t table, int64_t bookmark) = 0;
+    virtual void UnlockTable(uint32_t table) = 0;
+
+    // The next value of sequence `name` (1 for a new sequence), shared by every connection.
+    virtual Status NextValue(std::string_view name, int64_t* value) = 0;
+
+    // A text that is the same for every connection to the same database.
+    virtual const std::string& identity() const = 0;
+};
+
+// Opens a connection to the SQLite database file `path` (created when missing). Null with `error`
+// set when the file cannot be opened or is not a database.
+std::unique_ptr<Database> OpenSqlite(const std::string& path, std::string* error);
+
+}  // namespace recordio::storage

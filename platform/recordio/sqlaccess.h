@@ -1,0 +1,43 @@
+// SQL access to the record store's own database, for the code that runs SQL statements on the
+// records (the ADO path: freezing files, the freeze history).
+//
+// What SQL sees on SQLite:
+// - A table of code `c` in data set `p` is `p_c` (lower case): `bookmark` (INTEGER PRIMARY KEY,
+//   growing, never reused), one column per key (`c_key0`, ...), the named columns of the table
+//   (FILE: `file_internal_no`, `file_no`, `file_part_no`; FRZ: `frz_type` ... `frz_prev_disposition`)
+//   and `image`, the 1536-byte record.
+// - Raw columns hold single-byte (Windows-1252) text as SQLite TEXT values carrying those bytes.
+//   Key columns that SQL may touch (FILE's `file_key2`, `file_key5`, `file_key7`) and the named
+//   columns are TEXT, so a text literal compares and assigns as text; HEXTORAW gives TEXT too, so
+//   `col = HEXTORAW('3030')` and `SET col = HEXTORAW('...')` work on the same columns. A bare hex
+//   literal ('3030' without HEXTORAW) is plain text on SQLite, not raw bytes: statements must wrap
+//   raw values in HEXTORAW. The other key columns are BLOBs that SQL has no business touching.
+// - `frz_date` is 'YYYY-MM-DD' text (what to_date gives), so it sorts by date.
+// - A column is the authority for the bytes it holds: a record read rebuilds those bytes of the
+//   image from it, and a row inserted into `p_frz` by SQL (image NULL) reads as a FRZ record.
+//
+// Functions registered on every connection the store opens and on OpenSqlConnection's:
+//   RAWTOHEX(x)    upper-case hex text of x's bytes
+//   HEXTORAW(hex)  TEXT holding the bytes the hex digits spell
+//   HEXTOCHAR(hex) the bytes the hex digits spell, Windows-1252 turned into UTF-8 text
+//   to_date(text)  'DD-MMM-YYYY' (English or the locale's month abbreviation) or 'YYYY-MM-DD'
+//                  -> 'YYYY-MM-DD'
+//   nextval(name)  the next value of a sequence (1 first). `<table>_seq` for a record table
+//                  (`p_frz_seq`) numbers that table's bookmarks, shared with the store's own adds.
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+
+namespace recordio {
+
+// Opens the installation's SQLite database (settings.h) for SQL statements: WAL, the store's busy
+// timeout and the functions above. The caller closes it with sqlite3_close. Null with `error` set
+// when the engine is not SQLite or the file cannot be opened as a database.
+sqlite3* OpenSqlConnection(std::string& error);
+
+// Registers the functions above on `db`. False with `error` set on failure.
+bool RegisterSqlFunctions(sqlite3* db, std::string& error);
+
+}  // namespace recordio

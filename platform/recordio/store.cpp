@@ -1,0 +1,697 @@
+// The io_* calls: connections, open tables, keyed calls, browses and locks over the storage
+// interface. Engine-neutral; storage::Database is the only way down to a database.
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "recordio/catalogue.h"
+#include "recordio/internal/row_codec.h"
+#include "recordio/internal/storage.h"
+#include "recordio/internal/trace.h"
+#include "recordio/recordio.h"
+#include "recordio/settings.h"
+
+namespace recordio {
+namespace {
+
+using catalogue::KeyDef;
+using catalogue::TableDef;
+using storage::Code;
+using storage::Position;
+
+constexpr int kPickListSharedKind = 4;
+
+// Per-process state of one SQL table, shared by every connection that has it open: a browse
+// drops what it read ahead when the table changed since.
+struct SharedTable {
+    uint64_t changes = 0;
+};
+
+struct Browse {
+    bool started = false;
+    int slot = -1;
+    storage::Range range;
+    std::unique_ptr<storage::Cursor> cursor;  // for key `slot`
+    bool hasCurrent = false;                  // a step has loaded a record
+    uint64_t seenChanges = 0;
+};
+
+// The bound io_startRange left for the next io_start.
+struct Bound {
+    bool set = false;
+    int keyNo = 0;
+    std::string low;     // the bound's key bytes
+    std::string raised;  // the same with trailing blank fields at their highest
+};
+
+struct OpenTable {
+    const TableDef* def = nullptr;
+    std::string directory, prefix, name;  // as opened
+    std::unique_ptr<storage::Table> table;
+    std::shared_ptr<SharedTable> shared;
+    int64_t current = 0;  // bookmark of the record last loaded, 0 when none
+    Browse browse;
+    Bound bound;
+    storage::Record scratch;
+};
+
+struct Connection {
+    int16_t number = 0;
+    std::unique_ptr<storage::Database> db;
+    std::string directory, prefix;
+    int32_t window = 0;
+    // Records this connection has locked, per table lock id.
+    std::unordered_map<uint32_t, std::unordered_set<int64_t>> held;
+    // Declared after db: tables (and their statements) go before the database closes.
+    std::unordered_map<uint64_t, std::unique_ptr<OpenTable>> tables;
+};
+
+struct StoreState {
+    std::map<int16_t, std::unique_ptr<Connection>> connections;
+    int16_t lastConnection = 0;
+    std::string userId;
+    std::map<std::string, std::weak_ptr<SharedTable>> shared;
+    std::function<void()> showClock, hideClock;
+    bool clockShown = false;
+};
+
+StoreState& Store() {
+    static StoreState state;
+    return state;
+}
+
+std::string Trimmed(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+        s.remove_suffix(1);
+    return std::string(s);
+}
+
+std::string CodeOf(const TableControlBlock& b) {
+    return Trimmed(std::string_view(b.Code, kCodeSize));
+}
+
+// An open table is found by its connection, code and sub-type: a block moved to another
+// connection finds the table opened there. Codes match as the catalogue matches them (letter
+// case, and blanks or NULs at the end, do not count).
+uint64_t TableSlot(const TableControlBlock& b) {
+    uint64_t slot = static_cast<uint16_t>(b.SubType);
+    for (char c : b.Code) {
+        unsigned char u =
+            c == '\0' ? ' ' : static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
+        slot = slot << 8 | u;
+    }
+    return slot;
+}
+
+Connection* FindConnection(int16_t number) {
+    auto& cs = Store().connections;
+    auto it = cs.find(number);
+    return it == cs.end() ? nullptr : it->second.get();
+}
+
+struct Detail {
+    const char* name;
+    long value;
+};
+
+// One call-trace line: the call, the table and connection, the arguments that matter, the status.
+// Never a record image: only names and numbers.
+void TraceCall(const char* call, const TableControlBlock* b, int16_t status,
+               std::initializer_list<Detail> details = {}) {
+    if (!internal::CallTraceOn()) return;
+    std::string line = call;
+    if (b != nullptr) line += " " + CodeOf(*b) + " conn " + std::to_string(b->ConnectionNo);
+    for (const Detail& d : details)
+        line += std::string(" ") + d.name + " " + std::to_string(d.value);
+    line += " -> " + std::to_string(status);
+    internal::TraceLine(0, line);
+}
+
+int16_t Mapped(const storage::Status& s, const char* call) {
+    switch (s.code()) {
+        case Code::kOk:
+            return kOk;
+        case Code::kNotFound:
+            return kNotFound;
+        case Code::kDuplicate:
+            return kDuplicateKey;
+        case Code::kError:
+            break;
+    }
+    internal::TraceLine(0, std::string(call) + ": " + s.message());
+    return kEngineError;
+}
+
+// Resolves a table call's block; `status` says why when null.
+OpenTable* Resolve(const TableControlBlock& b, Connection** conn, int16_t* status) {
+    *conn = FindConnection(b.ConnectionNo);
+    if (*conn == nullptr) {
+        *status = kNoConnection;
+        return nullptr;
+    }
+    auto it = (*conn)->tables.find(TableSlot(b));
+    if (it == (*conn)->tables.end()) {
+        *status = kBadTable;
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+// The catalogue slot of key `keyNo`, or -1.
+int KeySlot(const OpenTable& t, int keyNo) {
+    for (size_t i = 0; i < t.def->keys.size(); ++i) {
+        if (t.def->keys[i].number == keyNo) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool ValidLock(int16_t lock) {
+    return lock >= 0 && lock <= 2;
+}
+
+void Changed(OpenTable& t) {
+    ++t.shared->changes;
+}
+
+// Takes the record's lock for the connection (again, if it has it). kRecordInUse when another
+// owner holds it.
+int16_t TakeLock(Connection& c, OpenTable& t, int64_t bookmark, const char* call) {
+    auto& held = c.held[t.table->lock_id()];
+    if (held.count(bookmark)) return kOk;
+    bool taken = false;
+    storage::Status s = c.db->Lock(t.table->lock_id(), bookmark, &taken);
+    if (!s.ok()) return Mapped(s, call);
+    if (!taken) return kRecordInUse;
+    held.insert(bookmark);
+    return kOk;
+}
+
+void DropLock(Connection& c, OpenTable& t, int64_t bookmark) {
+    auto& held = c.held[t.table->lock_id()];
+    if (held.erase(bookmark)) c.db->Unlock(t.table->lock_id(), bookmark);
+}
+
+// Loads `bookmark` afresh under its lock (lock > 0) into t.scratch. kNotFound when the record
+// went away meanwhile; the lock taken for it is then given back.
+int16_t LockAndReload(Connection& c, OpenTable& t, int64_t bookmark, const char* call) {
+    bool had = c.held[t.table->lock_id()].count(bookmark) != 0;
+    int16_t st = TakeLock(c, t, bookmark, call);
+    if (st != kOk) return st;
+    storage::Status s = t.table->Get(bookmark, &t.scratch);
+    if (!s.ok() && !had) DropLock(c, t, bookmark);
+    return Mapped(s, call);
+}
+
+int16_t Deliver(OpenTable& t, TableControlBlock& b) {
+    std::memcpy(b.Buffer, t.scratch.image.data(), kBufferSize);
+    t.current = t.scratch.bookmark;
+    return kOk;
+}
+
+// Runs a write of record `bookmark` that another owner's lock forbids. A lock the connection did
+// not hold before is taken for the write only.
+template <typename Write>
+int16_t Guarded(Connection& c, OpenTable& t, int64_t bookmark, const char* call, Write write) {
+    bool had = c.held[t.table->lock_id()].count(bookmark) != 0;
+    int16_t st = TakeLock(c, t, bookmark, call);
+    if (st != kOk) return st;
+    int16_t result = Mapped(write(), call);
+    if (!had) DropLock(c, t, bookmark);
+    if (result == kOk) Changed(t);
+    return result;
+}
+
+std::shared_ptr<SharedTable> SharedFor(const std::string& identity, const std::string& name) {
+    auto& map = Store().shared;
+    std::string key = identity + '\n' + name;
+    auto& weak = map[key];
+    auto shared = weak.lock();
+    if (!shared) {
+        shared = std::make_shared<SharedTable>();
+        weak = shared;
+    }
+    return shared;
+}
+
+// Runs a table call: finds the block's open table, runs `body` on it and traces the result.
+template <typename Body>
+int16_t TableCall(const char* call, TableControlBlock& b, std::initializer_list<Detail> details, Body body) {
+    Connection* c = nullptr;
+    int16_t st = kOk;
+    if (OpenTable* t = Resolve(b, &c, &st)) st = body(*c, *t);
+    TraceCall(call, &b, st, details);
+    return st;
+}
+
+// Runs a keyed call: `body` gets the catalogue slot of key `keyNo`.
+template <typename Body>
+int16_t KeyedCall(const char* call, TableControlBlock& b, int16_t keyNo,
+                  std::initializer_list<Detail> details, Body body) {
+    return TableCall(call, b, details, [&](Connection& c, OpenTable& t) -> int16_t {
+        int slot = KeySlot(t, keyNo);
+        if (slot < 0) return kBadKey;
+        return body(c, t, slot);
+    });
+}
+
+// One browse step. The cursor reads ahead; what it read ahead is dropped when this process
+// changed the table since (another process's change shows with the next read-ahead), and a
+// locking step reads its record afresh once it holds the lock.
+int16_t Step(Connection& c, OpenTable& t, TableControlBlock& b, int16_t lock, bool forward,
+             const char* call) {
+    Browse& br = t.browse;
+    if (!br.started) return kNoBrowse;
+    if (!ValidLock(lock)) return kBadArgument;
+    if (br.seenChanges != t.shared->changes) {
+        br.cursor->Forget();
+        br.seenChanges = t.shared->changes;
+    }
+    if (lock == 0) {
+        // The hot path: straight from the read-ahead into the buffer.
+        int64_t bookmark = 0;
+        storage::Status s = br.cursor->Step(forward, &bookmark, b.Buffer);
+        if (!s.ok()) return Mapped(s, call);
+        t.current = bookmark;
+        br.hasCurrent = true;
+        return kOk;
+    }
+    Position before = br.cursor->position();
+    t.scratch.image.resize(kBufferSize);
+    for (;;) {
+        storage::Status s = br.cursor->Step(forward, &t.scratch.bookmark, t.scratch.image.data());
+        if (!s.ok()) return Mapped(s, call);
+        int16_t st = LockAndReload(c, t, t.scratch.bookmark, call);
+        if (st == kOk) break;
+        if (st != kNotFound) {
+            // The step did not happen: the same record comes again next time.
+            br.cursor->Seek(before, br.range);
+            return st;
+        }
+        // Deleted since it was read ahead: go on with the one beyond it.
+    }
+    br.hasCurrent = true;
+    return Deliver(t, b);
+}
+
+// 1 when the browse's current record is the first (last) of the whole table in its key order.
+// Answers 0 when there is no current record and never fails.
+int16_t Edge(TableControlBlock& b, bool last) {
+    Connection* c = nullptr;
+    int16_t st = kOk;
+    OpenTable* t = Resolve(b, &c, &st);
+    if (t == nullptr || !t->browse.started || !t->browse.hasCurrent) return 0;
+    bool beyond = true;
+    storage::Status s = t->table->HasEntryBeyond(t->browse.slot, t->browse.cursor->position(), last, &beyond);
+    if (!s.ok()) {
+        Mapped(s, last ? "io_is_last" : "io_is_first");
+        return 0;
+    }
+    return beyond ? 0 : 1;
+}
+
+int16_t AddRecord(OpenTable& t, TableControlBlock& b, const char* call) {
+    int64_t bookmark = 0;
+    int16_t st =
+        Mapped(t.table->Insert(b.Buffer, internal::MakeRowValues(*t.def, b.Buffer), &bookmark), call);
+    if (st == kOk) {
+        t.current = bookmark;
+        Changed(t);
+    }
+    return st;
+}
+
+int16_t Rewrite(Connection& c, OpenTable& t, TableControlBlock& b, int64_t bookmark, const char* call) {
+    return Guarded(c, t, bookmark, call, [&] {
+        return t.table->Update(bookmark, b.Buffer, internal::MakeRowValues(*t.def, b.Buffer));
+    });
+}
+
+enum class TransactionStep { kBegin, kCommit, kRollback };
+
+int16_t Transaction(int16_t connection, TransactionStep step) {
+    Connection* c = FindConnection(connection);
+    if (c == nullptr) return kNoConnection;
+    bool begin = step == TransactionStep::kBegin;
+    if (c->db->InTransaction() == begin) return kTransaction;
+    switch (step) {
+        case TransactionStep::kBegin:
+            return Mapped(c->db->Begin(), "io_begin");
+        case TransactionStep::kCommit:
+            return Mapped(c->db->Commit(), "io_commit");
+        case TransactionStep::kRollback:
+            break;
+    }
+    // Rolled-back changes may sit in a browse's read-ahead.
+    for (auto& [slot, t] : c->tables)
+        Changed(*t);
+    return Mapped(c->db->Rollback(), "io_rollback");
+}
+
+}  // namespace
+
+// ---- Connections and library-wide calls -------------------------------------------------------
+
+int16_t io_connect(int16_t n, int16_t& connection) {
+    const InstallationSettings& settings = Settings();
+    std::string error;
+    std::unique_ptr<storage::Database> db;
+    if (settings.engine == "sqlite") {
+        db = storage::OpenSqlite(settings.databaseFile, &error);
+    } else {
+        error = "database engine '" + settings.engine + "' is not available";
+    }
+    if (!db) {
+        internal::TraceLine(0, "io_connect: " + error);
+        TraceCall("io_connect", nullptr, kConnectFailed);
+        return kConnectFailed;
+    }
+    StoreState& s = Store();
+    int16_t number = s.lastConnection;
+    do {
+        number = number >= 32767 ? 1 : number + 1;
+    } while (s.connections.count(number));
+    auto c = std::make_unique<Connection>();
+    c->number = number;
+    c->db = std::move(db);
+    s.connections[number] = std::move(c);
+    s.lastConnection = number;
+    connection = number;
+    TraceCall("io_connect", nullptr, kOk, {{"conn", number}});
+    return kOk;
+}
+
+int16_t io_disconnect(int16_t n, int16_t connection) {
+    auto& cs = Store().connections;
+    auto it = cs.find(connection);
+    int16_t st = kNoConnection;
+    if (it != cs.end()) {
+        cs.erase(it);  // rolls back, closes tables, and its lock file frees the locks
+        st = kOk;
+    }
+    TraceCall("io_disconnect", nullptr, st, {{"conn", connection}});
+    return st;
+}
+
+int16_t io_setup(int16_t connection) {
+    return FindConnection(connection) ? kOk : kNoConnection;
+}
+
+int16_t io_set_userid(const std::string& userId) {
+    std::string id = Trimmed(userId);
+    if (!internal::IsPlainName(id)) return kBadName;
+    Store().userId = id;
+    return kOk;
+}
+
+int16_t io_setDirectory(int16_t connection, std::string& directory, std::string& prefix) {
+    Connection* c = FindConnection(connection);
+    if (c == nullptr) return kNoConnection;
+    std::string p = Trimmed(prefix);
+    if (!internal::IsPlainName(p)) return kBadName;
+    c->directory = Trimmed(directory);
+    c->prefix = p;
+    TraceCall("io_setDirectory", nullptr, kOk, {{"conn", connection}});
+    return kOk;
+}
+
+int16_t io_getDirectory(int16_t connection, std::string& buffer, int16_t& length, std::string& code) {
+    Connection* c = FindConnection(connection);
+    if (c == nullptr) return kNoConnection;
+    constexpr size_t kDirectorySize = 150;
+    buffer = c->directory.substr(0, kDirectorySize);
+    length = static_cast<int16_t>(buffer.size());
+    buffer.resize(kDirectorySize, ' ');
+    code = c->prefix.substr(0, kCodeSize);
+    code.resize(kCodeSize, ' ');
+    return kOk;
+}
+
+int16_t io_setMainHwnd(int16_t connection, int32_t window) {
+    Connection* c = FindConnection(connection);
+    if (c == nullptr) return kNoConnection;
+    c->window = window;
+    return kOk;
+}
+
+int16_t io_appTerminate() {
+    return kOk;
+}
+
+int16_t io_db_type() {
+    return static_cast<int16_t>(Settings().storageKind);
+}
+
+int16_t io_startClock() {
+    StoreState& s = Store();
+    if (!s.clockShown && s.showClock) s.showClock();
+    s.clockShown = true;
+    return kOk;
+}
+
+int16_t io_stopClock() {
+    StoreState& s = Store();
+    if (s.clockShown && s.hideClock) s.hideClock();
+    s.clockShown = false;
+    return kOk;
+}
+
+void io_setClockCallbacks(std::function<void()> show, std::function<void()> hide) {
+    Store().showClock = std::move(show);
+    Store().hideClock = std::move(hide);
+}
+
+int16_t io_release_handle(int16_t connection) {
+    return FindConnection(connection) ? kOk : kNoConnection;
+}
+
+int16_t io_getSqlCmd(std::string& buffer) {
+    buffer.clear();
+    return kOk;
+}
+
+int16_t io_begin(int16_t connection) {
+    return Transaction(connection, TransactionStep::kBegin);
+}
+int16_t io_commit(int16_t connection) {
+    return Transaction(connection, TransactionStep::kCommit);
+}
+int16_t io_rollback(int16_t connection) {
+    return Transaction(connection, TransactionStep::kRollback);
+}
+
+// ---- Table calls -------------------------------------------------------------------------------
+
+int16_t io_open(TableControlBlock& block, std::string& path) {
+    auto done = [&](int16_t st) {
+        TraceCall("io_open", &block, st);
+        return st;
+    };
+    Connection* c = FindConnection(block.ConnectionNo);
+    if (c == nullptr) return done(kNoConnection);
+    std::string code = CodeOf(block);
+    const TableDef* def = catalogue::FindTable(code);
+    if (def == nullptr || c->prefix.empty()) return done(kOpenRefused);
+    std::string name;
+    if (def->code == "PL" && io_db_type() != kPickListSharedKind) {
+        // One table per user: the user named by the open, else the one io_set_userid gave.
+        std::string user = Trimmed(path);
+        if (user.empty()) user = Store().userId;
+        if (!internal::IsPlainName(user)) return done(kBadName);
+        def = &catalogue::PerUserPickList();
+        name = internal::SqlTableName(c->prefix, def->code, user);
+    } else {
+        name = internal::SqlTableName(c->prefix, def->code);
+    }
+    auto t = std::make_unique<OpenTable>();
+    storage::Status s = c->db->OpenTable(*def, name, &t->table);
+    if (s.ok() && def->code == "FILE") {
+        // The freeze history goes with the files: SQL statements write it beside FILE.
+        std::unique_ptr<storage::Table> history;
+        const TableDef* frz = catalogue::FindTable("FRZ");
+        s = c->db->OpenTable(*frz, internal::SqlTableName(c->prefix, frz->code), &history);
+    }
+    if (!s.ok()) {
+        Mapped(s, "io_open");
+        return done(kOpenRefused);
+    }
+    t->def = def;
+    t->directory = c->directory;
+    t->prefix = c->prefix;
+    t->name = name;
+    t->shared = SharedFor(c->db->identity(), name);
+    c->tables[TableSlot(block)] = std::move(t);
+    return done(kOk);
+}
+
+int16_t io_close(TableControlBlock& block) {
+    return TableCall("io_close", block, {}, [&](Connection& c, OpenTable&) {
+        c.tables.erase(TableSlot(block));
+        return kOk;
+    });
+}
+
+int16_t io_read(TableControlBlock& block, int16_t keyNo, int16_t lock) {
+    return KeyedCall("io_read", block, keyNo, {{"key", keyNo}, {"lock", lock}},
+                     [&](Connection& c, OpenTable& t, int slot) -> int16_t {
+                         if (!ValidLock(lock)) return kBadArgument;
+                         std::string key = internal::KeyBytes(t.def->keys[slot], block.Buffer);
+                         int16_t st = Mapped(t.table->Find(slot, key, &t.scratch), "io_read");
+                         if (st == kOk && lock != 0) st = LockAndReload(c, t, t.scratch.bookmark, "io_read");
+                         return st == kOk ? Deliver(t, block) : st;
+                     });
+}
+
+int16_t io_find(TableControlBlock& block, int16_t keyNo) {
+    return KeyedCall("io_find", block, keyNo, {{"key", keyNo}}, [&](Connection&, OpenTable& t, int slot) {
+        std::string key = internal::KeyBytes(t.def->keys[slot], block.Buffer);
+        return Mapped(t.table->Find(slot, key, nullptr), "io_find");
+    });
+}
+
+int16_t io_add(TableControlBlock& block) {
+    return TableCall("io_add", block, {},
+                     [&](Connection&, OpenTable& t) { return AddRecord(t, block, "io_add"); });
+}
+
+int16_t io_write(TableControlBlock& block) {
+    return TableCall("io_write", block, {},
+                     [&](Connection&, OpenTable& t) { return AddRecord(t, block, "io_write"); });
+}
+
+int16_t io_rewrite(TableControlBlock& block) {
+    return TableCall("io_rewrite", block, {}, [&](Connection& c, OpenTable& t) -> int16_t {
+        if (t.current == 0) return kNoCurrentRecord;
+        return Rewrite(c, t, block, t.current, "io_rewrite");
+    });
+}
+
+int16_t io_delete(TableControlBlock& block) {
+    return TableCall("io_delete", block, {}, [&](Connection& c, OpenTable& t) -> int16_t {
+        int64_t bookmark = t.current;
+        if (bookmark == 0) return kNoCurrentRecord;
+        int16_t st = Guarded(c, t, bookmark, "io_delete", [&] { return t.table->Delete(bookmark); });
+        if (st == kOk || st == kNotFound) {
+            DropLock(c, t, bookmark);
+            t.current = 0;
+        }
+        return st;
+    });
+}
+
+int16_t io_unlock(TableControlBlock& block) {
+    return TableCall("io_unlock", block, {}, [&](Connection& c, OpenTable& t) {
+        auto& held = c.held[t.table->lock_id()];
+        if (!held.empty()) c.db->UnlockTable(t.table->lock_id());
+        held.clear();
+        return kOk;
+    });
+}
+
+int16_t io_get_bookmark(TableControlBlock& block, int32_t& bookmark) {
+    return TableCall("io_get_bookmark", block, {}, [&](Connection&, OpenTable& t) -> int16_t {
+        if (t.current == 0) return kNoCurrentRecord;
+        bookmark = static_cast<int32_t>(t.current);
+        return kOk;
+    });
+}
+
+int16_t io_readrec(TableControlBlock& block, int32_t& bookmark, int16_t lock) {
+    return TableCall("io_readrec", block, {{"record", bookmark}, {"lock", lock}},
+                     [&](Connection& c, OpenTable& t) -> int16_t {
+                         if (!ValidLock(lock) || bookmark <= 0) return kBadArgument;
+                         int16_t st = lock != 0 ? LockAndReload(c, t, bookmark, "io_readrec")
+                                                : Mapped(t.table->Get(bookmark, &t.scratch), "io_readrec");
+                         return st == kOk ? Deliver(t, block) : st;
+                     });
+}
+
+int16_t io_rewrec(TableControlBlock& block, int32_t& bookmark) {
+    return TableCall("io_rewrec", block, {{"record", bookmark}}, [&](Connection& c, OpenTable& t) -> int16_t {
+        if (bookmark <= 0) return kBadArgument;
+        int16_t st = Rewrite(c, t, block, bookmark, "io_rewrec");
+        if (st == kOk) t.current = bookmark;
+        return st;
+    });
+}
+
+// ---- Browses -----------------------------------------------------------------------------------
+
+int16_t io_startRange(TableControlBlock& block, int16_t keyNo) {
+    return KeyedCall("io_startRange", block, keyNo, {{"key", keyNo}},
+                     [&](Connection&, OpenTable& t, int slot) {
+                         const KeyDef& key = t.def->keys[slot];
+                         t.bound = {true, keyNo, internal::KeyBytes(key, block.Buffer),
+                                    internal::RaisedKeyBytes(key, block.Buffer)};
+                         return kOk;
+                     });
+}
+
+int16_t io_start(TableControlBlock& block, int16_t keyNo, int16_t flag, int16_t mode) {
+    return KeyedCall("io_start", block, keyNo, {{"key", keyNo}, {"flag", flag}, {"mode", mode}},
+                     [&](Connection&, OpenTable& t, int slot) -> int16_t {
+                         bool forward = mode == 1 || mode == 1025 || mode == 2049;
+                         bool backward = mode == 2 || mode == 1026 || mode == 2050;
+                         if ((flag != 0 && flag != -1) || (!forward && !backward)) return kBadArgument;
+
+                         // The bound serves this start only, whatever its key.
+                         Bound bound = std::move(t.bound);
+                         t.bound = {};
+                         std::string start = internal::KeyBytes(t.def->keys[slot], block.Buffer);
+                         storage::Range range;
+                         Position at;
+                         at.key = start;
+                         if (bound.set && bound.keyNo == keyNo) {
+                             // Covers min(B, S) .. max(B raised, S); forward from min(S, B raised), backward
+                             // from max(S, B).
+                             range.low = std::min(bound.low, start);
+                             range.high = std::max(bound.raised, start);
+                             at.key = forward ? std::min(start, bound.raised) : std::max(start, bound.low);
+                         }
+                         // Flag 0 takes the records equal to the start point; -1 passes them.
+                         bool atKey = flag == 0;
+                         at.bookmark = forward == atKey ? Position::kBefore : Position::kAfter;
+
+                         Browse& br = t.browse;
+                         if (!br.cursor || br.slot != slot) br.cursor = t.table->NewCursor(slot);
+                         br.slot = slot;
+                         br.range = range;
+                         br.cursor->Seek(at, range);
+                         br.started = true;
+                         br.hasCurrent = false;
+                         br.seenChanges = t.shared->changes;
+                         return kOk;
+                     });
+}
+
+int16_t io_next(TableControlBlock& block, int16_t lock) {
+    return TableCall("io_next", block, {{"lock", lock}},
+                     [&](Connection& c, OpenTable& t) { return Step(c, t, block, lock, true, "io_next"); });
+}
+
+int16_t io_prev(TableControlBlock& block, int16_t lock) {
+    return TableCall("io_prev", block, {{"lock", lock}},
+                     [&](Connection& c, OpenTable& t) { return Step(c, t, block, lock, false, "io_prev"); });
+}
+
+int16_t io_endstart(TableControlBlock& block) {
+    return TableCall("io_endstart", block, {}, [&](Connection&, OpenTable& t) {
+        t.browse.started = false;
+        t.browse.hasCurrent = false;
+        t.bound = {};
+        return kOk;
+    });
+}
+
+int16_t io_is_first(TableControlBlock& block) {
+    return Edge(block, false);
+}
+int16_t io_is_last(TableControlBlock& block) {
+    return Edge(block, true);
+}
+
+}  // namespace recordio

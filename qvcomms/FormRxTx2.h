@@ -1,0 +1,70 @@
+// The file transfer window of the serial cradle: sends a text file to the terminal and receives the
+// terminal's upload, showing where from, where to, the size, the status and the progress.
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+#include "Operation.h"
+#include "RecordTransfer.h"
+
+class QCloseEvent;
+class QLabel;
+class QProgressBar;
+
+namespace qvcomms {
+
+// Created once and reused; hidden between transfers. UI thread only.
+class TFrmRxTx2 : public QWidget, private TransferView {
+    Q_OBJECT
+
+  public:
+    explicit TFrmRxTx2(const Services& services, QWidget* parent = nullptr);
+    ~TFrmRxTx2() override;
+
+    // Receives file `fileNo` from the terminal on `port` into `fileName` (created or emptied). The
+    // serial leg of ReceiveData, which holds the operation gate: this call does not enter it.
+    void ReceiveFile(int fileNo, const std::string& fileName, const std::string& terminalId, int port);
+    // Sends the text file `fileName` to the terminal on `port`. Enters the operation gate; while
+    // another operation runs it is refused with Outcome::Busy after an error box.
+    void SendFile(int fileNo, const std::string& fileName, const std::string& terminalId, int port);
+
+    bool Busy() const { return transfer_->Running(); }
+
+  signals:
+    // Exactly once per ReceiveFile or SendFile, possibly before that call returns.
+    void Finished(const qvcomms::OperationResult& result);
+
+  protected:
+    // Closing the window while a transfer waits aborts it.
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void ShowTransfer(const std::string& fromDevice, const std::string& fromFile, const std::string& toDevice,
+                      const std::string& toFile) override;
+    void ShowStatus(const std::string& text) override;
+    void ShowFileSize(const std::string& text) override;
+    void ShowProgress(long long position, long long maximum) override;
+    void TransferEnded(const OperationResult& result) override;
+    // Shows the busy message and reports Outcome::Busy when a transfer runs or, with `enterGate`,
+    // another operation holds the gate; otherwise takes the gate as asked.
+    bool Refused(bool enterGate);
+
+    Services services_;
+    std::unique_ptr<SerialPort> port_;
+    std::unique_ptr<Timer> timer1_;
+    std::unique_ptr<RecordTransfer> transfer_;
+    bool holdsGate_ = false;
+
+    QLabel* lblFromDevice_;
+    QLabel* lblFromFile_;
+    QLabel* lblToDevice_;
+    QLabel* lblToFile_;
+    QLabel* lblFSize_;
+    QLabel* lblStatus_;
+    QProgressBar* progressBar1_;
+};
+
+}  // namespace qvcomms

@@ -1,0 +1,89 @@
+// What every terminal operation shares: its result, the rule of one operation at a time, how it
+// speaks to the user, and the services it is built from.
+#pragma once
+
+#include <QDateTime>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "SerialPort.h"
+#include "Timer.h"
+
+namespace qvcomms {
+
+enum class Outcome {
+    Succeeded,
+    Failed,    // the operation could not be done; `message` says why
+    TimedOut,  // the terminal stopped answering
+    Aborted,   // the user closed the operation's window
+    Busy,      // refused because another operation is running; nothing was touched
+};
+
+struct OperationResult {
+    Outcome outcome = Outcome::Succeeded;
+    // The text the user was shown (or, for the download, the log line that ended it); empty on
+    // success.
+    std::string message;
+    // The file the operation wrote for its caller, when it writes one (the export file).
+    std::string file;
+
+    bool ok() const { return outcome == Outcome::Succeeded; }
+};
+
+// Only one terminal operation runs at a time: the windows enter the gate when they start one and
+// leave it when it has ended. Not thread-safe.
+class OperationGate {
+  public:
+    // Returns false, changing nothing, when an operation is already running.
+    bool TryEnter() {
+        if (busy_) return false;
+        busy_ = true;
+        return true;
+    }
+    void Leave() { busy_ = false; }
+    bool Busy() const { return busy_; }
+
+  private:
+    bool busy_ = false;
+};
+
+inline constexpr const char* kBusyMessage = "Another Operation Is Running - Please Wait Until It Ends";
+
+// How operations tell the user things. Texts are single-byte program text; a CR in a text is a
+// line break.
+class UserMessages {
+  public:
+    virtual ~UserMessages() = default;
+    // A modal error box with one OK button (or a line on standard error in batch mode).
+    virtual void ShowError(const std::string& text) = 0;
+    // The same with the information icon.
+    virtual void ShowInformation(const std::string& text) = 0;
+    // The system's default sound.
+    virtual void Beep() = 0;
+};
+
+// Message boxes for interactive use.
+std::unique_ptr<UserMessages> NewDialogMessages();
+// Errors on standard error, information on standard output, no sound: batch mode never waits.
+std::unique_ptr<UserMessages> NewConsoleMessages();
+
+// What the operation windows are built from; the program passes the production set, tests their
+// fakes. Every member must be set and outlive the windows.
+struct Services {
+    UserMessages* messages = nullptr;
+    OperationGate* gate = nullptr;
+    std::function<std::unique_ptr<SerialPort>()> newPort;
+    std::function<std::unique_ptr<Timer>()> newTimer;
+    std::function<QDateTime()> now;
+};
+
+// QSerialPort ports named through `devicePattern`, QTimer timers and the local clock.
+Services ProductionServices(UserMessages& messages, OperationGate& gate,
+                            std::string devicePattern = std::string(kDefaultDevicePattern));
+
+// The port-open message of an operation: "Com Port Open Error - " + what failed, CR, the hint.
+std::string PortOpenMessage(const std::string& whatFailed);
+
+}  // namespace qvcomms

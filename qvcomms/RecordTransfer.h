@@ -1,0 +1,94 @@
+// The file transfers of the serial cradle: sending a text file to the terminal and receiving the
+// terminal's upload into a text file, as a state machine over an injected port and timer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Operation.h"
+#include "Protocol.h"
+#include "SerialPort.h"
+#include "TextFile.h"
+#include "Timer.h"
+
+namespace qvcomms {
+
+// Silence allowed after the PC's own last transmission.
+inline constexpr int kTransferTimeoutMs = 5000;
+
+// What the transfer shows; the transfer window implements it.
+class TransferView {
+  public:
+    virtual ~TransferView() = default;
+    // The transfer has begun: show the window with where the file comes from and goes to.
+    virtual void ShowTransfer(const std::string& fromDevice, const std::string& fromFile,
+                              const std::string& toDevice, const std::string& toFile) = 0;
+    virtual void ShowStatus(const std::string& text) = 0;
+    virtual void ShowFileSize(const std::string& text) = 0;
+    virtual void ShowProgress(long long position, long long maximum) = 0;
+    // The transfer has ended and its message, if any, has been shown.
+    virtual void TransferEnded(const OperationResult& result) = 0;
+};
+
+// One transfer at a time. The port, timer, messages and view are borrowed and must outlive the
+// transfer. Everything runs on the UI thread: bytes come in through PortBytes, the time-out
+// through the timer's callback.
+class RecordTransfer final : private PortListener {
+  public:
+    RecordTransfer(SerialPort& port, Timer& timeout, UserMessages& messages, TransferView& view);
+    ~RecordTransfer() override;
+
+    // Receives one file from the terminal into `fileName`, which is created or emptied. Ends, now or
+    // later, with exactly one view.TransferEnded. REQUIRES: !Running().
+    void StartReceive(int fileNo, const std::string& fileName, const std::string& terminalId, int portNo);
+    // Sends the text file `fileName`: a header, one data record per non-empty line, a trailer.
+    // Ends with exactly one view.TransferEnded. REQUIRES: !Running().
+    void StartSend(int fileNo, const std::string& fileName, const std::string& terminalId, int portNo);
+    // The user gave up: ends a running transfer as aborted.
+    void Abort();
+
+    bool Running() const { return running_; }
+    TransferState state() const;
+
+  private:
+    enum class Direction { Receive, Send };
+    enum class Step { Continue, StopReading };
+
+    // Sets up a transfer and opens the port; false when the open failed and the transfer ended.
+    bool Begin(Direction direction, const std::string& terminalId, int portNo);
+    void PortBytes(std::string_view bytes) override;
+    Step OnReply(char byte);
+    void OnFrameByte(char byte);
+    void HandleReceivedFrame(const std::string& frame);
+    void HandleUploadHeader(std::string_view body);
+    void HandleUploadData(std::string_view body);
+    void SendNextLine();
+    void SendRecord(const std::string& recordText);
+    void SendStored(const std::string& recordText);
+    void SendChar(char byte);
+    void Retry();  // counts one NAK exchange; ends the transfer past the bound
+    void InvalidData();
+    void OnTimeout();
+    void Finish(Outcome outcome, const std::string& message = {});
+
+    SerialPort& port_;
+    Timer& timeout_;
+    UserMessages& messages_;
+    TransferView& view_;
+
+    bool running_ = false;
+    Direction direction_ = Direction::Receive;
+    FrameCollector collector_;  // receive direction only
+    std::string terminalId_;
+    std::string lastSent_;  // record text of the last header, data or trailer sent
+    bool trailerSent_ = false;
+    int retries_ = 0;  // NAK exchanges in a row for the current frame
+    long long barPosition_ = 0;
+    long long barMaximum_ = 0;
+    FilePtr receiveFile_;             // receive direction: the file being written
+    std::vector<std::string> lines_;  // send direction: the non-empty lines of the file
+    std::size_t nextLine_ = 0;
+};
+
+}  // namespace qvcomms

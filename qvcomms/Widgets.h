@@ -1,0 +1,30 @@
+// Small helpers the operation windows share.
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+namespace qvcomms {
+
+// Program text (single-byte) and local file names for a widget.
+QString ToQt(const std::string& text);
+
+// A bold caption label.
+QLabel* Caption(const QString& text);
+
+// Shows `text` in `label`, shortened in the middle to the label's minimum width; the whole text is
+// the label's tool tip.
+void SetElidedText(QLabel* label, const std::string& text);
+
+// Position of `maximum`; a maximum of 0 shows an empty bar.
+void SetProgress(QProgressBar* bar, long long position, long long maximum);
+
+// Shows the window centred on its screen, in front.
+void ShowCentredOnTop(QWidget* window);
+
+}  // namespace qvcomms

@@ -1,0 +1,274 @@
+// The operations against a terminal simulated on a pseudo-terminal pair, through the production
+// serial port and timers: the exact bytes on the wire and the line settings.
+#include <gtest/gtest.h>
+
+#include <termios.h>
+
+#include <filesystem>
+
+#include "Fakes.h"
+#include "FormDownloadApl2.h"
+#include "FormFiles.h"
+#include "FormReFormatTextFile.h"
+#include "FormRxTx2.h"
+#include "FormSetTermDateTime2.h"
+#include "ReceiveData.h"
+#include "TerminalSimulator.h"
+
+namespace qvcomms {
+namespace {
+
+using test::Hex;
+using test::kAck;
+using test::kNak;
+using test::kStx;
+using test::ReadFile;
+using test::TerminalSimulator;
+using test::TestFrame;
+using test::WaitFor;
+using test::WriteFile;
+
+const std::string ACKs(1, kAck);
+const std::string NAKs(1, kNak);
+
+// The production port, noting the line settings asked of it: a pseudo-terminal keeps the speed,
+// stop bits and flow control it is given but always reports 8 data bits and no parity.
+class NotingPort final : public SerialPort {
+  public:
+    NotingPort(std::unique_ptr<SerialPort> port, std::optional<LineSettings>* asked)
+        : port_(std::move(port)), asked_(asked) {}
+    bool Open(int portNo, const LineSettings& line, std::string* error) override {
+        *asked_ = line;
+        return port_->Open(portNo, line, error);
+    }
+    void Close() override { port_->Close(); }
+    bool IsOpen() const override { return port_->IsOpen(); }
+    bool Write(std::string_view bytes) override { return port_->Write(bytes); }
+    void Purge() override { port_->Purge(); }
+    void SetListener(PortListener* listener) override { port_->SetListener(listener); }
+
+  private:
+    std::unique_ptr<SerialPort> port_;
+    std::optional<LineSettings>* asked_;
+};
+
+class SimulatorTest : public ::testing::Test, protected test::WithQtApp {
+  protected:
+    void SetUp() override {
+        services.messages = &messages;
+        services.gate = &gate;
+        services.newPort = [this] {
+            return std::make_unique<NotingPort>(NewQtSerialPort(TerminalSimulator::DevicePattern()), &asked);
+        };
+        services.newTimer = [] { return NewQtTimer(0.2); };  // every wait a fifth as long
+        services.now = [] { return QDateTime(QDate(2024, 2, 1), QTime(12, 34, 56)); };
+    }
+
+    template <typename Op>
+    OperationResult Run(Op& op, const std::function<void()>& start) {
+        std::optional<OperationResult> result;
+        auto c = QObject::connect(&op, &Op::Finished, [&](const OperationResult& r) { result = r; });
+        start();
+        EXPECT_TRUE(WaitFor([&] { return result.has_value(); })) << "the operation never ended";
+        QObject::disconnect(c);
+        return result.value_or(OperationResult{Outcome::Failed, "no result", {}});
+    }
+
+    // The line as the terminal saw it while the operation ran.
+    void ExpectLine(speed_t speed, int dataBits, Parity parity) {
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_EQ(cfgetospeed(&*seen), speed);
+        EXPECT_EQ(seen->c_cflag & CSTOPB, 0u);
+        EXPECT_EQ(seen->c_cflag & CRTSCTS, 0u);
+        EXPECT_EQ(seen->c_iflag & (IXON | IXOFF), 0u);
+        ASSERT_TRUE(asked.has_value());
+        EXPECT_EQ(asked->baud, static_cast<int>(speed == B9600 ? 9600 : 19200));
+        EXPECT_EQ(asked->dataBits, dataBits);
+        EXPECT_EQ(asked->parity, parity);
+        EXPECT_EQ(asked->stopBits, 1);
+    }
+    void NoteLine() {
+        if (!seen) seen = terminal.slaveSettings();
+    }
+
+    std::optional<LineSettings> asked;
+    std::optional<termios> seen;
+    test::RecordingMessages messages;
+    OperationGate gate;
+    Services services;
+    test::TempDir dir;
+    TerminalSimulator terminal;
+};
+
+TEST_F(SimulatorTest, SendWithANakOnTheHeaderAndAnEmptyMiddleLine) {
+    std::string name = dir.path() + "PICKLIST.TXT";
+    WriteFile(name, "A0001\r\n\r\nC0003\r\n");
+    TFrmRxTx2 window(services);
+    terminal.onMessage = [&](const std::string&) {
+        NoteLine();
+        terminal.Write(terminal.messages().size() == 1 ? NAKs : ACKs);
+    };
+    OperationResult r = Run(window, [&] { window.SendFile(1, name, "zzzzzz", terminal.portNumber()); });
+    EXPECT_TRUE(r.ok()) << r.message;
+    std::string header = TestFrame("zzzzzz02     2      161");
+    EXPECT_EQ(Hex(terminal.wire()), Hex(header + header + TestFrame("zzzzzz03A0001") +
+                                        TestFrame("zzzzzz03C0003") + TestFrame("zzzzzz04")));
+    ExpectLine(B9600, 8, Parity::Odd);
+    EXPECT_TRUE(messages.errors.empty());
+}
+
+TEST_F(SimulatorTest, SendOfAFileWhoseLinesAreAllEmpty) {
+    std::string name = dir.path() + "PICKLIST.TXT";
+    WriteFile(name, "\r\n\r\n");
+    TFrmRxTx2 window(services);
+    terminal.onMessage = [&](const std::string&) { terminal.Write(ACKs); };
+    OperationResult r = Run(window, [&] { window.SendFile(1, name, "zzzzzz", terminal.portNumber()); });
+    EXPECT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(Hex(terminal.wire()), Hex(TestFrame("zzzzzz02     0       41") + TestFrame("zzzzzz04")));
+}
+
+// A terminal holding `records` that answers the PC's request, garbling the check byte of the record
+// numbered `garble` (1-based) the first time, and going silent after `silentAfter` records.
+void PlayUpload(TerminalSimulator& terminal, std::vector<std::string> records, std::size_t garble = 0,
+                std::size_t silentAfter = SIZE_MAX) {
+    auto next = std::make_shared<std::size_t>(0);
+    auto garbled = std::make_shared<bool>(false);
+    terminal.onMessage = [&terminal, records, garble, silentAfter, next, garbled](const std::string& m) {
+        auto frameOf = [&](std::size_t i) {
+            if (i == 0)
+                return TestFrame("zzzzzz05" + std::string(5, ' ') + std::to_string(records.size()) +
+                                 "    1234");
+            if (i <= records.size()) return TestFrame("zzzzzz06" + records[i - 1]);
+            return TestFrame("zzzzzz07");
+        };
+        if (m[0] == kStx) {  // the request
+            terminal.Write(frameOf(0));
+            return;
+        }
+        if (m == NAKs) {
+            terminal.Write(frameOf(*next));
+            return;
+        }
+        if (*next > records.size() || *next >= silentAfter) return;
+        std::string f = frameOf(++*next);
+        if (*next == garble && !*garbled) {
+            *garbled = true;
+            f.back() ^= 0x20;
+        }
+        terminal.Write(f);
+    };
+}
+
+class ReceiveOverPty : public SimulatorTest {
+  protected:
+    TFrmFiles files{messages};
+    TFrmReFormatTextFile reformat{files, messages};
+    std::optional<TFrmRxTx2> rxTx;
+    std::optional<ReceiveData> receive;
+
+    void SetUp() override {
+        SimulatorTest::SetUp();
+        rxTx.emplace(services);
+        receive.emplace(*rxTx, reformat, services);
+    }
+    OperationResult Receive() {
+        return Run(*receive, [&] { receive->Start(terminal.portNumber(), "F734", dir.path()); });
+    }
+    std::vector<std::string> Files() {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(e.path().filename().string());
+        return names;
+    }
+};
+
+TEST_F(ReceiveOverPty, BadCheckByteIsNakedTheResendAcceptedAndTheExportWritten) {
+    PlayUpload(terminal,
+               {"A123456789012ITEM DESCRIPTION       42", "B", "C000000000003CAF\xff, \"DU\" NORD     7"}, 2);
+    OperationResult r = Receive();
+    ASSERT_TRUE(r.ok()) << r.message;
+    std::string request = TestFrame("zzzzzz010");
+    EXPECT_EQ(Hex(terminal.wire()), Hex(request + ACKs + ACKs + NAKs + ACKs + ACKs + ACKs));
+    EXPECT_EQ(r.file, dir.path() + "QVUpload010224123456.TXT");
+    EXPECT_EQ(Files(), std::vector<std::string>{"QVUpload010224123456.TXT"});
+    EXPECT_EQ(ReadFile(r.file),
+              "A,123456789012,\"ITEM DESCRIPTION\",\"42\"\r\n"
+              "B,,\"\",\"\"\r\n"
+              "C,000000000003,\"CAF\xff, \"\"DU\"\" NORD\",\"7\"\r\n");
+}
+
+TEST_F(ReceiveOverPty, TimeOutAfterTwoOfFiveRecordsExportsNothing) {
+    PlayUpload(terminal, {"R1", "R2", "R3", "R4", "R5"}, 0, /*silentAfter=*/2);
+    OperationResult r = Receive();
+    EXPECT_EQ(r.outcome, Outcome::TimedOut);
+    EXPECT_EQ(Hex(terminal.wire()), Hex(TestFrame("zzzzzz010") + ACKs + ACKs + ACKs));
+    EXPECT_TRUE(Files().empty());
+    EXPECT_EQ(messages.errors,
+              (std::vector<std::string>{"Timeout - No Response from PDT - File Transfer Failed",
+                                        "Receive Failed - No Export File Written"}));
+}
+
+TEST_F(SimulatorTest, ClockFrameAndANakResend) {
+    TFrmSetTermDateTime2 window(services);
+    terminal.onMessage = [&](const std::string&) {
+        NoteLine();
+        terminal.Write(terminal.messages().size() == 1 ? NAKs : ACKs);
+    };
+    OperationResult r = Run(window, [&] { window.SetTerminalClock("zzzzzz", terminal.portNumber()); });
+    EXPECT_TRUE(r.ok()) << r.message;
+    std::string frame = "02 7A 7A 7A 7A 7A 7A 30 39 31 32 33 34 35 36 30 31 30 32 32 34 03 08";
+    EXPECT_EQ(Hex(terminal.wire()), frame + " " + frame);
+    ExpectLine(B9600, 8, Parity::Odd);
+    EXPECT_EQ(messages.information, std::vector<std::string>{"Date and Time Set OK"});
+}
+
+TEST_F(SimulatorTest, DownloadAt7E1WithANakOnAMiddleLine) {
+    std::string name = dir.path() + "QV-734V2.HEX";
+    WriteFile(name, ":LINE1\r\n:LINE2\r\n:LINE3");
+    terminal.setMode(TerminalSimulator::Mode::Lines);
+    TFrmDownloadApl2 window(services);
+    terminal.onMessage = [&](const std::string&) {
+        NoteLine();
+        terminal.Write(terminal.messages().size() == 2 ? NAKs : ACKs);
+    };
+    OperationResult r = Run(window, [&] { window.DownloadProgram(name, terminal.portNumber()); });
+    EXPECT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(terminal.wire(), ":LINE1\r\n:LINE2\r\n:LINE2\r\n:LINE3\r\n");
+    ExpectLine(B19200, 7, Parity::Even);
+    QStringList log = window.logLines();
+    EXPECT_TRUE(log.contains("NAK Received - Retrying"));
+    EXPECT_TRUE(log.contains("Download Complete"));
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(SimulatorTest, DownloadAbortsOnTwoBytesAtOnce) {
+    std::string name = dir.path() + "QV-734V2.HEX";
+    WriteFile(name, ":LINE1\r\n:LINE2\r\n");
+    terminal.setMode(TerminalSimulator::Mode::Lines);
+    TFrmDownloadApl2 window(services);
+    terminal.onMessage = [&](const std::string&) { terminal.Write(ACKs + NAKs); };
+    OperationResult r = Run(window, [&] { window.DownloadProgram(name, terminal.portNumber()); });
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_EQ(terminal.wire(), ":LINE1\r\n");
+    QStringList log = window.logLines();
+    int at = static_cast<int>(log.indexOf("UNEXPECTED Rx DATA"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(log.mid(at).join("|").toStdString(), "UNEXPECTED Rx DATA|Download Aborted|Closing " + name +
+                                                       "|Closing COM" +
+                                                       std::to_string(terminal.portNumber()));
+}
+
+TEST_F(SimulatorTest, PortThatDoesNotExist) {
+    services.newPort = [this] { return NewQtSerialPort(dir.path() + "no-such-tty%d"); };
+    TFrmRxTx2 window(services);
+    std::string name = dir.path() + "PICKLIST.TXT";
+    WriteFile(name, "A\n");
+    OperationResult r = Run(window, [&] { window.SendFile(1, name, "zzzzzz", 1); });
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_EQ(messages.errors, std::vector<std::string>{"Com Port Open Error - File Transfer Failed\r"
+                                                        "Wrong COM Port? - Check in Tools/Options"});
+    EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace qvcomms

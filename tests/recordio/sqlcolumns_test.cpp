@@ -1,0 +1,225 @@
+// The SQL side of the store: FILE and FRZ columns that SQL statements read and change, and the
+// SQL functions the raw-column statements use.
+#include <sqlite3.h>
+
+#include "recordio/sqlaccess.h"
+#include "store_fixture.h"
+
+namespace storetest {
+namespace {
+
+std::string Hex(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex.push_back(kDigits[c >> 4]);
+        hex.push_back(kDigits[c & 15]);
+    }
+    return hex;
+}
+
+std::string Padded(std::string s, size_t n) {
+    s.resize(n, ' ');
+    return s;
+}
+
+class SqlSide : public StoreTest {
+  protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        std::string error;
+        sql_ = OpenSqlConnection(error);
+        ASSERT_NE(sql_, nullptr) << error;
+    }
+    void TearDown() override {
+        sqlite3_close(sql_);
+        StoreTest::TearDown();
+    }
+    // The first column of every row as its bytes, "NULL" for a null; "error: ..." when it fails.
+    std::vector<std::string> Query(const std::string& statement) {
+        std::vector<std::string> rows;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(sql_, statement.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            return {std::string("error: ") + sqlite3_errmsg(sql_)};
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (sqlite3_column_count(st) == 0) continue;
+            const void* p = sqlite3_column_blob(st, 0);
+            rows.push_back(sqlite3_column_type(st, 0) == SQLITE_NULL
+                               ? "NULL"
+                               : std::string(static_cast<const char*>(p), sqlite3_column_bytes(st, 0)));
+        }
+        if (rc != SQLITE_DONE) rows = {std::string("error: ") + sqlite3_errmsg(sql_)};
+        sqlite3_finalize(st);
+        return rows;
+    }
+    std::string One(const std::string& statement) {
+        auto rows = Query(statement);
+        return rows.size() == 1 ? rows[0] : "rows: " + std::to_string(rows.size());
+    }
+
+    // A file part with its three disposition copies and internal number.
+    Block& FilePart(Block& f, std::string_view no, std::string_view part, std::string_view internalNo,
+                    std::string_view code) {
+        return f.Clear()
+            .Set(0, 20, no)
+            .Set(1028, 4, part)
+            .Set(84, 8, internalNo)
+            .Set(20, 3, code)
+            .Set(23, 1, "x")
+            .Set(92, 3, code)
+            .Set(1041, 3, code);
+    }
+
+    sqlite3* sql_ = nullptr;
+};
+STORE_TEST_SUITE(SqlSide);
+
+TEST_P(SqlSide, FreezeStatementsOnFileColumnsChangeWhatAFileReadShows) {
+    Block f = Opened("FILE");
+    ASSERT_EQ(FilePart(f, "F-1", "0001", "00000042", "003").Add(), kOk);
+    ASSERT_EQ(FilePart(f, "O'Brien", "0002", "00000043", "001").Add(), kOk);
+
+    // The raw-column statements: numbers padded to their width, hex text through HEXTORAW.
+    std::string byNumber = " FROM tst_file WHERE file_no = HEXTORAW('" + Hex(Padded("O'Brien", 20)) +
+                           "') AND file_part_no = HEXTORAW('" + Hex("0002") + "')";
+    EXPECT_EQ(One("SELECT HEXTOCHAR(RAWTOHEX(file_internal_no))" + byNumber), "00000043");
+    std::string where = " WHERE file_internal_no = HEXTORAW('" + Hex("00000042") + "')";
+    std::string key7 = One("SELECT HEXTOCHAR(RAWTOHEX(file_key7)) FROM tst_file" + where);
+    ASSERT_EQ(key7, "003" + Padded("F-1", 20) + "0001");
+
+    std::string new7 = "007" + key7.substr(3), new2 = "007 " + key7.substr(3);
+    ASSERT_EQ(Query("UPDATE tst_file SET file_key7 = HEXTORAW('" + Hex(new7) + "'), file_key5 = HEXTORAW('" +
+                    Hex(new7) + "'), file_key2 = HEXTORAW('" + Hex(new2) + "')" + where),
+              std::vector<std::string>{});
+
+    Block g = Opened("FILE");
+    g.Set(0, 20, "F-1").Set(1028, 4, "0001");
+    ASSERT_EQ(g.Read(0), kOk);
+    EXPECT_EQ(g.Get(20, 4), "007 ");
+    EXPECT_EQ(g.Get(92, 3), "007");
+    EXPECT_EQ(g.Get(1041, 3), "007");
+    EXPECT_EQ(g.Text(84, 8), "00000042");
+
+    // The key index follows the SQL update: key 7 now lists the part among the frozen ones.
+    g.Clear().Set(1041, 3, "007");
+    ASSERT_EQ(g.Start(7, 0, 1025), kOk);
+    ASSERT_EQ(g.Next(), kOk);
+    EXPECT_EQ(g.Text(0, 20), "F-1");
+    g.End();
+
+    // Plain text compares and updates work on the same columns.
+    ASSERT_EQ(Query("UPDATE tst_file SET file_key2 = '005' || substr(file_key2, 4) WHERE file_internal_no = "
+                    "'00000042'"),
+              std::vector<std::string>{});
+    g.Clear().Set(0, 20, "F-1").Set(1028, 4, "0001");
+    ASSERT_EQ(g.Read(0), kOk);
+    EXPECT_EQ(g.Get(20, 4), "005 ");
+}
+
+TEST_P(SqlSide, FileRewriteRefreshesTheKeyColumns) {
+    Block f = Opened("FILE");
+    ASSERT_EQ(FilePart(f, "F-\xE9", "0001", "00000042", "001").Add(), kOk);
+    f.Clear().Set(0, 20, "F-\xE9").Set(1028, 4, "0001");
+    ASSERT_EQ(f.Read(0, 1), kOk);
+    f.Set(20, 3, "003").Set(92, 3, "004").Set(1041, 3, "005");
+    ASSERT_EQ(f.Rewrite(), kOk);
+    ASSERT_EQ(f.Unlock(), kOk);
+
+    std::string tail = Padded("F-\xE9", 20) + "0001";
+    EXPECT_EQ(One("SELECT file_key2 FROM tst_file"), "003x" + tail);
+    EXPECT_EQ(One("SELECT file_key5 FROM tst_file"), "004" + tail);
+    EXPECT_EQ(One("SELECT file_key7 FROM tst_file"), "005" + tail);
+    EXPECT_EQ(One("SELECT typeof(file_key7) FROM tst_file"), "text");
+    EXPECT_EQ(One("SELECT RAWTOHEX(file_no) FROM tst_file"), Hex(Padded("F-\xE9", 20)));
+    EXPECT_EQ(One("SELECT HEXTOCHAR(RAWTOHEX(file_no)) FROM tst_file"), Padded("F-\xC3\xA9", 21));
+    EXPECT_EQ(One("SELECT file_part_no || '|' || file_internal_no FROM tst_file"), "0001|00000042");
+}
+
+TEST_P(SqlSide, ARowInsertedBySqlReadsAsAFreezeRecord) {
+    Opened("FILE");  // FILE brings its freeze history table with it
+    std::string reason = "Held for the \"audit\", it's urgent";
+    auto insert = [&](const char* type, const char* date, const char* prev) {
+        return Query(
+            "INSERT INTO tst_frz (bookmark, frz_type, frz_subtype, frz_internal_no, frz_date, frz_time, "
+            "frz_user_id, frz_reason, frz_prev_disposition) VALUES (nextval('tst_frz_seq'), HEXTORAW('" +
+            Hex(type) + "'), HEXTORAW('46'), HEXTORAW('" + Hex("00000042") + "'), to_date('" + date +
+            "'), HEXTORAW('" + Hex("1432") + "'), HEXTORAW('" + Hex("jsmith") + "'), HEXTORAW('" +
+            Hex(reason) + "'), HEXTORAW('" + Hex(prev) + "'))");
+    };
+    ASSERT_EQ(insert("F", "05-MAR-2024", "003"), std::vector<std::string>{});
+    ASSERT_EQ(insert("U", "06-Mar-2024", "007"), std::vector<std::string>{});
+    EXPECT_EQ(Query("SELECT bookmark FROM tst_frz ORDER BY bookmark"), (std::vector<std::string>{"1", "2"}));
+
+    // Statement E and the details view's query.
+    EXPECT_EQ(One("SELECT HEXTOCHAR(RAWTOHEX(frz_prev_disposition)) FROM tst_frz WHERE bookmark = "
+                  "(SELECT max(bookmark) FROM tst_frz WHERE frz_internal_no = HEXTORAW('" +
+                  Hex("00000042") + "') AND upper(HEXTOCHAR(RAWTOHEX(frz_type))) = 'F')"),
+              "003");
+    EXPECT_EQ(Query("SELECT HEXTOCHAR(RAWTOHEX(frz_type)) FROM tst_frz ORDER BY frz_date DESC"),
+              (std::vector<std::string>{"U", "F"}));
+
+    Block frz = Opened("FRZ");
+    int32_t first = 1;
+    ASSERT_EQ(io_readrec(frz.b, first, 0), kOk);
+    EXPECT_EQ(frz.Get(0, 2), "FF");
+    EXPECT_EQ(frz.Get(2, 8), "00000042");
+    EXPECT_EQ(frz.Get(10, 4), Date(2024, 3, 5));
+    EXPECT_EQ(frz.Get(14, 4), "1432");
+    EXPECT_EQ(frz.Get(18, 30), Padded("jsmith", 30));
+    EXPECT_EQ(frz.Get(48, 255), Padded(reason, 255));
+    EXPECT_EQ(frz.Get(303, 10), Padded("003", 10));
+    EXPECT_EQ(frz.Get(313, 20), std::string(20, ' ')) << "bytes no column holds read as blanks";
+
+    // The store's own adds and the sequence share the table's record numbers.
+    ASSERT_EQ(frz.Clear().Set(0, 1, "F").Set(10, 4, Date(2024, 4, 1)).Add(), kOk);
+    EXPECT_EQ(frz.Bookmark(), 3);
+    EXPECT_EQ(One("SELECT nextval('tst_frz_seq')"), "4");
+    EXPECT_EQ(One("SELECT frz_date || '/' || frz_type FROM tst_frz WHERE bookmark = 3"), "2024-04-01/F");
+}
+
+TEST_P(SqlSide, SqlFunctions) {
+    struct Case {
+        const char* expression;
+        std::string want;
+    } cases[] = {
+        {"RAWTOHEX('A' || char(233))", "41C3A9"},  // bytes of the UTF-8 text SQL gave it
+        {"RAWTOHEX(HEXTORAW('41e9'))", "41E9"},
+        {"typeof(HEXTORAW('4142'))", "text"},
+        {"HEXTORAW('4142') = 'AB'", "1"},
+        {"HEXTOCHAR('41E980')", "A\xC3\xA9\xE2\x82\xAC"},
+        {"HEXTOCHAR('')", ""},
+        {"HEXTORAW('4G')", "error: HEXTORAW: not hexadecimal text"},
+        {"HEXTOCHAR('414')", "error: HEXTOCHAR: not hexadecimal text"},
+        {"RAWTOHEX(NULL) IS NULL AND HEXTORAW(NULL) IS NULL AND HEXTOCHAR(NULL) IS NULL", "1"},
+        {"to_date('05-MAR-2024')", "2024-03-05"},
+        {"to_date('31-dec-9999')", "9999-12-31"},
+        {"to_date('2024-02-29')", "2024-02-29"},
+        {"to_date('29-FEB-2023')", "error: to_date: not a date"},
+        {"to_date('05-XYZ-2024')", "error: to_date: not a date"},
+        {"nextval('tst_frz_seq') || nextval('other_seq') || nextval('OTHER_SEQ')", "112"},
+        {"nextval('bad name')", "error: nextval: not a sequence name"},
+    };
+    Opened("FILE");
+    for (const Case& c : cases)
+        EXPECT_EQ(One(std::string("SELECT ") + c.expression), c.want) << c.expression;
+}
+
+TEST_P(SqlSide, ATableStoredWithOtherKeysIsRefusedNotMisread) {
+    Block box = Opened("BOX");
+    ASSERT_EQ(box.Close(), kOk);
+    ASSERT_EQ(Query("UPDATE boxwell_tables SET layout = 'k0u(0,10a;)' WHERE name = 'tst_box'"),
+              std::vector<std::string>{});
+    EXPECT_EQ(box.Open(), kOpenRefused);
+}
+
+TEST_P(SqlSide, OpeningNeedsAnSqliteDatabase) {
+    ChangeSettings([](InstallationSettings& s) { s.engine = "postgres"; });
+    std::string error;
+    EXPECT_EQ(OpenSqlConnection(error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace storetest
