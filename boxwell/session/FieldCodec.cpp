@@ -322,7 +322,7 @@ FieldValue DateFromBytes(std::string_view raw) {
     const int64_t year = std::stoll(digits);
     auto day = vb::Date::DayNumber(year, code[2], code[3]);
     if (!day || *day > vb::Date::kMaxSerial) return FieldValue(" ");
-    if (*day < vb::Date::kMinSerial) vb::Raise(vb::kInvalidProcedureCall, "Date before the year 100");
+    if (*day < vb::Date::kMinSerial) vb::Raise(vb::kInvalidProcedureCall);  // before the year 100
     return FieldValue(vb::Date::FromSerial(static_cast<double>(*day)));
 }
 
