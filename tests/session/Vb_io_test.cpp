@@ -129,11 +129,10 @@ void SetFileKey(const std::string& no, const std::string& part) {
     Vb_io::SetField(Fld::FILE_PartNo, part);
 }
 
-std::string Disposition(const std::string& no, const std::string& part) {
-    Vb_io::ClearRecord(Tbl::FILE);
-    SetFileKey(no, part);
-    Vb_io::vb_io_read(Tbl::FILE, 0, 0);
-    return IoStatus == 0 ? Vb_io::GetText(Fld::FILE_Disposition) : "status " + std::to_string(IoStatus);
+// The disposition of a file part as stored, or "missing".
+std::string Disposition(RecordFixture& fx, const std::string& no, const std::string& part) {
+    if (!fx.Read(Tbl::FILE, 0, {{Fld::FILE_FileNo, no}, {Fld::FILE_PartNo, part}})) return "missing";
+    return Vb_io::GetText(Fld::FILE_Disposition);
 }
 
 // ---- Blocks, codes and connections -------------------------------------------------------------
@@ -277,11 +276,11 @@ TEST(Directory, AnOpenTableKeepsTheDataSetItWasOpenedIn) {
 
     fx.Open(Tbl::FILE);
     Vb_io::vb_io_setDirectory(modMain::DbHandle, "data", "std");
-    EXPECT_EQ(Disposition("MINE", "0001"), "001");
-    EXPECT_EQ(Disposition("STD", "0001"), "status 4");
+    EXPECT_EQ(Disposition(fx, "MINE", "0001"), "001");
+    EXPECT_EQ(Disposition(fx, "STD", "0001"), "missing");
     Vb_io::vb_io_close(Tbl::FILE);
     Vb_io::vb_io_open(Tbl::FILE, "");
-    EXPECT_EQ(Disposition("STD", "0001"), "002");
+    EXPECT_EQ(Disposition(fx, "STD", "0001"), "002");
     Vb_io::vb_io_close(Tbl::FILE);
     Vb_io::vb_io_setDirectory(modMain::DbHandle, modMain::DatabaseDir, modMain::DbPrefix);
 }
@@ -400,10 +399,10 @@ TEST_F(Browsing, DeletingScanDropsSomeRecordsAndReleasesTheRest) {
         return true;
     };
     RangeBrowse(b);
-    EXPECT_EQ(Disposition("F1", "0001"), "status 4");
-    EXPECT_EQ(Disposition("F1", "0002"), "001");
-    EXPECT_EQ(Disposition("F1", "0003"), "status 4");
-    EXPECT_EQ(Disposition("F2", "0001"), "001");
+    EXPECT_EQ(Disposition(fx, "F1", "0001"), "missing");
+    EXPECT_EQ(Disposition(fx, "F1", "0002"), "001");
+    EXPECT_EQ(Disposition(fx, "F1", "0003"), "missing");
+    EXPECT_EQ(Disposition(fx, "F2", "0001"), "001");
     OtherUser other("FILE");
     EXPECT_EQ(other.LockFile("F1", "0002"), 0);  // the kept record was released
 }
@@ -428,7 +427,7 @@ TEST_F(Updating, ReadWithLockChangeRewriteUnlocks) {
             return true;
         });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(Disposition("F1", "0001"), "003");
+    EXPECT_EQ(Disposition(fx, "F1", "0001"), "003");
     OtherUser other("FILE");
     EXPECT_EQ(other.LockFile("F1", "0001"), 0);
 }
@@ -446,7 +445,7 @@ TEST_F(Updating, ARecordLockedByAnotherUserAnswers84AndStaysUnchanged) {
     EXPECT_EQ(status, Vb_io::RecordInUse);
     EXPECT_FALSE(changed);
     other.UnlockAll();
-    EXPECT_EQ(Disposition("F1", "0001"), "001");
+    EXPECT_EQ(Disposition(fx, "F1", "0001"), "001");
 }
 
 TEST_F(Updating, AnAbandonedUpdateUnlocks) {
@@ -469,7 +468,7 @@ TEST_F(Updating, AFailedRewriteKeepsItsStatusAndStillUnlocks) {
     EXPECT_EQ(IoStatus, Vb_io::DuplicateKey);
     OtherUser other("FILE");
     EXPECT_EQ(other.LockFile("F1", "0001"), 0);
-    EXPECT_EQ(Disposition("F2", "0001"), "001");
+    EXPECT_EQ(Disposition(fx, "F2", "0001"), "001");
 }
 
 TEST_F(Updating, UpdateByBookmark) {
