@@ -1,0 +1,62 @@
+// Error reporting, trace lines and traced message boxes; the help calls.
+//
+// Trace lines go to the record store's trace facility, which writes them only once start-up has
+// switched tracing on. Message-box lines go to channel 6, every other line to channel 8.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <variant>
+
+#include "ui/vberror.h"
+
+namespace General {
+
+// The application title: a message box shown without a title of its own carries it. Start-up
+// also gives it to the UI layer (ui::App().Title) for the forms' own message boxes.
+inline constexpr const char* AppTitle = "Vurazeviv";
+
+// Message box styles used with these routines.
+inline constexpr int16_t kStylePlain = 0;           // OK button, no icon
+inline constexpr int16_t kStyleSystemModal = 4096;  // OK button, system modal
+
+// Reports the run-time error being handled: call it from the catch block of a procedure that
+// traps errors, with the source unit's name in upper case ("MAIN") and the procedure's name
+// ("init"). Beeps, shows the report in a message box and traces it. Error 7 shows the
+// too-many-forms text instead. The error is neither cleared nor resumed: the caller decides.
+// Failures while showing or tracing reach the caller.
+void HandleError(const std::string& sourceFile, const std::string& procedure);
+// The same for an error the caller holds.
+void HandleError(const vb::RuntimeError& error, const std::string& sourceFile, const std::string& procedure);
+// The report text of an error: "<environment> Run Time Error: <n> <description> in <file>-<proc>".
+std::string ErrorReportText(const vb::RuntimeError& error, const std::string& sourceFile,
+                            const std::string& procedure);
+
+// Traces "MsgBox: <title>: <text>" on channel 6, then shows the box (an empty title shows the
+// application title). The box's answer is dropped.
+void ShowMsg(const std::string& text, int16_t style, const std::string& title);
+
+// One trace line on channel 8, the text as it is.
+void TraceMsg(const std::string& text);
+
+// A help context: a number, or a text that may read as one.
+using HelpContext = std::variant<double, std::string>;
+
+// Shows help for `context` (help command 1 shows a context's topic). An empty `helpFile` is
+// replaced by the application's help file, also in the caller's variable. A numeric context is
+// passed as the nearest 32-bit integer, any other as 0. A refused call and run-time errors are
+// reported here; the call always returns.
+void DisplayHelp(int32_t window, int16_t command, const HelpContext& context, std::string& helpFile);
+// Quits help for the application's help file (help command 2); the result is ignored.
+void CloseHelp(int32_t window);
+// Frees a run-time library loaded under that file name. No such libraries are loaded on this
+// platform: nothing to do.
+void UnloadLibrary(const std::string& libraryName);
+
+// Where trace lines go: (channel, text). Empty puts back the record store's trace facility.
+// Returns the sink that was in force. For tests.
+using TraceSink = std::function<void(int channel, const std::string& text)>;
+TraceSink SetTraceSink(TraceSink sink);
+
+}  // namespace General

@@ -1,0 +1,5 @@
+// Module General: the common services every part of the program calls. Each topic has its own
+// header; this one includes them all.
+#pragma once
+
+#include "session/ErrorReport.h"
