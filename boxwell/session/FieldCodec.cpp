@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "session/General.h"
 #include "session/Vb_io.h"
 #include "ui/vberror.h"
 
@@ -134,12 +135,6 @@ std::string StoredFromValue(FieldType type, const FieldValue& value, int width) 
     }
 }
 
-void ReportUninitialised() {
-    // Traced as the message box traces it.
-    std::string line = "MsgBox: : Field infomation structure not initialised";
-    recordio::TRACE_Msg6(line);
-}
-
 }  // namespace
 
 // ---- FieldValue ---------------------------------------------------------------------------------
@@ -215,7 +210,7 @@ std::optional<vb::Date> FieldValue::ToDate() const {
 
 bool CheckFieldInfo(const FieldDescriptor& d) {
     if (d.TableNo == 0 && d.Length == 0 && d.Occurs == 0) {
-        ReportUninitialised();
+        General::ShowMsg("Field infomation structure not initialised", General::kStylePlain, "");
         return false;
     }
     return true;

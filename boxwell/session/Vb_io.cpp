@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "session/General.h"
 #include "ui/vberror.h"
 
 namespace Vb_io {
@@ -14,10 +15,6 @@ template <class Call>
 void SetStatus(int t, Call&& call) {
     TableControlBlock& block = Block(t);
     IoStatus = call(block);
-}
-
-void Trace(std::string text) {
-    recordio::TRACE_Msg8(text);
 }
 
 }  // namespace
@@ -111,7 +108,7 @@ void vb_io_connect(int16_t n, int16_t& connection) {
         failed = true;
     }
     try {
-        Trace("after io_connect");
+        General::TraceMsg("after io_connect");
     } catch (...) {
     }
     if (failed) {

@@ -10,6 +10,7 @@
 #include "fixtures/RaisedError.h"
 #include "recordio/settings.h"
 #include "session/Vb_io.h"
+#include "ui/gtest_ui.h"
 #include "ui/vberror.h"
 
 namespace {
@@ -333,7 +334,11 @@ TEST_F(Codec, DescriptorOutsideABufferIsRefusedWithoutTouchingMemory) {
               vb::kSubscriptOutOfRange);
 }
 
-TEST_F(Codec, UninitialisedDescriptorReadsNothingAndWritesNothing) {
+TEST_F(Codec, UninitialisedDescriptorIsReportedAndReadsAndWritesNothing) {
+    ui::test::TestUi ui;
+    ui.AnswerMsgBox(ui::vbOK, "Field infomation structure not initialised");
+    ui.AnswerMsgBox(ui::vbOK, "Field infomation structure not initialised");
+    ui.AnswerMsgBox(ui::vbOK, "Field infomation structure not initialised");
     FieldDescriptor blank;
     EXPECT_FALSE(Vb_io::CheckFieldInfo(blank));
     FieldValue v = "kept";
@@ -342,7 +347,12 @@ TEST_F(Codec, UninitialisedDescriptorReadsNothingAndWritesNothing) {
     const std::string before = Bytes(0, 0, 1536);
     Vb_io::SetField(blank, "written");
     EXPECT_EQ(Bytes(0, 0, 1536), before);
+    ASSERT_EQ(ui.MsgBoxes().size(), 3u);  // once per call
+    EXPECT_EQ(ui.MsgBoxes()[0].title, "Vurazeviv");
+    EXPECT_EQ(ui.MsgBoxes()[0].style, 0);
+
     EXPECT_TRUE(Vb_io::CheckFieldInfo(Vb_io::Descriptor(Fld::FILE_FileNo)));
+    EXPECT_EQ(ui.MsgBoxes().size(), 3u);
 }
 
 TEST_F(Codec, SaveAndRestoreBracketAReuseOfTheBuffer) {

@@ -11,6 +11,7 @@
 #include "fixtures/RecordFixture.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
+#include "session/General.h"
 #include "session/Vb_io.h"
 #include "session/modMain.h"
 #include "ui/vberror.h"
@@ -226,9 +227,14 @@ TEST(TableCalls, ARefusedOpenLeaves85AndOtherAnswersStand) {
 TEST(Connect, SuccessSendsEveryTableToTheNewConnection) {
     RecordFixture fx;
     Vb_io::Tables[0].ConnectionNo = 77;
+    std::vector<std::pair<int, std::string>> trace;
+    auto previous = General::SetTraceSink(
+        [&](int channel, const std::string& text) { trace.emplace_back(channel, text); });
     int16_t second = -1;
     Vb_io::vb_io_connect(1, second);
+    General::SetTraceSink(previous);
     EXPECT_EQ(IoStatus, 0);
+    EXPECT_EQ(trace, (std::vector<std::pair<int, std::string>>{{8, "after io_connect"}}));
     EXPECT_NE(second, modMain::DbHandle);
     for (int t = 1; t <= 82; ++t)
         ASSERT_EQ(Vb_io::Tables[t].ConnectionNo, second) << t;
