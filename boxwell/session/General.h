@@ -4,3 +4,4 @@
 
 #include "session/ErrorReport.h"
 #include "session/SharedValues.h"
+#include "session/TextUtils.h"
