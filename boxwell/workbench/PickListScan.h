@@ -1,0 +1,38 @@
+// What the picking-list routines of the main window share: the start of a scan over one entry
+// type of the user's list, the owner test, and ending a browse on every way out.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace PickListScan {
+
+// `text` left-justified in `width` characters: blank-padded or cut.
+std::string Fixed(std::string_view text, std::size_t width);
+
+// The signed-on user's id as PL stores it (10 characters).
+std::string OwnerId();
+
+// Sets the key of the first entry of `entryType` on the user's list (user id in shared storage,
+// the type, blank extra, number and part), limits the browse of PL on key 1 to it and starts the
+// browse forward. The store then yields the user's entries of that type in key order.
+void Start(const std::string& entryType);
+
+// After a step of the PL browse: true when the entry in the buffer is the signed-on user's
+// (always in per-user storage).
+bool IsOwnEntry();
+
+// Ends the browse of table t when it goes out of scope, whatever the way out. The status of the
+// end is not kept: IoStatus is put back as it stood.
+class EndBrowseOnExit {
+  public:
+    explicit EndBrowseOnExit(int t) : t_(t) {}
+    ~EndBrowseOnExit();
+    EndBrowseOnExit(const EndBrowseOnExit&) = delete;
+    EndBrowseOnExit& operator=(const EndBrowseOnExit&) = delete;
+
+  private:
+    int t_;
+};
+
+}  // namespace PickListScan
