@@ -2,6 +2,8 @@
 // header; this one includes them all.
 #pragma once
 
+#include "session/DateUtils.h"
 #include "session/ErrorReport.h"
+#include "session/FormUtils.h"
 #include "session/SharedValues.h"
 #include "session/TextUtils.h"
