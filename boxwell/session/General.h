@@ -7,3 +7,4 @@
 #include "session/FormUtils.h"
 #include "session/SharedValues.h"
 #include "session/TextUtils.h"
+#include "session/conffld.h"
