@@ -1,0 +1,68 @@
+#include "disposition/ArchDlg.h"
+
+ArchDlg::ArchDlg() : Form("ArchDlg") {}
+
+void ArchDlg::Design() {
+    SetCaption("Close File");
+    SetBorderStyle(ui::vbFixedDialog);
+    SetClientSize(8070, 1680);
+
+    Label1.Move(120, 150, 1560, 255);
+    Label1.SetCaption("File/Part No:");
+    EFileNr.Move(1740, 120, 2880, 285);
+    EFileNr.SetMaxLength(23);
+    EPartNr.Move(4680, 120, 720, 285);
+    EPartNr.SetMaxLength(4);
+    EPartNr.SetTag("4");
+    FileNumber.Move(5460, 105, 375, 315);
+    FileNumber.SetCaption("...");
+    DocNumber.Move(5460, 105, 375, 315);
+    DocNumber.SetCaption("...");
+    EDocNo.Move(5880, 120, 735, 285);
+    EDocNo.SetMaxLength(23);
+    EDocNo.SetVisible(false);
+
+    Label7.Move(120, 540, 1560, 255);
+    Label7.SetCaption("Movement  date:");
+    EffectiveDate.Move(1740, 480, 1335, 285);
+    EffectiveDate.SetMask("##/##/####");
+
+    lblNextReviewDate.Move(120, 855, 1560, 255);
+    lblNextReviewDate.SetCaption("Next review  date:");
+    dtNextReviewDate.Move(1740, 810, 1335, 285);
+    dtNextReviewDate.SetMask("##/##/####");
+
+    Label5.Move(120, 870, 1560, 255);
+    Label5.SetCaption("Location code:");
+    LocCombo.Move(1740, 840, 1335, 315);
+    LocCombo.SetTag("4");
+    LocCombo.SetFontName("Andale Mono");
+
+    Label2.Move(120, 1230, 1560, 255);
+    Label2.SetCaption("Box Number:");
+    BoxNumber.Move(1740, 1200, 2880, 285);
+    BoxNumber.SetMaxLength(20);
+    Box_button.Move(4680, 1185, 375, 315);
+    Box_button.SetCaption("...");
+
+    Ok.Move(6780, 30, 1215, 375);
+    Ok.SetCaption("&OK");
+    Ok.SetDefault(true);
+    Cancel.Move(6780, 480, 1215, 375);
+    Cancel.SetCaption("&Cancel");
+    Cancel.SetCancel(true);
+    ClearButton.Move(6780, 1200, 1215, 375);
+    ClearButton.SetCaption("Clea&r");
+
+    ArchMsg.Move(0, 0, 8070, 1365);
+    ArchMsg.SetCaption("Date and disposition are being recorded.  Wait . . .");
+    ArchMsg.SetVisible(false);
+}
+
+void ArchDlg::Form_Load() {
+    ui::FocusHelper::Instance().Register(*this);
+}
+
+void ArchDlg::Form_Unload(int&) {
+    ui::FocusHelper::Instance().Unregister(*this);
+}

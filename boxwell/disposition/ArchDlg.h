@@ -1,0 +1,48 @@
+// The disposition dialog: the modal dialog through which the main window's action buttons close,
+// move to intermediate storage, archive, destroy or review file folders, boxes and documents.
+//
+// The main window loads it hidden when it loads itself, so that its controls exist for the action
+// buttons; it lays the dialog out per kind and action by control name, shows it modal, and the
+// dialog is hidden (not unloaded) by its Cancel, keeping its layout and texts for the next action.
+// The processing behind its buttons belongs to the disposition subsystem.
+#pragma once
+
+#include "ui/ui.h"
+
+class ArchDlg : public ui::Form {
+  public:
+    ArchDlg();
+
+    // Number row: file number (file folders) or registration number (documents); 20 characters
+    // and room for the scan suffix "[%]".
+    ui::Label Label1{this, "Label1"};
+    ui::TextBox EFileNr{this, "EFileNr"};
+    ui::TextBox EPartNr{this, "EPartNr"};
+    ui::CommandButton FileNumber{this, "FileNumber", ui::Look::Picture};
+    ui::CommandButton DocNumber{this, "DocNumber", ui::Look::Picture};
+    // The document number last picked or preset; never shown.
+    ui::TextBox EDocNo{this, "EDocNo"};
+    // Movement date (the review's last review date).
+    ui::Label Label7{this, "Label7"};
+    ui::MaskEdBox EffectiveDate{this, "EffectiveDate"};
+    // Next review date, shown for the review only.
+    ui::Label lblNextReviewDate{this, "lblNextReviewDate"};
+    ui::MaskEdBox dtNextReviewDate{this, "dtNextReviewDate"};
+    // Location row.
+    ui::Label Label5{this, "Label5"};
+    ui::ComboBox LocCombo{this, "LocCombo"};
+    // Box row: the box for boxes, the target box of a move for the other kinds.
+    ui::Label Label2{this, "Label2"};
+    ui::TextBox BoxNumber{this, "BoxNumber"};
+    ui::CommandButton Box_button{this, "Box_button", ui::Look::Picture};
+    ui::CommandButton Ok{this, "Ok"};
+    ui::CommandButton Cancel{this, "Cancel"};
+    ui::CommandButton ClearButton{this, "ClearButton"};
+    // The banner shown while a record's new state is written.
+    ui::CommandButton ArchMsg{this, "ArchMsg"};
+
+  protected:
+    void Design() override;
+    void Form_Load() override;
+    void Form_Unload(int& cancel) override;
+};

@@ -1,0 +1,143 @@
+// The main window: the signed-on user's picking list for one of five object kinds, the buttons
+// that act on it, and the hook through which the host's window messages reach the module.
+//
+// One program-wide instance, ui::The<Archiving>(); start-up loads it by setting its position or
+// caption. Closing it shuts the module down and ends the program.
+//
+// The action buttons (Close, Intermediate, Archive, Destroy, VR Review, Freeze, Unfreeze, Active)
+// run the routine installed for them with SetAction; each click checks the button's right again
+// before it runs anything.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/ui.h"
+
+namespace hostlink {
+class QtServer;
+}
+
+class Archiving : public ui::Form {
+  public:
+    // The buttons whose work other parts of the program provide.
+    enum class Action { Close, Intermediate, Archive, Destroy, Review, Freeze, Unfreeze, Active };
+
+    Archiving();
+    ~Archiving() override;
+
+    // The window's handle for the host and the record store: the number of the endpoint its hook
+    // listens on, or the form's own window number while it has none.
+    int32_t hWnd();
+
+    // Installs the routine an action button runs (empty: the button does nothing).
+    void SetAction(Action action, std::function<void()> run);
+    // The function right entry (of conffld::FunctionRights) that guards an action's button.
+    static int RightOf(Action action);
+    // True unless function right `entry` is "N" (letter case and trailing blanks ignored).
+    static bool RightAllows(int entry);
+
+    // ---- The list (fills and line readers) -------------------------------------------------------
+    // Rebuild List from the picking list, one line per entry of the kind. REQUIRES: List emptied,
+    // its columns laid out, the busy pointer shown. When the list ends up not empty, line 0 is
+    // current and selected and DetailsBtn enabled. A full list is reported and cut at the last
+    // line that fitted; other errors are reported.
+    void FillFilePickList();
+    void FillBoxPickList();
+    void FillDocPickList();
+    void FillOCBoxPickList();
+    // The end of every fill: when the list is not empty, line 0 current and selected, DetailsBtn
+    // enabled.
+    void SelectFirstLine();
+
+    // The first 20 characters of line `index`, while the list has a current line.
+    void GetItemBoxNo(std::string& number, int index);
+    // The first 10 characters of the current line, while there is one.
+    void GetCurrentRegNo(std::string& regNo);
+    // Characters 1-20 and 22-25 of the current line, while there is one.
+    void GetCurrentFilePart(std::string& fileNo, std::string& partNo);
+    // The disposition code of line `index` for the kind in force: the file line's column, or the
+    // code of the box's or document's status word ("003", "005", "007", else empty; empty also for
+    // a record that is gone). Kind 3 and unknown kinds give a single quotation mark.
+    std::string GetItemDisposition(int index);
+
+    // ---- Handlers ----------------------------------------------------------------------------------
+    void OptF_Click();
+    void OptB_Click();
+    void OptLD_Click();
+    void OptOC_Click();
+    void OptAD_Click();
+    void OptAD_GotFocus();
+    void List_Click();
+    void ClearPickListFile_Click();
+    void Print_Btn_Click();
+    void Timer1_Timer();
+    void TitleLine1_GotFocus();
+    void Help_Click();
+    void Cancel_Click();
+    // The hook's event for each message of the host.
+    void oUM_UserMsg(int32_t msg, int32_t wParam, int32_t lParam, bool& handled, int32_t& result);
+
+    // ---- Controls ------------------------------------------------------------------------------------
+    ui::Label Label1{this, "Label1"};
+    ui::TextBox TitleLine1{this, "TitleLine1"};
+    ui::ListBox List{this, "List", ui::vbMultiSelectExtended};
+    ui::Frame Frame3D1{this, "Frame3D1", ui::Look::ThreeD};
+    ui::OptionButton OptF{this, "OptF", ui::Look::ThreeD};
+    ui::OptionButton OptB{this, "OptB", ui::Look::ThreeD};
+    ui::OptionButton OptOC{this, "OptOC", ui::Look::ThreeD};
+    ui::OptionButton OptLD{this, "OptLD", ui::Look::ThreeD};
+    ui::OptionButton OptAD{this, "OptAD", ui::Look::ThreeD};
+    ui::CommandButton SelectBtn{this, "SelectBtn"};
+    ui::CommandButton ClearPickListFile{this, "ClearPickListFile"};
+    ui::CommandButton Print_Btn{this, "Print_Btn"};
+    ui::CommandButton DetailsBtn{this, "DetailsBtn"};
+    ui::CommandButton CloseFileBtn{this, "CloseFileBtn"};
+    ui::CommandButton IntStoBtn{this, "IntStoBtn"};
+    ui::CommandButton ArchiveBtn{this, "ArchiveBtn"};
+    ui::CommandButton DestroyBtn{this, "DestroyBtn"};
+    ui::CommandButton cmdVRReview{this, "cmdVRReview"};
+    ui::CommandButton freezeBtn{this, "freezeBtn"};
+    ui::CommandButton unfreezeBtn{this, "unfreezeBtn"};
+    ui::CommandButton cmdActive{this, "cmdActive"};
+    ui::CommandButton Help{this, "Help"};
+    ui::CommandButton Cancel{this, "Cancel"};
+    ui::Timer Timer1{this, "Timer1"};
+
+  protected:
+    void Design() override;
+    void Form_Load() override;
+    void Form_Unload(int& cancel) override;
+
+  private:
+    // The kind switch of the five options.
+    void SwitchKind(int16_t kind);
+    // The column layout of a kind.
+    void LayOutColumns(int16_t kind);
+    void RunAction(Action action);
+
+    std::unique_ptr<hostlink::QtServer> hook_;
+    std::function<void()> actions_[8];
+};
+
+namespace modMain {
+
+// The list-dependent button states of the main window; run after every change of its list.
+void UpdateArchivingButtons();
+// Repaints the main window.
+void RefreshArchivingWindow();
+// Enables the main window and repaints it.
+void EnableArchivingWindow();
+
+}  // namespace modMain
+
+namespace Archive {
+
+// Rebuilds the main window's list with the documents attached to the user's listed file parts:
+// empties the list, then one line per attached document. Line 0 current and selected and
+// DetailsBtn enabled when the list is not empty.
+void FillDocPickList(Archiving& form);
+
+}  // namespace Archive

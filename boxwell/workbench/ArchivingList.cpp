@@ -1,0 +1,282 @@
+// The main window's list: the fills from the picking list, Clear, and the line readers.
+#include <string>
+
+#include "session/ErrorReport.h"
+#include "session/FormUtils.h"
+#include "session/TextUtils.h"
+#include "session/Vb_io.h"
+#include "session/modMain.h"
+#include "ui/ui.h"
+#include "workbench/Archiving.h"
+#include "workbench/ListLines.h"
+#include "workbench/OtherContent.h"
+#include "workbench/PickList.h"
+#include "workbench/PickListScan.h"
+#include "workbench/SharedState.h"
+
+namespace {
+
+using PickListScan::Fixed;
+using Vb_io::GetText;
+using Vb_io::IoStatus;
+
+const std::string kDeletedBox = Fixed("Deleted", 20);
+
+// The box that BXCT records for a file part (blank registration number) or a loose document
+// (blank file number and part) of this database; 20 blanks when none.
+std::string BoxOf(const std::string& fileNo, const std::string& partNo, const std::string& regNo) {
+    Vb_io::SetField(Fld::BXCT_FileNo, fileNo);
+    Vb_io::SetField(Fld::BXCT_PartNo, partNo);
+    Vb_io::SetField(Fld::BXCT_RegNo, regNo);
+    Vb_io::SetField(Fld::BXCT_DatabaseName, Fixed(modMain::DatabaseName, 10));
+    Vb_io::vb_io_read(Tbl::BXCT, 0, 0);
+    if (IoStatus != Vb_io::Ok) return std::string(20, ' ');
+    return Fixed(GetText(Fld::BXCT_BoxNo), 20);
+}
+
+// One picking-list entry of the scan in progress, as the fills read it.
+struct Entry {
+    std::string number;  // 20 characters
+    std::string part;    // 4 characters
+    std::string extra;
+};
+
+// Steps the PL browse begun by PickListScan::Start: the next of the user's entries of `type`, or
+// false at the end of them (the browse's own status decides, whatever the last record read).
+bool NextEntry(const char* type, Entry& e) {
+    Vb_io::vb_io_next(Tbl::PL, 0);
+    if (IoStatus != Vb_io::Ok) return false;
+    if (!PickListScan::IsOwnEntry() || GetText(Fld::PL_EntryType) != type) return false;
+    e.number = Fixed(GetText(Fld::PL_Number), 20);
+    e.part = Fixed(GetText(Fld::PL_Part), 4);
+    e.extra = GetText(Fld::PL_Extra);
+    return true;
+}
+
+// Runs a fill's scan of one entry type; `line` appends the entry's line.
+template <class Line>
+void ScanPickList(const char* type, Line line) {
+    PickListScan::Start(type);
+    PickListScan::EndBrowseOnExit end(Tbl::PL);
+    if (IoStatus != Vb_io::Ok) return;
+    Entry e;
+    while (NextEntry(type, e))
+        line(e);
+}
+
+// The documents of one file part that are attached to it, one line each.
+void ListAttachedDocs(Archiving& form, const std::string& box, const std::string& fileNo, const std::string& part) {
+    Vb_io::SetField(Fld::DOCS_FileNo, fileNo);
+    Vb_io::SetField(Fld::DOCS_PartNo, part);
+    Vb_io::SetField(Fld::DOCS_SeqInFile, "0001");
+    Vb_io::vb_io_startRange(Tbl::DOCS, 0);
+    Vb_io::SetField(Fld::DOCS_FileNo, fileNo);
+    Vb_io::SetField(Fld::DOCS_PartNo, part);
+    Vb_io::SetField(Fld::DOCS_SeqInFile, "9999");
+    Vb_io::vb_io_start(Tbl::DOCS, 0, 0, 1025);
+    PickListScan::EndBrowseOnExit end(Tbl::DOCS);
+    const std::string file = General::Trim(fileNo);
+    const std::string ownPart = General::RTrim(part);
+    while (IoStatus == Vb_io::Ok) {
+        Vb_io::vb_io_next(Tbl::DOCS, 0);
+        if (IoStatus != Vb_io::Ok) break;
+        // Only this part's documents: another part of the same file is listed under its own.
+        if (General::Trim(GetText(Fld::DOCS_FileNo)) != file || GetText(Fld::DOCS_PartNo) != ownPart) break;
+        if (GetText(Fld::DOCS_Attached) == "Y")
+            Archive::AddAttachedDocLine(form.List, Fixed(GetText(Fld::DOCS_RegNo), 10), fileNo, part, box);
+    }
+}
+
+// The code of a status word, as the action buttons compare them.
+std::string CodeOfStatus(const std::string& word) {
+    if (General::SameText(word, "ARCHIVED")) return "003";
+    if (General::SameText(word, "DESTROYED")) return "005";
+    if (General::SameText(word, "FROZEN")) return "007";
+    return {};
+}
+
+// A fill stopped by a run-time error: a full list loses its last line, anything else is reported.
+void ReportFillError(ui::ListBox& list, const char* procedure) {
+    const vb::RuntimeError error = vb::CurrentError();
+    if (error.Number() == vb::kOutOfMemory) {
+        ui::MsgBox("ListBox is full - too many items.", ui::vbOKOnly, General::AppTitle);
+        if (list.ListCount() > 0) list.RemoveItem(list.ListCount() - 1);
+    } else {
+        General::HandleError(error, "ARCHIVE", procedure);
+    }
+}
+
+void ScreenReady() {
+    General::SetScreenPointer(ui::vbDefault);
+}
+
+}  // namespace
+
+// ---- Fills ---------------------------------------------------------------------------------------
+
+void Archiving::SelectFirstLine() {
+    if (List.ListCount() == 0) return;
+    List.SetListIndex(0);
+    List.SetSelected(0, true);
+    DetailsBtn.SetEnabled(true);
+}
+
+void Archiving::FillFilePickList() {
+    try {
+        ScanPickList(PickListEntryType::File, [this](const Entry& e) {
+            Vb_io::SetField(Fld::FILE_FileNo, e.number);
+            Vb_io::SetField(Fld::FILE_PartNo, e.part);
+            Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+            std::string disposition, location, box;
+            if (IoStatus == Vb_io::Ok) {
+                disposition = GetText(Fld::FILE_Disposition);
+                location = GetText(Fld::FILE_LocationCode);
+                box = BoxOf(e.number, e.part, "");
+            } else {
+                location = e.extra;
+                box = kDeletedBox;
+            }
+            modMain::AddFileLine(List, e.number, e.part, disposition, location, box);
+        });
+        SelectFirstLine();
+    } catch (...) {
+        ReportFillError(List, "FillFilePickList");
+    }
+    ScreenReady();
+}
+
+void Archiving::FillBoxPickList() {
+    try {
+        ScanPickList(PickListEntryType::Box, [this](const Entry& e) {
+            Vb_io::SetField(Fld::BOX_BoxNo, e.number);
+            Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+            std::string status, description = "Deleted";
+            if (IoStatus == Vb_io::Ok) {
+                status = GetText(Fld::BOX_Status);
+                description = GetText(Fld::BOX_Description);
+                General::CrLfToBlanks(description);
+            }
+            modMain::AddBoxLine(List, e.number, status, description);
+        });
+        SelectFirstLine();
+    } catch (...) {
+        ReportFillError(List, "FillBoxPickList");
+    }
+    General::ShowReady(*this);
+}
+
+void Archiving::FillDocPickList() {
+    try {
+        ScanPickList(PickListEntryType::Document, [this](const Entry& e) {
+            Vb_io::SetField(Fld::DOCS_RegNo, e.number);
+            Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
+            std::string author, box = kDeletedBox;
+            if (IoStatus == Vb_io::Ok) {
+                author = GetText(Fld::DOCS_Author);
+                box = BoxOf("", "", e.number.substr(0, 10));
+            }
+            modMain::AddDocLine(List, e.number, box, author);
+        });
+        SelectFirstLine();
+    } catch (...) {
+        ReportFillError(List, "FillDocPickList");
+    }
+    ScreenReady();
+}
+
+void Archiving::FillOCBoxPickList() {
+    try {
+        ScanPickList(PickListEntryType::Box, [this](const Entry& e) {
+            std::string text;
+            modMain::GetOtherContent(e.number, text, true);
+            General::CrLfToBlanks(text);
+            modMain::AddContentLine(List, e.number, text);
+        });
+        SelectFirstLine();
+    } catch (...) {
+        ReportFillError(List, "FillOCBoxPickList");
+        ScreenReady();
+    }
+}
+
+void Archive::FillDocPickList(Archiving& form) {
+    try {
+        form.List.Clear();
+        ScanPickList(PickListEntryType::File, [&form](const Entry& e) {
+            ListAttachedDocs(form, BoxOf(e.number, e.part, ""), General::RTrim(e.number), e.part);
+        });
+        form.SelectFirstLine();
+    } catch (...) {
+        ReportFillError(form.List, "FillDocPickList");
+    }
+    ScreenReady();
+}
+
+// ---- Clear ---------------------------------------------------------------------------------------
+
+void Archiving::ClearPickListFile_Click() {
+    if (List.ListCount() == 0) {
+        ui::MsgBox("User Picking List is empty", ui::vbOKOnly, General::AppTitle);
+        return;
+    }
+    if (ui::MsgBox("Click OK to clear User Picking List", ui::vbOKCancel, General::AppTitle) != ui::vbOK) return;
+    Vb_io::vb_io_startClock();
+    SetEnabled(false);
+    try {
+        const char* type = modMain::ObjectKind == ObjectKinds::Files           ? PickListEntryType::File
+                           : modMain::ObjectKind == ObjectKinds::LooseDocuments ? PickListEntryType::Document
+                                                                                : PickListEntryType::Box;
+        const int16_t status = modMain::ClearPickList(type);
+        Vb_io::vb_io_stopClock();
+        if (status == Vb_io::Ok) {
+            List.Clear();
+            DetailsBtn.SetEnabled(false);
+            ui::MsgBox("User Picking List was cleared", ui::vbOKOnly, General::AppTitle);
+        }
+    } catch (...) {
+        Vb_io::vb_io_stopClock();
+        General::HandleError("ARCHIVE", "ClearPickListFile_Click");
+    }
+    modMain::UpdateArchivingButtons();
+    SetEnabled(true);
+}
+
+// ---- Line readers --------------------------------------------------------------------------------
+
+void Archiving::GetItemBoxNo(std::string& number, int index) {
+    if (List.ListIndex() < 0) return;
+    number = List.List(index).substr(0, 20);
+}
+
+void Archiving::GetCurrentRegNo(std::string& regNo) {
+    const int current = List.ListIndex();
+    if (current < 0) return;
+    regNo = List.List(current).substr(0, 10);
+}
+
+void Archiving::GetCurrentFilePart(std::string& fileNo, std::string& partNo) {
+    const int current = List.ListIndex();
+    if (current < 0) return;
+    const std::string line = List.List(current);
+    fileNo = line.substr(0, 20);
+    partNo = line.size() > 21 ? line.substr(21, 4) : std::string();
+}
+
+std::string Archiving::GetItemDisposition(int index) {
+    const std::string line = List.List(index);
+    switch (modMain::ObjectKind) {
+        case ObjectKinds::Files:
+            return line.size() > 26 ? line.substr(26, 3) : std::string();
+        case ObjectKinds::Boxes:
+            Vb_io::SetField(Fld::BOX_BoxNo, line.substr(0, 20));
+            Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+            return IoStatus == Vb_io::Ok ? CodeOfStatus(GetText(Fld::BOX_Status)) : std::string();
+        case ObjectKinds::LooseDocuments:
+        case ObjectKinds::AttachedDocuments:
+            Vb_io::SetField(Fld::DOCS_RegNo, line.substr(0, 10));
+            Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
+            return IoStatus == Vb_io::Ok ? CodeOfStatus(GetText(Fld::DOCS_Status)) : std::string();
+        default:
+            return "\"";
+    }
+}

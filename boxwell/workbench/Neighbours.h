@@ -1,0 +1,110 @@
+// What the main window uses of the other subsystems: the criteria dialogs, the box-move and
+// other-content dialogs, the record detail views and the disposal-action report, and the flags
+// they share with it.
+//
+// Each subsystem provides its part by installing an implementation once at program start
+// (boxwell/main.cpp); tests install their own. Until one is installed, using it raises run-time
+// error 91 ("... is not available"), which the calling handler reports like any other error.
+// The disposition dialog ArchDlg is a form of its own (disposition/ArchDlg.h), and the audit
+// writers are module Audit's.
+//
+// All calls come from the UI thread. Implementations are not owned.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The document number picker lists documents attached to a file while this is true, loose ones
+// otherwise. The main window sets it when the user chooses the loose or attached documents kind.
+namespace modDnolist {
+inline bool AttachedDocsMode = false;
+}
+
+// True once the running report was cancelled or its preview closed. After a print request the
+// main window polls it every 500 ms and enables itself again when it is true.
+namespace modvsPrinter {
+inline bool ReportStopped = false;
+}
+
+namespace contracts {
+
+// The three criteria dialogs. Each is shown modal and returns when it has unloaded; on OK it has
+// added the matching records to Archiving.List and to the user's picking list (Uplist/Uplstis).
+class CriteriaDialogs {
+  public:
+    virtual ~CriteriaDialogs() = default;
+    // FileSelect ("Select File Criteria"): file folders, entries "F". When it unloads it
+    // deregisters from the focus helper and enables the main window.
+    virtual void ShowFileSelect() = 0;
+    // BoxSelect ("Select Box Criteria"): box lines (modMain::ObjectKind 1) or other-content lines
+    // (3), entries "B". REQUIRES: DEPT and CODE open in the standard data set ("data", "std").
+    virtual void ShowBoxSelect() = 0;
+    // DocSelect ("Select Document Criteria"): loose documents, entries "D".
+    virtual void ShowDocSelect() = 0;
+};
+
+// The box-move dialog (offsite) and the other-content dialog (OtherContDlg).
+class DispositionDialogs {
+  public:
+    virtual ~DispositionDialogs() = default;
+    // offsite, modal, with its BoxNumber showing `boxNumber` (a box number, empty, or
+    // modMain::MultipleSelectionMarker), that field's tag `tag` (empty, or the marker for several
+    // boxes), and Label2, BoxNumber and Box_button visible at top 120. Its OK moves the box(es);
+    // its Cancel unloads it.
+    virtual void ShowBoxMove(const std::string& boxNumber, const std::string& tag) = 0;
+    // OtherContDlg modal for editing: it takes its box from modMain::SelectedContentBoxNos; its
+    // OK saves the text of every listed box, its Cancel hides it.
+    virtual void ShowOtherContent() = 0;
+    // OtherContDlg modal for viewing one box: caption "Other Contents of Box " + boxNo, fields
+    // locked, box picker disabled, no OK and Cancel in OK's place; afterwards it is put back for
+    // editing (picker enabled, OK shown, Cancel at top 480, fields unlocked).
+    virtual void ShowOtherContentReadOnly(const std::string& boxNo) = 0;
+    // The text of OtherContDlg.BoxNumber.
+    virtual std::string OtherContentBoxNumber() = 0;
+    virtual void SetOtherContentBoxNumber(const std::string& boxNo) = 0;
+    // modMain.PublishOtherContBoxNo: OtherContDlg.BoxNumber, padded to 20, as "DFAULT-BOX-NO"
+    // unless it is the multiple-selection marker.
+    virtual void PublishOtherContBoxNo() = 0;
+};
+
+// The read-only detail views, each shown modal on the record just read into its table's buffer.
+class DetailViews {
+  public:
+    virtual ~DetailViews() = default;
+    // FIC0 ("File Details") on the FILE buffer.
+    virtual void ShowFileDetails() = 0;
+    // BOXVIEW ("Box Details") on the BOX buffer.
+    virtual void ShowBoxDetails() = 0;
+    // LDV0 on the DOCS buffer, read by key 2; it publishes the registration number
+    // ("DFAULT-REGNO"). `attached`: "Attached document detail", else "Loose document detail".
+    virtual void ShowDocumentDetails(bool attached) = 0;
+};
+
+// The disposal-action report of the picking list.
+class Reports {
+  public:
+    virtual ~Reports() = default;
+    // Prints the list of the kind whose option is selected in the main window (nothing when none
+    // is); the main window passes programList false. The report may stay open in a preview
+    // after the call returns; modvsPrinter::ReportStopped tells when it has gone.
+    virtual void PrintDisposalList(bool programList) = 0;
+};
+
+struct Neighbours {
+    CriteriaDialogs* criteria = nullptr;
+    DispositionDialogs* disposition = nullptr;
+    DetailViews* views = nullptr;
+    Reports* reports = nullptr;
+};
+
+// Replaces the installed implementations (members left nullptr are removed).
+void Install(const Neighbours& neighbours);
+const Neighbours& Installed();
+
+// The installed implementation; raises run-time error 91 when there is none.
+CriteriaDialogs& Criteria();
+DispositionDialogs& Disposition();
+DetailViews& Views();
+Reports& Report();
+
+}  // namespace contracts

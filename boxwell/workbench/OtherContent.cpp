@@ -1,0 +1,31 @@
+#include "workbench/OtherContent.h"
+
+#include "session/ErrorReport.h"
+#include "session/Vb_io.h"
+#include "workbench/PickListScan.h"
+
+namespace modMain {
+
+void GetOtherContent(const std::string& boxNo, std::string& text, bool firstLineOnly) {
+    text.clear();
+    try {
+        Vb_io::SetField(Fld::BOX_BoxNo, boxNo);
+        Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+        if (Vb_io::IoStatus != Vb_io::Ok) return;
+        const int32_t owner = Vb_io::GetNumber(Fld::BOX_InternalNo);
+        Vb_io::SetField(Fld::CONT_BoxInternalNo, owner);
+        Vb_io::SetField(Fld::CONT_SeqNo, "001");
+        Vb_io::vb_io_start(Tbl::CONT, 0, 0, 1);
+        PickListScan::EndBrowseOnExit end(Tbl::CONT);
+        while (Vb_io::IoStatus == Vb_io::Ok) {
+            Vb_io::vb_io_next(Tbl::CONT, 0);
+            if (Vb_io::IoStatus != Vb_io::Ok || Vb_io::GetNumber(Fld::CONT_BoxInternalNo) != owner) break;
+            text += Vb_io::GetText(Fld::CONT_Text);
+            if (firstLineOnly) break;
+        }
+    } catch (const vb::RuntimeError&) {
+        General::HandleError("MAIN", "GetOtherContent");
+    }
+}
+
+}  // namespace modMain

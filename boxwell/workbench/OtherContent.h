@@ -1,0 +1,15 @@
+// A box's other content: the free text kept in table CONT, line by line, under the box's
+// internal number.
+#pragma once
+
+#include <string>
+
+namespace modMain {
+
+// The other-content text of the box (the lines joined without a separator; with firstLineOnly
+// only the first line), empty for a missing box or a box without other content. Reads BOX by
+// key 0 and browses CONT: both buffers are changed. A run-time error is reported and the text
+// built so far returned.
+void GetOtherContent(const std::string& boxNo, std::string& text, bool firstLineOnly);
+
+}  // namespace modMain
