@@ -73,14 +73,19 @@ void HandPickParts(PickList& pl) {
     pl.Parts(3, is(kActive));
     pl.Parts(2, is(kFrozen));
     pl.Parts(3, is(kArchived));
-    // Every part of one folder of three parts or more.
+    // Every part of one folder of three parts or more, none of them destroyed.
     const auto& parts = pl.h.parts;
     for (size_t i = 0; i + 2 < parts.size(); ++i) {
-        if (parts[i].partNo == "0001" && parts[i + 2].folder == parts[i].folder && DemoUserSees(parts[i].security)) {
-            for (size_t k = i; k < parts.size() && parts[k].folder == parts[i].folder; ++k)
-                pl.parts.insert(static_cast<int>(k));
-            break;
-        }
+        if (parts[i].partNo != "0001" || parts[i + 2].folder != parts[i].folder || !DemoUserSees(parts[i].security))
+            continue;
+        size_t end = i;
+        bool kept = true;
+        for (; end < parts.size() && parts[end].folder == parts[i].folder; ++end)
+            kept = kept && parts[end].disposition != kDestroyed;
+        if (!kept) continue;
+        for (size_t k = i; k < end; ++k)
+            pl.parts.insert(static_cast<int>(k));
+        break;
     }
 }
 
