@@ -376,7 +376,7 @@ Document MakeDocument(const Series& series, const std::string& subject, const st
 // ---- Boxes and spaces --------------------------------------------------------------------------
 
 constexpr const char* kOtherContent[] = {
-    "Also contains {n} plan rolls of the {t} works, 1:500, with the surveyor's field books.",
+    "Also contains three plan rolls of the {t} works, 1:500, with the surveyor's field books.",
     "Includes the bound register of {a} receipts and the index cards for the period.",
     "Photographs and negatives relating to {s}; handle with gloves.",
     "Box also holds the original signed agreements, the common seal register extract and the "
@@ -428,6 +428,7 @@ void PlanBoxes(Holdings& h, std::vector<PlannedPart>& planned, bool lean, const 
         std::sort(members.begin(), members.end(),
                   [&](int a, int b) { return planned[a].part.movedOn < planned[b].part.movedOn; });
         const bool archives = key.second == Store::kArchives;
+        // A box takes what is sent within two years of its first transfer, up to its size.
         size_t at = 0;
         while (at < members.size()) {
             const size_t size = lean ? r.Between(20, 30) : r.Between(6, 12);
@@ -436,9 +437,9 @@ void PlanBoxes(Holdings& h, std::vector<PlannedPart>& planned, bool lean, const 
             box.centre = archives ? kArchivesCentre : kIntermediateCentre;
             box.status = archives ? "ARCHIVED" : "";
             box.created = *planned[members[at]].part.movedOn;
-            for (size_t k = at; k < std::min(members.size(), at + size); ++k)
-                box.parts.push_back(members[k]);
-            at += size;
+            const vb::Date closes = AddDays(box.created, 730);
+            while (at < members.size() && box.parts.size() < size && *planned[members[at]].part.movedOn <= closes)
+                box.parts.push_back(members[at++]);
             h.boxes.push_back(box);
         }
     }
