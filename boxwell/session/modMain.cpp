@@ -33,6 +33,11 @@ void Say(const std::string& text, int icon = 0) {
     ui::End(1);
 }
 
+[[noreturn]] void BadPrefixAndEnd() {
+    Say("Unable to obtain a valid database prefix (DB_PREFIX)");
+    DisconnectAndEnd();
+}
+
 [[noreturn]] void TerminateAndEnd() {
     TerminateModule();
     ui::End(1);
@@ -51,7 +56,9 @@ const int kCloseOrder[] = {Tbl::MATR, Tbl::WORD, Tbl::BUP,  Tbl::FILE, Tbl::FACT
                            Tbl::ORG,  Tbl::CODE, Tbl::CONF, Tbl::UCFG, Tbl::DEPT, Tbl::DOMV, Tbl::DOCS,
                            Tbl::DWFL, Tbl::KWTH, Tbl::LOCN, Tbl::MOVE, Tbl::SNDR, Tbl::PL,   Tbl::DB,
                            Tbl::BOX,  Tbl::BOXT, Tbl::BXCT, Tbl::BXMV, Tbl::CONT, Tbl::SERS, Tbl::SPCE,
-                           Tbl::RPST, Tbl::CIT,  Tbl::CIDI, Tbl::STOP, Tbl::SEC,  Tbl::ASEC, Tbl::FRZ};
+                           Tbl::RPST, Tbl::CIT,  Tbl::CIDI, Tbl::STOP, Tbl::SEC,  Tbl::ASEC, Tbl::FRZ,
+                           // opened by the loaders start-up calls, and left open by them
+                           Tbl::UID};
 
 // The user's security groups and code-security lists (in this order), with the table switches
 // around the all-databases load.
@@ -71,6 +78,8 @@ bool IsYes(const std::string& flag) {
 // ---- Start-up ----------------------------------------------------------------------------------
 
 void Main() {
+    g_terminated = false;
+    ConfigurationMissing = false;
     General::WatchModals();
     ui::App().Title = General::AppTitle;
     Archiving& mainWindow = ui::The<Archiving>();
@@ -110,7 +119,7 @@ void init(Archiving& mainWindow) {
         Vb_io::vb_io_setup(DbHandle);
 
         std::string userId, password;
-        if (!General::ipcReadString(SharedKey::UserId, userId) ||
+        if (!General::ipcReadString(SharedKey::UserId, userId) || General::IsBlank(userId) ||
             !General::ipcReadString(SharedKey::UserPassword, password)) {
             Say("No permission to run this program");
             DisconnectAndEnd();
@@ -130,14 +139,13 @@ void init(Archiving& mainWindow) {
             DisconnectAndEnd();
         }
 
-        // Without a prefix no table of the user's database can be named.
-        if (!General::ipcReadString(SharedKey::DbPrefix, DbPrefix) || General::IsBlank(DbPrefix)) {
-            Say("Unable to obtain the database prefix (DB_PREFIX)");
-            DisconnectAndEnd();
-        }
+        // Without a prefix that names tables no table of the user's database can be opened.
+        const bool prefixRead = General::ipcReadString(SharedKey::DbPrefix, DbPrefix);
         General::ipcReadString(SharedKey::DatabaseName, DatabaseName, SharedWidth::DatabaseName);
+        if (!prefixRead) BadPrefixAndEnd();
         if (!General::ipcReadString(SharedKey::DatabaseDir, DatabaseDir)) DisconnectAndEnd();
         Vb_io::vb_io_setDirectory(DbHandle, DatabaseDir, DbPrefix);
+        if (Vb_io::IoStatus != Vb_io::Ok) BadPrefixAndEnd();
 
         Vb_io::InitTableCodes();
         Vb_io::InitFieldInfo();
@@ -160,21 +168,23 @@ void init(Archiving& mainWindow) {
 
         Vb_io::SetField(Fld::SystemConfig_RecordId, conffld::SystemConfigId);
         Vb_io::vb_io_read(Tbl::CONF, 0, 0);
-        if (Vb_io::IoStatus != Vb_io::Ok) return;
-
-        SetIndexOptions();
-        General::LoadColourScheme();
-        if (clsColours* scheme = General::ColourScheme) {
-            ui::FocusHelper::Instance().SetInactiveColor(scheme->Item(ColourKey::Inactive).Colour());
-            ui::FocusHelper::Instance().SetFocusColor(scheme->Item(ColourKey::Focus).Colour());
+        // Without its configuration the module still answers the host; only its actions wait.
+        ConfigurationMissing = Vb_io::IoStatus != Vb_io::Ok;
+        if (!ConfigurationMissing) {
+            SetIndexOptions();
+            General::LoadColourScheme();
+            if (clsColours* scheme = General::ColourScheme) {
+                ui::FocusHelper::Instance().SetInactiveColor(scheme->Item(ColourKey::Inactive).Colour());
+                ui::FocusHelper::Instance().SetFocusColor(scheme->Item(ColourKey::Focus).Colour());
+            }
+            int16_t x = 0, y = 0;
+            if (sharedvalues::ipc_read_int16(SharedKey::FormPosX, x) == sharedvalues::kOk &&
+                sharedvalues::ipc_read_int16(SharedKey::FormPosY, y) == sharedvalues::kOk) {
+                mainWindow.SetLeft(x);  // the window loads here
+                mainWindow.SetTop(y);
+            }
+            mainWindow.SetCaption(General::ModuleCaptions[ModuleNumber]);
         }
-        int16_t x = 0, y = 0;
-        if (sharedvalues::ipc_read_int16(SharedKey::FormPosX, x) == sharedvalues::kOk &&
-            sharedvalues::ipc_read_int16(SharedKey::FormPosY, y) == sharedvalues::kOk) {
-            mainWindow.SetLeft(x);  // the window loads here
-            mainWindow.SetTop(y);
-        }
-        mainWindow.SetCaption(General::ModuleCaptions[ModuleNumber]);
 
         const int32_t handle = mainWindow.hWnd();
         if (sharedvalues::ipc_write_int32(General::ModuleWindowKeys[ModuleNumber], handle) != sharedvalues::kOk) {

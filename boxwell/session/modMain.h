@@ -30,6 +30,10 @@ class Archiving;
 
 namespace modMain {
 
+// True when start-up found no configuration record "C00": the module runs and answers the host,
+// but starts no action.
+inline bool ConfigurationMissing = false;
+
 // ---- Start-up and shutdown ---------------------------------------------------------------------
 
 // The program's start: reads the sign-on from the shared values, connects, opens the tables,

@@ -155,7 +155,7 @@ void Archiving::Form_Load() {
 
     try {
         ui::The<ArchDlg>().Load();
-    } catch (...) {
+    } catch (const std::exception&) {
         General::SetScreenPointer(ui::vbDefault);
         General::HandleError("ARCHIVE", "Form_Load");
         modMain::TerminateModule();
@@ -186,8 +186,10 @@ void Archiving::Cancel_Click() {
 // ---- Rights and actions ------------------------------------------------------------------------
 
 bool Archiving::RightAllows(int entry) {
+    if (entry < 0) return true;  // a button no right guards
     const auto& rights = conffld::FunctionRights;
-    if (entry < 0 || entry >= static_cast<int>(rights.size())) return true;
+    // Rights not loaded grant nothing.
+    if (entry >= static_cast<int>(rights.size())) return false;
     return !General::SameText(rights[static_cast<std::size_t>(entry)], "N");
 }
 
@@ -221,6 +223,11 @@ void Archiving::RunAction(Action action) {
     // The button's state is not the guard: a denied right stops the action here as well.
     if (!RightAllows(RightOf(action))) {
         ui::Beep();
+        return;
+    }
+    if (modMain::ConfigurationMissing) {
+        ui::MsgBox("The system configuration (C00) is missing: this action is not available.", ui::vbExclamation,
+                   General::AppTitle);
         return;
     }
     if (const auto& run = actions_[static_cast<int>(action)]) run();
@@ -368,7 +375,7 @@ void Archiving::Print_Btn_Click() {
         }
         Timer1.SetTimerEnabled(true);
         modMain::RefreshArchivingWindow();
-    } catch (...) {
+    } catch (const std::exception&) {
         General::HandleError("ARCHIVE", "PrintBtn_Click");
         modMain::EnableArchivingWindow();
     }
@@ -403,14 +410,14 @@ void Archiving::oUM_UserMsg(int32_t msg, int32_t wParam, int32_t lParam, bool& h
         const vb::RuntimeError e = vb::CurrentError();
         try {
             ui::MsgBox(e.Description() + " (" + std::to_string(e.Number()) + ")", ui::vbOKOnly, General::AppTitle);
-        } catch (...) {
+        } catch (const std::exception&) {
         }
         result = 1;
     };
     if (msg == General::USER_MSG_REPOSITION) {
         try {
             General::RestoreFormPosition(*this);
-        } catch (...) {
+        } catch (const std::exception&) {
             shown();
         }
         handled = true;
@@ -419,7 +426,7 @@ void Archiving::oUM_UserMsg(int32_t msg, int32_t wParam, int32_t lParam, bool& h
     }
     try {
         General::ProcessUserMessage(msg, wParam, lParam, handled, result);
-    } catch (...) {
+    } catch (const std::exception&) {
         shown();
     }
 }

@@ -139,7 +139,7 @@ void Archiving::FillFilePickList() {
             modMain::AddFileLine(List, e.number, e.part, disposition, location, box);
         });
         SelectFirstLine();
-    } catch (...) {
+    } catch (const std::exception&) {
         ReportFillError(List, "FillFilePickList");
     }
     ScreenReady();
@@ -159,7 +159,7 @@ void Archiving::FillBoxPickList() {
             modMain::AddBoxLine(List, e.number, status, description);
         });
         SelectFirstLine();
-    } catch (...) {
+    } catch (const std::exception&) {
         ReportFillError(List, "FillBoxPickList");
     }
     General::ShowReady(*this);
@@ -178,7 +178,7 @@ void Archiving::FillDocPickList() {
             modMain::AddDocLine(List, e.number, box, author);
         });
         SelectFirstLine();
-    } catch (...) {
+    } catch (const std::exception&) {
         ReportFillError(List, "FillDocPickList");
     }
     ScreenReady();
@@ -193,7 +193,7 @@ void Archiving::FillOCBoxPickList() {
             modMain::AddContentLine(List, e.number, text);
         });
         SelectFirstLine();
-    } catch (...) {
+    } catch (const std::exception&) {
         ReportFillError(List, "FillOCBoxPickList");
         ScreenReady();
     }
@@ -206,7 +206,7 @@ void Archive::FillDocPickList(Archiving& form) {
             ListAttachedDocs(form, BoxOf(e.number, e.part, ""), General::RTrim(e.number), e.part);
         });
         form.SelectFirstLine();
-    } catch (...) {
+    } catch (const std::exception&) {
         ReportFillError(form.List, "FillDocPickList");
     }
     ScreenReady();
@@ -233,7 +233,7 @@ void Archiving::ClearPickListFile_Click() {
             DetailsBtn.SetEnabled(false);
             ui::MsgBox("User Picking List was cleared", ui::vbOKOnly, General::AppTitle);
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         Vb_io::vb_io_stopClock();
         General::HandleError("ARCHIVE", "ClearPickListFile_Click");
     }
