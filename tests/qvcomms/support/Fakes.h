@@ -64,10 +64,12 @@ class RecordingMessages final : public UserMessages {
   public:
     void ShowError(const std::string& text) override { errors.push_back(text); }
     void ShowInformation(const std::string& text) override { information.push_back(text); }
+    void ShowMessage(const std::string& text) override { plain.push_back(text); }
     void Beep() override { ++beeps; }
 
     std::vector<std::string> errors;
     std::vector<std::string> information;
+    std::vector<std::string> plain;
     int beeps = 0;
 };
 
