@@ -1,6 +1,7 @@
 #include "FormIniFile.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kSection = "GENERAL";
 constexpr const char* kSerialPort = "SerialPort";
 constexpr const char* kPicklistFname = "PicklistFname";
 constexpr const char* kPicklistFilePath = "PicklistFilePath";
@@ -54,7 +56,7 @@ Load ReadWhole(const std::string& name, std::string* text, int* error) {
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) text->append(buf, n);
     if (std::ferror(f.get())) {
-        *error = EIO;
+        *error = errno ? errno : EIO;
         return Load::Unreadable;
     }
     return Load::Loaded;
@@ -95,6 +97,15 @@ std::string TrailingComments(std::string_view text) {
         tail.append(line).append("\n");
     }
     return tail;
+}
+
+// `key` as the file already spells it, so that rewriting a key keeps its name.
+std::string SpelledAsInFile(const CSimpleIniA& ini, std::string_view key) {
+    CSimpleIniA::TNamesDepend keys;
+    ini.GetAllKeys(kSection, keys);
+    for (const auto& entry : keys)
+        if (::strcasecmp(entry.pItem, std::string(key).c_str()) == 0) return entry.pItem;
+    return std::string(key);
 }
 
 std::string StripQuotes(std::string value) {
@@ -157,7 +168,7 @@ std::optional<std::string> TFrmIniFile::ReadString(std::string_view key) const {
     CSimpleIniA ini;
     Configure(ini);
     if (ini.LoadData(text) < 0) return std::nullopt;
-    const char* value = ini.GetValue(std::string(kSettingsSection).c_str(), std::string(key).c_str(), nullptr);
+    const char* value = ini.GetValue(kSection, std::string(key).c_str(), nullptr);
     if (!value) return std::nullopt;
     return StripQuotes(value);
 }
@@ -186,9 +197,8 @@ bool TFrmIniFile::WriteString(std::string_view key, const std::string& value) {
     CSimpleIniA ini;
     Configure(ini);
     std::string out;
-    if (ini.LoadData(text) < 0 ||
-        ini.SetValue(std::string(kSettingsSection).c_str(), std::string(key).c_str(), value.c_str(), nullptr,
-                     /*a_bForceReplace=*/true) < 0 ||
+    if (ini.LoadData(text) < 0 || ini.SetValue(kSection, SpelledAsInFile(ini, key).c_str(),
+                                               value.c_str(), nullptr, /*a_bForceReplace=*/true) < 0 ||
         ini.Save(out) < 0) {
         writeError_ = fileName_ + ": " + std::strerror(ENOMEM);
         return false;

@@ -9,7 +9,6 @@
 namespace qvcomms {
 
 inline constexpr std::string_view kSettingsFileName = "QVCOMMS.INI";
-inline constexpr std::string_view kSettingsSection = "GENERAL";
 // Names a settings file to use in place of the one beside the program.
 inline constexpr const char* kSettingsFileVariable = "QVCOMMS_INI";
 
