@@ -175,9 +175,16 @@ void TFrmMain::RunCommandLine() {
     const CommandLine& c = commandLine_;
     Done done = [this](const OperationResult& r) { EndBatch(r.ok() ? kExitSucceeded : kExitFailed); };
     std::string word = function->word;
-    if (word == "PROGRAM")
-        DownloadProgram(c.port, c.terminalType, c.folder, c.fileName, std::move(done));
-    else if (word == "SETCLOCK")
+    if (word == "PROGRAM") {
+        bool serial = c.terminalType == kSerialTerminalType;
+        DownloadProgram(c.port, c.terminalType, c.folder, c.fileName,
+                        [this, serial, done = std::move(done)](const OperationResult& r) {
+                            // The serial download tells its failure in its window's log, which
+                            // closes with the program: the batch prints it as well.
+                            if (serial && !r.ok() && r.outcome != Outcome::Busy) messages_.ShowError(r.message);
+                            done(r);
+                        });
+    } else if (word == "SETCLOCK")
         SetTerminalClock(c.port, c.terminalType, std::move(done));
     else if (word == "SEND")
         SendPicklist(c.port, c.terminalType, c.folder, c.fileName, std::move(done));
