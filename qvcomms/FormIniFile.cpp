@@ -54,7 +54,8 @@ Load ReadWhole(const std::string& name, std::string* text, int* error) {
     }
     char buf[8192];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) text->append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0)
+        text->append(buf, n);
     if (std::ferror(f.get())) {
         *error = errno ? errno : EIO;
         return Load::Unreadable;
@@ -64,8 +65,8 @@ Load ReadWhole(const std::string& name, std::string* text, int* error) {
 
 void Configure(CSimpleIniA& ini) {
     ini.SetUnicode(false);
-    ini.SetMultiKey(true);      // a repeated key stays in the file; the first one counts
-    ini.SetQuotes(false);       // quotes are stripped on reading, as Windows does
+    ini.SetMultiKey(true);  // a repeated key stays in the file; the first one counts
+    ini.SetQuotes(false);   // quotes are stripped on reading, as Windows does
     ini.SetSpaces(false);
 }
 
@@ -197,8 +198,9 @@ bool TFrmIniFile::WriteString(std::string_view key, const std::string& value) {
     CSimpleIniA ini;
     Configure(ini);
     std::string out;
-    if (ini.LoadData(text) < 0 || ini.SetValue(kSection, SpelledAsInFile(ini, key).c_str(),
-                                               value.c_str(), nullptr, /*a_bForceReplace=*/true) < 0 ||
+    if (ini.LoadData(text) < 0 ||
+        ini.SetValue(kSection, SpelledAsInFile(ini, key).c_str(), value.c_str(), nullptr,
+                     /*a_bForceReplace=*/true) < 0 ||
         ini.Save(out) < 0) {
         writeError_ = fileName_ + ": " + std::strerror(ENOMEM);
         return false;

@@ -112,14 +112,16 @@ void TFrmMain::BuildMenu() {
     item(file, "ReceiveDataFromTerminal1", QStringLiteral("&Receive Data From Terminal"), {},
          &TFrmMain::ReceiveDataFromTerminal1Click);
     file->addSeparator()->setObjectName(QStringLiteral("N1"));
-    item(file, "Exit1", QStringLiteral("E&xit"), QStringLiteral("Exit from the program"), &TFrmMain::Exit1Click);
+    item(file, "Exit1", QStringLiteral("E&xit"), QStringLiteral("Exit from the program"),
+         &TFrmMain::Exit1Click);
 
     QMenu* utilities = bar->addMenu(QStringLiteral("&Utilities"));
     item(utilities, "DownloadProgramToTerminal1", QStringLiteral("D&ownload Program to PDE Terminal"),
          QStringLiteral("Download the application program to a PDE terminal."),
          &TFrmMain::DownloadProgramToTerminal1Click);
     item(utilities, "SetPDEClock1", QStringLiteral("&Set PDE Clock"),
-         QStringLiteral("Set the clock in the PDE to the system clock of the PC"), &TFrmMain::SetPDEClock1Click);
+         QStringLiteral("Set the clock in the PDE to the system clock of the PC"),
+         &TFrmMain::SetPDEClock1Click);
 
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->menuAction()->setStatusTip(QStringLiteral("System configuration options"));
@@ -181,7 +183,8 @@ void TFrmMain::RunCommandLine() {
                         [this, serial, done = std::move(done)](const OperationResult& r) {
                             // The serial download tells its failure in its window's log, which
                             // closes with the program: the batch prints it as well.
-                            if (serial && !r.ok() && r.outcome != Outcome::Busy) messages_.ShowError(r.message);
+                            if (serial && !r.ok() && r.outcome != Outcome::Busy)
+                                messages_.ShowError(r.message);
                             done(r);
                         });
     } else if (word == "SETCLOCK")
@@ -311,8 +314,8 @@ void TFrmMain::ReceiveDataFromTerminal1Click() {
 }
 
 void TFrmMain::DownloadProgramToTerminal1Click() {
-    DownloadProgram(frmIniFile_.ReadSerialPort(), frmIniFile_.ReadPDEType(), frmIniFile_.ReadProgramFilePath(),
-                    frmIniFile_.ReadProgramFname());
+    DownloadProgram(frmIniFile_.ReadSerialPort(), frmIniFile_.ReadPDEType(),
+                    frmIniFile_.ReadProgramFilePath(), frmIniFile_.ReadProgramFname());
 }
 
 void TFrmMain::SetPDEClock1Click() {

@@ -32,9 +32,9 @@ namespace qvcomms {
 
 // What the program is made from. Every member outlives the main window.
 struct MainServices {
-    Services serial;                  // messages, the operation gate, ports, timers and the clock
-    celink::Link* ceLink = nullptr;   // the Windows CE device link; null when none is installed
-    std::string settingsFile;         // QVCOMMS.INI
+    Services serial;                 // messages, the operation gate, ports, timers and the clock
+    celink::Link* ceLink = nullptr;  // the Windows CE device link; null when none is installed
+    std::string settingsFile;        // QVCOMMS.INI
 };
 
 // Creates every operation's form and keeps them for its life. UI thread only.
@@ -60,8 +60,8 @@ class TFrmMain : public QMainWindow {
     void SendPicklist(int port, const std::string& type, const std::string& folder, const std::string& file,
                       Done done = {});
     void ReceiveData(int port, const std::string& type, const std::string& folder, Done done = {});
-    void DownloadProgram(int port, const std::string& type, const std::string& folder, const std::string& file,
-                         Done done = {});
+    void DownloadProgram(int port, const std::string& type, const std::string& folder,
+                         const std::string& file, Done done = {});
     void SetTerminalClock(int port, const std::string& type, Done done = {});
 
     // The menu commands.

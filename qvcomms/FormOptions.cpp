@@ -84,7 +84,8 @@ TFrmOptions::TFrmOptions(TFrmIniFile& ini, UserMessages& messages, QWidget* pare
     groupBoxFormula_->setObjectName(QStringLiteral("GroupBoxFormula"));
     cBoxPortNo_->setObjectName(QStringLiteral("CBoxPortNo"));
     cBoxPortNo_->setEditable(true);
-    for (int n = 1; n <= kPortCount; ++n) cBoxPortNo_->addItem(QStringLiteral("COM%1").arg(n));
+    for (int n = 1; n <= kPortCount; ++n)
+        cBoxPortNo_->addItem(QStringLiteral("COM%1").arg(n));
     groupBoxCE_->setObjectName(QStringLiteral("GroupBoxCE"));
     checkBoxActivesyncGuestOnly_->setObjectName(QStringLiteral("CheckBoxActivesyncGuestOnly"));
     edPicklistFname_->setObjectName(QStringLiteral("EdPicklistFname"));
@@ -110,8 +111,9 @@ TFrmOptions::TFrmOptions(TFrmIniFile& ini, UserMessages& messages, QWidget* pare
     type->addRow(label1, cBoxPDEType_);
 
     auto* formula = new QVBoxLayout(groupBoxFormula_);
-    formula->addWidget(new QLabel(QStringLiteral("The Serial Port on your PC that the\n"
-                                                 "PDE Terminal Cradle is connected to")));
+    formula->addWidget(
+        new QLabel(QStringLiteral("The Serial Port on your PC that the\n"
+                                  "PDE Terminal Cradle is connected to")));
     formula->addWidget(cBoxPortNo_);
     auto* ce = new QVBoxLayout(groupBoxCE_);
     ce->addWidget(checkBoxActivesyncGuestOnly_);
@@ -156,14 +158,16 @@ void TFrmOptions::FormShow() {
 }
 
 void TFrmOptions::DoShowhide() {
-    bool serial = cBoxPDEType_->currentText() == QLatin1String(kSerialTerminalType.data(), kSerialTerminalType.size());
+    bool serial =
+        cBoxPDEType_->currentText() == QLatin1String(kSerialTerminalType.data(), kSerialTerminalType.size());
     groupBoxFormula_->setVisible(serial);
     groupBoxCE_->setVisible(!serial);
 }
 
 std::string TFrmOptions::BrowseForFolder(const std::string& title, const std::string& start) {
     if (chooser_) return chooser_(title, start);
-    QString folder = QFileDialog::getExistingDirectory(this, ToQt(title), ToQt(start), QFileDialog::ShowDirsOnly);
+    QString folder =
+        QFileDialog::getExistingDirectory(this, ToQt(title), ToQt(start), QFileDialog::ShowDirsOnly);
     return folder.toLocal8Bit().toStdString();
 }
 
@@ -191,7 +195,8 @@ void TFrmOptions::BtnOkClick() {
 
 bool TFrmOptions::WriteSettings(int port) {
     std::string type = cBoxPDEType_->currentText().toLocal8Bit().toStdString();
-    return ini_.WriteSerialPort(port) && ini_.WritePDEType(type) && ini_.WriteProgramFname(ProgramFileOfType(type)) &&
+    return ini_.WriteSerialPort(port) && ini_.WritePDEType(type) &&
+           ini_.WriteProgramFname(ProgramFileOfType(type)) &&
            ini_.WriteProgramFilePath(Text(lblProgramPath_)) &&
            ini_.WritePicklistFname(edPicklistFname_->text().toLocal8Bit().toStdString()) &&
            ini_.WritePicklistFilePath(Text(lblPicklistPath_)) && ini_.WriteDataFilePath(Text(lblDataPath_)) &&

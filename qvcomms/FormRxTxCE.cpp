@@ -139,8 +139,8 @@ void TFrmRxTxCE::CopyEnded(bool succeeded) {
 
 bool TFrmRxTxCE::CheckDeviceFile(const std::string& deviceName) {
     if (!CheckActiveSync()) return false;
-    celink::FindAnswer found =
-        link_->Find(std::string(celink::DeviceDirectory(deviceName)), std::string(celink::DeviceFileName(deviceName)));
+    celink::FindAnswer found = link_->Find(std::string(celink::DeviceDirectory(deviceName)),
+                                           std::string(celink::DeviceFileName(deviceName)));
     if (!found.connected) {
         Fail(kCeNotConnected);
         return false;
@@ -171,8 +171,8 @@ bool TFrmRxTxCE::CreateDeviceDirectory(const std::string& deviceFolder) {
 std::string SystemTimeBytes(const QDateTime& time) {
     QDate d = time.date();
     QTime t = time.time();
-    const int fields[8] = {d.year(), d.month(), d.dayOfWeek() % 7, d.day(),
-                           t.hour(), t.minute(), t.second(),       t.msec()};
+    const int fields[8] = {d.year(), d.month(),  d.dayOfWeek() % 7, d.day(),
+                           t.hour(), t.minute(), t.second(),        t.msec()};
     std::string bytes;
     for (int f : fields) {
         bytes += static_cast<char>(f & 0xFF);
@@ -189,7 +189,9 @@ OperationResult DeviceClockResult(const RemoteCallAnswer& answer) {
             return {};
         case RemoteCallAnswer::Status::Error:
             if (answer.errorCode == kDeviceClockSetCode) return {};
-            return {Outcome::Failed, "Failed to set clock on CE Device - Error " + std::to_string(answer.errorCode), {}};
+            return {Outcome::Failed,
+                    "Failed to set clock on CE Device - Error " + std::to_string(answer.errorCode),
+                    {}};
     }
     return {Outcome::Failed, kCeNotConnected, {}};
 }
@@ -205,8 +207,8 @@ OperationResult TFrmSetTermDateTimeCE::SetDeviceClock() {
         messages_.ShowError(kCeNotConnected);
         return {Outcome::Failed, kCeNotConnected, {}};
     }
-    OperationResult result =
-        DeviceClockResult(link.CallFunction(kDeviceClockLibrary, kDeviceClockFunction, SystemTimeBytes(now_())));
+    OperationResult result = DeviceClockResult(
+        link.CallFunction(kDeviceClockLibrary, kDeviceClockFunction, SystemTimeBytes(now_())));
     if (result.ok())
         messages_.ShowInformation("Date and Time Set OK");
     else

@@ -17,7 +17,8 @@ void DrawKeypad(QPainter& p, QRectF area, int columns, int rows, const QColor& k
     p.setBrush(key);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-            p.drawRoundedRect(QRectF(area.left() + c * w + 1.5, area.top() + r * h + 1.5, w - 3, h - 3), 2, 2);
+            p.drawRoundedRect(QRectF(area.left() + c * w + 1.5, area.top() + r * h + 1.5, w - 3, h - 3), 2,
+                              2);
 }
 
 void DrawSerialCradle(QPainter& p) {
@@ -47,7 +48,8 @@ void DrawSerialCradle(QPainter& p) {
     p.setPen(QPen(QColor(35, 35, 35), 2));
     p.drawRoundedRect(QRectF(42, 20, 52, 40), 3, 3);
     p.setPen(QPen(QColor(50, 60, 45), 1.5));
-    for (int i = 0; i < 4; ++i) p.drawLine(QPointF(47, 28 + i * 8), QPointF(47 + (i % 2 ? 30 : 40), 28 + i * 8));
+    for (int i = 0; i < 4; ++i)
+        p.drawLine(QPointF(47, 28 + i * 8), QPointF(47 + (i % 2 ? 30 : 40), 28 + i * 8));
     DrawKeypad(p, QRectF(42, 68, 52, 74), 4, 5, QColor(200, 200, 205));
     // The cradle's front lip in front of the terminal.
     p.setPen(QPen(QColor(30, 30, 30), 1));

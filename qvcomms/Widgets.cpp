@@ -76,9 +76,12 @@ void TransferControls::ShowTransfer(const std::string& fromDeviceText, const std
 }
 
 TransferControls BuildTransferWindow(QWidget* window) {
-    TransferControls c{ValueLabel("LblFromDevice"), ValueLabel("LblFromFile", 300),
-                       ValueLabel("LblToDevice"),   ValueLabel("LblToFile", 300),
-                       ValueLabel("LblFSize"),      ValueLabel("LblStatus", 340),
+    TransferControls c{ValueLabel("LblFromDevice"),
+                       ValueLabel("LblFromFile", 300),
+                       ValueLabel("LblToDevice"),
+                       ValueLabel("LblToFile", 300),
+                       ValueLabel("LblFSize"),
+                       ValueLabel("LblStatus", 340),
                        new QProgressBar};
     c.bar->setObjectName(QStringLiteral("ProgressBar1"));
     c.bar->setTextVisible(false);  // the status line carries the percentage

@@ -21,7 +21,8 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);  // the main window's closing ends the program
 
     CommandLine commandLine = ParseCommandLine(parameters);
-    std::unique_ptr<UserMessages> messages = commandLine.Interactive() ? NewDialogMessages() : NewConsoleMessages();
+    std::unique_ptr<UserMessages> messages =
+        commandLine.Interactive() ? NewDialogMessages() : NewConsoleMessages();
 
     // Where the serial ports and the Windows CE device are on this machine.
     TFrmIniFile installation(SettingsFileName());

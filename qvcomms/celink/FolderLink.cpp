@@ -111,10 +111,11 @@ class FolderLink final : public Link {
             answer.entries.push_back({directory + entry, it->file_size(statError)});
         }
         // The entry of exactly the name asked for comes first, then the others in name order.
-        std::sort(answer.entries.begin(), answer.entries.end(), [&](const DeviceFile& a, const DeviceFile& b) {
-            bool aExact = DeviceFileName(a.fullName) == name, bExact = DeviceFileName(b.fullName) == name;
-            return aExact != bExact ? aExact : a.fullName < b.fullName;
-        });
+        std::sort(
+            answer.entries.begin(), answer.entries.end(), [&](const DeviceFile& a, const DeviceFile& b) {
+                bool aExact = DeviceFileName(a.fullName) == name, bExact = DeviceFileName(b.fullName) == name;
+                return aExact != bExact ? aExact : a.fullName < b.fullName;
+            });
         return answer;
     }
 
@@ -150,7 +151,8 @@ class FolderLink final : public Link {
             std::string part(devicePath.substr(start, end - start));
             start = end + 1;
             if (part.empty()) continue;
-            if (part == "." || part == ".." || part.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
+            if (part == "." || part == ".." ||
+                part.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
                 return std::nullopt;
             local /= EntryName(local, part);
         }

@@ -90,7 +90,11 @@ TEST_F(CeWindowTest, TheUploadIsFetchedOnlyWhenItIsThereAndNotEmpty) {
     const Case cases[] = {
         {"lower-case name", {{"\\backup\\twdata\\upload.txt", "R1\r\n"}}, true, true, ""},
         {"empty", {{kUpload, ""}}, true, false, kUpload + "\r\ron CE device is empty"},
-        {"missing", {{"\\BACKUP\\TWData\\OTHER.TXT", "R1"}}, true, false, kUpload + "\r\rdoes not exist on CE Device"},
+        {"missing",
+         {{"\\BACKUP\\TWData\\OTHER.TXT", "R1"}},
+         true,
+         false,
+         kUpload + "\r\rdoes not exist on CE Device"},
         {"not connected", {{kUpload, "R1"}}, false, false, kCeNotConnected},
     };
     for (const Case& c : cases) {
@@ -154,11 +158,12 @@ TEST_F(CeWindowTest, CopyFailures) {
     };
     const Case cases[] = {
         {"device not connected", [](FakeCeLink& l) { l.connected = false; }, {kCeNotConnected}, 0},
-        {"copy fails", [](FakeCeLink& l) { l.copySucceeds = false; }, {"Failed to copy file to CE Device"}, 0},
+        {"copy fails",
+         [](FakeCeLink& l) { l.copySucceeds = false; },
+         {"Failed to copy file to CE Device"},
+         0},
         {"progress past 100%",
-         [](FakeCeLink& l) {
-             l.stepCopies = true;
-         },
+         [](FakeCeLink& l) { l.stepCopies = true; },
          {"Error During Transfer - Copy Failed"},
          0},
     };
@@ -220,7 +225,8 @@ TEST(CeClockTest, WhatTheAnswersOfTheClockCallMean) {
         EXPECT_EQ(c.set ? m.information : m.errors, std::vector<std::string>{c.shown});
         EXPECT_TRUE((c.set ? m.errors : m.information).empty());
         if (c.connectionTestPasses) {
-            EXPECT_EQ(device.log, (std::vector<std::string>{"connect", "call \\Windows\\tmstools.dll fnSETLOCALTIME"}));
+            EXPECT_EQ(device.log,
+                      (std::vector<std::string>{"connect", "call \\Windows\\tmstools.dll fnSETLOCALTIME"}));
             EXPECT_EQ(device.lastCallInput, SystemTimeBytes(now));
         } else {
             EXPECT_EQ(device.log, std::vector<std::string>{"connect"});
@@ -285,10 +291,12 @@ class CeJobsOnADevice : public CeJobsTest {
 TEST_F(CeJobsOnADevice, SendMakesTheDataFolderThenCopiesAsThePicklist) {
     auto main = Main();
     WriteFile(dir.path() + "Orders Today.txt", "A0001\r\n");
-    OperationResult r = Run([&](auto d) { main->SendPicklist(3, "MEMOR", dir.path(), "Orders Today.txt", d); });
+    OperationResult r =
+        Run([&](auto d) { main->SendPicklist(3, "MEMOR", dir.path(), "Orders Today.txt", d); });
     EXPECT_TRUE(r.ok());
-    EXPECT_EQ(device.log, (std::vector<std::string>{"connect", "mkdir \\BACKUP\\TWData", "connect",
-                                                    "copy " + dir.path() + "Orders Today.txt -> " + kPicklist}));
+    EXPECT_EQ(device.log,
+              (std::vector<std::string>{"connect", "mkdir \\BACKUP\\TWData", "connect",
+                                        "copy " + dir.path() + "Orders Today.txt -> " + kPicklist}));
     EXPECT_EQ(device.files[kPicklist], "A0001\r\n");
     EXPECT_EQ(fakes.messages.information, std::vector<std::string>{"File transfer completed OK"});
     EXPECT_TRUE(fakes.messages.errors.empty());
@@ -300,12 +308,13 @@ TEST_F(CeJobsOnADevice, DownloadMakesBothFoldersThenCopiesThePackage) {
     OperationResult r =
         Run([&](auto d) { main->DownloadProgram(1, "MEMOR", dir.path(), "PickmateCE_Install.CAB", d); });
     EXPECT_TRUE(r.ok());
-    EXPECT_EQ(device.log,
-              (std::vector<std::string>{"connect", "mkdir \\BACKUP\\cabfiles", "connect", "mkdir \\BACKUP\\TWData",
-                                        "connect",
-                                        "copy " + dir.path() + "PickmateCE_Install.CAB -> "
-                                                               "\\BACKUP\\cabfiles\\PickmateCE_Install.CAB"}));
-    EXPECT_EQ(fakes.messages.plain, std::vector<std::string>{"Copied OK\rNow perform a hard reset of the CE PDT"});
+    EXPECT_EQ(device.log, (std::vector<std::string>{"connect", "mkdir \\BACKUP\\cabfiles", "connect",
+                                                    "mkdir \\BACKUP\\TWData", "connect",
+                                                    "copy " + dir.path() +
+                                                        "PickmateCE_Install.CAB -> "
+                                                        "\\BACKUP\\cabfiles\\PickmateCE_Install.CAB"}));
+    EXPECT_EQ(fakes.messages.plain,
+              std::vector<std::string>{"Copied OK\rNow perform a hard reset of the CE PDT"});
 
     // A step that fails stops the sequence.
     device.log.clear();
@@ -331,7 +340,8 @@ TEST_F(CeJobsOnADevice, OneOperationAtATime) {
     main->ReceiveData(1, "MEMOR", dir.path(), note);
     main->SendPicklist(1, "F734", dir.path(), "P.TXT", note);
     ASSERT_EQ(refused.size(), 3u);
-    for (const OperationResult& r : refused) EXPECT_EQ(r.outcome, Outcome::Busy);
+    for (const OperationResult& r : refused)
+        EXPECT_EQ(r.outcome, Outcome::Busy);
     EXPECT_EQ(fakes.messages.errors, std::vector<std::string>(3, kBusyMessage));
     EXPECT_EQ(device.log.size(), 4u);  // only the running send's steps
     EXPECT_FALSE(first.has_value());
@@ -378,7 +388,8 @@ class HookedLink final : public celink::Link, private celink::CopyObserver {
 
 std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -421,7 +432,8 @@ TEST_F(CeJobsTest, SendAndReceiveThroughADeviceFolderWithAborts) {
     // The same while receiving: nothing is exported and nothing is left in the data folder.
     fakes.messages.errors.clear();
     std::string records;
-    for (int i = 0; i < 2000; ++i) records += "A123456789012ITEM DESCRIPTION       42\r\n";
+    for (int i = 0; i < 2000; ++i)
+        records += "A123456789012ITEM DESCRIPTION       42\r\n";
     WriteFile(root + "BACKUP/TWData/upload.txt", records);
     received = Run([&](auto d) { main->ReceiveData(1, "MEMOR", data, d); });
     EXPECT_FALSE(received.ok());

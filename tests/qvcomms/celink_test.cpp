@@ -23,7 +23,8 @@ using test::WriteFile;
 class Recorder final : public celink::CopyObserver {
   public:
     void CopyProgress(int percent, std::uint64_t done, std::uint64_t total) override {
-        progress.push_back(std::to_string(percent) + "% " + std::to_string(done) + "/" + std::to_string(total));
+        progress.push_back(std::to_string(percent) + "% " + std::to_string(done) + "/" +
+                           std::to_string(total));
     }
     bool CopyCancelQuery(int, std::uint64_t, std::uint64_t) override { return ++queries == cancelAtQuery; }
     void CopyEnded(bool succeeded) override { ended = succeeded; }
@@ -73,17 +74,20 @@ TEST_F(FolderLinkTest, DeviceNamesFollowTheFolderWhateverTheirLetterCase) {
     EXPECT_EQ(found.entries[0].size, 4u);
     EXPECT_TRUE(link->Find("\\BACKUP\\TWData\\", "OTHER.TXT").entries.empty());
 
-    ASSERT_TRUE(Copy("\\BACKUP\\TWData\\UPLOAD.TXT", dir.path() + "UPLOAD.TXT", CopyDirection::DeviceToDesktop));
+    ASSERT_TRUE(
+        Copy("\\BACKUP\\TWData\\UPLOAD.TXT", dir.path() + "UPLOAD.TXT", CopyDirection::DeviceToDesktop));
     EXPECT_EQ(ReadFile(dir.path() + "UPLOAD.TXT"), "R1\r\n");
 
     WriteFile(dir.path() + "MY.TXT", "A\r\n");
-    ASSERT_TRUE(Copy(dir.path() + "MY.TXT", "\\BACKUP\\TWData\\PICKLIST.TXT", CopyDirection::DesktopToDevice));
+    ASSERT_TRUE(
+        Copy(dir.path() + "MY.TXT", "\\BACKUP\\TWData\\PICKLIST.TXT", CopyDirection::DesktopToDevice));
     WriteFile(dir.path() + "MY.TXT", "B\r\n");
-    ASSERT_TRUE(Copy(dir.path() + "MY.TXT", "\\Backup\\TWDATA\\picklist.txt", CopyDirection::DesktopToDevice));
+    ASSERT_TRUE(
+        Copy(dir.path() + "MY.TXT", "\\Backup\\TWDATA\\picklist.txt", CopyDirection::DesktopToDevice));
     // The second copy replaced the first: one file, in the folders that were there.
     EXPECT_EQ(Tree(), (std::vector<std::string>{"MY.TXT", "UPLOAD.TXT", "device", "device/backup",
-                                                 "device/backup/twdata", "device/backup/twdata/PICKLIST.TXT",
-                                                 "device/backup/twdata/upload.txt"}));
+                                                "device/backup/twdata", "device/backup/twdata/PICKLIST.TXT",
+                                                "device/backup/twdata/upload.txt"}));
     EXPECT_EQ(ReadFile(root + "backup/twdata/PICKLIST.TXT"), "B\r\n");
 }
 
@@ -91,7 +95,8 @@ TEST_F(FolderLinkTest, ProgressReportsTheBytesDoneAfterEachBlock) {
     fs::create_directories(root + "D");
     WriteFile(dir.path() + "BIG", std::string(40000, 'x'));
     ASSERT_TRUE(Copy(dir.path() + "BIG", "\\D\\BIG", CopyDirection::DesktopToDevice));
-    EXPECT_EQ(last.progress, (std::vector<std::string>{"40% 16384/40000", "81% 32768/40000", "100% 40000/40000"}));
+    EXPECT_EQ(last.progress,
+              (std::vector<std::string>{"40% 16384/40000", "81% 32768/40000", "100% 40000/40000"}));
     EXPECT_EQ(last.queries, 3);
     EXPECT_EQ(ReadFile(root + "D/BIG"), std::string(40000, 'x'));
 
@@ -107,7 +112,8 @@ TEST_F(FolderLinkTest, ACancelledOrFailedCopyLeavesTheTargetAsItWas) {
     WriteFile(dir.path() + "BIG", std::string(40000, 'x'));
     Recorder cancelling;
     cancelling.cancelAtQuery = 3;  // after the last block
-    EXPECT_FALSE(Copy(dir.path() + "BIG", "\\D\\PICKLIST.TXT", CopyDirection::DesktopToDevice, std::move(cancelling)));
+    EXPECT_FALSE(
+        Copy(dir.path() + "BIG", "\\D\\PICKLIST.TXT", CopyDirection::DesktopToDevice, std::move(cancelling)));
     EXPECT_EQ(ReadFile(root + "D/PICKLIST.TXT"), "OLD");
 
     EXPECT_FALSE(Copy(dir.path() + "MISSING", "\\D\\PICKLIST.TXT", CopyDirection::DesktopToDevice));
@@ -120,8 +126,8 @@ TEST_F(FolderLinkTest, ACancelledOrFailedCopyLeavesTheTargetAsItWas) {
 TEST_F(FolderLinkTest, NothingOutsideTheFolderCanBeReached) {
     fs::create_directories(root + "D");
     WriteFile(dir.path() + "SRC", "S");
-    for (const char* path : {"\\..\\OUT.TXT", "\\D\\..\\..\\OUT.TXT", "\\D/../../OUT.TXT", "\\.\\OUT.TXT",
-                             "OUT.TXT"}) {
+    for (const char* path :
+         {"\\..\\OUT.TXT", "\\D\\..\\..\\OUT.TXT", "\\D/../../OUT.TXT", "\\.\\OUT.TXT", "OUT.TXT"}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(Copy(dir.path() + "SRC", path, CopyDirection::DesktopToDevice));
         EXPECT_FALSE(link->CreateFolder(std::string(path) + "\\NEW"));
@@ -136,8 +142,9 @@ TEST_F(FolderLinkTest, FoldersAreMadeWhereNeededAndTheClockCallIsNotSupported) {
     EXPECT_TRUE(link->CreateFolder("\\backup\\cabfiles"));  // there already
     EXPECT_TRUE(link->CreateFolder("\\BACKUP\\TWData"));
     EXPECT_EQ(Tree(), (std::vector<std::string>{"device", "device/BACKUP", "device/BACKUP/TWData",
-                                                 "device/BACKUP/cabfiles"}));
-    RemoteCallAnswer call = link->CallFunction("\\Windows\\tmstools.dll", "fnSETLOCALTIME", std::string(16, '\0'));
+                                                "device/BACKUP/cabfiles"}));
+    RemoteCallAnswer call =
+        link->CallFunction("\\Windows\\tmstools.dll", "fnSETLOCALTIME", std::string(16, '\0'));
     EXPECT_EQ(call.status, RemoteCallAnswer::Status::Error);
     EXPECT_EQ(call.errorCode, celink::kFolderLinkCallError);
 }

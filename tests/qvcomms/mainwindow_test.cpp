@@ -53,23 +53,25 @@ TEST_F(MainWindowTest, TheMenuAsTheUserSeesIt) {
     for (QAction* top : main->menuBar()->actions()) {
         menu.push_back(top->text().toStdString() + " (" + top->statusTip().toStdString() + ")");
         for (QAction* item : top->menu()->actions())
-            menu.push_back(item->isSeparator() ? "  -" : "  " + item->text().toStdString() + " (" +
-                                                             item->statusTip().toStdString() + ")");
+            menu.push_back(item->isSeparator() ? "  -"
+                                               : "  " + item->text().toStdString() + " (" +
+                                                     item->statusTip().toStdString() + ")");
     }
-    EXPECT_EQ(menu, (std::vector<std::string>{
-                        "&File (File Menu)",
-                        "  &Send Picklist to Terminal ()",
-                        "  &Receive Data From Terminal ()",
-                        "  -",
-                        "  E&xit (Exit from the program)",
-                        "&Utilities ()",
-                        "  D&ownload Program to PDE Terminal (Download the application program to a PDE terminal.)",
-                        "  &Set PDE Clock (Set the clock in the PDE to the system clock of the PC)",
-                        "&Tools (System configuration options)",
-                        "  &Options (System configuration options)",
-                        "&Help (Help)",
-                        "  &About (About this program and Tarnwell)",
-                    }));
+    EXPECT_EQ(menu,
+              (std::vector<std::string>{
+                  "&File (File Menu)",
+                  "  &Send Picklist to Terminal ()",
+                  "  &Receive Data From Terminal ()",
+                  "  -",
+                  "  E&xit (Exit from the program)",
+                  "&Utilities ()",
+                  "  D&ownload Program to PDE Terminal (Download the application program to a PDE terminal.)",
+                  "  &Set PDE Clock (Set the clock in the PDE to the system clock of the PC)",
+                  "&Tools (System configuration options)",
+                  "  &Options (System configuration options)",
+                  "&Help (Help)",
+                  "  &About (About this program and Tarnwell)",
+              }));
 
     std::optional<int> closedWith;
     QObject::connect(main.get(), &TFrmMain::Closed, [&] { closedWith = main->ExitStatus(); });
@@ -125,9 +127,8 @@ TEST_F(MainWindowTest, EachMenuCommandReadsTheSettingsItNeeds) {
     EXPECT_EQ(device.log.back(), "call \\Windows\\tmstools.dll fnSETLOCALTIME");
 
     // The settings changed between commands: the next command follows them.
-    WriteFile(services.settingsFile,
-              "[GENERAL]\nPDEType=F734\nSerialPort=4\nDataFilePath=" + dir.path() + "\nPicklistFilePath=" +
-                  dir.path() + "\nPicklistFname=mine.txt\n");
+    WriteFile(services.settingsFile, "[GENERAL]\nPDEType=F734\nSerialPort=4\nDataFilePath=" + dir.path() +
+                                         "\nPicklistFilePath=" + dir.path() + "\nPicklistFname=mine.txt\n");
     Trigger(*main, "SetPDEClock1");
     EXPECT_EQ(fakes.ports[1]->openedPort, 4);
     fakes.ports[1]->Deliver(std::string(1, 0x06));
@@ -137,7 +138,8 @@ TEST_F(MainWindowTest, EachMenuCommandReadsTheSettingsItNeeds) {
     main->rxTx2().close();  // the user gives up
     Trigger(*main, "SendPicklisttoTerminal1");
     EXPECT_EQ(fakes.ports[0]->openedPort, 4);
-    EXPECT_EQ(main->rxTx2().findChild<QLabel*>("LblFromFile")->toolTip().toStdString(), dir.path() + "mine.txt");
+    EXPECT_EQ(main->rxTx2().findChild<QLabel*>("LblFromFile")->toolTip().toStdString(),
+              dir.path() + "mine.txt");
     main->rxTx2().close();
     EXPECT_FALSE(fakes.gate.Busy());
 }

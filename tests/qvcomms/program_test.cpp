@@ -34,17 +34,15 @@ class ProgramTest : public ::testing::Test, protected test::WithQtApp {
         terminal.onMessage = [this](const std::string&) { terminal.Write(std::string(1, test::kAck)); };
     }
     std::string Expand(std::string text) const {
-        auto replace = [&](const std::string& from, const std::string& to) {
-            for (std::size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
-        };
-        replace("{port}", std::to_string(terminal.portNumber()));
-        replace("{dir}", data);
-        replace("{device}", device);
+        text = test::ReplaceAll(text, "{port}", std::to_string(terminal.portNumber()));
+        text = test::ReplaceAll(text, "{dir}", data);
+        text = test::ReplaceAll(text, "{device}", device);
         return text;
     }
     Finished Run(const std::vector<std::string>& parameters) {
         QStringList args;
-        for (const std::string& p : parameters) args << QString::fromStdString(Expand(p));
+        for (const std::string& p : parameters)
+            args << QString::fromStdString(Expand(p));
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -102,7 +100,10 @@ TEST_F(ProgramTest, ExitStatusAndMessages) {
         {{"SEND", "1", "MEMOR", "{dir}", "PICKLIST.TXT"}, "", 1, "", activeSync + "\n"},
         {{"SEND", "1", "MEMOR", "{dir}", "PICKLIST.TXT"}, withDevices, 0, "File transfer completed OK\n", ""},
         {{"SETCLOCK", "1", "MEMOR"}, withDevices, 1, "", "Failed to set clock on CE Device - Error 50\n"},
-        {{"RECEIVE", "1", "memor", "{dir}"}, "[GENERAL]\nCeDeviceFolder={dir}nowhere/\n", 1, "",
+        {{"RECEIVE", "1", "memor", "{dir}"},
+         "[GENERAL]\nCeDeviceFolder={dir}nowhere/\n",
+         1,
+         "",
          "CE Device Not Connected\nReceive Failed - No Export File Written\n"},
     };
     for (const Case& c : cases) {
@@ -123,7 +124,8 @@ TEST_F(ProgramTest, ExitStatusAndMessages) {
 TEST_F(ProgramTest, ReceiveFromADeviceFolder) {
     fs::create_directories(device + "Backup/TWDATA");
     WriteFile(device + "Backup/TWDATA/upload.txt", "A123456789012ITEM DESCRIPTION       42\r\n");
-    std::string settingsText = Expand("; where the terminal's cradle shows its files\n[GENERAL]\nCeDeviceFolder={device}\n");
+    std::string settingsText =
+        Expand("; where the terminal's cradle shows its files\n[GENERAL]\nCeDeviceFolder={device}\n");
     WriteFile(settings, settingsText);
     Finished f = Run({"RECEIVE", "1", "memor", "{dir}"});
     EXPECT_EQ(f.status, 0);

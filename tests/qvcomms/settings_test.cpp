@@ -27,8 +27,9 @@ using test::WriteFile;
 // Every setting as read, in one line: assertions read as a table.
 std::string AllSettings(const TFrmIniFile& ini) {
     return std::to_string(ini.ReadSerialPort()) + " | " + ini.ReadPDEType() + " | " + ini.ReadProgramFname() +
-           " | " + ini.ReadPicklistFname() + " | " + ini.ReadPicklistFilePath() + " | " + ini.ReadDataFilePath() +
-           " | " + ini.ReadProgramFilePath() + " | " + (ini.ReadActiveSyncGuestOnly() ? "guest" : "-");
+           " | " + ini.ReadPicklistFname() + " | " + ini.ReadPicklistFilePath() + " | " +
+           ini.ReadDataFilePath() + " | " + ini.ReadProgramFilePath() + " | " +
+           (ini.ReadActiveSyncGuestOnly() ? "guest" : "-");
 }
 
 TEST(SettingsTest, ReadingFollowsTheProfileRules) {
@@ -44,9 +45,11 @@ TEST(SettingsTest, ReadingFollowsTheProfileRules) {
         {"empty file", "", "1 | F734 | QV-734V2.HEX" + defaults},
         {"mixed-case names, blanks around values",
          "[general]\r\n  serialport = 5  \r\nPDETYPE=MEMOR\r\npicklistFNAME =\tOrders Today.txt \r\n",
-         "5 | MEMOR | PickmateCE_Install.CAB | Orders Today.txt | " + home + " | " + home + " | " + home + " | -"},
+         "5 | MEMOR | PickmateCE_Install.CAB | Orders Today.txt | " + home + " | " + home + " | " + home +
+             " | -"},
         {"quoted values",
-         "[GENERAL]\nPicklistFilePath=\"/srv/Pick Lists/\"\nDataFilePath='/srv/In/'\nProgramFilePath=\"/srv/odd'\n"
+         "[GENERAL]\nPicklistFilePath=\"/srv/Pick "
+         "Lists/\"\nDataFilePath='/srv/In/'\nProgramFilePath=\"/srv/odd'\n"
          "PicklistFname=\"\"\nProgramFname=\"QV-734V2.HEX\"\n",
          "1 | F734 | QV-734V2.HEX |  | /srv/Pick Lists/ | /srv/In/ | \"/srv/odd' | -"},
         {"unreadable numbers", "[GENERAL]\nSerialPort=7x\nActiveSyncGuestOnly=yes\n",
@@ -107,7 +110,8 @@ TEST(SettingsTest, WritingCreatesFileAndSectionAndKeepsEverythingElse) {
     std::string before = ReadFile(name);
     ASSERT_TRUE(ini.WriteSerialPort(4));
     EXPECT_EQ(ReadFile(name), before);
-    EXPECT_EQ(fs::directory_iterator(dir.path())->path().filename(), "QVCOMMS.INI");  // nothing left beside it
+    EXPECT_EQ(fs::directory_iterator(dir.path())->path().filename(),
+              "QVCOMMS.INI");  // nothing left beside it
 }
 
 TEST(SettingsTest, AFileThatCannotBeReadOrWrittenIsRefusedAndKept) {
@@ -183,9 +187,10 @@ TEST_F(OptionsTest, WithNoSettingsFileTheDialogShowsTheDefaultsAndOkWritesThem) 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
     const std::string home = DefaultFolder();
-    EXPECT_EQ(ReadFile(file), "[GENERAL]\nSerialPort=1\nPDEType=F734\nProgramFname=QV-734V2.HEX\nProgramFilePath=" +
-                                  home + "\nPicklistFname=PICKLIST.TXT\nPicklistFilePath=" + home +
-                                  "\nDataFilePath=" + home + "\nActiveSyncGuestOnly=0\n");
+    EXPECT_EQ(ReadFile(file),
+              "[GENERAL]\nSerialPort=1\nPDEType=F734\nProgramFname=QV-734V2.HEX\nProgramFilePath=" + home +
+                  "\nPicklistFname=PICKLIST.TXT\nPicklistFilePath=" + home + "\nDataFilePath=" + home +
+                  "\nActiveSyncGuestOnly=0\n");
 }
 
 TEST_F(OptionsTest, TheTypeChoosesTheGroupAndTheProgramFile) {
@@ -227,8 +232,8 @@ TEST_F(OptionsTest, APortThatIsNotCom1ToCom16IsRefused) {
         Find<QComboBox>("CBoxPortNo")->setCurrentText(text);
         dialog.BtnOkClick();
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(messages.errors,
-                  std::vector<std::string>{"Invalid Serial Port " + std::string(text) + " - Choose COM1 to COM16"});
+        EXPECT_EQ(messages.errors, std::vector<std::string>{"Invalid Serial Port " + std::string(text) +
+                                                            " - Choose COM1 to COM16"});
     }
     EXPECT_FALSE(fs::exists(file));
     EXPECT_EQ(PortNumberOfText("COM3"), 3);
@@ -265,8 +270,9 @@ TEST(OptionsFileTest, ASettingsFileThatCannotBeWrittenIsToldAndTheDialogStaysOpe
     dialog.show();
     dialog.BtnOkClick();
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(messages.errors, std::vector<std::string>{"Settings Not Saved - Cannot Write The Settings File\r" +
-                                                        dir.path() + "gone/QVCOMMS.INI: No such file or directory"});
+    EXPECT_EQ(messages.errors,
+              std::vector<std::string>{"Settings Not Saved - Cannot Write The Settings File\r" + dir.path() +
+                                       "gone/QVCOMMS.INI: No such file or directory"});
 }
 
 }  // namespace

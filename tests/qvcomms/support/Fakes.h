@@ -112,6 +112,9 @@ class TempDir {
     std::string path_;
 };
 
+// `text` with every `from` replaced by `to`: fills placeholders in table rows.
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
+
 std::string ReadFile(const std::string& name);
 void WriteFile(const std::string& name, std::string_view content);
 
