@@ -232,7 +232,10 @@ void TFrmMain::SendPicklist(int port, const std::string& type, const std::string
                             const std::string& file, Done done) {
     if (!Free(done)) return;
     if (type != kSerialTerminalType) {
-        SendPicklistCe(folder + file, std::move(done));
+        // The terminal's data folder may not be there yet on a fresh device.
+        CopyToDeviceCe(
+            {kCeDataFolder}, std::string(kCePicklistFile), folder + file,
+            [this] { messages_.ShowInformation("File transfer completed OK"); }, std::move(done));
         return;
     }
     WhenFinished(*frmRxTx2_, std::move(done));
@@ -249,7 +252,10 @@ void TFrmMain::DownloadProgram(int port, const std::string& type, const std::str
                                const std::string& file, Done done) {
     if (!Free(done)) return;
     if (type != kSerialTerminalType) {
-        DownloadProgramCe(folder, file, std::move(done));
+        CopyToDeviceCe(
+            {kCeInstallFolder, kCeDataFolder}, std::string(kCeInstallFolder) + "\\" + file, folder + file,
+            [this] { messages_.ShowMessage("Copied OK\rNow perform a hard reset of the CE PDT"); },
+            std::move(done));
         return;
     }
     WhenFinished(*frmDownloadApl2_, std::move(done));
@@ -270,36 +276,23 @@ void TFrmMain::SetTerminalClock(int port, const std::string& type, Done done) {
     frmSetTermDateTime2_->SetTerminalClock(std::string(kDefaultTerminalId), port);
 }
 
-void TFrmMain::SendPicklistCe(const std::string& pcFile, Done done) {
+void TFrmMain::CopyToDeviceCe(std::initializer_list<std::string_view> folders, const std::string& deviceFile,
+                              const std::string& pcFile, std::function<void()> reportSuccess, Done done) {
     OperationGate& gate = *services_.serial.gate;
     gate.TryEnter();
-    auto finish = [this, &gate, done = std::move(done)](const OperationResult& result) {
+    auto finish = [&gate, report = std::move(reportSuccess),
+                   done = std::move(done)](const OperationResult& result) {
         gate.Leave();
-        if (result.ok()) messages_.ShowInformation("File transfer completed OK");
+        if (result.ok()) report();
         if (done) done(result);
     };
-    // The terminal's data folder may not be there yet on a fresh device.
-    if (!frmRxTxCE_->CreateDeviceDirectory(std::string(kCeDataFolder))) {
-        finish(OperationResult{Outcome::Failed, frmRxTxCE_->lastError(), {}});
-        return;
+    for (std::string_view folder : folders) {
+        if (!frmRxTxCE_->CreateDeviceDirectory(std::string(folder))) {
+            finish(OperationResult{Outcome::Failed, frmRxTxCE_->lastError(), {}});
+            return;
+        }
     }
-    frmRxTxCE_->CopyToDevice(std::string(kCePicklistFile), pcFile, std::move(finish));
-}
-
-void TFrmMain::DownloadProgramCe(const std::string& folder, const std::string& file, Done done) {
-    OperationGate& gate = *services_.serial.gate;
-    gate.TryEnter();
-    auto finish = [this, &gate, done = std::move(done)](const OperationResult& result) {
-        gate.Leave();
-        if (result.ok()) messages_.ShowMessage("Copied OK\rNow perform a hard reset of the CE PDT");
-        if (done) done(result);
-    };
-    if (!frmRxTxCE_->CreateDeviceDirectory(std::string(kCeInstallFolder)) ||
-        !frmRxTxCE_->CreateDeviceDirectory(std::string(kCeDataFolder))) {
-        finish(OperationResult{Outcome::Failed, frmRxTxCE_->lastError(), {}});
-        return;
-    }
-    frmRxTxCE_->CopyToDevice(std::string(kCeInstallFolder) + "\\" + file, folder + file, std::move(finish));
+    frmRxTxCE_->CopyToDevice(deviceFile, pcFile, std::move(finish));
 }
 
 // ---- the menu ----

@@ -6,8 +6,10 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "About.h"
 #include "CeLink.h"
@@ -100,9 +102,11 @@ class TFrmMain : public QMainWindow {
     // Runs done with the window's next Finished. REQUIRES: connected before the call that finishes.
     template <typename Window>
     void WhenFinished(Window& window, Done done);
-    // The Windows CE legs, holding the operation gate while they run.
-    void SendPicklistCe(const std::string& pcFile, Done done);
-    void DownloadProgramCe(const std::string& folder, const std::string& file, Done done);
+    // The Windows CE leg of the send and the download, holding the operation gate while it runs:
+    // makes `folders` on the device (a step that fails stops it), then copies `pcFile` there as
+    // `deviceFile`.
+    void CopyToDeviceCe(std::initializer_list<std::string_view> folders, const std::string& deviceFile,
+                        const std::string& pcFile, std::function<void()> reportSuccess, Done done);
 
     MainServices services_;
     UserMessages& messages_;
