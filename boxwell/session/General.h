@@ -3,5 +3,7 @@
 #pragma once
 
 #include "session/ErrorReport.h"
+#include "session/NumberMasks.h"
+#include "session/RetentionRules.h"
 #include "session/SharedValues.h"
 #include "session/TextUtils.h"
