@@ -2,8 +2,13 @@
 // header; this one includes them all.
 #pragma once
 
+#include "session/Colours.h"
+#include "session/DateUtils.h"
 #include "session/ErrorReport.h"
+#include "session/FormUtils.h"
 #include "session/NumberMasks.h"
 #include "session/RetentionRules.h"
 #include "session/SharedValues.h"
+#include "session/SuiteSettings.h"
 #include "session/TextUtils.h"
+#include "session/conffld.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "session/SharedValues.h"
+#include "session/SuiteSettings.h"
 #include "session/Vb_io.h"
-#include "sharedvalues/sharedvalues.h"
 #include "ui/controls.h"
 #include "ui/vberror.h"
 
@@ -29,7 +29,7 @@ std::string Fixed(const std::string& text, std::size_t width) {
 // The signed-on user's id exactly as the shared value holds it; empty when it is missing.
 std::string SignedOnUser() {
     std::string id;
-    sharedvalues::ipc_read(SharedKey::UserId, id);
+    General::ipcReadString(SharedKey::UserId, id);
     return id;
 }
 

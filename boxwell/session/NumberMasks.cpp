@@ -7,6 +7,7 @@
 
 #include "session/ErrorReport.h"
 #include "session/TextUtils.h"
+#include "session/conffld.h"
 #include "session/Vb_io.h"
 #include "ui/text1252.h"
 
@@ -107,7 +108,7 @@ std::string Mask(Fld::FieldId field, std::size_t width) {
 
 // Reads configuration record "C00" into the CONF buffer; false when it is missing.
 bool ReadSystemConfig() {
-    Vb_io::SetField(Fld::SystemConfig_RecordId, "C00");
+    Vb_io::SetField(Fld::SystemConfig_RecordId, conffld::SystemConfigId);
     Vb_io::vb_io_read(Tbl::CONF, 0, 0);
     return Vb_io::IoStatus == Vb_io::Ok;
 }

@@ -36,7 +36,8 @@ void StripNuls(std::string& text) {
 std::string ReplaceNonPrintable(std::string& text, std::string_view replacement) {
     // One replace-all per code, in code order, as the replacement may itself hold such codes.
     auto replaceAll = [&](char code) {
-        for (size_t at = text.find(code); at != std::string::npos; at = text.find(code, at + replacement.size())) {
+        for (size_t at = text.find(code); at != std::string::npos;
+             at = text.find(code, at + replacement.size())) {
             text.replace(at, 1, replacement);
         }
     };
@@ -48,7 +49,8 @@ std::string ReplaceNonPrintable(std::string& text, std::string_view replacement)
 }
 
 void CrLfToBlanks(std::string& text) {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
 }
 
 void CrLfPairsToBlanks(std::string& text) {

@@ -120,8 +120,8 @@ Date Date::AddMonths(int64_t months) const {
     const int64_t year = c.year + FloorDiv(m0, 12);
     const int64_t month = m0 - FloorDiv(m0, 12) * 12 + 1;
     // The day, or the month's last day when it has fewer.
-    const int64_t last = DaysFromCivil(year + (month == 12), month == 12 ? 1 : month + 1, 1) -
-                         DaysFromCivil(year, month, 1);
+    const int64_t last =
+        DaysFromCivil(year + (month == 12), month == 12 ? 1 : month + 1, 1) - DaysFromCivil(year, month, 1);
     auto d = TrySerial(year, month, std::min<int64_t>(c.day, last));
     if (!d) Raise(kInvalidProcedureCall);
     return Date(d->serial_ + (serial_ - std::trunc(serial_)));
@@ -219,7 +219,8 @@ std::string ShortDateFormat() {
 }
 
 char ShortDateOrderOf(std::string_view format) {
-    const char c = format.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(format[0])));
+    const char c =
+        format.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(format[0])));
     return c == 'M' || c == 'Y' ? c : 'D';
 }
 

@@ -12,9 +12,8 @@ TEST(TextUtils, BlankAndEmptyOrNul) {
         std::string text;
         bool blank, emptyOrNul;
     } cases[] = {
-        {"", true, true},         {"   ", true, true},       {"\0\0\0"s, false, true},
-        {" \0"s, false, false},   {"a", false, false},      {" a ", false, false},
-        {"\t", false, false},     {"\0"s, false, true},
+        {"", true, true},    {"   ", true, true},   {"\0\0\0"s, false, true}, {" \0"s, false, false},
+        {"a", false, false}, {" a ", false, false}, {"\t", false, false},     {"\0"s, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
@@ -33,17 +32,17 @@ TEST(TextUtils, SameTextIgnoresCaseOfWindows1252LettersAndTrailingBlanks) {
         {"N", "n", true},
         {"N", "n ", true},
         {"", "   ", true},
-        {"\xE9t\xE9", "\xC9T\xC9", true},  // été / ÉTÉ
-        {"\xF1", "\xD1", true},            // ñ / Ñ
+        {"\xE9t\xE9", "\xC9T\xC9", true},                // été / ÉTÉ
+        {"\xF1", "\xD1", true},                          // ñ / Ñ
         {"\x9A\x9C\x9E\xFF", "\x8A\x8C\x8E\x9F", true},  // š œ ž ÿ / Š Œ Ž Ÿ
-        {"\xF7", "\xD7", false},           // ÷ and × are not letters
+        {"\xF7", "\xD7", false},                         // ÷ and × are not letters
         {"\xE9", "E", false},
-        {"abc\t", "abc", false},           // only blanks are trimmed
+        {"abc\t", "abc", false},  // only blanks are trimmed
         {"ab", "abc", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(General::SameText(c.a, c.b), c.same) << testing::PrintToString(c.a) << " vs "
-                                                       << testing::PrintToString(c.b);
+        EXPECT_EQ(General::SameText(c.a, c.b), c.same)
+            << testing::PrintToString(c.a) << " vs " << testing::PrintToString(c.b);
         EXPECT_EQ(General::SameText(c.b, c.a), c.same);
     }
 }
@@ -52,7 +51,9 @@ TEST(TextUtils, ReplaceNonPrintableKeepsLettersFrom192) {
     struct Case {
         std::string text, replacement, want;
     } cases[] = {
-        {"a\tb\x7F" "c\xE9~", "?", "a?b?c\xE9~"},
+        {"a\tb\x7F"
+         "c\xE9~",
+         "?", "a?b?c\xE9~"},
         {"\x01\x1F \x80\xA0\xBF\xC0\xFF", "_", "__ ___\xC0\xFF"},
         {"x\ry\nz", "", "xyz"},
         {"\x01\x02", "<>", "<><>"},
@@ -62,7 +63,8 @@ TEST(TextUtils, ReplaceNonPrintableKeepsLettersFrom192) {
     };
     for (Case& c : cases) {
         std::string text = c.text;
-        EXPECT_EQ(General::ReplaceNonPrintable(text, c.replacement), c.want) << testing::PrintToString(c.text);
+        EXPECT_EQ(General::ReplaceNonPrintable(text, c.replacement), c.want)
+            << testing::PrintToString(c.text);
         EXPECT_EQ(text, c.want);
     }
 }

@@ -98,8 +98,9 @@ TEST_P(ShortDates, ParsingIsStrict) {
             EXPECT_EQ(vb::ParseDate(t), march5) << t;
         }
     }
-    for (const std::string& bad : std::vector<std::string>{dm + "-2024", dm + "//2024", dm + "/ 2024", dm + "/20245", "/" + dm + "/2024",
-                            dm + "/2024/", "5/3/2024 10:00", "Mar 5 2024", "²/3/2024"}) {
+    for (const std::string& bad : std::vector<std::string>{dm + "-2024", dm + "//2024", dm + "/ 2024",
+                                                           dm + "/20245", "/" + dm + "/2024", dm + "/2024/",
+                                                           "5/3/2024 10:00", "Mar 5 2024", "²/3/2024"}) {
         EXPECT_EQ(vb::ParseDate(bad), std::nullopt) << bad;
     }
 }
@@ -171,9 +172,9 @@ TEST(VbDate, ShortDateFormatFromSettingOrLocale) {
         const char* windows;
         char order;
     } locales[] = {
-        {"%d/%m/%Y", "dd/MM/yyyy", 'D'}, {"%m/%d/%y", "MM/dd/yy", 'M'},   {"%Y-%m-%d", "yyyy-MM-dd", 'Y'},
-        {"%d.%m.%Y", "dd.MM.yyyy", 'D'}, {"%e/%m/%Y", "d/MM/yyyy", 'D'},  {"%D", "MM/dd/yy", 'M'},
-        {"%F", "yyyy-MM-dd", 'Y'},       {"%-d.%-m.%Y", "dd.MM.yyyy", 'D'}, {"", "", 'D'},
+        {"%d/%m/%Y", "dd/MM/yyyy", 'D'},  {"%m/%d/%y", "MM/dd/yy", 'M'},     {"%Y-%m-%d", "yyyy-MM-dd", 'Y'},
+        {"%d.%m.%Y", "dd.MM.yyyy", 'D'},  {"%e/%m/%Y", "d/MM/yyyy", 'D'},    {"%D", "MM/dd/yy", 'M'},
+        {"%F", "yyyy-MM-dd", 'Y'},        {"%-d.%-m.%Y", "dd.MM.yyyy", 'D'}, {"", "", 'D'},
         {"%b %d %Y", "MMM dd yyyy", 'M'},
     };
     for (const Locale& l : locales) {
@@ -186,8 +187,11 @@ TEST(VbDate, ShortDateFormatFromSettingOrLocale) {
         const char* format;
         char order;
     } settings[] = {
-        {"DMY", "dd/MM/yyyy", 'D'}, {"mdy", "MM/dd/yyyy", 'M'}, {"YMD", "yyyy/MM/dd", 'Y'},
-        {"M/d/yyyy", "M/d/yyyy", 'M'}, {"yyyy.MM.dd.and.more.text", "yyyy.MM.dd.and.more", 'Y'},
+        {"DMY", "dd/MM/yyyy", 'D'},
+        {"mdy", "MM/dd/yyyy", 'M'},
+        {"YMD", "yyyy/MM/dd", 'Y'},
+        {"M/d/yyyy", "M/d/yyyy", 'M'},
+        {"yyyy.MM.dd.and.more.text", "yyyy.MM.dd.and.more", 'Y'},
     };
     for (const Setting& s : settings) {
         recordio::InstallationSettings is;
