@@ -7,8 +7,8 @@
 
 #include "session/ErrorReport.h"
 #include "session/TextUtils.h"
-#include "session/conffld.h"
 #include "session/Vb_io.h"
+#include "session/conffld.h"
 #include "ui/text1252.h"
 
 namespace General {
