@@ -41,9 +41,9 @@ TEST_P(Connections, AFileThatIsNoDatabaseFailsTheConnectWithoutHarm) {
     }
     EXPECT_EQ(ReadFile(garbage), std::string(8192, '\x5A')) << "the file is left as it was";
 
-    ChangeSettings([](InstallationSettings& s) { s.engine = "postgres"; });
+    ChangeSettings([](InstallationSettings& s) { s.engine = "dbase"; });
     int16_t conn = -7;
-    EXPECT_EQ(io_connect(1, conn), kConnectFailed) << "no server engine behind the store yet";
+    EXPECT_EQ(io_connect(1, conn), kConnectFailed) << "no such engine";
 }
 
 TEST_P(Connections, ADamagedDatabaseAnswersFailuresNotCrashes) {
