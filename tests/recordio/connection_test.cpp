@@ -2,9 +2,6 @@
 // library-wide calls, the busy clock and the trace file.
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "store_fixture.h"
 
 namespace storetest {
@@ -12,13 +9,6 @@ namespace {
 
 using Connections = StoreTest;
 STORE_TEST_SUITE(Connections);
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST_P(Connections, AFileThatIsNoDatabaseFailsTheConnectWithoutHarm) {
     if (GetParam() != "sqlite") GTEST_SKIP() << "a database file is the SQLite engine's";

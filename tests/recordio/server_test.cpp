@@ -1,8 +1,5 @@
 // What only a database server brings: connections that get lost and come back, logins from the
 // installation settings, and the server's limits on names.
-#include <fstream>
-#include <sstream>
-
 #include "recordio/sqlaccess.h"
 #include "store_fixture.h"
 
@@ -181,13 +178,6 @@ TEST_P(ServerSessions, NamesTheServerCannotHoldAreRefusedNotMixedUp) {
 }
 
 // ---- Without a server --------------------------------------------------------------------------
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(ServerSettings, AServerThatCannotBeReachedFailsTheConnectAndNoSecretIsTraced) {
     auto dir = MakeTempDir();

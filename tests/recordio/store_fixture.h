@@ -9,6 +9,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +117,13 @@ inline std::filesystem::path MakeTempDir() {
     std::string pattern = (root / "store-XXXXXX").string();
     char* made = ::mkdtemp(pattern.data());
     return made ? std::filesystem::path(made) : root;
+}
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 // Four bytes of a packed date; NoDate is four NULs.

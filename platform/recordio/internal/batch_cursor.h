@@ -61,4 +61,20 @@ class BatchCursor final : public Cursor {
     int limit_ = 0;  // of the next read
 };
 
+// A table whose cursors are BatchCursors reading through its Scan.
+class BatchScanTable : public Table {
+  public:
+    std::unique_ptr<Cursor> NewCursor(int slot) final {
+        return std::make_unique<BatchCursor>(
+            [this, slot](bool forward, const Position& at, const Range& range, int limit, Batch& out) {
+                return Scan(slot, forward, at, range, limit, out);
+            });
+    }
+
+  protected:
+    // Reads up to `limit` entries of key `slot` (index into the catalogue's keys) as ScanBatch does.
+    virtual Status Scan(int slot, bool forward, const Position& at, const Range& range, int limit,
+                        Batch& out) = 0;
+};
+
 }  // namespace recordio::storage

@@ -340,7 +340,7 @@ class PgDatabase final : public Database {
         Statement("INSERT INTO boxwell_tables (name, layout) VALUES ($1::text, $2::text) RETURNING id");
 };
 
-class PgTable final : public Table {
+class PgTable final : public BatchScanTable {
   public:
     PgTable(PgDatabase* db, const TableDef& def, std::string name, uint32_t lockId)
         : db_(db), def_(def), name_(std::move(name)), lockId_(lockId), perSlot_(def.keys.size()) {
@@ -454,12 +454,6 @@ class PgTable final : public Table {
         return s;
     }
 
-    std::unique_ptr<Cursor> NewCursor(int slot) override {
-        return std::make_unique<BatchCursor>(
-            [this, slot](bool forward, const Position& at, const Range& range, int limit, Batch& out) {
-                return Scan(slot, forward, at, range, limit, out);
-            });
-    }
     uint32_t lock_id() const override { return lockId_; }
 
   private:
@@ -468,8 +462,8 @@ class PgTable final : public Table {
         Prepared* scan[2][2] = {};  // [forward][bounded]
     };
 
-    // The batch read of a cursor: up to `limit` entries beyond `at`, nearest first.
-    Status Scan(int slot, bool forward, const Position& at, const Range& range, int limit, Batch& out) {
+    Status Scan(int slot, bool forward, const Position& at, const Range& range, int limit,
+                Batch& out) override {
         const std::optional<std::string>& end = forward ? range.high : range.low;
         Prepared*& st = perSlot_[slot].scan[forward][end.has_value()];
         if (st == nullptr) {

@@ -111,7 +111,7 @@ Status FromStepResult(sqlite3* db, int rc, const char* what) {
     return EngineError(db, what);
 }
 
-class SqliteTable final : public Table {
+class SqliteTable final : public BatchScanTable {
   public:
     SqliteTable(sqlite3* db, const TableDef& def, std::string name, uint32_t lockId)
         : db_(db), def_(def), name_(std::move(name)), lockId_(lockId), perSlot_(def.keys.size()) {
@@ -217,12 +217,6 @@ class SqliteTable final : public Table {
         return FromStepResult(db_, rc, "edge");
     }
 
-    std::unique_ptr<Cursor> NewCursor(int slot) override {
-        return std::make_unique<BatchCursor>(
-            [this, slot](bool forward, const Position& at, const Range& range, int limit, Batch& out) {
-                return Scan(slot, forward, at, range, limit, out);
-            });
-    }
     uint32_t lock_id() const override { return lockId_; }
 
   private:
@@ -231,8 +225,8 @@ class SqliteTable final : public Table {
         Stmt scan[2][2];  // [forward][bounded]
     };
 
-    // The batch read of a cursor: up to `limit` entries beyond `at`, nearest first.
-    Status Scan(int slot, bool forward, const Position& at, const Range& range, int limit, Batch& out) {
+    Status Scan(int slot, bool forward, const Position& at, const Range& range, int limit,
+                Batch& out) override {
         const std::optional<std::string>& end = forward ? range.high : range.low;
         Stmt& st = perSlot_[slot].scan[forward][end.has_value()];
         if (!st.prepared()) {
