@@ -131,11 +131,8 @@ bool SetUpPgSession(PGconn* conn, std::string* error) {
                 "cannot set up the session", error);
 }
 
-bool CreatePgSchema(PGconn* conn, std::string* error) {
-    if (PQtransactionStatus(conn) != PQTRANS_IDLE) {
-        *error = "the store's SQL functions cannot be created inside a transaction";
-        return false;
-    }
+// Whether every schema object exists; false with `error` set when the server cannot say.
+bool SchemaComplete(PGconn* conn, bool* complete, std::string* error) {
     Result r(PQexec(conn,
                     "SELECT to_regclass('boxwell_tables') IS NOT NULL"
                     " AND to_regprocedure('rawtohex(bytea)') IS NOT NULL"
@@ -146,13 +143,29 @@ bool CreatePgSchema(PGconn* conn, std::string* error) {
         *error = "cannot read the store's schema: " + (r ? ResultError(r.get()) : PgConnectionError(conn));
         return false;
     }
-    if (PQgetvalue(r.get(), 0, 0)[0] == 't') return true;
-    std::string sql = "BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(kPgSchemaLock) + ");" +
-                      FunctionsSql() + "COMMIT;";
-    if (Exec(conn, sql, "cannot create the store's schema", error)) return true;
-    std::string ignored;
-    Exec(conn, "ROLLBACK", "rollback", &ignored);
-    return false;
+    *complete = PQgetvalue(r.get(), 0, 0)[0] == 't';
+    return true;
+}
+
+bool CreatePgSchema(PGconn* conn, std::string* error) {
+    if (PQtransactionStatus(conn) != PQTRANS_IDLE) {
+        *error = "the store's SQL functions cannot be created inside a transaction";
+        return false;
+    }
+    bool complete = false;
+    if (!SchemaComplete(conn, &complete, error)) return false;
+    if (complete) return true;
+    // Asked again under the lock: only the owner may replace what another connection made meanwhile.
+    bool ok = Exec(conn, "BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(kPgSchemaLock) + ")",
+                   "cannot lock the store's schema", error) &&
+              SchemaComplete(conn, &complete, error) &&
+              (complete || Exec(conn, FunctionsSql(), "cannot create the store's schema", error)) &&
+              Exec(conn, "COMMIT", "cannot create the store's schema", error);
+    if (!ok) {
+        std::string ignored;
+        Exec(conn, "ROLLBACK", "rollback", &ignored);
+    }
+    return ok;
 }
 
 PGconn* OpenPgHandle(const std::string& conninfo, const std::string& user, const std::string& password,
