@@ -49,7 +49,8 @@ std::string UnicodeLiteral(const std::vector<char32_t>& chars) {
 }
 
 // The SQL functions of the raw-column statements. HEXTOCHAR reads the bytes as Latin-1 and then
-// maps the codes 0x80-0x9F that Windows-1252 assigns otherwise.
+// maps the codes 0x80-0x9F that Windows-1252 assigns otherwise. to_date catches errors in a
+// block of its own, which parallel workers cannot run: it is left parallel unsafe.
 std::string FunctionsSql() {
     std::vector<char32_t> from, to;
     for (int b = 0x80; b < 0xA0; ++b) {
@@ -75,7 +76,7 @@ BEGIN
   RETURN decode($1, 'hex');
 END $f$;
 CREATE OR REPLACE FUNCTION HEXTOCHAR(text) RETURNS text
-  LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $f$
+  LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $f$
 BEGIN
   IF $1 !~ '^([0-9A-Fa-f]{2})*$' THEN
     RAISE EXCEPTION 'HEXTOCHAR: not hexadecimal text';
@@ -84,7 +85,7 @@ BEGIN
            UnicodeLiteral(from) + ", " + UnicodeLiteral(to) + R"sql();
 END $f$;
 CREATE OR REPLACE FUNCTION to_date(text) RETURNS date
-  LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $f$
+  LANGUAGE plpgsql STABLE STRICT AS $f$
 DECLARE
   t text := rtrim($1, ' ');
   p text[] := string_to_array(t, '-');
