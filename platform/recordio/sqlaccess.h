@@ -32,8 +32,9 @@
 //   sequence exists once the table does (opening FILE creates FRZ too).
 // - Key columns, raw columns and `image` are bytea, `frz_date` is date. HEXTORAW gives bytea, so
 //   `col = HEXTORAW('3030')` and `SET col = HEXTORAW('...')` work; a plain string literal compared
-//   with or assigned to a raw column is taken as its own bytes ('001' is the three bytes "001");
-//   a bare hex literal is not decoded either.
+//   with or assigned to a raw column is taken as its own bytes ('001' is the three bytes "001",
+//   a backslash escapes), so a bare hex literal is not decoded there either.
+// - HEXTOCHAR refuses bytes that text cannot hold (NUL).
 // - Sessions opened here use UTF-8 text and ISO dates ('YYYY-MM-DD').
 // - The functions above live in the schema the store created its tables in (the first of the
 //   search path), made with the schema: RAWTOHEX(bytea) and HEXTORAW(text) as above;

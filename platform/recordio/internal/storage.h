@@ -130,8 +130,8 @@ class Database {
     // A text that is the same for every connection to the same database.
     virtual const std::string& identity() const = 0;
 
-    // Numbers the connection's sessions with the engine: it changes when the connection was made
-    // again after a loss, which released every lock the connection held.
+    // Numbers the connection's sessions with the engine: it changes when the connection is lost,
+    // which releases every lock the connection held.
     virtual uint64_t session() const = 0;
 };
 
