@@ -6,6 +6,8 @@
 #include "session/DateUtils.h"
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
+#include "session/NumberMasks.h"
+#include "session/RetentionRules.h"
 #include "session/SharedValues.h"
 #include "session/SuiteSettings.h"
 #include "session/TextUtils.h"

@@ -35,7 +35,8 @@ inline std::string ScratchFolder() {
 
 class DemoDb {
   public:
-    explicit DemoDb(demodata::Options options = {}) : folder_(ScratchFolder()), file_(folder_ + "/boxwell.db") {
+    explicit DemoDb(demodata::Options options = {})
+        : folder_(ScratchFolder()), file_(folder_ + "/boxwell.db") {
         if (!options.today) options.today = TestToday();
         built_ = demodata::BuildDatabase(file_, options, summary_, error_);
         EXPECT_TRUE(built_) << error_;
@@ -103,6 +104,7 @@ class DemoDb {
         ASSERT_EQ(Vb_io::IoStatus, 0) << Vb_io::TableCode(t);
         open_.insert(t);
     }
+
   private:
     void Use(const std::string& dir, const std::string& prefix) {
         CloseOpened();

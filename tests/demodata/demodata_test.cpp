@@ -51,7 +51,8 @@ std::vector<Entry> PickList(DemoDb& db, const std::string& user) {
 TEST(DemoDatabase, StartUpFindsTheUserHisRightsAndGroups) {
     DemoDb db;
     // Rights by security level: the demo user's level runs the module with every action.
-    ASSERT_TRUE(db.Read(Tbl::CODE, 0, {{Fld::CODE_CodeType, "L"}, {Fld::CODE_Code, demodata::kSecurityLevel}}));
+    ASSERT_TRUE(
+        db.Read(Tbl::CODE, 0, {{Fld::CODE_CodeType, "L"}, {Fld::CODE_Code, demodata::kSecurityLevel}}));
     auto modules = Vb_io::GetTextArray(Fld::CODE_ModuleRights);
     auto functions = Vb_io::GetTextArray(Fld::CODE_FunctionRights);
     ASSERT_EQ(modules.size(), 28u);
@@ -78,9 +79,11 @@ TEST(DemoDatabase, StartUpFindsTheUserHisRightsAndGroups) {
 
     // The officer's groups, browsed as the user security loader does (key 1, kind "A").
     std::set<int32_t> groups;
-    db.Browse(Tbl::ASEC, 1, {{Fld::ASEC_GroupNo, 0}, {Fld::ASEC_Kind, "A"}, {Fld::ASEC_AONo, demodata::kActionOfficer}},
+    db.Browse(Tbl::ASEC, 1,
+              {{Fld::ASEC_GroupNo, 0}, {Fld::ASEC_Kind, "A"}, {Fld::ASEC_AONo, demodata::kActionOfficer}},
               [&] {
-                  if (GetText(Fld::ASEC_AONo) != demodata::kActionOfficer || GetText(Fld::ASEC_Kind) != "A") return false;
+                  if (GetText(Fld::ASEC_AONo) != demodata::kActionOfficer || GetText(Fld::ASEC_Kind) != "A")
+                      return false;
                   groups.insert(GetNumber(Fld::ASEC_GroupNo));
                   return true;
               });
@@ -131,8 +134,9 @@ TEST(DemoDatabase, ConfigurationAndLabelsInBothDataSets) {
             Fld::FieldId labels;
             size_t count;
         };
-        for (const LabelCase& c : {LabelCase{"C04", Fld::CONF_FileLabels, 38}, LabelCase{"C05", Fld::CONF_DocumentLabels, 51},
-                                   LabelCase{"C06", Fld::CONF_BoxLabels, 28}, LabelCase{"C07", Fld::CONF_SpaceLabels, 13}}) {
+        for (const LabelCase& c :
+             {LabelCase{"C04", Fld::CONF_FileLabels, 38}, LabelCase{"C05", Fld::CONF_DocumentLabels, 51},
+              LabelCase{"C06", Fld::CONF_BoxLabels, 28}, LabelCase{"C07", Fld::CONF_SpaceLabels, 13}}) {
             ASSERT_TRUE(db.Read(Tbl::CONF, 0, {{Fld::SystemConfig_RecordId, c.id}})) << c.id;
             const auto labels = Vb_io::GetTextArray(c.labels);
             ASSERT_EQ(labels.size(), c.count) << c.id;
@@ -168,7 +172,8 @@ TEST(DemoDatabase, CodeTablesOfEveryTypeTheFormsList) {
     });
     // Retention, file, document and author types, dispositions, vital records, media, formats,
     // originating organisations, user codes, supplemental markups, security levels.
-    for (const char* type : {"S", "F", "G", "A", "D", "V", "M", "E", "O", "1", "2", "3", "4", "5", "6", "8", "L"})
+    for (const char* type :
+         {"S", "F", "G", "A", "D", "V", "M", "E", "O", "1", "2", "3", "4", "5", "6", "8", "L"})
         EXPECT_GE(perType[type], 3) << "CODE type " << type;
     EXPECT_EQ(perType["D"], 7);
 
@@ -185,7 +190,8 @@ TEST(DemoDatabase, CodeTablesOfEveryTypeTheFormsList) {
     db.Browse(Tbl::SERS, 0, {}, [&] { return ++series; });
     db.Browse(Tbl::BOXT, 0, {}, [&] { return ++boxTypes; });
     db.Browse(Tbl::RPST, 0, {}, [&] { return ++centres; });
-    db.Browse(Tbl::CODE, 0, {{Fld::CODE_CodeType, "S"}}, [&] { return GetText(Fld::CODE_CodeType) == "S" && ++boxCodes; });
+    db.Browse(Tbl::CODE, 0, {{Fld::CODE_CodeType, "S"}},
+              [&] { return GetText(Fld::CODE_CodeType) == "S" && ++boxCodes; });
     EXPECT_GE(series, 5);
     EXPECT_GE(boxTypes, 2);
     EXPECT_EQ(centres, 2);
@@ -260,11 +266,15 @@ TEST(DemoDatabase, PickingListOfEachKindShowsFullLines) {
             EXPECT_TRUE(SeesGroup(GetNumber(Fld::FILE_SecurityLevel)));
             dispositions.insert(GetText(Fld::FILE_Disposition));
             int attached = 0;
-            db.Browse(Tbl::DOCS, 0, {{Fld::DOCS_FileNo, e.number}, {Fld::DOCS_PartNo, e.part}, {Fld::DOCS_SeqInFile, "0001"}}, [&] {
-                if (GetText(Fld::DOCS_FileNo) != e.number || GetText(Fld::DOCS_PartNo) != e.part) return false;
-                attached += GetText(Fld::DOCS_Attached) == "Y";
-                return true;
-            });
+            db.Browse(
+                Tbl::DOCS, 0,
+                {{Fld::DOCS_FileNo, e.number}, {Fld::DOCS_PartNo, e.part}, {Fld::DOCS_SeqInFile, "0001"}},
+                [&] {
+                    if (GetText(Fld::DOCS_FileNo) != e.number || GetText(Fld::DOCS_PartNo) != e.part)
+                        return false;
+                    attached += GetText(Fld::DOCS_Attached) == "Y";
+                    return true;
+                });
             withDocuments += attached > 0;
         } else if (e.type == "B") {
             db.UseStandardSet();
@@ -289,8 +299,11 @@ TEST(DemoDatabase, PickingListOfEachKindShowsFullLines) {
             EXPECT_TRUE(FitsMask(e.number, demodata::kDocNumberMask));
             EXPECT_FALSE(GetText(Fld::DOCS_Author).empty());
             db.UseStandardSet();
-            inBoxes += db.Read(Tbl::BXCT, 0, {{Fld::BXCT_FileNo, ""}, {Fld::BXCT_PartNo, ""}, {Fld::BXCT_RegNo, e.number},
-                                               {Fld::BXCT_DatabaseName, demodata::kDatabaseName}});
+            inBoxes += db.Read(Tbl::BXCT, 0,
+                               {{Fld::BXCT_FileNo, ""},
+                                {Fld::BXCT_PartNo, ""},
+                                {Fld::BXCT_RegNo, e.number},
+                                {Fld::BXCT_DatabaseName, demodata::kDatabaseName}});
         }
     }
     EXPECT_GE(perType["F"], 15);
@@ -325,12 +338,16 @@ TEST(DemoDatabase, BoxesContentsSpacesAndHistoryHangTogether) {
     });
     // The newest movement of an archived part is its archiving.
     for (const auto& [fileNo, partNo] : archived) {
-        db.Browse(Tbl::MOVE, 0, {{Fld::MOVE_FileNo, fileNo}, {Fld::MOVE_PartNo, partNo}, {Fld::MOVE_Date, Vb_io::MaxDate},
-                                 {Fld::MOVE_Time, "9999"}}, [&] {
-            EXPECT_EQ(GetText(Fld::MOVE_FileNo), fileNo);
-            EXPECT_EQ(GetText(Fld::MOVE_Field38), "A") << fileNo << " " << partNo;
-            return false;
-        });
+        db.Browse(Tbl::MOVE, 0,
+                  {{Fld::MOVE_FileNo, fileNo},
+                   {Fld::MOVE_PartNo, partNo},
+                   {Fld::MOVE_Date, Vb_io::MaxDate},
+                   {Fld::MOVE_Time, "9999"}},
+                  [&] {
+                      EXPECT_EQ(GetText(Fld::MOVE_FileNo), fileNo);
+                      EXPECT_EQ(GetText(Fld::MOVE_Field38), "A") << fileNo << " " << partNo;
+                      return false;
+                  });
     }
     // Every frozen part has a freeze history whose last row froze it.
     std::map<int32_t, std::string> lastType;
@@ -366,7 +383,8 @@ TEST(DemoDatabase, BoxesContentsSpacesAndHistoryHangTogether) {
     db.Browse(Tbl::SPCE, 0, {}, [&] {
         const std::string space = GetText(Fld::SPCE_SpaceNo);
         EXPECT_EQ(GetNumber(Fld::SPCE_BoxesPresent), boxesInSpace[space]) << space;
-        EXPECT_EQ(GetNumber(Fld::SPCE_SpaceLeft), GetNumber(Fld::SPCE_Capacity) - boxesInSpace[space]) << space;
+        EXPECT_EQ(GetNumber(Fld::SPCE_SpaceLeft), GetNumber(Fld::SPCE_Capacity) - boxesInSpace[space])
+            << space;
         boxesInSpace.erase(space);
         return ++spaces;
     });
@@ -377,7 +395,8 @@ TEST(DemoDatabase, BoxesContentsSpacesAndHistoryHangTogether) {
     db.Browse(Tbl::BXCT, 1, {}, [&] {
         EXPECT_TRUE(spaceOfBox.count(GetText(Fld::BXCT_BoxNo))) << GetText(Fld::BXCT_BoxNo);
         EXPECT_EQ(GetText(Fld::BXCT_DatabaseName), demodata::kDatabaseName);
-        if (!GetText(Fld::BXCT_FileNo).empty()) boxed.insert({GetText(Fld::BXCT_FileNo), GetText(Fld::BXCT_PartNo)});
+        if (!GetText(Fld::BXCT_FileNo).empty())
+            boxed.insert({GetText(Fld::BXCT_FileNo), GetText(Fld::BXCT_PartNo)});
         return true;
     });
     for (const auto& part : boxed) {
@@ -461,7 +480,8 @@ TEST_P(LargeDatabase, HasTheFoldersAndTheFilesPickedAsked) {
 INSTANTIATE_TEST_SUITE_P(Sizes, LargeDatabase,
                          testing::Values(LargeCase{150, 60}, LargeCase{40, 1000}, LargeCase{25, 0}),
                          [](const testing::TestParamInfo<LargeCase>& info) {
-                             return std::to_string(info.param.folders) + "Folders" + std::to_string(info.param.pick) + "Picked";
+                             return std::to_string(info.param.folders) + "Folders" +
+                                    std::to_string(info.param.pick) + "Picked";
                          });
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST(DemodataProgram, OutWritesTheDatabaseAndSettingsThatPointAtIt) {
     EXPECT_TRUE(run.output.empty()) << run.output;
     ASSERT_TRUE(fs::exists(dir + "/boxwell.db"));
 
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat((dir + "/boxwell.ini").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     recordio::InstallationSettings settings;

@@ -20,7 +20,8 @@ inline vb::Date AddUnits(const vb::Date& d, int n, char unit) {
     if (unit == 'D') return AddDays(d, n);
     const int months = unit == 'Y' ? 12 * n : n;
     const vb::Date first = vb::Date::Serial(d.Year(), d.Month() + months, 1);
-    return vb::Date::Serial(first.Year(), first.Month(), std::min(d.Day(), DaysInMonth(first.Year(), first.Month())));
+    return vb::Date::Serial(first.Year(), first.Month(),
+                            std::min(d.Day(), DaysInMonth(first.Year(), first.Month())));
 }
 
 // The last day of month `month` on or after d.

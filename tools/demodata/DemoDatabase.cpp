@@ -46,27 +46,32 @@ struct PickList {
     }
     template <class Pred>
     void Parts(int n, Pred pred) {
-        Take(parts, static_cast<int>(h.parts.size()), n,
-             [&](int i) { return DemoUserSees(h.parts[i].security) && pred(h.parts[i]); },
-             [&](int i) { return h.parts[i].docCount > 0; });
+        Take(
+            parts, static_cast<int>(h.parts.size()), n,
+            [&](int i) { return DemoUserSees(h.parts[i].security) && pred(h.parts[i]); },
+            [&](int i) { return h.parts[i].docCount > 0; });
     }
     template <class Pred>
     void Boxes(int n, Pred pred) {
-        Take(boxes, static_cast<int>(h.boxes.size()), n,
-             [&](int i) { return h.boxes[i].series->security == kOpen && pred(h.boxes[i]); },
-             [&](int i) { return !h.boxes[i].otherContent.empty(); });
+        Take(
+            boxes, static_cast<int>(h.boxes.size()), n,
+            [&](int i) { return h.boxes[i].series->security == kOpen && pred(h.boxes[i]); },
+            [&](int i) { return !h.boxes[i].otherContent.empty(); });
     }
     template <class Pred>
     void Docs(int n, Pred pred) {
-        Take(docs, static_cast<int>(h.docs.size()), n,
-             [&](int i) { return h.docs[i].part < 0 && DemoUserSees(h.docs[i].security) && pred(h.docs[i]); });
+        Take(docs, static_cast<int>(h.docs.size()), n, [&](int i) {
+            return h.docs[i].part < 0 && DemoUserSees(h.docs[i].security) && pred(h.docs[i]);
+        });
     }
 };
 
 // A mix a records manager would have picked: parts due for disposal, a few in every other state,
 // one folder with all its parts; boxes due, archived and held; loose documents of each status.
 void HandPickParts(PickList& pl) {
-    auto is = [](const char* disposition) { return [=](const Part& p) { return p.disposition == disposition; }; };
+    auto is = [](const char* disposition) {
+        return [=](const Part& p) { return p.disposition == disposition; };
+    };
     pl.Parts(6, [](const Part& p) { return p.disposition == kClosed && p.due; });
     pl.Parts(3, [](const Part& p) { return p.disposition == kIntermediate && p.due; });
     pl.Parts(2, [](const Part& p) { return p.disposition == kClosed && !p.due; });
@@ -76,7 +81,8 @@ void HandPickParts(PickList& pl) {
     // Every part of one folder of three parts or more, none of them destroyed.
     const auto& parts = pl.h.parts;
     for (size_t i = 0; i + 2 < parts.size(); ++i) {
-        if (parts[i].partNo != "0001" || parts[i + 2].folder != parts[i].folder || !DemoUserSees(parts[i].security))
+        if (parts[i].partNo != "0001" || parts[i + 2].folder != parts[i].folder ||
+            !DemoUserSees(parts[i].security))
             continue;
         size_t end = i;
         bool kept = true;
@@ -216,7 +222,8 @@ bool BuildDatabase(const std::string& databaseFile, const Options& options, Summ
             w.CloseAll();
             summary.records = w.Counts();
         }
-        if (recordio::io_commit(modMain::DbHandle) != 0) throw BuildError("the database did not take the records");
+        if (recordio::io_commit(modMain::DbHandle) != 0)
+            throw BuildError("the database did not take the records");
         inTransaction = false;
         ok = true;
     } catch (const BuildError& e) {
@@ -236,8 +243,8 @@ bool BuildDatabase(const std::string& databaseFile, const Options& options, Summ
     return true;
 }
 
-bool WriteSettings(const std::string& settingsFile, const std::string& databaseFile, const std::string& traceFile,
-                   std::string& error) {
+bool WriteSettings(const std::string& settingsFile, const std::string& databaseFile,
+                   const std::string& traceFile, std::string& error) {
     recordio::InstallationSettings s;
     s.engine = "sqlite";
     s.databaseFile = databaseFile;

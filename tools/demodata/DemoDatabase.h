@@ -25,7 +25,8 @@ namespace demodata {
 
 inline constexpr int kDemoFolders = 300;
 inline constexpr int kDefaultLargePick = 10000;
-inline constexpr int kMaxFolders = 1000000;
+// Folders are numbered per series and year in four digits; this many stay well within that.
+inline constexpr int kMaxFolders = 500000;
 
 struct Options {
     // File folders to generate (1 .. kMaxFolders).

@@ -1,6 +1,7 @@
 #include "RecordWriter.h"
 
 #include <cctype>
+#include <cstdio>
 
 namespace demodata {
 
@@ -13,6 +14,12 @@ std::string Lower(std::string s) {
 }
 
 }  // namespace
+
+std::string Digits(long long value, int width) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%0*lld", width, value);
+    return buf;
+}
 
 RecordWriter::~RecordWriter() {
     CloseAll();

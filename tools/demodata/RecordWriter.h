@@ -29,6 +29,9 @@ struct BuildError : std::runtime_error {
 
 using Field = std::pair<Fld::FieldId, Vb_io::FieldValue>;
 
+// `value` in decimal, zero-filled to `width` digits.
+std::string Digits(long long value, int width);
+
 class RecordWriter {
   public:
     explicit RecordWriter(int16_t connection) : connection_(connection) {}

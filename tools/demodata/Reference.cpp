@@ -30,8 +30,8 @@ constexpr RetentionRule kRules[] = {
      "LIMITATION S.14", false, true, "Contracts, agreements, legal advice and litigation files."},
     {"PRO-LEA", "Property leases and works - destroy 12 years after expiry", 2, 10, 'Y', true, 12, false,
      nullptr, false, true, "Leases, licences, building maintenance and land acquisition files."},
-    {"ICT-SYS", "System documentation - destroy 3 years after decommissioning", 12, 24, 'M', false, 12,
-     false, nullptr, false, false, "Network, software licensing and system documentation files."},
+    {"ICT-SYS", "System documentation - destroy 3 years after decommissioning", 12, 24, 'M', false, 12, false,
+     nullptr, false, false, "Network, software licensing and system documentation files."},
     {"PLN-DEV", "Development approvals - retain as archives", 3, 0, 'Y', true, 12, false, "ARCHIVES S.24",
      true, true, "Development applications, subdivisions and heritage listings. Permanent value."},
     {"TMP-90D", "Transitory records - destroy 90 days after action completed", 90, 0, 'D', false, 12, false,
@@ -57,20 +57,24 @@ constexpr CitationRow kCitations[] = {
      "or the transactions completed, whichever is later.",
      'A', 2, 5, 'Y'},
     {"ARCHIVES S.24", "Public Records Act s.24 - records of permanent value",
-     "Records appraised as of permanent value are retained as State archives and are not destroyed.",
-     'I', 0, 0, ' '},
+     "Records appraised as of permanent value are retained as State archives and are not destroyed.", 'I', 0,
+     0, ' '},
 };
 
 // ---- Organisation ------------------------------------------------------------------------------
 
 constexpr Series kSeries[] = {
-    {"ADM", "Corporate administration", "ADMN", "ADM-GEN", "SUB", "CORPORATE MANAGEMENT", "L2EW", "AD01", kOpen},
+    {"ADM", "Corporate administration", "ADMN", "ADM-GEN", "SUB", "CORPORATE MANAGEMENT", "L2EW", "AD01",
+     kOpen},
     {"COM", "Council and committee meetings", "ADMN", "ADM-MIN", "SUB", "GOVERNANCE", "L2EW", "AD01", kOpen},
     {"FIN", "Financial management", "FINC", "FIN-ACC", "GEN", "FINANCIAL MANAGEMENT", "L3FN", "FO01", kOpen},
     {"HRM", "Staff and personnel", "HRES", "HRM-PER", "PER", "PERSONNEL", "HRSU", "HR01", kStaffInConfidence},
-    {"LEG", "Legal services and contracts", "LEGL", "LEG-CON", "CON", "LEGAL SERVICES", "LGLB", "LG01", kOpen},
-    {"PRO", "Property and facilities", "ESTS", "PRO-LEA", "PRJ", "PROPERTY MANAGEMENT", "DEPO", "PR01", kOpen},
-    {"ICT", "Information technology", "ICTS", "ICT-SYS", "PRJ", "INFORMATION TECHNOLOGY", "L2EW", "IT01", kOpen},
+    {"LEG", "Legal services and contracts", "LEGL", "LEG-CON", "CON", "LEGAL SERVICES", "LGLB", "LG01",
+     kOpen},
+    {"PRO", "Property and facilities", "ESTS", "PRO-LEA", "PRJ", "PROPERTY MANAGEMENT", "DEPO", "PR01",
+     kOpen},
+    {"ICT", "Information technology", "ICTS", "ICT-SYS", "PRJ", "INFORMATION TECHNOLOGY", "L2EW", "IT01",
+     kOpen},
     {"PLN", "Planning and development", "PLAN", "PLN-DEV", "CAS", "PLANNING", "L1PL", "PL01", kOpen},
 };
 
@@ -96,7 +100,9 @@ struct Membership {
     int group;
 };
 constexpr Membership kMemberships[] = {
-    {"RM01", kRecordsManagement}, {"RC01", kRecordsManagement}, {"HR01", kStaffInConfidence},
+    {"RM01", kRecordsManagement},
+    {"RC01", kRecordsManagement},
+    {"HR01", kStaffInConfidence},
     {"LG01", kLegalPrivilege},
 };
 
@@ -125,19 +131,28 @@ struct Location {
     const char* description;
 };
 constexpr Location kLocations[] = {
-    {"REG1", "Central Registry - Ground Floor"}, {"L1PL", "Level 1 - Planning"},
-    {"L2EW", "Level 2 - East Wing"},             {"L3FN", "Level 3 - Finance"},
-    {"HRSU", "Human Resources Suite"},           {"LGLB", "Legal Services Library"},
-    {"DEPO", "Works Depot, Mill Lane"},          {"INTS", "Riverside Intermediate Store"},
+    {"REG1", "Central Registry - Ground Floor"},
+    {"L1PL", "Level 1 - Planning"},
+    {"L2EW", "Level 2 - East Wing"},
+    {"L3FN", "Level 3 - Finance"},
+    {"HRSU", "Human Resources Suite"},
+    {"LGLB", "Legal Services Library"},
+    {"DEPO", "Works Depot, Mill Lane"},
+    {"INTS", "Riverside Intermediate Store"},
     {"NGRC", "Northgate Records Centre"},
 };
 
 constexpr Author kAuthors[] = {
-    {"Northgate Timber Supplies Pty Ltd", "EXT"}, {"Harbour Legal Partners", "EXT"},
-    {"State Planning Authority", "GOV"},          {"Office of the Auditor-General", "GOV"},
-    {"Riverside Water Corporation", "EXT"},       {"Department of Local Government", "GOV"},
-    {"Whitlock Engineering Consultants", "EXT"},  {"Elm Grove Residents Association", "EXT"},
-    {"Mr R. Abbott", "PUB"},                      {"Mrs J. Vickers", "PUB"},
+    {"Northgate Timber Supplies Pty Ltd", "EXT"},
+    {"Harbour Legal Partners", "EXT"},
+    {"State Planning Authority", "GOV"},
+    {"Office of the Auditor-General", "GOV"},
+    {"Riverside Water Corporation", "EXT"},
+    {"Department of Local Government", "GOV"},
+    {"Whitlock Engineering Consultants", "EXT"},
+    {"Elm Grove Residents Association", "EXT"},
+    {"Mr R. Abbott", "PUB"},
+    {"Mrs J. Vickers", "PUB"},
     {"Ms K. Doyle", "PUB"},
 };
 
@@ -245,16 +260,35 @@ constexpr int kThisModule = 12;
 constexpr int kUnrestrictedWithoutOfficer = 18;
 constexpr int kReviewRight = 24, kFreezeRight = 25, kUnfreezeRight = 26, kDestroyRight = 30;
 
-constexpr const char* kNoiseWords[] = {"A",  "AN", "AND", "AT",  "BY", "FOR", "FROM", "IN",
-                                       "OF", "ON", "OR",  "RE",  "THE", "TO", "WITH"};
+constexpr const char* kNoiseWords[] = {"A",  "AN", "AND", "AT", "BY",  "FOR", "FROM", "IN",
+                                       "OF", "ON", "OR",  "RE", "THE", "TO",  "WITH"};
 constexpr const char* kImportantWords[] = {"CONTRACT", "LEASE", "MINUTES", "PERSONNEL", "PLANNING", "AUDIT"};
 
 constexpr const char* kActivityTerms[] = {
-    "ACCOUNTS PAYABLE", "ACQUISITION",  "AUDIT",      "BUDGETING",  "COMPLAINTS",
-    "CONTRACTS",        "DEVELOPMENT APPLICATIONS",   "FLEET",      "GRANTS",
-    "HERITAGE",         "INSURANCE",    "LEASING",    "LEGAL ADVICE", "LICENSING",
-    "LITIGATION",       "MAINTENANCE",  "MEETINGS",   "NETWORKS",   "OCCUPATIONAL HEALTH",
-    "POLICY",           "RECRUITMENT",  "STAFF FILES", "SUBDIVISIONS", "SYSTEMS",
+    "ACCOUNTS PAYABLE",
+    "ACQUISITION",
+    "AUDIT",
+    "BUDGETING",
+    "COMPLAINTS",
+    "CONTRACTS",
+    "DEVELOPMENT APPLICATIONS",
+    "FLEET",
+    "GRANTS",
+    "HERITAGE",
+    "INSURANCE",
+    "LEASING",
+    "LEGAL ADVICE",
+    "LICENSING",
+    "LITIGATION",
+    "MAINTENANCE",
+    "MEETINGS",
+    "NETWORKS",
+    "OCCUPATIONAL HEALTH",
+    "POLICY",
+    "RECRUITMENT",
+    "STAFF FILES",
+    "SUBDIVISIONS",
+    "SYSTEMS",
     "TRAINING",
 };
 
@@ -262,40 +296,116 @@ constexpr const char* kActivityTerms[] = {
 
 // The built-in captions, with the site's own names for a few fields.
 Texts FileLabels() {
-    Texts t = {"File Number", "Part No", "Old Series No", "Title", "", "", "", "Description", "", "", "",
-               "", "Date created", "Date closed", "Arch/Des Date", "Trap reason", "Disposition",
-               "File Type", "Department", "Vurazeviv", "Location", "Event Date1", "Event Date2",
-               "Barcode No", "Active Until Date", "Series", "Cost Centre", "Project", "Ward", "Security",
-               "Record Category ID", "Related Files", "Permanent Record", "Vital Record Type",
-               "Supplemental Markup", "Last Review Date", "Next Review Date", "User Box No."};
+    Texts t = {"File Number",
+               "Part No",
+               "Old Series No",
+               "Title",
+               "",
+               "",
+               "",
+               "Description",
+               "",
+               "",
+               "",
+               "",
+               "Date created",
+               "Date closed",
+               "Arch/Des Date",
+               "Trap reason",
+               "Disposition",
+               "File Type",
+               "Department",
+               "Vurazeviv",
+               "Location",
+               "Event Date1",
+               "Event Date2",
+               "Barcode No",
+               "Active Until Date",
+               "Series",
+               "Cost Centre",
+               "Project",
+               "Ward",
+               "Security",
+               "Record Category ID",
+               "Related Files",
+               "Permanent Record",
+               "Vital Record Type",
+               "Supplemental Markup",
+               "Last Review Date",
+               "Next Review Date",
+               "User Box No."};
     return t;
 }
 
 Texts DocumentLabels() {
     const std::string ten(10, ' ');
-    return {"File/Part No", "Reg No", "Delegator", "Senders ref", "Action Officer", "Author", "Location/Note",
-            "Abstract  ", ten, ten, ten, ten, "Major", "Folio", "Doc Type", "Author Type", "Reply Period",
-            "Dated", "Received", "Reply Due", "Reply Sent", "Inward", "Outward", "Memo/Minute", "Other",
-            "Event Date1", "Event Date2", "Arch/Des Date", "Barcode No", "Active Until Date", "Vurazeviv",
-            "On File", "Priority:", "Channel:", "Action:", "Supplemental Markup", "Media Type", "Format",
-            "Publication Date", "Addressees", "Other Addressees", "Originating Org.", "Vital Record Type",
-            "Permanent Record", "Record Category ID", "Record Category", "Related Documents",
-            "Last Review Date", "Next Review Date", "User Box Number", "Security Code"};
+    return {"File/Part No",
+            "Reg No",
+            "Delegator",
+            "Senders ref",
+            "Action Officer",
+            "Author",
+            "Location/Note",
+            "Abstract  ",
+            ten,
+            ten,
+            ten,
+            ten,
+            "Major",
+            "Folio",
+            "Doc Type",
+            "Author Type",
+            "Reply Period",
+            "Dated",
+            "Received",
+            "Reply Due",
+            "Reply Sent",
+            "Inward",
+            "Outward",
+            "Memo/Minute",
+            "Other",
+            "Event Date1",
+            "Event Date2",
+            "Arch/Des Date",
+            "Barcode No",
+            "Active Until Date",
+            "Vurazeviv",
+            "On File",
+            "Priority:",
+            "Channel:",
+            "Action:",
+            "Supplemental Markup",
+            "Media Type",
+            "Format",
+            "Publication Date",
+            "Addressees",
+            "Other Addressees",
+            "Originating Org.",
+            "Vital Record Type",
+            "Permanent Record",
+            "Record Category ID",
+            "Record Category",
+            "Related Documents",
+            "Last Review Date",
+            "Next Review Date",
+            "User Box Number",
+            "Security Code"};
 }
 
 Texts BoxLabels() {
-    return {"Box Number",     "Date Created",   "Description",        "Status",
-            "Box Type",       "Department",     "Vurazeviv",          "Key Contact",
-            "Active Until",   "Event Date1",    "Event Date2",        "Arch/Des Date",
-            "Contents From Date", "Contents To Date", "Series Code",  "Consignment No",
-            "Other Content",  "Records Center BoxNo", "Available",   "Barcode No",
-            "Security Code",  "Space Number",   "Permanent Record",   "Record Category ID",
-            "Record Category", "Last Review Date", "Next Review Date", "Related Boxes"};
+    return {"Box Number",         "Date Created",         "Description",      "Status",
+            "Box Type",           "Department",           "Vurazeviv",        "Key Contact",
+            "Active Until",       "Event Date1",          "Event Date2",      "Arch/Des Date",
+            "Contents From Date", "Contents To Date",     "Series Code",      "Consignment No",
+            "Other Content",      "Records Center BoxNo", "Available",        "Barcode No",
+            "Security Code",      "Space Number",         "Permanent Record", "Record Category ID",
+            "Record Category",    "Last Review Date",     "Next Review Date", "Related Boxes"};
 }
 
 Texts SpaceLabels() {
-    return {"Space No", "Records Center", "Rec Center Space", "Barcode No", "Floor", "Room", "Row",
-            "Bay",      "Shelf",          "Slot",             "Capacity",   "Boxes Present", "Space Left"};
+    return {
+        "Space No", "Records Center", "Rec Center Space", "Barcode No",    "Floor",     "Room", "Row", "Bay",
+        "Shelf",    "Slot",           "Capacity",         "Boxes Present", "Space Left"};
 }
 
 // ---- Writers -----------------------------------------------------------------------------------
@@ -326,8 +436,8 @@ void WriteConfiguration(RecordWriter& w) {
     w.Set(Fld::SystemConfig_CodeSecurity, "N");
     w.Add(Tbl::CONF);
 
-    auto labels = [&](const char* id, Fld::FieldId field, const Texts& texts, std::optional<Fld::FieldId> flags,
-                      size_t flagCount) {
+    auto labels = [&](const char* id, Fld::FieldId field, const Texts& texts,
+                      std::optional<Fld::FieldId> flags, size_t flagCount) {
         w.Begin(Tbl::CONF);
         w.Set(Fld::SystemConfig_RecordId, id);
         Vb_io::SetFieldArray(field, texts);
@@ -415,18 +525,22 @@ void WriteUserSet(RecordWriter& w) {
                         {Fld::AO_OrgUnit, o.dept},
                         {Fld::AO_SecurityLevel, 0},
                         {Fld::AO_Inactive, o.inactive ? "Y" : "N"}});
-        w.Add(Tbl::ASEC, {{Fld::ASEC_GroupNo, int{kGeneral}}, {Fld::ASEC_Kind, "A"}, {Fld::ASEC_AONo, o.number}});
+        w.Add(Tbl::ASEC,
+              {{Fld::ASEC_GroupNo, int{kGeneral}}, {Fld::ASEC_Kind, "A"}, {Fld::ASEC_AONo, o.number}});
         for (const Membership& m : kMemberships) {
             if (std::string_view(m.officer) == o.number) {
-                w.Add(Tbl::ASEC, {{Fld::ASEC_GroupNo, m.group}, {Fld::ASEC_Kind, "A"}, {Fld::ASEC_AONo, o.number}});
+                w.Add(Tbl::ASEC,
+                      {{Fld::ASEC_GroupNo, m.group}, {Fld::ASEC_Kind, "A"}, {Fld::ASEC_AONo, o.number}});
             }
         }
     }
     for (const Author& a : kAuthors) {
-        w.Add(Tbl::AUT, {{Fld::AUT_AuthorName, a.name}, {Fld::AUT_AuthorType, a.type}, {Fld::AUT_SecurityLevel, 0}});
+        w.Add(Tbl::AUT,
+              {{Fld::AUT_AuthorName, a.name}, {Fld::AUT_AuthorType, a.type}, {Fld::AUT_SecurityLevel, 0}});
     }
     for (const RetentionRule& r : kRules) {
-        if (r.citation) w.Add(Tbl::CIDI, {{Fld::CIDI_RetentionCode, r.code}, {Fld::CIDI_CitationNo, r.citation}});
+        if (r.citation)
+            w.Add(Tbl::CIDI, {{Fld::CIDI_RetentionCode, r.code}, {Fld::CIDI_CitationNo, r.citation}});
     }
     int termNo = 0;
     auto term = [&](const char* text) {
@@ -460,9 +574,11 @@ void WriteStandardSet(RecordWriter& w) {
         const char* name;
         const char* officer;
     };
-    for (const User& u : {User{kUserId, "Demo user", kActionOfficer}, User{kClerkUserId, "Paul Garner", kClerkActionOfficer}}) {
+    for (const User& u : {User{kUserId, "Demo user", kActionOfficer},
+                          User{kClerkUserId, "Paul Garner", kClerkActionOfficer}}) {
         w.Add(Tbl::UID, {{Fld::UID_UserId, u.id}, {Fld::UID_Field30, u.name}});
-        w.Add(Tbl::UDB, {{Fld::UDB_UserId, u.id}, {Fld::UDB_DatabaseName, kDatabaseName}, {Fld::UDB_AONo, u.officer}});
+        w.Add(Tbl::UDB,
+              {{Fld::UDB_UserId, u.id}, {Fld::UDB_DatabaseName, kDatabaseName}, {Fld::UDB_AONo, u.officer}});
     }
     for (const Series& s : kSeries) {
         w.Add(Tbl::SERS, {{Fld::SERS_SeriesCode, s.code},
@@ -481,7 +597,8 @@ void WriteStandardSet(RecordWriter& w) {
                          {Fld::CIT_RetentionPeriod2, c.period2},
                          {Fld::CIT_PeriodLength, std::string(1, c.unit)}});
     }
-    w.Add(Tbl::BOXT, {{Fld::BOXT_BoxTypeCode, kStandardBox}, {Fld::BOXT_Description, "Standard archive box 390 x 255 x 150 mm"}});
+    w.Add(Tbl::BOXT, {{Fld::BOXT_BoxTypeCode, kStandardBox},
+                      {Fld::BOXT_Description, "Standard archive box 390 x 255 x 150 mm"}});
     w.Add(Tbl::BOXT, {{Fld::BOXT_BoxTypeCode, "LEGAL"}, {Fld::BOXT_Description, "Legal-size transfer box"}});
     w.Add(Tbl::BOXT, {{Fld::BOXT_BoxTypeCode, "PLAN"}, {Fld::BOXT_Description, "Plan and map tube"}});
     w.Add(Tbl::BOXT, {{Fld::BOXT_BoxTypeCode, "MEDIA"}, {Fld::BOXT_Description, "Media storage case"}});

@@ -35,7 +35,13 @@ struct RetentionDates {
 };
 
 // Security groups (SEC record numbers).
-enum Group : int { kOpen = 0, kGeneral = 1, kRecordsManagement = 2, kStaffInConfidence = 3, kLegalPrivilege = 4 };
+enum Group : int {
+    kOpen = 0,
+    kGeneral = 1,
+    kRecordsManagement = 2,
+    kStaffInConfidence = 3,
+    kLegalPrivilege = 4
+};
 
 struct Series {
     const char* code;

@@ -40,9 +40,9 @@ void Usage(FILE* out) {
                  "with BOXWELL_SETTINGS=DIR/boxwell.ini.\n"
                  "\n"
                  "Exit status: 0 built, 1 the build failed (nothing is left behind), 2 bad command line.\n",
-                 demodata::kDemoFolders, demodata::kMaxFolders, demodata::kDefaultLargePick, demodata::kUserId,
-                 demodata::kSecurityLevel, demodata::kActionOfficer, demodata::kDatabaseName,
-                 demodata::kDatabaseDir, demodata::kDbPrefix, demodata::kStandardDir,
+                 demodata::kDemoFolders, demodata::kMaxFolders, demodata::kDefaultLargePick,
+                 demodata::kUserId, demodata::kSecurityLevel, demodata::kActionOfficer,
+                 demodata::kDatabaseName, demodata::kDatabaseDir, demodata::kDbPrefix, demodata::kStandardDir,
                  demodata::kStandardPrefix);
 }
 
@@ -58,7 +58,8 @@ int Fail(const std::string& message) {
 
 // A whole decimal number from lo to hi.
 bool ParseCount(const std::string& text, int lo, int hi, int& out) {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     const long value = std::strtol(text.c_str(), nullptr, 10);
     if (value < lo || value > hi) return false;
     out = static_cast<int>(value);
@@ -119,7 +120,8 @@ int main(int argc, char** argv) {
             return BadUsage("unknown option '" + arg + "'");
         }
     }
-    if (outDir.empty() && dbFile.empty()) return BadUsage("say where the database goes: --out DIR or --db FILE");
+    if (outDir.empty() && dbFile.empty())
+        return BadUsage("say where the database goes: --out DIR or --db FILE");
     if (large && !options.pickFiles) options.pickFiles = demodata::kDefaultLargePick;
 
     if (!outDir.empty()) {
