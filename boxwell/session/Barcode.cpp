@@ -1,0 +1,194 @@
+#include "session/Barcode.h"
+
+#include <optional>
+
+#include "session/General.h"
+#include "session/RecordSecurity.h"
+#include "session/Vb_io.h"
+#include "ui/services.h"
+#include "ui/text1252.h"
+
+namespace {
+
+// One statement of a routine that passes over its failures.
+template <class Statement>
+void Quietly(Statement&& statement) {
+    try {
+        statement();
+    } catch (const std::exception&) {
+    }
+}
+
+// The text before the suffix, written back into the box; nothing when the suffix is not there.
+std::optional<std::string> CutAtSuffix(ui::TextControl& box) {
+    std::string text = box.Text();
+    const std::size_t at = text.find(General::ScanSuffix);
+    if (at == std::string::npos) return std::nullopt;
+    text.resize(at);
+    box.SetText(text);
+    return text;
+}
+
+// CutAtSuffix, a failure counting as no scan.
+std::optional<std::string> QuietCut(ui::TextControl& box) {
+    std::optional<std::string> cut;
+    Quietly([&] { cut = CutAtSuffix(box); });
+    return cut;
+}
+
+void Refuse(const std::string& text) {
+    ui::MsgBox(text, ui::vbCritical, General::AppTitle);
+}
+
+std::string Padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.resize(width, ' ');
+    return text;
+}
+
+// Reads table t by key keyNo with `barcode` in its barcode field. A read that fails, or raises
+// an error, finds nothing.
+bool ReadByBarcode(int t, Fld::FieldId barcodeField, int16_t keyNo, const std::string& barcode) {
+    try {
+        Vb_io::SetField(barcodeField, barcode);
+        Vb_io::vb_io_read(t, keyNo, 0);
+        return Vb_io::IoStatus == 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A check that cannot be made withholds the record.
+bool Withheld(bool (*isDenied)()) {
+    try {
+        return isDenied();
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+// The document and space members: one field, one table.
+struct SingleField {
+    int table;
+    Fld::FieldId barcodeField;
+    int16_t keyNo;
+    Fld::FieldId numberField;
+    std::size_t width;
+    const char* notFound;
+    bool (*isDenied)();  // none for spaces
+    const char* denied;
+};
+
+bool SingleFieldEntry(ui::TextControl& box, const SingleField& kind) {
+    const std::optional<std::string> cut = QuietCut(box);
+    if (!cut || General::IsBlank(*cut)) return false;
+    const char* refusal = nullptr;
+    if (!ReadByBarcode(kind.table, kind.barcodeField, kind.keyNo, *cut))
+        refusal = kind.notFound;
+    else if (kind.isDenied && Withheld(kind.isDenied))
+        refusal = kind.denied;
+    if (refusal) {
+        Quietly([&] { Refuse(refusal); });
+        Quietly([&] { box.SetText(""); });
+        return false;
+    }
+    Quietly([&] { box.SetText(Padded(Vb_io::GetText(kind.numberField), kind.width)); });
+    return true;
+}
+
+}  // namespace
+
+namespace General {
+
+bool DocBarcodeEntry(ui::TextControl& box) {
+    return SingleFieldEntry(box, {Tbl::DOCS, Fld::DOCS_BarcodeNo, 3, Fld::DOCS_RegNo, 10,
+                                  "Invalid Document barcode number.", &DocumentIsDenied,
+                                  "Access to this document is denied."});
+}
+
+bool SpaceBarcodeEntry(ui::TextControl& box) {
+    return SingleFieldEntry(box, {Tbl::SPCE, Fld::SPCE_BarcodeNo, 4, Fld::SPCE_SpaceNo, 20,
+                                  "Invalid Space barcode number.", nullptr, nullptr});
+}
+
+bool FileBarcodeEntry(ui::TextControl& fileBox, ui::TextControl& partBox) {
+    const std::optional<std::string> cut = QuietCut(fileBox);
+    if (!cut || IsBlank(*cut)) return false;
+    auto emptyBoth = [&] {
+        Quietly([&] { fileBox.SetText(""); });
+        Quietly([&] { partBox.SetText(""); });
+    };
+    if (!ReadByBarcode(Tbl::FILE, Fld::FILE_BarcodeNo, 3, *cut)) {
+        Quietly([&] { Refuse("Invalid File barcode number."); });
+        emptyBoth();
+        return false;
+    }
+    if (Withheld(&FileIsDenied)) {
+        emptyBoth();
+        Quietly([&] { Refuse("You are not permitted this file."); });
+        return false;
+    }
+    Quietly([&] { fileBox.SetText(Padded(Vb_io::GetText(Fld::FILE_FileNo), 20)); });
+    Quietly([&] { partBox.SetText(Padded(Vb_io::GetText(Fld::FILE_PartNo), 4)); });
+    return true;
+}
+
+bool BcAOVal(ui::TextControl& box) {
+    // Each statement that fails is reported and the next one runs.
+    auto reported = [](auto&& statement) {
+        try {
+            statement();
+        } catch (const std::exception&) {
+            Quietly([] { ui::MsgBox("General, BcAOVal: " + vb::CurrentError().Description(), ui::vbOKOnly,
+                                    AppTitle); });
+        }
+    };
+    std::string text;
+    bool scanned = false;
+    reported([&] {
+        text = box.Text();
+        const std::size_t at = text.find(ScanSuffix);
+        if (at == std::string::npos) return;
+        scanned = true;
+        text.resize(at);
+        if (!text.empty() && text[0] == ':') text.erase(0, 1);
+        box.SetText(text);
+    });
+    if (!scanned || IsBlank(text)) return false;
+    bool found = false;
+    reported([&] {
+        Vb_io::SetField(Fld::AO_AONo, text);
+        Vb_io::vb_io_find(Tbl::AO, 0);
+        found = Vb_io::IoStatus == 0;
+    });
+    if (found || ui::Upper1252(RTrim(text)) == "REGISTRY") return true;
+    reported([] { Refuse("Invalid Action Officer barcode number."); });
+    reported([&] { box.SetText(""); });
+    return false;
+}
+
+}  // namespace General
+
+namespace modIndex {
+
+bool BoxBarcodeEntry(ui::TextControl& box) {
+    const std::optional<std::string> cut = CutAtSuffix(box);
+    if (!cut || General::IsBlank(*cut)) return false;
+    Vb_io::SetField(Fld::BOX_BarcodeNo, General::Trim(*cut));
+    Vb_io::vb_io_find(Tbl::BOX, 3);
+    if (Vb_io::IoStatus != 0) return false;
+    Vb_io::vb_io_read(Tbl::BOX, 3, 0);
+    if (Vb_io::IoStatus != 0) {
+        Refuse("Invalid Box barcode number.");
+        box.SetText("");
+        return false;
+    }
+    box.SetText(Padded(Vb_io::GetText(Fld::BOX_BoxNo), 20));
+    return true;
+}
+
+bool StripScanSuffix(ui::TextControl& box) {
+    Quietly([&] { CutAtSuffix(box); });
+    return true;
+}
+
+}  // namespace modIndex

@@ -1,0 +1,241 @@
+#include "session/RecordSecurity.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "session/General.h"
+#include "session/ModUserSec.h"
+#include "session/RecordScope.h"
+#include "session/Vb_io.h"
+#include "session/modMain.h"
+
+namespace General {
+
+namespace {
+
+using Rule = std::pair<Fld::FieldId, const CodeSecurityList*>;
+
+// The code rules of each record kind, in the order they are tested.
+const Rule kFileRules[] = {
+    {Fld::FILE_Title, &ThesaurusSecurity},
+    {Fld::FILE_Title2, &ThesaurusSecurity},
+    {Fld::FILE_Title3, &ThesaurusSecurity},
+    {Fld::FILE_Title4, &ThesaurusSecurity},
+    {Fld::FILE_DeptCode, &DepartmentSecurity},
+    {Fld::FILE_LocationCode, &LocationSecurity},
+    {Fld::FILE_RetentionCode, &RetentionSecurity},
+    {Fld::FILE_SeriesCode, &SeriesSecurity},
+    {Fld::FILE_VitalRecordType, &VitalRecordSecurity},
+    {Fld::FILE_UserCode1, &FileUserCode1Security},
+    {Fld::FILE_UserCode2, &FileUserCode2Security},
+    {Fld::FILE_UserCode3, &FileUserCode3Security},
+    {Fld::FILE_SupplementalMarkup1, &MarkupSecurity},
+    {Fld::FILE_SupplementalMarkup2, &MarkupSecurity},
+    {Fld::FILE_SupplementalMarkup3, &MarkupSecurity},
+    {Fld::FILE_SupplementalMarkup4, &MarkupSecurity},
+    {Fld::FILE_SupplementalMarkup5, &MarkupSecurity},
+    {Fld::FILE_SupplementalMarkup6, &MarkupSecurity},
+    {Fld::FILE_SupplementalMarkup7, &MarkupSecurity},
+    {Fld::FILE_SupplementalMarkup8, &MarkupSecurity},
+    {Fld::FILE_SupplementalMarkup9, &MarkupSecurity},
+    {Fld::FILE_SupplementalMarkup10, &MarkupSecurity},
+};
+
+const Rule kBoxRules[] = {
+    {Fld::BOX_DeptCode, &DepartmentSecurity},
+    {Fld::BOX_RetentionCode, &RetentionSecurity},
+    {Fld::BOX_SeriesCode, &SeriesSecurity},
+    {Fld::BOX_VitalRecordType, &VitalRecordSecurity},
+};
+
+const Rule kDocumentRules[] = {
+    {Fld::DOCS_Author, &AuthorSecurity},
+    {Fld::DOCS_RetentionCode, &RetentionSecurity},
+    {Fld::DOCS_VitalRecordType, &VitalRecordSecurity},
+    {Fld::DOCS_MediaType, &MediaTypeSecurity},
+    {Fld::DOCS_Format, &FormatSecurity},
+    {Fld::DOCS_OriginatingOrg, &OriginatingOrgSecurity},
+    {Fld::DOCS_SupplementalMarkup1, &MarkupSecurity},
+    {Fld::DOCS_SupplementalMarkup2, &MarkupSecurity},
+    {Fld::DOCS_SupplementalMarkup3, &MarkupSecurity},
+    {Fld::DOCS_SupplementalMarkup4, &MarkupSecurity},
+    {Fld::DOCS_SupplementalMarkup5, &MarkupSecurity},
+    {Fld::DOCS_SupplementalMarkup6, &MarkupSecurity},
+    {Fld::DOCS_SupplementalMarkup7, &MarkupSecurity},
+    {Fld::DOCS_SupplementalMarkup8, &MarkupSecurity},
+    {Fld::DOCS_SupplementalMarkup9, &MarkupSecurity},
+    {Fld::DOCS_SupplementalMarkup10, &MarkupSecurity},
+    {Fld::DOCS_UserCode1, &DocUserCode1Security},
+    {Fld::DOCS_UserCode2, &DocUserCode2Security},
+    {Fld::DOCS_UserCode3, &DocUserCode3Security},
+};
+
+bool CodeSecurityOn() {
+    return SameText(CodeSecuritySwitch, "Y");
+}
+
+template <std::size_t N>
+bool AnyCodeDenied(const Rule (&rules)[N]) {
+    for (const auto& [field, list] : rules) {
+        if (CodeIsDenied(field, *list)) return true;
+    }
+    return false;
+}
+
+// A security level greater than 0 that `groups` does not hold.
+bool LevelDenied(Fld::FieldId level, const std::vector<int32_t>& groups) {
+    const int32_t g = Vb_io::GetNumber(level);
+    return g > 0 && !ModUserSec::HoldsGroup(groups, g);
+}
+
+bool EntryDenied(std::initializer_list<Fld::FieldId> key, Fld::FieldId level) {
+    if (ModUserSec::Unrestricted) return false;
+    for (Fld::FieldId k : key) {
+        if (IsBlank(Vb_io::GetText(k))) return false;
+    }
+    return LevelDenied(level, ModUserSec::UserGroups);
+}
+
+// Appends (code, group) for each record of the browse now started on t whose group is above 0.
+void CollectCodes(int t, Fld::FieldId code, Fld::FieldId group, CodeSecurityList& list,
+                  const std::string& codeType = {}) {
+    for (;;) {
+        Vb_io::vb_io_next(t, 0);
+        if (Vb_io::IoStatus != 0) break;
+        if (!codeType.empty() && !SameText(Vb_io::GetText(Fld::CODE_CodeType), codeType)) continue;
+        const int32_t g = Vb_io::GetNumber(group);
+        if (g > 0) list.push_back({Vb_io::GetText(code), g});
+    }
+}
+
+// Every record of t by key 0 from the beginning.
+void LoadWholeTable(int t, Fld::FieldId code, Fld::FieldId group, CodeSecurityList& list) {
+    list.clear();
+    Vb_io::ClearRecord(t);
+    Vb_io::EndBrowse end(t);
+    Vb_io::vb_io_start(t, 0, 0, 1025);
+    CollectCodes(t, code, group, list);
+}
+
+}  // namespace
+
+void LoadCodeSecurityLists() {
+    Vb_io::ClearRecord(Tbl::CONF);
+    Vb_io::SetField(Fld::SystemConfig_RecordId, "C00");
+    Vb_io::vb_io_read(Tbl::CONF, 0, 0);
+    if (Vb_io::IoStatus == 0) CodeSecuritySwitch = Vb_io::GetText(Fld::SystemConfig_CodeSecurity);
+    if (!CodeSecurityOn()) return;
+
+    LoadThesaurusSecurity(ThesaurusSecurity);
+    LoadLocationSecurity(LocationSecurity);
+    LoadDepartmentSecurity(DepartmentSecurity);
+    LoadSeriesSecurity(SeriesSecurity);
+    LoadAuthorSecurity(AuthorSecurity);
+    const std::pair<const char*, CodeSecurityList*> types[] = {
+        {"S", &RetentionSecurity},     {"V", &VitalRecordSecurity},   {"M", &MediaTypeSecurity},
+        {"E", &FormatSecurity},        {"O", &OriginatingOrgSecurity}, {"1", &FileUserCode1Security},
+        {"2", &FileUserCode2Security}, {"3", &FileUserCode3Security},  {"4", &DocUserCode1Security},
+        {"5", &DocUserCode2Security},  {"6", &DocUserCode3Security},   {"8", &MarkupSecurity},
+    };
+    for (const auto& [type, list] : types)
+        LoadCodeTypeSecurity(type, *list);
+}
+
+void LoadThesaurusSecurity(CodeSecurityList& list) {
+    LoadWholeTable(Tbl::KWTH, Fld::KWTH_Term, Fld::KWTH_SecurityLevel, list);
+}
+
+void LoadLocationSecurity(CodeSecurityList& list) {
+    LoadWholeTable(Tbl::LOCN, Fld::LOCN_LocationCode, Fld::LOCN_SecurityLevel, list);
+}
+
+void LoadDepartmentSecurity(CodeSecurityList& list) {
+    LoadWholeTable(Tbl::DEPT, Fld::DEPT_DeptCode, Fld::DEPT_SecurityLevel, list);
+}
+
+void LoadSeriesSecurity(CodeSecurityList& list) {
+    // SERS lives in the standard data set, where start-up keeps it open: it stays open here.
+    Vb_io::PointBackAt back(modMain::DbHandle, modMain::DatabaseDir, modMain::DbPrefix);
+    Vb_io::vb_io_setDirectory(modMain::DbHandle, "DATA", "std");
+    Vb_io::vb_io_open(Tbl::SERS, "");
+    LoadWholeTable(Tbl::SERS, Fld::SERS_SeriesCode, Fld::SERS_SecurityLevel, list);
+}
+
+void LoadAuthorSecurity(CodeSecurityList& list) {
+    // No other part of the program uses AUT: it is open only for the load.
+    Vb_io::vb_io_open(Tbl::AUT, "");
+    try {
+        LoadWholeTable(Tbl::AUT, Fld::AUT_AuthorName, Fld::AUT_SecurityLevel, list);
+    } catch (...) {
+        Vb_io::vb_io_close(Tbl::AUT);
+        throw;
+    }
+    Vb_io::vb_io_close(Tbl::AUT);
+}
+
+void LoadCodeTypeSecurity(const std::string& codeType, CodeSecurityList& list) {
+    list.clear();
+    Vb_io::ClearRecord(Tbl::CODE);
+    // Upper end: the highest code of the type, so that codes sorting above "ZZZZZZZZZZ" (lower
+    // case, accented letters) are guarded too.
+    Vb_io::SetField(Fld::CODE_CodeType, codeType);
+    Vb_io::SetField(Fld::CODE_Code, std::string(10, '\xFF'));
+    Vb_io::vb_io_startRange(Tbl::CODE, 0);
+    Vb_io::SetField(Fld::CODE_Code, "");
+    Vb_io::EndBrowse end(Tbl::CODE);
+    Vb_io::vb_io_start(Tbl::CODE, 0, 0, 1025);
+    CollectCodes(Tbl::CODE, Fld::CODE_Code, Fld::CODE_SecurityLevel, list, codeType);
+}
+
+bool CodeIsDenied(Fld::FieldId field, const CodeSecurityList& list) {
+    if (ModUserSec::Unrestricted || !CodeSecurityOn() || list.empty()) return false;
+    const std::string value = Vb_io::GetText(field);
+    if (IsBlank(value)) return false;
+    for (const CodeSecurityEntry& e : list) {
+        if (SameText(e.Code, value)) return !ModUserSec::HoldsGroup(ModUserSec::UserGroups, e.Group);
+    }
+    return false;
+}
+
+bool FileIsDenied() {
+    if (ModUserSec::Unrestricted) return false;
+    if (LevelDenied(Fld::FILE_SecurityLevel, ModUserSec::UserGroups)) return true;
+    return AnyCodeDenied(kFileRules);
+}
+
+bool BoxIsDenied() {
+    if (ModUserSec::Unrestricted) return false;
+    if (LevelDenied(Fld::BOX_SecurityLevel, ModUserSec::AllDbGroups)) return true;
+    return AnyCodeDenied(kBoxRules);
+}
+
+bool DocumentIsDenied() {
+    if (ModUserSec::Unrestricted) return false;
+    if (LevelDenied(Fld::DOCS_SecurityLevel, ModUserSec::UserGroups)) return true;
+    if (Vb_io::GetText(Fld::DOCS_Attached) == "Y") {
+        Vb_io::KeepRecord keep(Tbl::FILE);
+        Vb_io::SetField(Fld::FILE_FileNo, Vb_io::GetText(Fld::DOCS_FileNo));
+        Vb_io::SetField(Fld::FILE_PartNo, Vb_io::GetText(Fld::DOCS_PartNo));
+        Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+        if (Vb_io::IoStatus == 0 && FileIsDenied()) return true;
+    }
+    return AnyCodeDenied(kDocumentRules);
+}
+
+bool CodeEntryIsDenied() {
+    return EntryDenied({Fld::CODE_CodeType, Fld::CODE_Code}, Fld::CODE_SecurityLevel);
+}
+
+bool LocationIsDenied() {
+    return EntryDenied({Fld::LOCN_LocationCode}, Fld::LOCN_SecurityLevel);
+}
+
+bool SeriesIsDenied() {
+    return EntryDenied({Fld::SERS_SeriesCode}, Fld::SERS_SecurityLevel);
+}
+
+bool DepartmentIsDenied() {
+    return EntryDenied({Fld::DEPT_DeptCode}, Fld::DEPT_SecurityLevel);
+}
+
+}  // namespace General

@@ -1,0 +1,439 @@
+// The user's security groups, the code-security lists and the deny checks.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "fixtures/RecordFixture.h"
+#include "fixtures/SecurityFixture.h"
+#include "session/General.h"
+#include "session/ModUserSec.h"
+#include "session/modMain.h"
+#include "session/modList.h"
+#include "ui/gtest_ui.h"
+#include "ui/ui.h"
+
+namespace {
+
+using fixtures::Fields;
+using fixtures::RecordFixture;
+using fixtures::SecurityFixture;
+
+std::vector<std::string> Codes(const General::CodeSecurityList& list) {
+    std::vector<std::string> codes;
+    for (const auto& e : list)
+        codes.push_back(e.Code + "=" + std::to_string(e.Group));
+    return codes;
+}
+
+std::string CurrentDataSet() {
+    std::string directory, prefix;
+    Vb_io::vb_io_getDirectory(modMain::DbHandle, directory, prefix);
+    return directory + "/" + prefix;
+}
+
+TEST(UserSecurity, GroupsOfTheUsersOfficerWithTheirNames) {
+    RecordFixture fx;
+    SecurityFixture sec(fx);
+    sec.Groups({{3, "Finance"}, {7, "Legal"}, {9, "Board"}});
+    sec.Member("AO1", 7);
+    sec.Member("AO2", 9);  // another officer
+    sec.Member("AO1", 3);
+    sec.Add(Tbl::ASEC, {{Fld::ASEC_GroupNo, 9}, {Fld::ASEC_Kind, "B"}, {Fld::ASEC_AONo, "AO1"}});
+    sec.Database("MAIN", "tst", "AO1");
+    sec.SignOn("AO1");
+
+    EXPECT_EQ(ModUserSec::UserAONo, "AO1       ");
+    EXPECT_FALSE(ModUserSec::Unrestricted);
+    // Entries of one officer in the order they were added, kind "A" only.
+    EXPECT_EQ(ModUserSec::UserGroups, (std::vector<int32_t>{7, 3}));
+    EXPECT_EQ(ModUserSec::UserGroupNames, (std::vector<std::string>{"Legal", "Finance"}));
+    EXPECT_EQ(ModUserSec::AllDbGroups, (std::vector<int32_t>{7, 3}));
+    EXPECT_EQ(CurrentDataSet(), "db1/tst");
+}
+
+TEST(UserSecurity, AGroupWithoutItsRecordEndsTheListThere) {
+    RecordFixture fx;
+    SecurityFixture sec(fx);
+    sec.Groups({{3, "Finance"}});
+    sec.Member("AO1", 3);
+    sec.Member("AO1", 40);  // no SEC record 40
+    sec.Member("AO1", 2);
+    sec.SignOn("AO1");
+    EXPECT_EQ(ModUserSec::UserGroups, (std::vector<int32_t>{3, 40}));
+    EXPECT_EQ(ModUserSec::UserGroupNames, (std::vector<std::string>{"Finance", ""}));
+}
+
+TEST(UserSecurity, RightEighteenWithoutAnOfficerIsUnrestricted) {
+    struct Case {
+        const char* aoNo;
+        const char* right18;
+        bool unrestricted;
+    } cases[] = {
+        {"", "Y", true},
+        {"   ", "y", true},
+        {"AO1", "Y", false},  // an officer restricts even with the right
+        {"", "N", false},
+        {"", " ", false},
+    };
+    for (const Case& c : cases) {
+        RecordFixture fx;
+        SecurityFixture sec(fx);
+        sec.Groups({{5, "Five"}});
+        sec.Member("AO1", 5);
+        sec.Database("MAIN", "tst", c.aoNo);
+        sec.SignOn(c.aoNo, c.right18);
+        EXPECT_EQ(ModUserSec::Unrestricted, c.unrestricted) << "officer '" << c.aoNo << "' right " << c.right18;
+        if (c.unrestricted) {
+            EXPECT_TRUE(ModUserSec::AllDbGroups.empty());
+        }
+    }
+}
+
+TEST(UserDatabases, TheUsersUsableEntriesUpToTheFirstUnknownDatabase) {
+    RecordFixture fx;
+    SecurityFixture sec(fx);
+    sec.Add(Tbl::DB, {{Fld::DB_DatabaseName, "ARCHIVE"}, {Fld::DB_Prefix, "ar2"}});
+    sec.Add(Tbl::DB, {{Fld::DB_DatabaseName, "MAIN"}, {Fld::DB_Prefix, "tst"}});
+    sec.Add(Tbl::DB, {{Fld::DB_DatabaseName, "ZED"}, {Fld::DB_Prefix, "zed"}});
+    for (auto [user, db, ao] : {std::tuple{"TESTER", "", "AO0"}, {"TESTER", "ARCHIVE", "AO9"},
+                                {"TESTER", "MAIN", "AO1"}, {"TESTER", "NOPE", "AO7"}, {"TESTER", "ZED", "AO8"},
+                                {"OTHER", "MAIN", "AO5"}, {"AAA", "MAIN", "AO6"}})
+        sec.Add(Tbl::UDB, {{Fld::UDB_UserId, user}, {Fld::UDB_DatabaseName, db}, {Fld::UDB_AONo, ao}});
+    sec.OpenTables();
+
+    // The id as the host gave it, in lower case: user ids are compared as stored, upper-cased.
+    EXPECT_TRUE(ModUserSec::LoadUserDatabases("tester"));
+    EXPECT_EQ(ModUserSec::UserDbNames, (std::vector<std::string>{"ARCHIVE", "MAIN"}));
+    EXPECT_EQ(ModUserSec::UserDbPrefixes, (std::vector<std::string>{"ar2", "tst"}));
+    EXPECT_EQ(ModUserSec::UserDbAONos, (std::vector<std::string>{"AO9", "AO1"}));
+    EXPECT_EQ(CurrentDataSet(), "db1/tst");
+
+    EXPECT_TRUE(ModUserSec::LoadUserDatabases("NOBODY"));
+    EXPECT_TRUE(ModUserSec::UserDbNames.empty());
+}
+
+TEST(UserDatabases, BoxGroupsComeFromEveryDatabaseOfTheUser) {
+    RecordFixture fx;
+    SecurityFixture sec(fx);
+    sec.Groups({{3, "Finance"}, {5, "Archive"}, {6, "Other"}});
+    sec.Member("AO1", 3);
+    sec.Member("AO9", 5, "ar2");
+    sec.Member("AO9", 3, "ar2");
+    sec.Member("AO4", 6, "ar3");  // a database where the user has no officer
+    sec.Database("ARCHIVE", "ar2", "AO9");
+    sec.Database("MAIN", "tst", "AO1");
+    sec.Database("THIRD", "ar3", "");
+    sec.SignOn("AO1");
+
+    EXPECT_EQ(ModUserSec::UserGroups, (std::vector<int32_t>{3}));
+    EXPECT_EQ(ModUserSec::AllDbGroups, (std::vector<int32_t>{5, 3}));
+    EXPECT_EQ(ModUserSec::AllDbGroupNames, (std::vector<std::string>{"Archive", "Finance"}));
+    EXPECT_EQ(CurrentDataSet(), "db1/tst");
+
+    sec.Add(Tbl::BOX, {{Fld::BOX_BoxNo, "B5"}, {Fld::BOX_SecurityLevel, 5}});
+    EXPECT_FALSE(General::BoxIsDenied());  // group 5 is held in another database only
+    sec.Add(Tbl::FILE, {{Fld::FILE_FileNo, "F5"}, {Fld::FILE_SecurityLevel, 5}});
+    EXPECT_TRUE(General::FileIsDenied());
+    sec.Add(Tbl::BOX, {{Fld::BOX_BoxNo, "B6"}, {Fld::BOX_SecurityLevel, 6}});
+    EXPECT_TRUE(General::BoxIsDenied());
+}
+
+TEST(UserDatabases, WithoutUsableEntriesEveryBoxWithALevelIsDenied) {
+    RecordFixture fx;
+    SecurityFixture sec(fx);
+    sec.Groups({{3, "Finance"}});
+    sec.Member("AO1", 3);
+    sec.SignOn("AO1");
+    EXPECT_EQ(ModUserSec::UserGroups, (std::vector<int32_t>{3}));
+    EXPECT_TRUE(ModUserSec::AllDbGroups.empty());
+    sec.Add(Tbl::BOX, {{Fld::BOX_BoxNo, "B3"}, {Fld::BOX_SecurityLevel, 3}});
+    EXPECT_TRUE(General::BoxIsDenied());
+}
+
+TEST(SecurityName, TheGroupsNameOrBlanksWithTheStatusCleared) {
+    RecordFixture fx;
+    SecurityFixture sec(fx);
+    sec.Groups({{2, "Personnel"}});
+    sec.OpenTables();
+    EXPECT_EQ(ModUserSec::GetSecurityName(2), "Personnel");
+    for (int32_t g : {1, 3, 0, -4}) {
+        Vb_io::IoStatus = 9;
+        EXPECT_EQ(ModUserSec::GetSecurityName(g), g == 1 ? "" : std::string(30, ' ')) << g;
+        EXPECT_EQ(Vb_io::IoStatus, 0);
+    }
+}
+
+// A user in groups 3 and 7 of the current database; every kind of code carries one code of
+// group 5 ("X...") and one of group 3 ("OK...").
+class Denials : public ::testing::Test {
+  protected:
+    void Build(const std::string& codeSecurity) {
+        sec.Groups({{3, "Three"}, {5, "Five"}, {7, "Seven"}});
+        sec.Member("AO1", 3);
+        sec.Member("AO1", 7);
+        sec.Database("MAIN", "tst", "AO1");
+        if (!codeSecurity.empty()) sec.CodeSecurity(codeSecurity);
+        sec.Add(Tbl::KWTH, {{Fld::KWTH_Term, "XTERM"}, {Fld::KWTH_SecurityLevel, 5}});
+        sec.Add(Tbl::KWTH, {{Fld::KWTH_Term, "OKTERM"}, {Fld::KWTH_SecurityLevel, 3}});
+        sec.Add(Tbl::KWTH, {{Fld::KWTH_Term, "PLAIN"}, {Fld::KWTH_SecurityLevel, 0}});
+        sec.Add(Tbl::DEPT, {{Fld::DEPT_DeptCode, "XD"}, {Fld::DEPT_SecurityLevel, 5}});
+        sec.Add(Tbl::DEPT, {{Fld::DEPT_DeptCode, "OKD"}, {Fld::DEPT_SecurityLevel, 3}});
+        sec.Add(Tbl::LOCN, {{Fld::LOCN_LocationCode, "XL"}, {Fld::LOCN_SecurityLevel, 5}});
+        sec.Add(Tbl::SERS, {{Fld::SERS_SeriesCode, "XS"}, {Fld::SERS_SecurityLevel, 5}});
+        sec.Add(Tbl::SERS, {{Fld::SERS_SeriesCode, "OKS"}, {Fld::SERS_SecurityLevel, 7}});
+        sec.Add(Tbl::AUT, {{Fld::AUT_AuthorName, "X AUTHOR"}, {Fld::AUT_SecurityLevel, 5}});
+        for (const char* type : {"S", "V", "M", "E", "O", "1", "2", "3", "4", "5", "6", "8"}) {
+            sec.Add(Tbl::CODE, {{Fld::CODE_CodeType, type}, {Fld::CODE_Code, "XC"}, {Fld::CODE_SecurityLevel, 5}});
+            sec.Add(Tbl::CODE, {{Fld::CODE_CodeType, type}, {Fld::CODE_Code, "OKC"}, {Fld::CODE_SecurityLevel, 3}});
+        }
+        // Listed twice, the upper-case spelling first in key order: its group decides.
+        sec.Add(Tbl::CODE, {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "TWICE"}, {Fld::CODE_SecurityLevel, 3}});
+        sec.Add(Tbl::CODE, {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "twice"}, {Fld::CODE_SecurityLevel, 5}});
+        // A lower-case code sorts above "ZZZZZZZZZZ" and is guarded all the same.
+        sec.Add(Tbl::CODE, {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "xlow"}, {Fld::CODE_SecurityLevel, 5}});
+        // A file part the user may not see, and one attached document of it.
+        sec.Add(Tbl::FILE, {{Fld::FILE_FileNo, "DENIED"}, {Fld::FILE_PartNo, "0001"}, {Fld::FILE_SecurityLevel, 5}});
+    }
+
+    using Record = std::vector<std::pair<Fld::FieldId, Vb_io::FieldValue>>;
+
+    // Builds the record in its buffer and asks the table's check.
+    static bool Denied(int t, const Record& fields) {
+        Vb_io::ClearRecord(t);
+        for (const auto& [field, value] : fields)
+            Vb_io::SetField(field, value);
+        switch (t) {
+            case Tbl::FILE:
+                return General::FileIsDenied();
+            case Tbl::BOX:
+                return General::BoxIsDenied();
+            case Tbl::DOCS:
+                return General::DocumentIsDenied();
+            case Tbl::CODE:
+                return General::CodeEntryIsDenied();
+            case Tbl::LOCN:
+                return General::LocationIsDenied();
+            case Tbl::SERS:
+                return General::SeriesIsDenied();
+            case Tbl::DEPT:
+                return General::DepartmentIsDenied();
+        }
+        ADD_FAILURE() << "no check for table " << t;
+        return false;
+    }
+
+    struct Case {
+        std::string what;
+        int table;
+        Record fields;
+        bool denied;      // with code security on
+        bool byCodeRule;  // denied only by a code rule (allowed with code security off)
+    };
+
+    // Every check, and every guarded field carrying the group-5 code of its list.
+    static std::vector<Case> Cases() {
+        std::vector<Case> cases = {
+            {"open file", Tbl::FILE, {{Fld::FILE_FileNo, "F"}}, false, false},
+            {"file level held", Tbl::FILE, {{Fld::FILE_SecurityLevel, 7}}, false, false},
+            {"file level not held", Tbl::FILE, {{Fld::FILE_SecurityLevel, 5}}, true, false},
+            {"file negative level", Tbl::FILE, {{Fld::FILE_SecurityLevel, -5}}, false, false},
+            {"file code not listed", Tbl::FILE, {{Fld::FILE_RetentionCode, "NEW"}}, false, false},
+            {"file code of a held group", Tbl::FILE, {{Fld::FILE_RetentionCode, "OKC"}}, false, false},
+            {"file code in other case", Tbl::FILE, {{Fld::FILE_RetentionCode, "xc"}}, true, true},
+            {"file code above ten Z", Tbl::FILE, {{Fld::FILE_RetentionCode, "XLOW"}}, true, true},
+            {"first entry decides", Tbl::FILE, {{Fld::FILE_RetentionCode, "Twice"}}, false, false},
+            {"file group-0 term", Tbl::FILE, {{Fld::FILE_Title, "PLAIN"}}, false, false},
+            {"file term of a held group", Tbl::FILE, {{Fld::FILE_Title3, "OKTERM"}}, false, false},
+            {"box open", Tbl::BOX, {{Fld::BOX_BoxNo, "B"}}, false, false},
+            {"box level not held", Tbl::BOX, {{Fld::BOX_SecurityLevel, 5}}, true, false},
+            {"box level held", Tbl::BOX, {{Fld::BOX_SecurityLevel, 3}}, false, false},
+            {"document open", Tbl::DOCS, {{Fld::DOCS_RegNo, "R"}}, false, false},
+            {"document level not held", Tbl::DOCS, {{Fld::DOCS_SecurityLevel, 5}}, true, false},
+            {"document attached to a denied file", Tbl::DOCS,
+             {{Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, "DENIED"}, {Fld::DOCS_PartNo, "0001"}}, true, false},
+            {"document attached to a missing file", Tbl::DOCS,
+             {{Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, "GONE"}, {Fld::DOCS_PartNo, "0001"}}, false, false},
+            {"document flagged in lower case is loose", Tbl::DOCS,
+             {{Fld::DOCS_Attached, "y"}, {Fld::DOCS_FileNo, "DENIED"}, {Fld::DOCS_PartNo, "0001"}}, false, false},
+            {"code entry open", Tbl::CODE, {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "A"}}, false, false},
+            {"code entry not held", Tbl::CODE,
+             {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "A"}, {Fld::CODE_SecurityLevel, 5}}, true, false},
+            {"code entry held", Tbl::CODE,
+             {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "A"}, {Fld::CODE_SecurityLevel, 7}}, false, false},
+            {"code entry with blank code", Tbl::CODE, {{Fld::CODE_CodeType, "S"}, {Fld::CODE_SecurityLevel, 5}},
+             false, false},
+            {"location not held", Tbl::LOCN, {{Fld::LOCN_LocationCode, "L"}, {Fld::LOCN_SecurityLevel, 5}}, true,
+             false},
+            {"location blank", Tbl::LOCN, {{Fld::LOCN_SecurityLevel, 5}}, false, false},
+            {"series not held", Tbl::SERS, {{Fld::SERS_SeriesCode, "S"}, {Fld::SERS_SecurityLevel, 5}}, true,
+             false},
+            {"series held", Tbl::SERS, {{Fld::SERS_SeriesCode, "S"}, {Fld::SERS_SecurityLevel, 3}}, false, false},
+            {"department not held", Tbl::DEPT, {{Fld::DEPT_DeptCode, "D"}, {Fld::DEPT_SecurityLevel, 5}}, true,
+             false},
+            {"department group 0", Tbl::DEPT, {{Fld::DEPT_DeptCode, "D"}}, false, false},
+        };
+        const std::pair<int, std::vector<std::pair<Fld::FieldId, const char*>>> guarded[] = {
+            {Tbl::FILE,
+             {{Fld::FILE_Title, "XTERM"}, {Fld::FILE_Title2, "XTERM"}, {Fld::FILE_Title3, "XTERM"},
+              {Fld::FILE_Title4, "XTERM"}, {Fld::FILE_DeptCode, "XD"}, {Fld::FILE_LocationCode, "XL"},
+              {Fld::FILE_RetentionCode, "XC"}, {Fld::FILE_SeriesCode, "XS"}, {Fld::FILE_VitalRecordType, "XC"},
+              {Fld::FILE_UserCode1, "XC"}, {Fld::FILE_UserCode2, "XC"}, {Fld::FILE_UserCode3, "XC"},
+              {Fld::FILE_SupplementalMarkup1, "XC"}, {Fld::FILE_SupplementalMarkup5, "XC"},
+              {Fld::FILE_SupplementalMarkup10, "XC"}}},
+            {Tbl::BOX,
+             {{Fld::BOX_DeptCode, "XD"}, {Fld::BOX_RetentionCode, "XC"}, {Fld::BOX_SeriesCode, "XS"},
+              {Fld::BOX_VitalRecordType, "XC"}}},
+            {Tbl::DOCS,
+             {{Fld::DOCS_Author, "X AUTHOR"}, {Fld::DOCS_RetentionCode, "XC"}, {Fld::DOCS_VitalRecordType, "XC"},
+              {Fld::DOCS_MediaType, "XC"}, {Fld::DOCS_Format, "XC"}, {Fld::DOCS_OriginatingOrg, "XC"},
+              {Fld::DOCS_SupplementalMarkup1, "XC"}, {Fld::DOCS_SupplementalMarkup10, "XC"},
+              {Fld::DOCS_UserCode1, "XC"}, {Fld::DOCS_UserCode2, "XC"}, {Fld::DOCS_UserCode3, "XC"}}},
+        };
+        for (const auto& [table, fields] : guarded) {
+            for (const auto& [field, code] : fields)
+                cases.push_back({Vb_io::FieldName(field), table, {{field, code}}, true, true});
+        }
+        return cases;
+    }
+
+    // Runs every case; `codeRules` says whether code security applies, `nothing` that no case
+    // may be denied.
+    static void RunCases(bool codeRules, bool nothing = false) {
+        for (const Case& c : Cases()) {
+            const bool want = !nothing && c.denied && (codeRules || !c.byCodeRule);
+            EXPECT_EQ(Denied(c.table, c.fields), want) << c.what;
+        }
+    }
+
+    RecordFixture fx;
+    SecurityFixture sec{fx};
+};
+
+TEST_F(Denials, EveryCheckWithCodeSecurityOn) {
+    Build("Y");
+    sec.SignOn("AO1");
+    EXPECT_EQ(Codes(General::RetentionSecurity),
+              (std::vector<std::string>{"OKC=3", "TWICE=3", "XC=5", "twice=5", "xlow=5"}));
+    EXPECT_EQ(Codes(General::ThesaurusSecurity), (std::vector<std::string>{"OKTERM=3", "XTERM=5"}));
+    EXPECT_EQ(Codes(General::SeriesSecurity), (std::vector<std::string>{"OKS=7", "XS=5"}));
+    EXPECT_EQ(Codes(General::AuthorSecurity), (std::vector<std::string>{"X AUTHOR=5"}));
+    EXPECT_EQ(Codes(General::MarkupSecurity), (std::vector<std::string>{"OKC=3", "XC=5"}));
+    RunCases(true);
+}
+
+TEST_F(Denials, ALowerCaseSwitchCountsAsOn) {
+    Build("y");
+    sec.SignOn("AO1");
+    RunCases(true);
+}
+
+TEST_F(Denials, CodeSecurityOffLeavesLevelsAndEntryChecks) {
+    Build("N");
+    sec.SignOn("AO1");
+    EXPECT_TRUE(General::RetentionSecurity.empty());
+    RunCases(false);
+}
+
+TEST_F(Denials, WithoutConfigurationCodeSecurityIsOff) {
+    Build("");
+    sec.SignOn("AO1");
+    EXPECT_TRUE(General::CodeSecuritySwitch.empty());
+    RunCases(false);
+}
+
+TEST_F(Denials, AnUnrestrictedUserIsDeniedNothing) {
+    Build("Y");
+    sec.SignOn("", "Y");
+    RunCases(true, true);
+}
+
+TEST_F(Denials, AnOfficerInNoGroupIsDeniedEveryGuardedRecord) {
+    Build("Y");
+    sec.SignOn("AO2");
+    EXPECT_TRUE(ModUserSec::UserGroups.empty());
+    EXPECT_TRUE(Denied(Tbl::FILE, {{Fld::FILE_SecurityLevel, 3}}));
+    EXPECT_TRUE(Denied(Tbl::FILE, {{Fld::FILE_RetentionCode, "OKC"}}));
+    EXPECT_TRUE(Denied(Tbl::CODE, {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "A"}, {Fld::CODE_SecurityLevel, 3}}));
+    EXPECT_FALSE(Denied(Tbl::FILE, {{Fld::FILE_RetentionCode, "NEW"}}));
+}
+
+TEST_F(Denials, ChecksLeaveTheStatusAndTheFileBufferAsTheyFoundThem) {
+    Build("Y");
+    sec.SignOn("AO1");
+    sec.Add(Tbl::FILE, {{Fld::FILE_FileNo, "MINE"}, {Fld::FILE_PartNo, "0002"}});
+    for (int16_t status : {0, 4, 9}) {
+        for (const char* fileNo : {"DENIED", "GONE"}) {
+            fx.Set(Tbl::FILE, {{Fld::FILE_FileNo, "MINE"}, {Fld::FILE_PartNo, "0002"}});
+            const std::string before(Vb_io::Block(Tbl::FILE).Buffer, recordio::kBufferSize);
+            fx.Set(Tbl::DOCS, {{Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, fileNo}, {Fld::DOCS_PartNo, "0001"}});
+            Vb_io::IoStatus = status;
+            EXPECT_EQ(General::DocumentIsDenied(), std::string(fileNo) == "DENIED");
+            EXPECT_EQ(Vb_io::IoStatus, status) << fileNo;
+            EXPECT_EQ(std::string(Vb_io::Block(Tbl::FILE).Buffer, recordio::kBufferSize), before) << fileNo;
+        }
+        Vb_io::IoStatus = status;
+        fx.Set(Tbl::FILE, {{Fld::FILE_SecurityLevel, 5}});
+        EXPECT_TRUE(General::FileIsDenied());
+        EXPECT_EQ(Vb_io::IoStatus, status);
+    }
+}
+
+// A scan that tests the status of its own read after each check.
+TEST_F(Denials, ADeniedRecordBetweenAllowedOnesDoesNotEndTheScan) {
+    Build("Y");
+    sec.SignOn("AO1");
+    sec.Add(Tbl::FILE, {{Fld::FILE_FileNo, "OPEN"}, {Fld::FILE_PartNo, "0001"}});
+    sec.Add(Tbl::FILE, {{Fld::FILE_FileNo, "MINE"}, {Fld::FILE_PartNo, "0001"}});
+    sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R1"}});
+    sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R2"}, {Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, "DENIED"},
+                        {Fld::DOCS_PartNo, "0001"}});
+    sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R3"}, {Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, "GONE"},
+                        {Fld::DOCS_PartNo, "0001"}});
+    sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R4"}, {Fld::DOCS_SecurityLevel, 5}});
+    sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R5"}, {Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, "OPEN"},
+                        {Fld::DOCS_PartNo, "0001"}});
+    sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R6"}});
+
+    std::vector<std::string> seen;
+    Vb_io::ClearRecord(Tbl::DOCS);
+    Vb_io::vb_io_start(Tbl::DOCS, 2, 0, 1025);
+    do {
+        Vb_io::vb_io_next(Tbl::DOCS, 0);
+        if (Vb_io::IoStatus == 0 && !General::DocumentIsDenied()) seen.push_back(Vb_io::GetText(Fld::DOCS_RegNo));
+    } while (Vb_io::IoStatus == 0);
+    Vb_io::vb_io_endstart(Tbl::DOCS);
+    EXPECT_EQ(seen, (std::vector<std::string>{"R1", "R3", "R5", "R6"}));
+
+    // A scan of file folders that checks a document of another folder keeps its own record.
+    std::vector<std::string> files;
+    Vb_io::ClearRecord(Tbl::FILE);
+    Vb_io::vb_io_start(Tbl::FILE, 0, 0, 1025);
+    for (;;) {
+        Vb_io::vb_io_next(Tbl::FILE, 0);
+        if (Vb_io::IoStatus != 0) break;
+        fx.Set(Tbl::DOCS, {{Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, "DENIED"}, {Fld::DOCS_PartNo, "0001"}});
+        EXPECT_TRUE(General::DocumentIsDenied());
+        if (!General::FileIsDenied()) files.push_back(Vb_io::GetText(Fld::FILE_FileNo));
+    }
+    Vb_io::vb_io_endstart(Tbl::FILE);
+    EXPECT_EQ(files, (std::vector<std::string>{"MINE", "OPEN"}));
+}
+
+TEST_F(Denials, SeriesStayOpenAndTheUsersDataSetIsSelectedAfterLoading) {
+    Build("Y");
+    sec.SignOn("AO1");
+    EXPECT_EQ(CurrentDataSet(), "db1/tst");
+    ui::test::TestUi ui;
+    struct SeriesForm : ui::Form {
+        SeriesForm() : Form("SeriesForm") {}
+        ui::ComboBox Series{this, "Series"};
+    } f;
+    modList::FillSeriesList(f.Series);
+    ASSERT_EQ(f.Series.ListCount(), 1);
+    EXPECT_EQ(f.Series.List(0), modList::CodeListItem("OKS", ""));
+}
+
+}  // namespace
