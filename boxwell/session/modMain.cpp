@@ -7,6 +7,7 @@
 #include "session/General.h"
 #include "session/HostMessages.h"
 #include "session/IndexLibrary.h"
+#include "session/ModUserSec.h"
 #include "session/Vb_io.h"
 #include "sharedvalues/sharedvalues.h"
 #include "ui/ui.h"
@@ -58,13 +59,16 @@ const int kCloseOrder[] = {Tbl::MATR, Tbl::WORD, Tbl::BUP,  Tbl::FILE, Tbl::FACT
                            Tbl::BOX,  Tbl::BOXT, Tbl::BXCT, Tbl::BXMV, Tbl::CONT, Tbl::SERS, Tbl::SPCE,
                            Tbl::RPST, Tbl::CIT,  Tbl::CIDI, Tbl::STOP, Tbl::SEC,  Tbl::ASEC, Tbl::FRZ,
                            // opened by the loaders start-up calls, and left open by them
-                           Tbl::UID};
+                           Tbl::UID,  Tbl::UDB};
 
-// The user's security groups and code-security lists (in this order), with the table switches
-// around the all-databases load.
+// The user's security groups and code-security lists, in this order, with the table switches
+// around the all-databases load. The database list is looked up with the user id as read.
 void LoadUserSecurity(const std::string& userIdAsRead) {
-    (void)userIdAsRead;
+    ModUserSec::LoadUserSecurity();
+    General::LoadCodeSecurityLists();
+    ModUserSec::LoadUserDatabases(userIdAsRead);
     Vb_io::vb_io_close(Tbl::ASEC);
+    ModUserSec::LoadUserSecurityAllDatabases();
     Vb_io::vb_io_setDirectory(DbHandle, DatabaseDir, DbPrefix);
     Vb_io::vb_io_open(Tbl::ASEC, "");
 }
@@ -133,8 +137,7 @@ void init(Archiving& mainWindow) {
             Say(" Unable to obtain user security information.");
             DisconnectAndEnd();
         }
-        std::string aoNo;
-        if (!General::ipcReadString(SharedKey::UserAoNo, aoNo, SharedWidth::UserAoNo)) {
+        if (!General::ipcReadString(SharedKey::UserAoNo, ModUserSec::UserAONo, SharedWidth::UserAoNo)) {
             Say("IPC read error (2)");
             DisconnectAndEnd();
         }

@@ -4,6 +4,7 @@
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
 #include "session/TextUtils.h"
+#include "session/RecordScope.h"
 #include "session/Vb_io.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
@@ -57,7 +58,7 @@ bool NextEntry(const char* type, Entry& e) {
 template <class Line>
 void ScanPickList(const char* type, Line line) {
     PickListScan::Start(type);
-    PickListScan::EndBrowseOnExit end(Tbl::PL);
+    Vb_io::EndBrowse end(Tbl::PL);
     if (IoStatus != Vb_io::Ok) return;
     Entry e;
     while (NextEntry(type, e))
@@ -74,7 +75,7 @@ void ListAttachedDocs(Archiving& form, const std::string& box, const std::string
     Vb_io::SetField(Fld::DOCS_PartNo, part);
     Vb_io::SetField(Fld::DOCS_SeqInFile, "9999");
     Vb_io::vb_io_start(Tbl::DOCS, 0, 0, 1025);
-    PickListScan::EndBrowseOnExit end(Tbl::DOCS);
+    Vb_io::EndBrowse end(Tbl::DOCS);
     const std::string file = General::Trim(fileNo);
     const std::string ownPart = General::RTrim(part);
     while (IoStatus == Vb_io::Ok) {

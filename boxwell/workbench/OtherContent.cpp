@@ -1,8 +1,8 @@
 #include "workbench/OtherContent.h"
 
 #include "session/ErrorReport.h"
+#include "session/RecordScope.h"
 #include "session/Vb_io.h"
-#include "workbench/PickListScan.h"
 
 namespace modMain {
 
@@ -16,7 +16,7 @@ void GetOtherContent(const std::string& boxNo, std::string& text, bool firstLine
         Vb_io::SetField(Fld::CONT_BoxInternalNo, owner);
         Vb_io::SetField(Fld::CONT_SeqNo, "001");
         Vb_io::vb_io_start(Tbl::CONT, 0, 0, 1);
-        PickListScan::EndBrowseOnExit end(Tbl::CONT);
+        Vb_io::EndBrowse end(Tbl::CONT);
         while (Vb_io::IoStatus == Vb_io::Ok) {
             Vb_io::vb_io_next(Tbl::CONT, 0);
             if (Vb_io::IoStatus != Vb_io::Ok || Vb_io::GetNumber(Fld::CONT_BoxInternalNo) != owner) break;

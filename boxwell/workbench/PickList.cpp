@@ -1,5 +1,6 @@
 #include "workbench/PickList.h"
 
+#include "session/RecordScope.h"
 #include "session/TextUtils.h"
 #include "session/Vb_io.h"
 #include "session/modMain.h"
@@ -95,7 +96,7 @@ int16_t AddFileToPickList(const std::string& fileNo, const std::string& partNo, 
         Vb_io::vb_io_startRange(Tbl::PL, 1);
         Vb_io::vb_io_start(Tbl::PL, 1, 0, 1025);
         {
-            PickListScan::EndBrowseOnExit end(Tbl::PL);
+            Vb_io::EndBrowse end(Tbl::PL);
             // Drop the user's entry of this part, if listed; stop at the first entry of another
             // file, type or user.
             while (IoStatus == Vb_io::Ok) {
@@ -142,18 +143,24 @@ namespace modMain {
 
 int16_t ClearPickList(const std::string& entryType) {
     const bool restart = !Uplist::Shared();
-    PickListScan::Start(entryType);
-    PickListScan::EndBrowseOnExit end(Tbl::PL);
-    while (IoStatus == Vb_io::Ok) {
-        Vb_io::vb_io_next(Tbl::PL, 0);
-        if (IoStatus != Vb_io::Ok) break;
-        if (!PickListScan::IsOwnEntry() || GetText(Fld::PL_EntryType) != entryType) break;
-        Vb_io::vb_io_delete(Tbl::PL);
-        if (IoStatus != Vb_io::Ok) return IoStatus;
-        if (restart) PickListScan::Start(entryType);
+    int16_t status = Vb_io::Ok;
+    {
+        PickListScan::Start(entryType);
+        Vb_io::EndBrowse end(Tbl::PL);
+        while (IoStatus == Vb_io::Ok) {
+            Vb_io::vb_io_next(Tbl::PL, 0);
+            if (IoStatus != Vb_io::Ok) break;
+            if (!PickListScan::IsOwnEntry() || GetText(Fld::PL_EntryType) != entryType) break;
+            Vb_io::vb_io_delete(Tbl::PL);
+            if (IoStatus != Vb_io::Ok) {
+                status = IoStatus;
+                break;
+            }
+            if (restart) PickListScan::Start(entryType);
+        }
     }
-    IoStatus = Vb_io::Ok;
-    return Vb_io::Ok;
+    IoStatus = status;
+    return status;
 }
 
 }  // namespace modMain

@@ -32,13 +32,4 @@ bool IsOwnEntry() {
     return !Uplist::Shared() || General::SameText(Vb_io::GetText(Fld::PL_UserId), OwnerId());
 }
 
-EndBrowseOnExit::~EndBrowseOnExit() {
-    const int16_t status = Vb_io::IoStatus;
-    try {
-        Vb_io::vb_io_endstart(t_);
-    } catch (const vb::RuntimeError&) {
-    }
-    Vb_io::IoStatus = status;
-}
-
 }  // namespace PickListScan

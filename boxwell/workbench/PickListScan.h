@@ -1,5 +1,5 @@
-// What the picking-list routines of the main window share: the start of a scan over one entry
-// type of the user's list, the owner test, and ending a browse on every way out.
+// What the picking-list routines share: the start of a scan over one entry type of the user's
+// list, and the owner test.
 #pragma once
 
 #include <string>
@@ -21,18 +21,5 @@ void Start(const std::string& entryType);
 // After a step of the PL browse: true when the entry in the buffer is the signed-on user's
 // (always in per-user storage).
 bool IsOwnEntry();
-
-// Ends the browse of table t when it goes out of scope, whatever the way out. The status of the
-// end is not kept: IoStatus is put back as it stood.
-class EndBrowseOnExit {
-  public:
-    explicit EndBrowseOnExit(int t) : t_(t) {}
-    ~EndBrowseOnExit();
-    EndBrowseOnExit(const EndBrowseOnExit&) = delete;
-    EndBrowseOnExit& operator=(const EndBrowseOnExit&) = delete;
-
-  private:
-    int t_;
-};
 
 }  // namespace PickListScan
