@@ -67,16 +67,16 @@ Archiving::~Archiving() = default;
 void Archiving::Design() {
     SetCaption("Archiving");
     SetBorderStyle(ui::vbFixedSingle);
-    SetClientSize(11340, 6390);
+    SetClientSize(13020, 6390);
 
     Label1.Move(120, 120, 6000, 255);
     Label1.SetCaption("Contents of User Picking List File");
-    TitleLine1.Move(120, 405, 9720, 285);
+    TitleLine1.Move(120, 405, 11400, 285);
     TitleLine1.SetLocked(true);
     TitleLine1.SetTabStop(false);
-    List.Move(120, 690, 9720, 4440);
+    List.Move(120, 690, 11400, 4440);
 
-    Frame3D1.Move(120, 5250, 9720, 975);
+    Frame3D1.Move(120, 5250, 11400, 975);
     struct Opt {
         ui::OptionButton& option;
         const char* caption;
@@ -107,7 +107,7 @@ void Archiving::Design() {
         {Help, "&Help", 5430},               {Cancel, "&Cancel", 5850},
     };
     for (const Button& b : buttons) {
-        b.button.Move(9990, b.top, 1215, 375);
+        b.button.Move(11670, b.top, 1215, 375);
         b.button.SetCaption(b.caption);
     }
     Cancel.SetCancel(true);
