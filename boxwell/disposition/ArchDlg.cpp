@@ -32,17 +32,17 @@ void ArchDlg::Design() {
     dtNextReviewDate.Move(1740, 810, 1335, 285);
     dtNextReviewDate.SetMask("##/##/####");
 
-    Label5.Move(120, 870, 1560, 255);
+    Label5.Move(120, 840, 1560, 255);
     Label5.SetCaption("Location code:");
     LocCombo.Move(1740, 840, 1335, 315);
     LocCombo.SetTag("4");
     LocCombo.SetFontName("Andale Mono");
 
-    Label2.Move(120, 1230, 1560, 255);
+    Label2.Move(120, 1200, 1560, 255);
     Label2.SetCaption("Box Number:");
     BoxNumber.Move(1740, 1200, 2880, 285);
     BoxNumber.SetMaxLength(20);
-    Box_button.Move(4680, 1185, 375, 315);
+    Box_button.Move(4680, 1200, 375, 315);
     Box_button.SetCaption("...");
 
     Ok.Move(6780, 30, 1215, 375);
