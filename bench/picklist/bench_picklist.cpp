@@ -118,8 +118,14 @@ int main(int argc, char** argv) {
     ui::The<Archiving>().Load();
     std::printf("bench_picklist: %d entries, %d lines\n", g_entries, ui::The<Archiving>().List.ListCount());
 
-    benchmark::RegisterBenchmark("FillFilePickList", Fill)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-    benchmark::RegisterBenchmark("RawBrowse", Raw)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+    benchmark::RegisterBenchmark("FillFilePickList", Fill)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(5);
+    benchmark::RegisterBenchmark("RawBrowse", Raw)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(5);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto fill = reporter.perItem.find("FillFilePickList");

@@ -53,13 +53,13 @@ const int kWorkingTables[] = {Tbl::CONF, Tbl::UCFG, Tbl::BUP,  Tbl::FILE, Tbl::F
 const int kBoxTables[] = {Tbl::MATR, Tbl::WORD, Tbl::DB,   Tbl::BOX,  Tbl::SEC,  Tbl::BOXT, Tbl::BXCT,
                           Tbl::BXMV, Tbl::CONT, Tbl::SERS, Tbl::SPCE, Tbl::RPST, Tbl::CIT,  Tbl::CONF};
 // Every table, in the order they are closed (DMS's place is its hook's).
-const int kCloseOrder[] = {Tbl::MATR, Tbl::WORD, Tbl::BUP,  Tbl::FILE, Tbl::FACT, Tbl::AO,   Tbl::AUD,
-                           Tbl::ORG,  Tbl::CODE, Tbl::CONF, Tbl::UCFG, Tbl::DEPT, Tbl::DOMV, Tbl::DOCS,
-                           Tbl::DWFL, Tbl::KWTH, Tbl::LOCN, Tbl::MOVE, Tbl::SNDR, Tbl::PL,   Tbl::DB,
-                           Tbl::BOX,  Tbl::BOXT, Tbl::BXCT, Tbl::BXMV, Tbl::CONT, Tbl::SERS, Tbl::SPCE,
-                           Tbl::RPST, Tbl::CIT,  Tbl::CIDI, Tbl::STOP, Tbl::SEC,  Tbl::ASEC, Tbl::FRZ,
+const int kCloseOrder[] = {Tbl::MATR, Tbl::WORD, Tbl::BUP, Tbl::FILE, Tbl::FACT, Tbl::AO, Tbl::AUD, Tbl::ORG,
+                           Tbl::CODE, Tbl::CONF, Tbl::UCFG, Tbl::DEPT, Tbl::DOMV, Tbl::DOCS, Tbl::DWFL,
+                           Tbl::KWTH, Tbl::LOCN, Tbl::MOVE, Tbl::SNDR, Tbl::PL, Tbl::DB, Tbl::BOX, Tbl::BOXT,
+                           Tbl::BXCT, Tbl::BXMV, Tbl::CONT, Tbl::SERS, Tbl::SPCE, Tbl::RPST, Tbl::CIT,
+                           Tbl::CIDI, Tbl::STOP, Tbl::SEC, Tbl::ASEC, Tbl::FRZ,
                            // opened by the loaders start-up calls, and left open by them
-                           Tbl::UID,  Tbl::UDB};
+                           Tbl::UID, Tbl::UDB};
 
 // The user's security groups and code-security lists, in this order, with the table switches
 // around the all-databases load. The database list is looked up with the user id as read.
@@ -190,7 +190,8 @@ void init(Archiving& mainWindow) {
         }
 
         const int32_t handle = mainWindow.hWnd();
-        if (sharedvalues::ipc_write_int32(General::ModuleWindowKeys[ModuleNumber], handle) != sharedvalues::kOk) {
+        if (sharedvalues::ipc_write_int32(General::ModuleWindowKeys[ModuleNumber], handle) !=
+            sharedvalues::kOk) {
             Say("IPC_WRITE error");
         }
         General::SetWindowHandle(mainWindow, handle);

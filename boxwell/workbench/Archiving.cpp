@@ -100,11 +100,11 @@ void Archiving::Design() {
         double top;
     };
     const Button buttons[] = {
-        {SelectBtn, "&Select", 120},         {ClearPickListFile, "C&lear", 540}, {Print_Btn, "&Print", 960},
-        {DetailsBtn, "De&tails", 1380},      {CloseFileBtn, "Cl&ose", 1935},     {IntStoBtn, "&Intermed.", 2355},
-        {ArchiveBtn, "&Archive", 2775},      {DestroyBtn, "&Destroy", 3195},     {cmdVRReview, "&VR Review", 3615},
-        {freezeBtn, "&Freeze", 4035},        {unfreezeBtn, "&Unfreeze", 4455},   {cmdActive, "Ac&tive", 4875},
-        {Help, "&Help", 5430},               {Cancel, "&Cancel", 5850},
+        {SelectBtn, "&Select", 120},    {ClearPickListFile, "C&lear", 540}, {Print_Btn, "&Print", 960},
+        {DetailsBtn, "De&tails", 1380}, {CloseFileBtn, "Cl&ose", 1935},     {IntStoBtn, "&Intermed.", 2355},
+        {ArchiveBtn, "&Archive", 2775}, {DestroyBtn, "&Destroy", 3195},     {cmdVRReview, "&VR Review", 3615},
+        {freezeBtn, "&Freeze", 4035},   {unfreezeBtn, "&Unfreeze", 4455},   {cmdActive, "Ac&tive", 4875},
+        {Help, "&Help", 5430},          {Cancel, "&Cancel", 5850},
     };
     for (const Button& b : buttons) {
         b.button.Move(11670, b.top, 1215, 375);
@@ -226,8 +226,8 @@ void Archiving::RunAction(Action action) {
         return;
     }
     if (modMain::ConfigurationMissing) {
-        ui::MsgBox("The system configuration (C00) is missing: this action is not available.", ui::vbExclamation,
-                   General::AppTitle);
+        ui::MsgBox("The system configuration (C00) is missing: this action is not available.",
+                   ui::vbExclamation, General::AppTitle);
         return;
     }
     if (const auto& run = actions_[static_cast<int>(action)]) run();
@@ -245,8 +245,9 @@ void Archiving::LayOutColumns(int16_t kind) {
     switch (kind) {
         case ObjectKinds::Files:
             samples = {X20, W4, W5, W5, W30};
-            headings = {LabelOr(f, 0, "File Folder No"), LabelOr(f, 1, "Part No"), LabelOr(f, 16, "Disposition"),
-                        LabelOr(f, 20, "Location"), LabelOr(b, 0, "User Box No")};
+            headings = {LabelOr(f, 0, "File Folder No"), LabelOr(f, 1, "Part No"),
+                        LabelOr(f, 16, "Disposition"), LabelOr(f, 20, "Location"),
+                        LabelOr(b, 0, "User Box No")};
             break;
         case ObjectKinds::Boxes:
             samples = {X20, X10, W50};
@@ -409,7 +410,8 @@ void Archiving::oUM_UserMsg(int32_t msg, int32_t wParam, int32_t lParam, bool& h
     auto shown = [&result] {
         const vb::RuntimeError e = vb::CurrentError();
         try {
-            ui::MsgBox(e.Description() + " (" + std::to_string(e.Number()) + ")", ui::vbOKOnly, General::AppTitle);
+            ui::MsgBox(e.Description() + " (" + std::to_string(e.Number()) + ")", ui::vbOKOnly,
+                       General::AppTitle);
         } catch (const std::exception&) {
         }
         result = 1;

@@ -3,8 +3,8 @@
 
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
-#include "session/TextUtils.h"
 #include "session/RecordScope.h"
+#include "session/TextUtils.h"
 #include "session/Vb_io.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
@@ -66,7 +66,8 @@ void ScanPickList(const char* type, Line line) {
 }
 
 // The documents of one file part that are attached to it, one line each.
-void ListAttachedDocs(Archiving& form, const std::string& box, const std::string& fileNo, const std::string& part) {
+void ListAttachedDocs(Archiving& form, const std::string& box, const std::string& fileNo,
+                      const std::string& part) {
     Vb_io::SetField(Fld::DOCS_FileNo, fileNo);
     Vb_io::SetField(Fld::DOCS_PartNo, part);
     Vb_io::SetField(Fld::DOCS_SeqInFile, "0001");
@@ -220,11 +221,12 @@ void Archiving::ClearPickListFile_Click() {
         ui::MsgBox("User Picking List is empty", ui::vbOKOnly, General::AppTitle);
         return;
     }
-    if (ui::MsgBox("Click OK to clear User Picking List", ui::vbOKCancel, General::AppTitle) != ui::vbOK) return;
+    if (ui::MsgBox("Click OK to clear User Picking List", ui::vbOKCancel, General::AppTitle) != ui::vbOK)
+        return;
     Vb_io::vb_io_startClock();
     SetEnabled(false);
     try {
-        const char* type = modMain::ObjectKind == ObjectKinds::Files           ? PickListEntryType::File
+        const char* type = modMain::ObjectKind == ObjectKinds::Files            ? PickListEntryType::File
                            : modMain::ObjectKind == ObjectKinds::LooseDocuments ? PickListEntryType::Document
                                                                                 : PickListEntryType::Box;
         const int16_t status = modMain::ClearPickList(type);

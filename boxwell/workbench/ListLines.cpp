@@ -38,7 +38,8 @@ void AddBoxLine(ui::ListBox& list, const std::string& boxNo, const std::string& 
     list.AddItem(boxNo + kTab + statusWord + kTab + description);
 }
 
-void AddDocLine(ui::ListBox& list, const std::string& regNo, const std::string& boxNo, const std::string& author) {
+void AddDocLine(ui::ListBox& list, const std::string& regNo, const std::string& boxNo,
+                const std::string& author) {
     list.AddItem(regNo + kTab + boxNo + kTab + author);
 }
 
@@ -73,9 +74,11 @@ void AddOrReplaceDocLine(ui::ListBox& list, const std::string& regNo, const std:
 }
 
 void AddOrReplaceFileLine(ui::ListBox& list, const std::string& fileNo, const std::string& partNo,
-                          const std::string& disposition, const std::string& location, const std::string& boxNo) {
+                          const std::string& disposition, const std::string& location,
+                          const std::string& boxNo) {
     AddOrReplace(list, fileNo + kTab + partNo,
-                 fileNo + kTab + partNo + kTab + PickListScan::Fixed(disposition, 3) + kTab + PickListScan::Fixed(location, 4) + kTab + boxNo);
+                 fileNo + kTab + partNo + kTab + PickListScan::Fixed(disposition, 3) + kTab +
+                     PickListScan::Fixed(location, 4) + kTab + boxNo);
 }
 
 void AddOrReplaceContentLine(ui::ListBox& list, const std::string& boxNo, const std::string& text) {

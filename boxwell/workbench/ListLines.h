@@ -20,7 +20,8 @@ namespace modMain {
 
 void AddBoxLine(ui::ListBox& list, const std::string& boxNo, const std::string& statusWord,
                 const std::string& description);
-void AddDocLine(ui::ListBox& list, const std::string& regNo, const std::string& boxNo, const std::string& author);
+void AddDocLine(ui::ListBox& list, const std::string& regNo, const std::string& boxNo,
+                const std::string& author);
 void AddFileLine(ui::ListBox& list, const std::string& fileNo, const std::string& partNo,
                  const std::string& disposition, const std::string& location, const std::string& boxNo);
 // boxNo Tab (the first 100 characters of text, trimmed) "...".
@@ -39,7 +40,8 @@ void AddOrReplaceBoxLine(ui::ListBox& list, const std::string& boxNo);
 void AddOrReplaceDocLine(ui::ListBox& list, const std::string& regNo, const std::string& boxNo);
 // fileNo Tab partNo Tab disposition (3) Tab location (4) Tab boxNo; key fileNo Tab partNo.
 void AddOrReplaceFileLine(ui::ListBox& list, const std::string& fileNo, const std::string& partNo,
-                          const std::string& disposition, const std::string& location, const std::string& boxNo);
+                          const std::string& disposition, const std::string& location,
+                          const std::string& boxNo);
 void AddOrReplaceContentLine(ui::ListBox& list, const std::string& boxNo, const std::string& text);
 
 }  // namespace modMain

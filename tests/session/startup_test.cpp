@@ -100,8 +100,9 @@ TEST(StartUp, RunsOnTheOfficeAnswersTheHostAndShutsDownInOrder) {
     // The list of each kind, from the user's entries only.
     const std::string f1 = Pad("F1", 20), f9 = Pad("F9", 20), b1 = Pad("B1", 20), b2 = Pad("B2", 20),
                       b9 = Pad("B9", 20), deleted = Pad("Deleted", 20);
-    EXPECT_EQ(Lines(a), (std::vector<std::string>{f1 + "\t0001\t001\tL1\t" + b1, f1 + "\t0002\t003\tL2\t" + kBlankBox,
-                                                  f9 + "\t0001\t\tOLD\t" + deleted}));
+    EXPECT_EQ(Lines(a),
+              (std::vector<std::string>{f1 + "\t0001\t001\tL1\t" + b1, f1 + "\t0002\t003\tL2\t" + kBlankBox,
+                                        f9 + "\t0001\t\tOLD\t" + deleted}));
     EXPECT_EQ(a.List.ListIndex(), 0);
     EXPECT_TRUE(a.List.Selected(0));
     EXPECT_TRUE(a.DetailsBtn.Enabled());
@@ -284,8 +285,8 @@ const Failure kFailures[] = {
     {"NoActionOfficer", nullptr, Drop("USER_AONO"), "IPC read error (2)", 0, false, false},
     {"NoPrefix", nullptr, Drop("DB_PREFIX"), "Unable to obtain a valid database prefix (DB_PREFIX)", 0, false,
      false},
-    {"PrefixNotAName", nullptr, Value("DB_PREFIX", "t;x"), "Unable to obtain a valid database prefix (DB_PREFIX)", 0,
-     false, false},
+    {"PrefixNotAName", nullptr, Value("DB_PREFIX", "t;x"),
+     "Unable to obtain a valid database prefix (DB_PREFIX)", 0, false, false},
     {"NoDatabaseDir", nullptr, Drop("DATABASEDIR"), "", 0, false, false},
     {"RightN", [](World::Options& o) { o.moduleRight = "N"; }, nullptr,
      "Your security level does not permit you to run this module.", ui::vbInformation, true, false},
@@ -293,8 +294,8 @@ const Failure kFailures[] = {
      "Your security level does not permit you to run this module.", ui::vbInformation, true, false},
     {"NoLevelRecord", [](World::Options& o) { o.levelRecord = false; }, nullptr,
      "Your security level does not permit you to run this module.", ui::vbInformation, true, false},
-    {"UserIdNotATableName", [](World::Options& o) { o.storageKind = 0; }, Value("USER_ID", "te st"), "", 0, false,
-     true},
+    {"UserIdNotATableName", [](World::Options& o) { o.storageKind = 0; }, Value("USER_ID", "te st"), "", 0,
+     false, true},
     {"DatabaseMissing", nullptr,
      [](World& w) {
          w.settings.databaseFile = w.folder + "/gone/boxwell.db";

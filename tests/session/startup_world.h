@@ -16,8 +16,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -79,14 +79,22 @@ class World {
         settings.traceFile = traceFile;
         recordio::SetSettings(settings);
         Build();
-        values = {{"USER_ID", "tester"},     {"USER_PASSWORD", "*"},  {"USER_SLEVEL", "01"},
-                  {"USER_AONO", "AO1"},      {"DATABASEDIR", kDir},   {"DB_PREFIX", kPrefix},
-                  {"DATABASENAME", kDbName}, {"VELWIN_TRACE", "Yes"}, {"STAMP_EXENAME", "VELWIN"},
-                  {"FormPosX", sharedvalues::EncodeInt16(600)},       {"FormPosY", sharedvalues::EncodeInt16(450)}};
+        values = {{"USER_ID", "tester"},
+                  {"USER_PASSWORD", "*"},
+                  {"USER_SLEVEL", "01"},
+                  {"USER_AONO", "AO1"},
+                  {"DATABASEDIR", kDir},
+                  {"DB_PREFIX", kPrefix},
+                  {"DATABASENAME", kDbName},
+                  {"VELWIN_TRACE", "Yes"},
+                  {"STAMP_EXENAME", "VELWIN"},
+                  {"FormPosX", sharedvalues::EncodeInt16(600)},
+                  {"FormPosY", sharedvalues::EncodeInt16(450)}};
         if (sharedvalues::CreateSession(folder, session) != sharedvalues::kOk) ADD_FAILURE() << "no session";
         ::setenv(sharedvalues::kSessionVariable, session.c_str(), 1);
         std::unique_ptr<hostlink::Endpoint> endpoint;
-        if (hostlink::Endpoint::Open(session, endpoint) != hostlink::Status::kOk) ADD_FAILURE() << "no endpoint";
+        if (hostlink::Endpoint::Open(session, endpoint) != hostlink::Status::kOk)
+            ADD_FAILURE() << "no endpoint";
         hostNumber = endpoint->Number();
         host_ = std::make_unique<hostlink::PollServer>(
             std::move(endpoint), [this](const hostlink::Message& m, hostlink::Delivery) {
@@ -98,7 +106,8 @@ class World {
             });
         values["hWndVELWIN"] = sharedvalues::EncodeInt32(hostNumber);
         hostThread_ = std::thread([this] {
-            while (!stop_) host_->ServePending(std::chrono::milliseconds(20));
+            while (!stop_)
+                host_->ServePending(std::chrono::milliseconds(20));
         });
     }
 
@@ -259,8 +268,8 @@ class World {
                             {Fld::FILE_PartNo, "0002"},
                             {Fld::FILE_Disposition, "003"},
                             {Fld::FILE_LocationCode, "L2"}});
-            auto doc = [&](const char* reg, const char* file, const char* part, const char* seq, const char* attached,
-                           const char* author) {
+            auto doc = [&](const char* reg, const char* file, const char* part, const char* seq,
+                           const char* attached, const char* author) {
                 Add(Tbl::DOCS, {{Fld::DOCS_RegNo, reg},
                                 {Fld::DOCS_FileNo, file},
                                 {Fld::DOCS_PartNo, part},
@@ -275,7 +284,9 @@ class World {
             doc("D4", "F1", "0002", "0001", "Y", "White");
             auto pick = [&](const char* user, const char* type, const char* number, const char* part,
                             const char* extra) {
-                Fields f = {{Fld::PL_EntryType, type}, {Fld::PL_Number, number}, {Fld::PL_Part, part},
+                Fields f = {{Fld::PL_EntryType, type},
+                            {Fld::PL_Number, number},
+                            {Fld::PL_Part, part},
                             {Fld::PL_Extra, extra}};
                 if (options.storageKind == 4) f.push_back({Fld::PL_UserId, user});
                 Add(Tbl::PL, f);
@@ -298,14 +309,18 @@ class World {
                            {Fld::BOX_Status, "ARCHIVED"},
                            {Fld::BOX_Description, "Old files\r\nroom 2"},
                            {Fld::BOX_InternalNo, 7}});
-            Add(Tbl::BOX, {{Fld::BOX_BoxNo, "B2"}, {Fld::BOX_Description, "Current"}, {Fld::BOX_InternalNo, 8}});
-            Add(Tbl::CONT, {{Fld::CONT_BoxInternalNo, 7}, {Fld::CONT_SeqNo, 1}, {Fld::CONT_Text, "  Minutes 1990"}});
-            Add(Tbl::CONT, {{Fld::CONT_BoxInternalNo, 7}, {Fld::CONT_SeqNo, 2}, {Fld::CONT_Text, " and more"}});
+            Add(Tbl::BOX,
+                {{Fld::BOX_BoxNo, "B2"}, {Fld::BOX_Description, "Current"}, {Fld::BOX_InternalNo, 8}});
+            Add(Tbl::CONT,
+                {{Fld::CONT_BoxInternalNo, 7}, {Fld::CONT_SeqNo, 1}, {Fld::CONT_Text, "  Minutes 1990"}});
+            Add(Tbl::CONT,
+                {{Fld::CONT_BoxInternalNo, 7}, {Fld::CONT_SeqNo, 2}, {Fld::CONT_Text, " and more"}});
             Add(Tbl::BXCT, {{Fld::BXCT_BoxNo, "B1"},
                             {Fld::BXCT_FileNo, "F1"},
                             {Fld::BXCT_PartNo, "0001"},
                             {Fld::BXCT_DatabaseName, kDbName}});
-            Add(Tbl::BXCT, {{Fld::BXCT_BoxNo, "B2"}, {Fld::BXCT_RegNo, "D5"}, {Fld::BXCT_DatabaseName, kDbName}});
+            Add(Tbl::BXCT,
+                {{Fld::BXCT_BoxNo, "B2"}, {Fld::BXCT_RegNo, "D5"}, {Fld::BXCT_DatabaseName, kDbName}});
         });
         Vb_io::vb_io_disconnect(1, conn);
     }

@@ -27,10 +27,11 @@ TEST(ArchDlgForm, LoadsHiddenWithTheMainWindowInItsDesignState) {
         ui::Control& control;
         double top;
     };
-    for (const Row& r : {Row{d.Label1, 150}, Row{d.EFileNr, 120}, Row{d.FileNumber, 105}, Row{d.Label7, 540},
-                         Row{d.EffectiveDate, 480}, Row{d.lblNextReviewDate, 855}, Row{d.dtNextReviewDate, 810},
-                         Row{d.Label5, 840}, Row{d.LocCombo, 840}, Row{d.Label2, 1200}, Row{d.BoxNumber, 1200},
-                         Row{d.Box_button, 1200}, Row{d.Ok, 30}, Row{d.Cancel, 480}, Row{d.ClearButton, 1200}}) {
+    for (const Row& r :
+         {Row{d.Label1, 150}, Row{d.EFileNr, 120}, Row{d.FileNumber, 105}, Row{d.Label7, 540},
+          Row{d.EffectiveDate, 480}, Row{d.lblNextReviewDate, 855}, Row{d.dtNextReviewDate, 810},
+          Row{d.Label5, 840}, Row{d.LocCombo, 840}, Row{d.Label2, 1200}, Row{d.BoxNumber, 1200},
+          Row{d.Box_button, 1200}, Row{d.Ok, 30}, Row{d.Cancel, 480}, Row{d.ClearButton, 1200}}) {
         EXPECT_EQ(r.control.Top(), r.top) << r.control.Name();
     }
     for (ui::Control* c : {static_cast<ui::Control*>(&d.Ok), static_cast<ui::Control*>(&d.Cancel),

@@ -47,14 +47,14 @@ TEST(DemoWindow, StartsAsTheDemoUserWithEveryKindsColumnsAligned) {
     ASSERT_EQ(sharedvalues::CreateSession(folder, session), sharedvalues::kOk);
     ::setenv(sharedvalues::kSessionVariable, session.c_str(), 1);
     const sharedvalues::Store store(session);
-    for (const auto& [name, value] : std::vector<std::pair<const char*, std::string>>{
-             {"USER_ID", demodata::kUserId},
-             {"USER_PASSWORD", "*"},
-             {"USER_SLEVEL", demodata::kSecurityLevel},
-             {"USER_AONO", demodata::kActionOfficer},
-             {"DATABASEDIR", demodata::kDatabaseDir},
-             {"DB_PREFIX", demodata::kDbPrefix},
-             {"DATABASENAME", demodata::kDatabaseName}})
+    for (const auto& [name, value] :
+         std::vector<std::pair<const char*, std::string>>{{"USER_ID", demodata::kUserId},
+                                                          {"USER_PASSWORD", "*"},
+                                                          {"USER_SLEVEL", demodata::kSecurityLevel},
+                                                          {"USER_AONO", demodata::kActionOfficer},
+                                                          {"DATABASEDIR", demodata::kDatabaseDir},
+                                                          {"DB_PREFIX", demodata::kDbPrefix},
+                                                          {"DATABASENAME", demodata::kDatabaseName}})
         store.Write(name, value);
 
     modMain::Main();

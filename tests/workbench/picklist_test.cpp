@@ -138,7 +138,8 @@ TEST(PickListSharedTable, OtherUsersEntriesAreNeverTouched) {
     EXPECT_EQ(Entries(), both);
     for (const char* type : {"F", "B", "D"})
         EXPECT_EQ(modMain::ClearPickList(type), 0);
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"OTHER|B|B1||XX", "OTHER|D|D1||XX", "OTHER|F|F1|0001|XX"}));
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{"OTHER|B|B1||XX", "OTHER|D|D1||XX", "OTHER|F|F1|0001|XX"}));
 }
 
 // ---- Line builders ---------------------------------------------------------------------------
@@ -203,7 +204,8 @@ TEST_F(ListLines, AddOrReplaceMatchesTheKeyAtTheStartOfALine) {
 }
 
 TEST_F(ListLines, RecordLinesReadTheirRecord) {
-    fx.Add(Tbl::BOX, {{Fld::BOX_BoxNo, "B1"}, {Fld::BOX_Status, "ARCHIVED"}, {Fld::BOX_Description, "two\r\nlines"}});
+    fx.Add(Tbl::BOX,
+           {{Fld::BOX_BoxNo, "B1"}, {Fld::BOX_Status, "ARCHIVED"}, {Fld::BOX_Description, "two\r\nlines"}});
     fx.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "D1"}, {Fld::DOCS_Author, "Smith"}});
     modMain::AddOrReplaceBoxLine(list, "B1");
     modMain::AddOrReplaceBoxLine(list, "B9");  // no such box
