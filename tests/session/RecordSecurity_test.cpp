@@ -185,6 +185,7 @@ class Denials : public ::testing::Test {
         sec.Add(Tbl::SERS, {{Fld::SERS_SeriesCode, "XS"}, {Fld::SERS_SecurityLevel, 5}});
         sec.Add(Tbl::SERS, {{Fld::SERS_SeriesCode, "OKS"}, {Fld::SERS_SecurityLevel, 7}});
         sec.Add(Tbl::AUT, {{Fld::AUT_AuthorName, "X AUTHOR"}, {Fld::AUT_SecurityLevel, 5}});
+        sec.Close(Tbl::AUT);  // start-up does not open it
         for (const char* type : {"S", "V", "M", "E", "O", "1", "2", "3", "4", "5", "6", "8"}) {
             sec.Add(Tbl::CODE, {{Fld::CODE_CodeType, type}, {Fld::CODE_Code, "XC"}, {Fld::CODE_SecurityLevel, 5}});
             sec.Add(Tbl::CODE, {{Fld::CODE_CodeType, type}, {Fld::CODE_Code, "OKC"}, {Fld::CODE_SecurityLevel, 3}});
