@@ -55,8 +55,10 @@ class Scans : public ::testing::Test {
         sec.Groups({{3, "Three"}, {5, "Five"}});
         sec.Member("AO1", 3);
         sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R1"}, {Fld::DOCS_BarcodeNo, "DB1"}});
-        sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R2"}, {Fld::DOCS_BarcodeNo, "DB2"}, {Fld::DOCS_SecurityLevel, 5}});
-        sec.Add(Tbl::FILE, {{Fld::FILE_FileNo, "F1"}, {Fld::FILE_PartNo, "0002"}, {Fld::FILE_BarcodeNo, "FB1"}});
+        sec.Add(Tbl::DOCS,
+                {{Fld::DOCS_RegNo, "R2"}, {Fld::DOCS_BarcodeNo, "DB2"}, {Fld::DOCS_SecurityLevel, 5}});
+        sec.Add(Tbl::FILE,
+                {{Fld::FILE_FileNo, "F1"}, {Fld::FILE_PartNo, "0002"}, {Fld::FILE_BarcodeNo, "FB1"}});
         sec.Add(Tbl::FILE, {{Fld::FILE_FileNo, "F2"},
                             {Fld::FILE_PartNo, "0001"},
                             {Fld::FILE_BarcodeNo, "FB2"},
@@ -84,7 +86,8 @@ class Scans : public ::testing::Test {
             const std::size_t boxes = ui.MsgBoxes().size();
             EXPECT_EQ(entry(), c.result) << kind << " '" << c.typed << "'";
             EXPECT_EQ(field.Text(), c.shown) << kind << " '" << c.typed << "'";
-            ASSERT_EQ(ui.MsgBoxes().size(), boxes + (c.message.empty() ? 0 : 1)) << kind << " '" << c.typed << "'";
+            ASSERT_EQ(ui.MsgBoxes().size(), boxes + (c.message.empty() ? 0 : 1))
+                << kind << " '" << c.typed << "'";
             if (!c.message.empty()) {
                 EXPECT_EQ(ui.MsgBoxes().back().style, ui::vbCritical);
                 EXPECT_EQ(ui.MsgBoxes().back().title, General::AppTitle);
@@ -170,7 +173,8 @@ TEST_F(Scans, BoxesSpacesAndTheSuffixAlone) {
 }
 
 TEST_F(Scans, ActionOfficers) {
-    for (ui::TextControl* field : {static_cast<ui::TextControl*>(&f.Number), static_cast<ui::TextControl*>(&f.Officer)}) {
+    for (ui::TextControl* field :
+         {static_cast<ui::TextControl*>(&f.Number), static_cast<ui::TextControl*>(&f.Officer)}) {
         Run("officer", *field, [&] { return General::BcAOVal(*field); },
             {
                 {"1234[%]", true, "1234", ""},

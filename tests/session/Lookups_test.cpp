@@ -41,11 +41,17 @@ TEST_F(Lookups, ReadDocumentFindsWhatTheUserMaySeeAndItsFilePart) {
     sec.Add(Tbl::FILE, {{Fld::FILE_FileNo, "F2"}, {Fld::FILE_PartNo, "0001"}, {Fld::FILE_SecurityLevel, 5}});
     sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R1"}});
     sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R2"}, {Fld::DOCS_SecurityLevel, 5}});
-    sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R3"}, {Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, "F1"},
+    sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R3"},
+                        {Fld::DOCS_Attached, "Y"},
+                        {Fld::DOCS_FileNo, "F1"},
                         {Fld::DOCS_PartNo, "0001"}});
-    sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R4"}, {Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, "F2"},
+    sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R4"},
+                        {Fld::DOCS_Attached, "Y"},
+                        {Fld::DOCS_FileNo, "F2"},
                         {Fld::DOCS_PartNo, "0001"}});
-    sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R5"}, {Fld::DOCS_Attached, "y"}, {Fld::DOCS_FileNo, "F2"},
+    sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R5"},
+                        {Fld::DOCS_Attached, "y"},
+                        {Fld::DOCS_FileNo, "F2"},
                         {Fld::DOCS_PartNo, "0001"}});
     sec.SignOn("AO1");
     struct Case {
@@ -53,9 +59,7 @@ TEST_F(Lookups, ReadDocumentFindsWhatTheUserMaySeeAndItsFilePart) {
         bool found;
         const char* fileInBuffer;  // after the call; "-" when the FILE buffer is not touched
     } cases[] = {
-        {"R1", true, "-"},
-        {"R2", false, "-"},
-        {"R3", true, "F1"},
+        {"R1", true, "-"},   {"R2", false, "-"}, {"R3", true, "F1"},
         {"R4", false, "F2"},  // withheld through its file folder; the part is read all the same
         {"R5", true, "F2"},   // a lower-case flag: loose for security, attached for the read
         {"R9", false, "-"},
@@ -80,12 +84,9 @@ TEST_F(Lookups, FileExistsAsksTheFirstPartOfTheNumber) {
         const char* fileNo;
         bool exists;
     } cases[] = {
-        {"DEF", true},
-        {"DEF    ", true},
-        {"GHI", true},  // the first record from "GHI" is "ghi"
-        {"ABC", false},  // its first part is withheld, the second is not
-        {"DE", false},
-        {"ZZZ", false},
+        {"DEF", true},  {"DEF    ", true}, {"GHI", true},  // the first record from "GHI" is "ghi"
+        {"ABC", false},                                    // its first part is withheld, the second is not
+        {"DE", false},  {"ZZZ", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(General::FileExists(c.fileNo), c.exists) << c.fileNo;
@@ -109,7 +110,8 @@ TEST_F(Lookups, SpaceNameIsReadOnTheMainConnection) {
 }
 
 TEST_F(Lookups, DatabaseDirectoryAndPrefixByName) {
-    sec.Add(Tbl::DB, {{Fld::DB_DatabaseName, "MAIN"}, {Fld::DB_DataDirectory, "/srv/main"}, {Fld::DB_Prefix, "tst"}});
+    sec.Add(Tbl::DB,
+            {{Fld::DB_DatabaseName, "MAIN"}, {Fld::DB_DataDirectory, "/srv/main"}, {Fld::DB_Prefix, "tst"}});
     sec.OpenTables();
     EXPECT_EQ(General::GetDatabaseDirectory("MAIN"), "/srv/main");
     EXPECT_EQ(General::GetDatabasePrefix("MAIN"), "tst");
@@ -118,7 +120,8 @@ TEST_F(Lookups, DatabaseDirectoryAndPrefixByName) {
 }
 
 TEST_F(Lookups, TheBoxOfAFilePartOrLooseDocumentInOneDatabase) {
-    auto content = [&](const char* box, const char* fileNo, const char* part, const char* regNo, const char* db) {
+    auto content = [&](const char* box, const char* fileNo, const char* part, const char* regNo,
+                       const char* db) {
         sec.Add(Tbl::BXCT, {{Fld::BXCT_BoxNo, box},
                             {Fld::BXCT_FileNo, fileNo},
                             {Fld::BXCT_PartNo, part},
@@ -140,8 +143,8 @@ TEST_F(Lookups, TheBoxOfAFilePartOrLooseDocumentInOneDatabase) {
         {"loose document elsewhere", [](std::string& b) { General::GetDocumentBoxNo("R1", b, "OTHER"); }, ""},
         {"document in no box", [](std::string& b) { General::GetDocumentBoxNo("R2", b, "MAIN"); }, ""},
         {"file part", [](std::string& b) { General::GetFilePartBoxNo("F1", "0001", b, "MAIN"); }, "BOX2"},
-        {"file part in the other database", [](std::string& b) { General::GetFilePartBoxNo("F1", "0001", b, "OTHER"); },
-         "BOX3"},
+        {"file part in the other database",
+         [](std::string& b) { General::GetFilePartBoxNo("F1", "0001", b, "OTHER"); }, "BOX3"},
         {"other part", [](std::string& b) { General::GetFilePartBoxNo("F1", "0002", b, "MAIN"); }, ""},
     };
     for (const Case& c : cases) {
