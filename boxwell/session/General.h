@@ -3,4 +3,5 @@
 #pragma once
 
 #include "session/ErrorReport.h"
+#include "session/ModADO.h"  // GetDbEngine
 #include "session/SharedValues.h"
