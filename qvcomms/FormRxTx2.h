@@ -9,10 +9,9 @@
 
 #include "Operation.h"
 #include "RecordTransfer.h"
+#include "Widgets.h"
 
 class QCloseEvent;
-class QLabel;
-class QProgressBar;
 
 namespace qvcomms {
 
@@ -58,13 +57,7 @@ class TFrmRxTx2 : public QWidget, private TransferView {
     std::unique_ptr<RecordTransfer> transfer_;
     bool holdsGate_ = false;
 
-    QLabel* lblFromDevice_;
-    QLabel* lblFromFile_;
-    QLabel* lblToDevice_;
-    QLabel* lblToFile_;
-    QLabel* lblFSize_;
-    QLabel* lblStatus_;
-    QProgressBar* progressBar1_;
+    TransferControls controls_;
 };
 
 }  // namespace qvcomms

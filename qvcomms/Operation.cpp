@@ -23,6 +23,10 @@ class DialogMessages final : public UserMessages {
     void ShowInformation(const std::string& text) override {
         QMessageBox::information(nullptr, QStringLiteral("Information"), BoxText(text), QMessageBox::Ok);
     }
+    void ShowMessage(const std::string& text) override {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), BoxText(text), QMessageBox::Ok);
+        box.exec();
+    }
     void Beep() override { QApplication::beep(); }
 };
 
@@ -35,11 +39,15 @@ std::string ConsoleLine(std::string text) {
 class ConsoleMessages final : public UserMessages {
   public:
     void ShowError(const std::string& text) override { std::fputs(ConsoleLine(text).c_str(), stderr); }
-    void ShowInformation(const std::string& text) override {
+    void ShowInformation(const std::string& text) override { Print(text); }
+    void ShowMessage(const std::string& text) override { Print(text); }
+    void Beep() override {}
+
+  private:
+    static void Print(const std::string& text) {
         std::fputs(ConsoleLine(text).c_str(), stdout);
         std::fflush(stdout);
     }
-    void Beep() override {}
 };
 
 }  // namespace

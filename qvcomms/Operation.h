@@ -7,11 +7,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "SerialPort.h"
 #include "Timer.h"
 
 namespace qvcomms {
+
+// The terminal type of the serial cradle; every other type is a Windows CE terminal.
+inline constexpr std::string_view kSerialTerminalType = "F734";
 
 enum class Outcome {
     Succeeded,
@@ -60,13 +64,15 @@ class UserMessages {
     virtual void ShowError(const std::string& text) = 0;
     // The same with the information icon.
     virtual void ShowInformation(const std::string& text) = 0;
+    // The same without an icon.
+    virtual void ShowMessage(const std::string& text) = 0;
     // The system's default sound.
     virtual void Beep() = 0;
 };
 
 // Message boxes for interactive use.
 std::unique_ptr<UserMessages> NewDialogMessages();
-// Errors on standard error, information on standard output, no sound: batch mode never waits.
+// Errors on standard error, other messages on standard output, no sound: batch mode never waits.
 std::unique_ptr<UserMessages> NewConsoleMessages();
 
 // What the operation windows are built from; the program passes the production set, tests their

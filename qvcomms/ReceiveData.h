@@ -15,8 +15,6 @@
 
 namespace qvcomms {
 
-// The terminal type of the serial cradle; every other type is a Windows CE terminal.
-inline constexpr std::string_view kSerialTerminalType = "F734";
 // Where a Windows CE terminal keeps its upload.
 inline constexpr std::string_view kCeUploadFile = "\\BACKUP\\TWData\\UPLOAD.TXT";
 

@@ -1,5 +1,6 @@
 #include "Widgets.h"
 
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -50,6 +51,57 @@ void ShowCentredOnTop(QWidget* window) {
     }
     window->show();
     window->raise();
+}
+
+namespace {
+
+QLabel* ValueLabel(const char* name, int minimumWidth = 0) {
+    auto* label = new QLabel;
+    label->setObjectName(QString::fromLatin1(name));
+    if (minimumWidth > 0) label->setMinimumWidth(minimumWidth);
+    return label;
+}
+
+}  // namespace
+
+void TransferControls::ShowTransfer(const std::string& fromDeviceText, const std::string& fromFileText,
+                                    const std::string& toDeviceText, const std::string& toFileText) {
+    fromDevice->setText(ToQt(fromDeviceText));
+    SetElidedText(fromFile, fromFileText);
+    toDevice->setText(ToQt(toDeviceText));
+    SetElidedText(toFile, toFileText);
+    fileSize->clear();
+    status->clear();
+    SetProgress(bar, 0, 0);
+}
+
+TransferControls BuildTransferWindow(QWidget* window) {
+    TransferControls c{ValueLabel("LblFromDevice"),
+                       ValueLabel("LblFromFile", 300),
+                       ValueLabel("LblToDevice"),
+                       ValueLabel("LblToFile", 300),
+                       ValueLabel("LblFSize"),
+                       ValueLabel("LblStatus", 340),
+                       new QProgressBar};
+    c.bar->setObjectName(QStringLiteral("ProgressBar1"));
+    c.bar->setTextVisible(false);  // the status line carries the percentage
+    SetProgress(c.bar, 0, 0);
+
+    auto* grid = new QGridLayout(window);
+    grid->setHorizontalSpacing(16);
+    grid->addWidget(Caption(QStringLiteral("From")), 0, 0);
+    grid->addWidget(c.fromDevice, 0, 1);
+    grid->addWidget(c.fromFile, 0, 2);
+    grid->addWidget(Caption(QStringLiteral("To")), 1, 0);
+    grid->addWidget(c.toDevice, 1, 1);
+    grid->addWidget(c.toFile, 1, 2);
+    grid->addWidget(Caption(QStringLiteral("File Size (Bytes)")), 2, 0);
+    grid->addWidget(c.fileSize, 2, 1, 1, 2);
+    grid->addWidget(Caption(QStringLiteral("Status")), 3, 0);
+    grid->addWidget(c.status, 3, 1, 1, 2);
+    grid->addWidget(c.bar, 4, 0, 1, 3);
+    grid->setColumnStretch(2, 1);
+    return c;
 }
 
 }  // namespace qvcomms

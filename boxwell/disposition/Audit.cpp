@@ -7,8 +7,9 @@
 
 #include "session/ErrorReport.h"
 #include "session/SharedValues.h"
+#include "session/SuiteSettings.h"
+#include "session/TextUtils.h"
 #include "session/Vb_io.h"
-#include "sharedvalues/sharedvalues.h"
 #include "ui/services.h"
 #include "ui/text1252.h"
 
@@ -67,15 +68,11 @@ const std::vector<Row>& Table() {
 
 // ---- Small helpers --------------------------------------------------------------------------------
 
+// The shared value, blank when it cannot be read.
 std::string SharedText(const char* key) {
     std::string value;
-    return sharedvalues::ipc_read(key, value) == sharedvalues::kOk ? value : std::string();
-}
-
-std::string TrimmedRight(std::string s) {
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
+    General::ipcReadString(key, value);
+    return value;
 }
 
 std::string Fixed(const std::string& s, size_t from, size_t width) {
@@ -133,7 +130,7 @@ bool WriteNumbered(int count, const std::function<void(int)>& fill) {
         Vb_io::SetField(Fld::SystemConfig_RecordId, "C00");
         Vb_io::vb_io_read(Tbl::CONF, 0, 1);
         if (Vb_io::IoStatus == Vb_io::Ok) {
-            if (TrimmedRight(ui::Upper1252(Vb_io::GetText(Fld::SystemConfig_AuditSwitch))) == "N") {
+            if (General::SameText(Vb_io::GetText(Fld::SystemConfig_AuditSwitch), "N")) {
                 result = true;
             } else {
                 int64_t counter = std::max<int64_t>(0, Vb_io::GetNumber(Fld::SystemConfig_AuditCounter));
@@ -178,8 +175,8 @@ void SetBoxKey() {
 
 void SetDocKey() {
     const std::string regNo = Vb_io::GetText(Fld::DOCS_RegNo);
-    const bool blank = regNo.find_first_not_of(' ') == std::string::npos;
-    Vb_io::SetField(Fld::AUD_RecordNo, blank ? Vb_io::GetText(Fld::FILE_FileNo) : "L.D. Reg# " + regNo);
+    Vb_io::SetField(Fld::AUD_RecordNo,
+                    General::IsBlank(regNo) ? Vb_io::GetText(Fld::FILE_FileNo) : "L.D. Reg# " + regNo);
     Vb_io::SetField(Fld::AUD_PartNo, Vb_io::GetText(Fld::FILE_PartNo));
     Vb_io::SetField(Fld::AUD_DocSeq, Vb_io::GetText(Fld::DOCS_SeqInFile));
 }
@@ -222,8 +219,9 @@ bool AuditTrail(const std::string& eventCode, const std::string& description) {
             Vb_io::SetField(Fld::AUD_UserAONo, text.substr(0, 20));
         Vb_io::SetField(Fld::AUD_DocSeq, "0000");
         if (code > "D" && code < "M") {
-            const std::string attached = TrimmedRight(ui::Upper1252(Vb_io::GetText(Fld::DOCS_Attached)));
-            if (attached == "Y" || attached.empty() || code == "J" || code == "K") {
+            const std::string attached = Vb_io::GetText(Fld::DOCS_Attached);
+            if (General::SameText(attached, "Y") || General::IsBlank(attached) || code == "J" ||
+                code == "K") {
                 Vb_io::SetField(Fld::AUD_DocSeq, Vb_io::GetText(Fld::DOCS_SeqInFile));
                 Vb_io::SetField(Fld::AUD_RecordNo,
                                 Vb_io::GetText(code == "K" ? Fld::DOCS_OtherFileNo : Fld::DOCS_FileNo));

@@ -2,6 +2,12 @@
 // header; this one includes them all.
 #pragma once
 
+#include "session/Colours.h"
+#include "session/DateUtils.h"
 #include "session/ErrorReport.h"
+#include "session/FormUtils.h"
 #include "session/ModADO.h"  // GetDbEngine
 #include "session/SharedValues.h"
+#include "session/SuiteSettings.h"
+#include "session/TextUtils.h"
+#include "session/conffld.h"

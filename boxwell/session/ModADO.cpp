@@ -10,7 +10,9 @@
 
 #include "ado/ado.h"
 #include "recordio/settings.h"
+#include "session/ErrorReport.h"
 #include "session/SharedValues.h"
+#include "session/TextUtils.h"
 #include "session/modMain.h"
 #include "sharedvalues/sharedvalues.h"
 #include "ui/text1252.h"
@@ -19,14 +21,12 @@
 namespace General {
 
 std::string GetDbEngine() {
+    // Read through the store itself, traced as ipcReadString does, to tell a missing value from a
+    // store that cannot be read.
+    TraceMsg("ipcReadString:  Before io_read");
     std::string code;
     const int16_t status = sharedvalues::ipc_read(SharedKey::DbEngine, code);
-    if (status == sharedvalues::kOk) {
-        const size_t first = code.find_first_not_of(' ');
-        const size_t last = code.find_last_not_of(' ');
-        return first == std::string::npos ? std::string()
-                                          : ui::Upper1252(code.substr(first, last - first + 1));
-    }
+    if (status == sharedvalues::kOk) return ui::Upper1252(Trim(code));
     const std::string fallback(1, ModADO::DefaultDbEngine);
     // Only a store that answers "no such value" gets the default; a store that cannot be read
     // at this moment may hold a code of its own, which must not be overwritten.
@@ -48,12 +48,6 @@ bool IsSqlServer() {
     return General::GetDbEngine() == "S";
 }
 
-std::string Trimmed(const std::string& s) {
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 void PadInPlace(std::string& text, int16_t width) {
     if (width != 0) text = PadRight(text, width);
 }
@@ -68,7 +62,7 @@ std::optional<std::string> StoredPassword() {
         result = 0;  // a library that cannot be called leaves the default in force
     }
     if (result <= 0) return std::nullopt;
-    return Trimmed(record.PasswordField());
+    return General::Trim(record.PasswordField());
 }
 
 // The locale's abbreviation of month m (1..12), as program text.
@@ -156,7 +150,7 @@ std::string DateLiteral(const Vb_io::FieldValue& date) {
 }
 
 std::string SqlTableName(const std::string& name) {
-    const std::string prefix = Trimmed(modMain::DbPrefix);
+    const std::string prefix = General::Trim(modMain::DbPrefix);
     bool plain = !prefix.empty();
     for (char c : prefix) {
         const auto u = static_cast<unsigned char>(c);

@@ -2,12 +2,14 @@
 
 #include <langinfo.h>
 
+#include <QDate>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <vector>
 
 #include "recordio/settings.h"
+#include "ui/services.h"
 #include "ui/vberror.h"
 
 namespace vb {
@@ -95,40 +97,141 @@ int Date::Day() const {
     return CivilOf(serial_).day;
 }
 
-char ShortDateOrder() {
-    const std::string& configured = recordio::Settings().shortDateOrder;
-    if (!configured.empty()) {
-        char c = static_cast<char>(std::toupper(static_cast<unsigned char>(configured[0])));
-        return c == 'M' || c == 'Y' ? c : 'D';
+int Date::Weekday() const {
+    // Serial 0, 30 December 1899, was a Saturday.
+    const int64_t day = static_cast<int64_t>(std::trunc(serial_));
+    return static_cast<int>(((day % 7 + 7) % 7 + 6) % 7) + 1;
+}
+
+Date Date::AddDays(int64_t days) const {
+    const double whole = std::trunc(serial_);
+    if (days < -kMaxSerial * 2 || days > kMaxSerial * 2) Raise(kInvalidProcedureCall);
+    const double moved = whole + static_cast<double>(days);
+    if (moved < static_cast<double>(kMinSerial) || moved > static_cast<double>(kMaxSerial)) {
+        Raise(kInvalidProcedureCall);
     }
-    // The locale's format, e.g. "%d/%m/%Y": the first of day, month and year decides.
-    const char* fmt = nl_langinfo(D_FMT);
-    for (const char* p = fmt; p && *p; ++p) {
-        if (*p != '%' || !p[1]) continue;
-        switch (p[1]) {
+    return Date(moved + (serial_ - whole));
+}
+
+Date Date::AddMonths(int64_t months) const {
+    const Civil c = CivilOf(serial_);
+    if (months < -120000 || months > 120000) Raise(kInvalidProcedureCall);
+    const int64_t m0 = c.month - 1 + months;
+    const int64_t year = c.year + FloorDiv(m0, 12);
+    const int64_t month = m0 - FloorDiv(m0, 12) * 12 + 1;
+    // The day, or the month's last day when it has fewer.
+    const int64_t last =
+        DaysFromCivil(year + (month == 12), month == 12 ? 1 : month + 1, 1) - DaysFromCivil(year, month, 1);
+    auto d = TrySerial(year, month, std::min<int64_t>(c.day, last));
+    if (!d) Raise(kInvalidProcedureCall);
+    return Date(d->serial_ + (serial_ - std::trunc(serial_)));
+}
+
+Date Date::AddYears(int64_t years) const {
+    if (years < -10000 || years > 10000) Raise(kInvalidProcedureCall);
+    return AddMonths(years * 12);
+}
+
+Date Today() {
+    const QDate today = ui::Now().date();
+    return Date::Serial(today.year(), today.month(), today.day());
+}
+
+std::string ShortDateFormatFromLocale(std::string_view fmt) {
+    std::string out;
+    for (size_t i = 0; i < fmt.size(); ++i) {
+        if (fmt[i] != '%' || i + 1 == fmt.size()) {
+            out += fmt[i];
+            continue;
+        }
+        char c = fmt[++i];
+        // glibc's flags and widths ("%-d", "%Ey") change nothing here.
+        while ((c == '-' || c == '_' || c == '0' || c == '^' || c == '#' || c == 'E' || c == 'O') &&
+               i + 1 < fmt.size())
+            c = fmt[++i];
+        switch (c) {
             case 'd':
+                out += "dd";
+                break;
             case 'e':
-                return 'D';
+                out += "d";
+                break;
             case 'm':
-                return 'M';
+                out += "MM";
+                break;
+            case 'b':
+            case 'h':
+                out += "MMM";
+                break;
+            case 'B':
+                out += "MMMM";
+                break;
             case 'y':
+                out += "yy";
+                break;
             case 'Y':
-                return 'Y';
+                out += "yyyy";
+                break;
+            case 'a':
+                out += "ddd";
+                break;
+            case 'A':
+                out += "dddd";
+                break;
             case 'D':
-                return 'M';  // %D is %m/%d/%y
+                out += "MM/dd/yy";
+                break;
             case 'F':
-                return 'Y';  // %F is %Y-%m-%d
+                out += "yyyy-MM-dd";
+                break;
+            case '%':
+                out += '%';
+                break;
             default:
                 break;
         }
     }
-    return 'D';
+    return out;
 }
 
-std::string FormatShortDate(const Date& date) {
+std::string ShortDateFormat() {
+    constexpr size_t kLongest = 19;
+    std::string format;
+    const std::string& configured = recordio::Settings().shortDateOrder;
+    if (!configured.empty()) {
+        std::string upper = configured;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper == "DMY")
+            format = "dd/MM/yyyy";
+        else if (upper == "MDY")
+            format = "MM/dd/yyyy";
+        else if (upper == "YMD")
+            format = "yyyy/MM/dd";
+        else
+            format = configured;
+    } else {
+        const char* fmt = nl_langinfo(D_FMT);
+        format = ShortDateFormatFromLocale(fmt ? fmt : "");
+    }
+    if (format.size() > kLongest) format.resize(kLongest);
+    return format;
+}
+
+char ShortDateOrderOf(std::string_view format) {
+    const char c =
+        format.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(format[0])));
+    return c == 'M' || c == 'Y' ? c : 'D';
+}
+
+char ShortDateOrder() {
+    return ShortDateOrderOf(ShortDateFormat());
+}
+
+std::string FormatShortDate(const Date& date, char order) {
     const Civil c = CivilOf(date.Serial());
     char text[16];
-    switch (ShortDateOrder()) {
+    switch (order) {
         case 'M':
             std::snprintf(text, sizeof text, "%02d/%02d/%04d", c.month, c.day, c.year);
             break;
@@ -142,30 +245,93 @@ std::string FormatShortDate(const Date& date) {
     return text;
 }
 
-std::optional<Date> ParseDate(std::string_view text) {
-    std::vector<std::string_view> parts;
-    size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '/' || c == '-' || c == '.' || c == ' ') {
-            ++i;
-            continue;
+std::string FormatShortDate(const Date& date) {
+    return FormatShortDate(date, ShortDateOrder());
+}
+
+std::string FormatDate(const Date& date, std::string_view pattern) {
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const Civil c = CivilOf(date.Serial());
+    auto run = [&](size_t at, char letter) {
+        size_t n = 0;
+        while (at + n < pattern.size() && std::tolower(static_cast<unsigned char>(pattern[at + n])) == letter)
+            ++n;
+        return n;
+    };
+    auto two = [](int v) {
+        char t[8];
+        std::snprintf(t, sizeof t, "%02d", v);
+        return std::string(t);
+    };
+    std::string out;
+    for (size_t i = 0; i < pattern.size();) {
+        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(pattern[i])));
+        size_t n = letter == 'y' || letter == 'm' || letter == 'd' ? run(i, letter) : 0;
+        if (letter == 'y' && n >= 4) {
+            char t[8];
+            std::snprintf(t, sizeof t, "%04d", c.year);
+            out += t;
+            n = 4;
+        } else if (letter == 'y' && n >= 2) {
+            out += two(c.year % 100);
+            n = 2;
+        } else if (letter == 'm' && n >= 3) {
+            out += kMonths[c.month - 1];
+            n = 3;
+        } else if (letter == 'm' && n == 2) {
+            out += two(c.month);
+        } else if (letter == 'm') {
+            out += std::to_string(c.month);
+        } else if (letter == 'd' && n >= 2) {
+            out += two(c.day);
+            n = 2;
+        } else if (letter == 'd') {
+            out += std::to_string(c.day);
+        } else {
+            out += pattern[i];
+            n = 1;
         }
-        if (c < '0' || c > '9') return std::nullopt;
+        i += n;
+    }
+    return out;
+}
+
+std::optional<Date> ParseDate(std::string_view text, char order, int twoDigitYearStart) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+
+    std::string_view parts[3];
+    char separator = 0;
+    size_t i = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0) {
+            if (i >= text.size()) return std::nullopt;
+            const char c = text[i];
+            if (c != '/' && c != '-' && c != '.' && c != ' ') return std::nullopt;
+            if (separator != 0 && c != separator) return std::nullopt;
+            separator = c;
+            ++i;
+        }
         size_t j = i;
         while (j < text.size() && text[j] >= '0' && text[j] <= '9')
             ++j;
-        parts.push_back(text.substr(i, j - i));
+        if (j == i || j - i > 4) return std::nullopt;
+        parts[k] = text.substr(i, j - i);
         i = j;
     }
-    if (parts.size() != 3) return std::nullopt;
-    for (auto p : parts) {
-        if (p.size() > 4) return std::nullopt;
-    }
-    auto number = [](std::string_view p) { return std::stoi(std::string(p)); };
+    if (i != text.size()) return std::nullopt;
+    auto number = [](std::string_view p) {
+        int v = 0;
+        for (char c : p)
+            v = v * 10 + (c - '0');
+        return v;
+    };
 
     std::string_view y, m, d;
-    const char order = parts[0].size() > 2 ? 'Y' : ShortDateOrder();
+    if (parts[0].size() > 2) order = 'Y';
     if (order == 'Y') {
         y = parts[0], m = parts[1], d = parts[2];
     } else if (order == 'M') {
@@ -175,15 +341,18 @@ std::optional<Date> ParseDate(std::string_view text) {
     }
     int year = number(y);
     if (y.size() <= 2) {
-        const int start = recordio::Settings().twoDigitYearStart;
-        year += start / 100 * 100;
-        if (year < start) year += 100;
+        year += twoDigitYearStart / 100 * 100;
+        if (year < twoDigitYearStart) year += 100;
     }
     const int month = number(m), day = number(d);
     if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
     auto date = Date::TrySerial(year, month, day);
     if (!date || date->Month() != month) return std::nullopt;  // 31 April and the like
     return date;
+}
+
+std::optional<Date> ParseDate(std::string_view text) {
+    return ParseDate(text, ShortDateOrder(), recordio::Settings().twoDigitYearStart);
 }
 
 }  // namespace vb

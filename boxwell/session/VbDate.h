@@ -1,9 +1,16 @@
 // The program's date type, with VB's semantics: a serial day count from 30 December 1899, valid from
 // 1 January 100 to 31 December 9999. Building a date rolls over as VB's DateSerial does (month 13 is
-// January of the next year, day 0 the last day of the month before).
+// January of the next year, day 0 the last day of the month before). Weekdays are numbers, never
+// the locale's names.
 //
-// Only the core lives here: building, the calendar parts, the short-date text. The screen-side date
-// rules (masks, validation, the 1753 minimum) belong with the text and date utilities.
+// "No date" has two forms in the program, both outside this type: the empty value and the
+// one-blank text " " (Vb_io::FieldValue holds either).
+//
+// Short dates are always written with "/" in the short-date order: 'D' day-month-year, 'M'
+// month-day-year or 'Y' year-month-day. The order comes from the installation settings
+// (recordio::Settings().shortDateOrder), else from the locale (nl_langinfo(D_FMT)); tests set it
+// through recordio::SetSettings. The screen-side rules (masks, entry checks, the 1753 minimum)
+// live in DateUtils.h.
 #pragma once
 
 #include <compare>
@@ -38,6 +45,15 @@ class Date {
     int Year() const;
     int Month() const;
     int Day() const;
+    // 1 Sunday .. 7 Saturday, as VB's Weekday with its default first day.
+    int Weekday() const;
+
+    // Calendar arithmetic as VB's DateAdd: months and years keep the day where the month has it,
+    // else take the month's last day (31 January + 1 month = 28 or 29 February). Raise run-time
+    // error 5 when the result lies outside the valid range.
+    Date AddDays(int64_t days) const;
+    Date AddMonths(int64_t months) const;
+    Date AddYears(int64_t years) const;
 
     friend bool operator==(const Date&, const Date&) = default;
     friend auto operator<=>(const Date&, const Date&) = default;
@@ -47,16 +63,38 @@ class Date {
     double serial_ = 0;
 };
 
-// The order of day, month and year in a short date: 'D' (day-month-year), 'M' or 'Y'. Taken from
-// the installation settings, else from the system locale; day-month-year when neither says.
+enum Weekdays : int { vbSunday = 1, vbMonday, vbTuesday, vbWednesday, vbThursday, vbFriday, vbSaturday };
+
+// Today's date on the program's clock (ui::Now, which tests can set).
+Date Today();
+
+// The short-date format text, Windows style ("dd/MM/yyyy"), at most 19 characters: the setting
+// "DMY", "MDY" or "YMD" as its pattern, any other setting as it stands, else the locale's format.
+// Read afresh on every call.
+std::string ShortDateFormat();
+// The locale's date format (a strftime pattern such as "%d.%m.%Y") in Windows letters
+// ("dd.MM.yyyy"); conversions other than day, month and year are left out.
+std::string ShortDateFormatFromLocale(std::string_view strftimeFormat);
+
+// The order of the short-date format: 'M', 'Y', or 'D' for every other first letter.
 char ShortDateOrder();
+char ShortDateOrderOf(std::string_view format);
 
 // The date as the short date form shows it ("05/03/2024" in day-month-year order).
 std::string FormatShortDate(const Date& date);
+std::string FormatShortDate(const Date& date, char order);
 
-// The date a text denotes, read in the short-date order: three numbers separated by "/", "-", "."
-// or blanks, or a four-digit year first (year-month-day). A two-digit year falls in the window of
-// the installation settings. No date when the text is not a date that exists.
+// The date in a pattern of yyyy, yy, mmm (English month abbreviation), mm, m, dd, d (letter case
+// ignored); other characters stand as they are. FormatDate(d, "yyyymmdd") gives "20240305".
+std::string FormatDate(const Date& date, std::string_view pattern);
+
+// The date a text denotes, read strictly: blanks around it, three numbers of one to four digits
+// with one separator ("/", "-", "." or a blank) between them, the same both times. A first number
+// of three or four digits is a year (year-month-day); otherwise the numbers follow the short-date
+// order. A year of one or two digits falls in the hundred years from `twoDigitYearStart`
+// (default: the installation settings' window, 1930 to 2029 unless set). No date when the text
+// has any other form or names no date that exists (31/04, 29/02 outside leap years).
 std::optional<Date> ParseDate(std::string_view text);
+std::optional<Date> ParseDate(std::string_view text, char order, int twoDigitYearStart);
 
 }  // namespace vb

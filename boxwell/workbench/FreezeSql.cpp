@@ -1,6 +1,7 @@
 #include "workbench/FreezeSql.h"
 
 #include "session/ModADO.h"
+#include "session/TextUtils.h"
 
 namespace FreezeSql {
 namespace {
@@ -28,12 +29,6 @@ std::string Binary(const std::string& value) {
 std::string WhereInternalNo(const std::string& internalNo) {
     if (SqlServer()) return " where convert(char, file_internal_no) = " + Key(internalNo);
     return " where file_internal_no = HEXTORAW(" + Key(internalNo, 8) + ")";
-}
-
-std::string RightTrimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
 }
 
 }  // namespace
@@ -83,7 +78,7 @@ std::string InsertHistory(const HistoryRow& row) {
 
 std::string SelectPreviousDisposition(const std::string& internalNo) {
     const std::string frz = ModADO::SqlTableName("frz");
-    const std::string internal = RightTrimmed(internalNo);
+    const std::string internal = General::RTrim(internalNo);
     if (SqlServer()) {
         return "select frz_prev_disposition from " + frz + " where bookmark = (select max(bookmark) from " +
                frz + " where frz_internal_no = convert(binary(8), " + Key(internal, 8) +

@@ -1,12 +1,6 @@
 #include "workbench/frmFrzReason.h"
 
-namespace {
-
-bool IsBlank(const std::string& s) {
-    return s.find_first_not_of(' ') == std::string::npos;
-}
-
-}  // namespace
+#include "session/TextUtils.h"
 
 frmFrzReason::frmFrzReason() : Form("frmFrzReason") {
     Ok.Click = [this] { Ok_Click(); };
@@ -54,7 +48,7 @@ void frmFrzReason::Form_Activate() {
 }
 
 void frmFrzReason::Ok_Click() {
-    if (!IsBlank(frzReason.Text())) {
+    if (!General::IsBlank(frzReason.Text())) {
         result_ = Result::kOk;
         Hide();
         return;

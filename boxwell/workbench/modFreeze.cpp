@@ -8,9 +8,10 @@
 #include "session/ErrorReport.h"
 #include "session/ModADO.h"
 #include "session/SharedValues.h"
+#include "session/SuiteSettings.h"
+#include "session/TextUtils.h"
 #include "session/Vb_io.h"
 #include "session/modMain.h"
-#include "sharedvalues/sharedvalues.h"
 #include "ui/ui.h"
 #include "workbench/FreezeSql.h"
 
@@ -21,16 +22,6 @@ using Mode = frmFrzReason::Mode;
 
 constexpr const char* kFrozen = "007";
 constexpr const char* kActive = "001";
-
-std::string Trimmed(const std::string& s) {
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-bool IsBlank(const std::string& s) {
-    return s.find_first_not_of(' ') == std::string::npos;
-}
 
 // Characters [from, from + length) of a list line, fewer when the line is shorter.
 std::string Mid(const std::string& s, size_t from, size_t length) {
@@ -115,7 +106,7 @@ void FreezeOrUnfreezeSelected(MainWindow& window, Mode mode) {
     const std::optional<std::string> reason = ui::The<frmFrzReason>().Ask(mode);
     window.Repaint();
     ui::Svc().SetScreenPointer(ui::vbHourglass);
-    if (!reason || IsBlank(*reason)) {
+    if (!reason || General::IsBlank(*reason)) {
         ui::Svc().SetScreenPointer(ui::vbDefault);
         return;
     }
@@ -123,8 +114,8 @@ void FreezeOrUnfreezeSelected(MainWindow& window, Mode mode) {
     for (int i = 0; i < window.ListCount() && window.ObjectKind() == 0; ++i) {
         if (!window.ListSelected(i)) continue;
         const std::string line = window.ListLine(i);
-        const std::string fileNo = Trimmed(Mid(line, 0, 20));
-        const std::string partNo = Trimmed(Mid(line, 21, 4));
+        const std::string fileNo = General::Trim(Mid(line, 0, 20));
+        const std::string partNo = General::Trim(Mid(line, 21, 4));
         ado::Recordset rs;
         if (ado::Status s = Query(rs, cn, [&] { return FreezeSql::SelectInternalNo(fileNo, partNo); });
             !s.ok()) {
@@ -151,8 +142,8 @@ void FreezeOrUnfreezeSelected(MainWindow& window, Mode mode) {
 
 // FILE.Disposition is "001" or "007" (the buffer holds the record just read).
 bool ActiveOrFrozen() {
-    const std::string code = ui::Upper1252(Vb_io::GetText(Fld::FILE_Disposition));
-    return code == kActive || code == kFrozen;
+    const std::string code = Vb_io::GetText(Fld::FILE_Disposition);
+    return General::SameText(code, kActive) || General::SameText(code, kFrozen);
 }
 
 void SetFileKey(const std::string& fileNo, const std::string& partNo) {
@@ -185,7 +176,7 @@ void FreezeOrUnfreezeFile(const std::string& internalNo, const std::string& subt
     ado::Connection cn;
     if (!cn.Open(ModADO::GetConnectString()).ok()) return;
     std::string userId;
-    sharedvalues::ipc_read(SharedKey::UserId, userId);
+    General::ipcReadString(SharedKey::UserId, userId);
 
     // The check and both changes under the database's write lock: no one changes the file between
     // them, and the keys never change without their history row.
@@ -211,7 +202,7 @@ void FreezeOrUnfreezeFile(const std::string& internalNo, const std::string& subt
             cn, "frz_prev_disposition", [&] { return FreezeSql::SelectPreviousDisposition(internalNo); },
             &failed);
         if (failed) return;  // the connection's close rolls back
-        newCode = recorded ? Trimmed(*recorded) : kActive;
+        newCode = recorded ? General::Trim(*recorded) : kActive;
         if (newCode == kFrozen) {
             cn.RollbackTrans();
             Tell("The record is already Unfrozen.");

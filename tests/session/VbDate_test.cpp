@@ -1,5 +1,8 @@
-// The date core: building with rollover, the valid range, and the short-date text.
+// The date type: building with rollover, the valid range, weekdays and arithmetic, the short-date
+// order, the strict parser and the formatters.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "recordio/settings.h"
 #include "session/VbDate.h"
@@ -81,6 +84,127 @@ TEST_P(ShortDates, FormatAndParseFollowTheOrder) {
     EXPECT_EQ(vb::ParseDate("2023-02-29"), std::nullopt);
 }
 
+TEST_P(ShortDates, ParsingIsStrict) {
+    const std::string order = GetParam();
+    const vb::Date march5 = vb::Date::Serial(2024, 3, 5);
+    const std::string dm = order == "MDY" ? "3/5" : "5/3";
+    if (order != "YMD") {
+        EXPECT_EQ(vb::ParseDate("  " + dm + "/2024 "), march5);  // blanks around
+        EXPECT_EQ(vb::ParseDate(dm + "/2024"), march5);
+        for (const char* sep : {"-", ".", " "}) {
+            std::string t = dm + "/2024";
+            for (char& c : t)
+                if (c == '/') c = sep[0];
+            EXPECT_EQ(vb::ParseDate(t), march5) << t;
+        }
+    }
+    for (const std::string& bad : std::vector<std::string>{dm + "-2024", dm + "//2024", dm + "/ 2024",
+                                                           dm + "/20245", "/" + dm + "/2024", dm + "/2024/",
+                                                           "5/3/2024 10:00", "Mar 5 2024", "²/3/2024"}) {
+        EXPECT_EQ(vb::ParseDate(bad), std::nullopt) << bad;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Orders, ShortDates, ::testing::Values("DMY", "MDY", "YMD"));
+
+TEST(VbDate, TwoDigitYearsFollowTheWindow) {
+    struct Case {
+        const char* text;
+        int start, year;
+    } cases[] = {
+        {"1/1/29", 1930, 2029}, {"1/1/30", 1930, 1930}, {"1/1/00", 1930, 2000}, {"1/1/99", 1930, 1999},
+        {"1/1/49", 1950, 2049}, {"1/1/50", 1950, 1950}, {"1/1/7", 1930, 2007},  {"1/1/099", 1930, 0},
+    };
+    for (const Case& c : cases) {
+        auto d = vb::ParseDate(c.text, 'D', c.start);
+        if (c.year == 0) {
+            EXPECT_EQ(d, std::nullopt) << c.text;  // three digits are a year as written: 99 is too early
+        } else {
+            ASSERT_TRUE(d.has_value()) << c.text;
+            EXPECT_EQ(d->Year(), c.year) << c.text << " from " << c.start;
+        }
+    }
+}
+
+TEST(VbDate, WeekdaysAreNumbers) {
+    struct Case {
+        int y, m, d, weekday;
+    } cases[] = {
+        {1899, 12, 30, vb::vbSaturday}, {1899, 12, 31, vb::vbSunday}, {2024, 3, 4, vb::vbMonday},
+        {2024, 3, 9, vb::vbSaturday},   {2024, 3, 10, vb::vbSunday},  {1753, 1, 1, vb::vbMonday},
+        {100, 1, 1, vb::vbFriday},      {9999, 12, 31, vb::vbFriday},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vb::Date::Serial(c.y, c.m, c.d).Weekday(), c.weekday) << c.y << "-" << c.m << "-" << c.d;
+}
+
+TEST(VbDate, CalendarArithmetic) {
+    const auto D = [](int y, int m, int d) { return vb::Date::Serial(y, m, d); };
+    EXPECT_EQ(D(2024, 1, 31).AddMonths(1), D(2024, 2, 29));
+    EXPECT_EQ(D(2023, 1, 31).AddMonths(1), D(2023, 2, 28));
+    EXPECT_EQ(D(2024, 3, 31).AddMonths(-1), D(2024, 2, 29));
+    EXPECT_EQ(D(2024, 12, 15).AddMonths(1), D(2025, 1, 15));
+    EXPECT_EQ(D(2024, 1, 15).AddMonths(-13), D(2022, 12, 15));
+    EXPECT_EQ(D(2024, 2, 29).AddYears(1), D(2025, 2, 28));
+    EXPECT_EQ(D(2024, 2, 28).AddDays(2), D(2024, 3, 1));
+    EXPECT_EQ(D(2024, 3, 1).AddDays(-1), D(2024, 2, 29));
+    EXPECT_THROW(D(9999, 12, 31).AddDays(1), vb::RuntimeError);
+    EXPECT_THROW(D(9999, 12, 1).AddMonths(1), vb::RuntimeError);
+    EXPECT_THROW(D(100, 1, 1).AddYears(-1), vb::RuntimeError);
+}
+
+TEST(VbDate, FormatPatterns) {
+    const vb::Date d = vb::Date::Serial(2024, 3, 5);
+    EXPECT_EQ(vb::FormatDate(d, "yyyymmdd"), "20240305");
+    EXPECT_EQ(vb::FormatDate(d, "YYYY-MM-DD"), "2024-03-05");
+    EXPECT_EQ(vb::FormatDate(d, "DD-MMM-YYYY"), "05-Mar-2024");
+    EXPECT_EQ(vb::FormatDate(d, "d/m/yy"), "5/3/24");
+    EXPECT_EQ(vb::FormatDate(vb::Date::Serial(905, 11, 25), "yyyy dd"), "0905 25");
+    for (char order : {'D', 'M', 'Y', 'X'}) {
+        const std::string want = order == 'M' ? "03/05/2024" : order == 'Y' ? "2024/03/05" : "05/03/2024";
+        EXPECT_EQ(vb::FormatShortDate(d, order), want) << order;
+    }
+}
+
+TEST(VbDate, ShortDateFormatFromSettingOrLocale) {
+    struct Locale {
+        const char* strftime;
+        const char* windows;
+        char order;
+    } locales[] = {
+        {"%d/%m/%Y", "dd/MM/yyyy", 'D'},  {"%m/%d/%y", "MM/dd/yy", 'M'},     {"%Y-%m-%d", "yyyy-MM-dd", 'Y'},
+        {"%d.%m.%Y", "dd.MM.yyyy", 'D'},  {"%e/%m/%Y", "d/MM/yyyy", 'D'},    {"%D", "MM/dd/yy", 'M'},
+        {"%F", "yyyy-MM-dd", 'Y'},        {"%-d.%-m.%Y", "dd.MM.yyyy", 'D'}, {"", "", 'D'},
+        {"%b %d %Y", "MMM dd yyyy", 'M'},
+    };
+    for (const Locale& l : locales) {
+        EXPECT_EQ(vb::ShortDateFormatFromLocale(l.strftime), l.windows) << l.strftime;
+        EXPECT_EQ(vb::ShortDateOrderOf(l.windows), l.order) << l.strftime;
+    }
+
+    struct Setting {
+        const char* value;
+        const char* format;
+        char order;
+    } settings[] = {
+        {"DMY", "dd/MM/yyyy", 'D'},
+        {"mdy", "MM/dd/yyyy", 'M'},
+        {"YMD", "yyyy/MM/dd", 'Y'},
+        {"M/d/yyyy", "M/d/yyyy", 'M'},
+        {"yyyy.MM.dd.and.more.text", "yyyy.MM.dd.and.more", 'Y'},
+    };
+    for (const Setting& s : settings) {
+        recordio::InstallationSettings is;
+        is.shortDateOrder = s.value;
+        recordio::SetSettings(is);
+        EXPECT_EQ(vb::ShortDateFormat(), s.format);
+        EXPECT_EQ(vb::ShortDateOrder(), s.order);
+    }
+
+    // No setting: the locale decides (the C locale's %m/%d/%y here).
+    recordio::SetSettings(recordio::InstallationSettings{});
+    EXPECT_EQ(vb::ShortDateFormat(), "MM/dd/yy");
+    EXPECT_EQ(vb::ShortDateOrder(), 'M');
+}
 
 }  // namespace

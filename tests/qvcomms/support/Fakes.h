@@ -64,10 +64,12 @@ class RecordingMessages final : public UserMessages {
   public:
     void ShowError(const std::string& text) override { errors.push_back(text); }
     void ShowInformation(const std::string& text) override { information.push_back(text); }
+    void ShowMessage(const std::string& text) override { plain.push_back(text); }
     void Beep() override { ++beeps; }
 
     std::vector<std::string> errors;
     std::vector<std::string> information;
+    std::vector<std::string> plain;
     int beeps = 0;
 };
 
@@ -109,6 +111,9 @@ class TempDir {
   private:
     std::string path_;
 };
+
+// `text` with every `from` replaced by `to`: fills placeholders in table rows.
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
 
 std::string ReadFile(const std::string& name);
 void WriteFile(const std::string& name, std::string_view content);

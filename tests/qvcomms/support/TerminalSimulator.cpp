@@ -7,9 +7,42 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <memory>
 #include <stdexcept>
 
 namespace qvcomms::test {
+
+// A terminal holding `records` that answers the PC's request, garbling the check byte of the record
+// numbered `garble` (1-based) the first time, and going silent after `silentAfter` records.
+void PlayUpload(TerminalSimulator& terminal, std::vector<std::string> records, std::size_t garble,
+                std::size_t silentAfter) {
+    auto next = std::make_shared<std::size_t>(0);
+    auto garbled = std::make_shared<bool>(false);
+    terminal.onMessage = [&terminal, records, garble, silentAfter, next, garbled](const std::string& m) {
+        auto frameOf = [&](std::size_t i) {
+            if (i == 0)
+                return TestFrame("zzzzzz05" + std::string(5, ' ') + std::to_string(records.size()) +
+                                 "    1234");
+            if (i <= records.size()) return TestFrame("zzzzzz06" + records[i - 1]);
+            return TestFrame("zzzzzz07");
+        };
+        if (m[0] == kStx) {  // the request
+            terminal.Write(frameOf(0));
+            return;
+        }
+        if (m == std::string(1, kNak)) {
+            terminal.Write(frameOf(*next));
+            return;
+        }
+        if (*next > records.size() || *next >= silentAfter) return;
+        std::string f = frameOf(++*next);
+        if (*next == garble && !*garbled) {
+            *garbled = true;
+            f.back() ^= 0x20;
+        }
+        terminal.Write(f);
+    };
+}
 
 std::string TestFrame(std::string_view text) {
     unsigned char x = static_cast<unsigned char>(kEtx);

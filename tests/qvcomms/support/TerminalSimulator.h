@@ -6,6 +6,7 @@
 
 #include <termios.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,12 @@ inline constexpr char kStx = 0x02;
 inline constexpr char kEtx = 0x03;
 inline constexpr char kAck = 0x06;
 inline constexpr char kNak = 0x15;
+
+// Scripts the terminal to hold `records` and answer the PC's request for them, garbling the check
+// byte of the record numbered `garble` (1-based) the first time, and going silent after
+// `silentAfter` records.
+void PlayUpload(TerminalSimulator& terminal, std::vector<std::string> records, std::size_t garble = 0,
+                std::size_t silentAfter = SIZE_MAX);
 
 // A frame built independently of the program's own builder: STX, text, ETX, XOR of text and ETX.
 std::string TestFrame(std::string_view text);
