@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <QDateTime>
 #include <memory>
 #include <string>
@@ -73,6 +75,8 @@ class FreezeTest : public testing_support::SessionTest {
   protected:
     void SetUp() override {
         SessionTest::SetUp();
+        // No stored password from a settings file outside the test.
+        ::setenv("BOXWELL_SETTINGS", (Folder() + "/no-settings.ini").c_str(), 1);
         sharedvalues::ipc_write(SharedKey::UserId, "tester", 6);
         ui_.SetNow(QDateTime(QDate(2024, 3, 5), QTime(9, 7)));
         fx_ = std::make_unique<fixtures::RecordFixture>();
@@ -80,6 +84,7 @@ class FreezeTest : public testing_support::SessionTest {
     }
     void TearDown() override {
         fx_.reset();
+        ::unsetenv("BOXWELL_SETTINGS");
         SessionTest::TearDown();
     }
     fixtures::RecordFixture& fx() { return *fx_; }
