@@ -93,8 +93,9 @@ class Connection {
     // Runs one statement. rowsAffected, when given, receives the number of rows it changed.
     Status Execute(std::string_view sql, int64_t* rowsAffected = nullptr);
 
-    // One transaction at a time. BeginTrans takes the database's write lock at once, so that
-    // what the transaction reads stays as it read it until it ends.
+    // One transaction at a time. A transaction runs as if alone: what it reads stays as it read it
+    // until it ends, or its commit fails and nothing of it lands (SQLite: BeginTrans takes the
+    // database's write lock at once).
     Status BeginTrans();
     Status CommitTrans();
     Status RollbackTrans();

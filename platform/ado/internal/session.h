@@ -25,7 +25,7 @@ class Session {
     // Runs one statement. Its rows go to `rows` and the number of rows it changed to `changes`
     // (either may be null). Text holding more than one statement is refused.
     virtual Status Run(std::string_view sql, Rows* rows, int64_t* changes) = 0;
-    // Begin takes the write lock at once.
+    // A transaction runs as if alone (Connection::BeginTrans): SQLite takes its write lock at once.
     virtual Status Begin() = 0;
     virtual Status Commit() = 0;
     virtual Status Rollback() = 0;
