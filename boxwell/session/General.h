@@ -7,6 +7,8 @@
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
 #include "session/ModADO.h"  // GetDbEngine
+#include "session/NumberMasks.h"
+#include "session/RetentionRules.h"
 #include "session/SharedValues.h"
 #include "session/SuiteSettings.h"
 #include "session/TextUtils.h"

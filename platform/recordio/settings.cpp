@@ -104,6 +104,8 @@ void SetSettings(const InstallationSettings& settings) {
     g_error.clear();
 }
 
-const std::string& SettingsError() { return g_error; }
+const std::string& SettingsError() {
+    return g_error;
+}
 
 }  // namespace recordio

@@ -1,5 +1,6 @@
 // SQL access to the record store's own database, for the code that runs SQL statements on the
-// records (the ADO path: freezing files, the freeze history).
+// records (the ADO path: freezing files, the freeze history). Settings().engine says which of
+// the two engines holds it.
 //
 // What SQL sees on SQLite:
 // - A table of code `c` in data set `p` is `p_c` (lower case): `bookmark` (INTEGER PRIMARY KEY,
@@ -24,11 +25,27 @@
 //                  -> 'YYYY-MM-DD'
 //   nextval(name)  the next value of a sequence (1 first). `<table>_seq` for a record table
 //                  (`p_frz_seq`) numbers that table's bookmarks, shared with the store's own adds.
+//
+// What SQL sees on PostgreSQL:
+// - The same tables and columns. `bookmark` is bigint, filled from the sequence `<table>_seq`
+//   (`p_frz_seq`), which SQL inserts take their numbers from as well: `nextval('p_frz_seq')`. The
+//   sequence exists once the table does (opening FILE creates FRZ too).
+// - Key columns, raw columns and `image` are bytea, `frz_date` is date. HEXTORAW gives bytea, so
+//   `col = HEXTORAW('3030')` and `SET col = HEXTORAW('...')` work; a plain string literal compared
+//   with or assigned to a raw column is taken as its own bytes ('001' is the three bytes "001",
+//   a backslash escapes), so a bare hex literal is not decoded there either.
+// - HEXTOCHAR refuses bytes that text cannot hold (NUL).
+// - Sessions opened here use UTF-8 text and ISO dates ('YYYY-MM-DD').
+// - The functions above live in the schema the store created its tables in (the first of the
+//   search path), made with the schema: RAWTOHEX(bytea) and HEXTORAW(text) as above;
+//   HEXTOCHAR(text) -> text, Windows-1252 read as such; to_date(text) -> date. nextval is the
+//   server's own: it numbers sequences that exist.
 #pragma once
 
 #include <string>
 
 struct sqlite3;
+typedef struct pg_conn PGconn;
 
 namespace recordio {
 
@@ -39,5 +56,16 @@ sqlite3* OpenSqlConnection(std::string& error);
 
 // Registers the functions above on `db`. False with `error` set on failure.
 bool RegisterSqlFunctions(sqlite3* db, std::string& error);
+
+// Opens a connection to the installation's PostgreSQL database (settings.h) for SQL statements,
+// set up as the store's own connections are: the settings' `conninfo`, with their user and default
+// password where it names none; UTF-8, ISO dates, the store's lock timeout; the functions above
+// created when missing. The caller closes it with PQfinish. Null with `error` set when the engine
+// is not PostgreSQL or the server cannot be reached; the error never holds the password.
+PGconn* OpenPostgresConnection(std::string& error);
+
+// Creates the functions above in the database of a connection opened otherwise, when missing.
+// REQUIRES: no transaction open on `conn`. False with `error` set on failure.
+bool CreatePostgresFunctions(PGconn* conn, std::string& error);
 
 }  // namespace recordio

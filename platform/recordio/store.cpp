@@ -65,8 +65,9 @@ struct Connection {
     std::unique_ptr<storage::Database> db;
     std::string directory, prefix;
     int32_t window = 0;
-    // Records this connection has locked, per table lock id.
+    // Records this connection has locked, per table lock id, in database session `heldSession`.
     std::unordered_map<uint32_t, std::unordered_set<int64_t>> held;
+    uint64_t heldSession = 0;
     // Declared after db: tables (and their statements) go before the database closes.
     std::unordered_map<uint64_t, std::unique_ptr<OpenTable>> tables;
 };
@@ -178,28 +179,38 @@ void Changed(OpenTable& t) {
     ++t.shared->changes;
 }
 
+// The records the connection holds locked on the table. A connection made again after a loss
+// holds none of the old ones.
+std::unordered_set<int64_t>& Held(Connection& c, const OpenTable& t) {
+    if (c.heldSession != c.db->session()) {
+        c.held.clear();
+        c.heldSession = c.db->session();
+    }
+    return c.held[t.table->lock_id()];
+}
+
 // Takes the record's lock for the connection (again, if it has it). kRecordInUse when another
 // owner holds it.
 int16_t TakeLock(Connection& c, OpenTable& t, int64_t bookmark, const char* call) {
-    auto& held = c.held[t.table->lock_id()];
+    auto& held = Held(c, t);
     if (held.count(bookmark)) return kOk;
     bool taken = false;
     storage::Status s = c.db->Lock(t.table->lock_id(), bookmark, &taken);
     if (!s.ok()) return Mapped(s, call);
     if (!taken) return kRecordInUse;
-    held.insert(bookmark);
+    Held(c, t).insert(bookmark);
     return kOk;
 }
 
 void DropLock(Connection& c, OpenTable& t, int64_t bookmark) {
-    auto& held = c.held[t.table->lock_id()];
+    auto& held = Held(c, t);
     if (held.erase(bookmark)) c.db->Unlock(t.table->lock_id(), bookmark);
 }
 
 // Loads `bookmark` afresh under its lock (lock > 0) into t.scratch. kNotFound when the record
 // went away meanwhile; the lock taken for it is then given back.
 int16_t LockAndReload(Connection& c, OpenTable& t, int64_t bookmark, const char* call) {
-    bool had = c.held[t.table->lock_id()].count(bookmark) != 0;
+    bool had = Held(c, t).count(bookmark) != 0;
     int16_t st = TakeLock(c, t, bookmark, call);
     if (st != kOk) return st;
     storage::Status s = t.table->Get(bookmark, &t.scratch);
@@ -217,7 +228,7 @@ int16_t Deliver(OpenTable& t, TableControlBlock& b) {
 // not hold before is taken for the write only.
 template <typename Write>
 int16_t Guarded(Connection& c, OpenTable& t, int64_t bookmark, const char* call, Write write) {
-    bool had = c.held[t.table->lock_id()].count(bookmark) != 0;
+    bool had = Held(c, t).count(bookmark) != 0;
     int16_t st = TakeLock(c, t, bookmark, call);
     if (st != kOk) return st;
     int16_t result = Mapped(write(), call);
@@ -362,6 +373,9 @@ int16_t io_connect(int16_t n, int16_t& connection) {
     std::unique_ptr<storage::Database> db;
     if (settings.engine == "sqlite") {
         db = storage::OpenSqlite(settings.databaseFile, &error);
+    } else if (settings.engine == "postgres") {
+        db = storage::OpenPostgres(settings.postgresConnInfo, settings.databaseUser, settings.defaultPassword,
+                                   &error);
     } else {
         error = "database engine '" + settings.engine + "' is not available";
     }
@@ -585,7 +599,7 @@ int16_t io_delete(TableControlBlock& block) {
 
 int16_t io_unlock(TableControlBlock& block) {
     return TableCall("io_unlock", block, {}, [&](Connection& c, OpenTable& t) {
-        auto& held = c.held[t.table->lock_id()];
+        auto& held = Held(c, t);
         if (!held.empty()) c.db->UnlockTable(t.table->lock_id());
         held.clear();
         return kOk;

@@ -2,9 +2,6 @@
 // library-wide calls, the busy clock and the trace file.
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "store_fixture.h"
 
 namespace storetest {
@@ -12,13 +9,6 @@ namespace {
 
 using Connections = StoreTest;
 STORE_TEST_SUITE(Connections);
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST_P(Connections, AFileThatIsNoDatabaseFailsTheConnectWithoutHarm) {
     if (GetParam() != "sqlite") GTEST_SKIP() << "a database file is the SQLite engine's";
@@ -41,9 +31,9 @@ TEST_P(Connections, AFileThatIsNoDatabaseFailsTheConnectWithoutHarm) {
     }
     EXPECT_EQ(ReadFile(garbage), std::string(8192, '\x5A')) << "the file is left as it was";
 
-    ChangeSettings([](InstallationSettings& s) { s.engine = "postgres"; });
+    ChangeSettings([](InstallationSettings& s) { s.engine = "dbase"; });
     int16_t conn = -7;
-    EXPECT_EQ(io_connect(1, conn), kConnectFailed) << "no server engine behind the store yet";
+    EXPECT_EQ(io_connect(1, conn), kConnectFailed) << "no such engine";
 }
 
 TEST_P(Connections, ADamagedDatabaseAnswersFailuresNotCrashes) {

@@ -126,6 +126,27 @@ TEST_P(Locks, TransactionsCommitTogetherOrNotAtAll) {
     EXPECT_EQ(io_begin(999), kNoConnection);
 }
 
+TEST_P(Locks, ADuplicateKeyInsideATransactionLeavesTheRestToCommit) {
+    Block box = Opened("BOX");
+    ASSERT_EQ(BoxKey(box, "B1").Add(), kOk);
+    ASSERT_EQ(io_begin(conn_), kOk);
+    ASSERT_EQ(BoxKey(box, "B2").Add(), kOk);
+    EXPECT_EQ(BoxKey(box, "B1").Add(), kDuplicateKey);
+    ASSERT_EQ(BoxKey(box, "B2").Read(0, 1), kOk);
+    EXPECT_EQ(box.Set(0, 20, "B1").Rewrite(), kDuplicateKey) << "re-keyed onto B1";
+    EXPECT_EQ(box.Set(0, 20, "B2").Set(100, 3, "new").Rewrite(), kOk);
+    ASSERT_EQ(BoxKey(box, "B3").Add(), kOk);
+    ASSERT_EQ(io_commit(conn_), kOk);
+    ASSERT_EQ(box.Unlock(), kOk);
+
+    Block seen = Opened("BOX", Connect());
+    EXPECT_EQ(BoxKey(seen, "B2").Read(0), kOk);
+    EXPECT_EQ(seen.Text(100, 3), "new");
+    EXPECT_EQ(BoxKey(seen, "B3").Read(0), kOk);
+    EXPECT_EQ(BoxKey(seen, "B1").Read(0), kOk);
+    EXPECT_EQ(seen.Text(100, 3), "") << "B1 as it was";
+}
+
 TEST_P(Locks, DisconnectRollsBackAnOpenTransaction) {
     int16_t other = Connect();
     Block box = Opened("BOX", other);
@@ -242,7 +263,13 @@ TEST_P(TwoProcesses, TheLocksOfAProcessThatDiesAreFreed) {
     EXPECT_EQ(BoxKey(mine, "B1").Read(0, 2), kRecordInUse);
     child.Kill();
     child.Wait();
-    EXPECT_EQ(BoxKey(mine, "B1").Read(0, 2), kOk);
+    // A server notices the dead client's closed socket a moment later.
+    int16_t st = kRecordInUse;
+    for (int i = 0; i < 500 && st == kRecordInUse; ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        st = BoxKey(mine, "B1").Read(0, 2);
+    }
+    EXPECT_EQ(st, kOk);
 }
 
 TEST_P(TwoProcesses, ConcurrentAddsAndLockedUpdatesLoseNothing) {

@@ -1,12 +1,94 @@
 // The SQL side of the store: FILE and FRZ columns that SQL statements read and change, and the
 // SQL functions the raw-column statements use.
+#include <libpq-fe.h>
 #include <sqlite3.h>
+
+#include <memory>
 
 #include "recordio/sqlaccess.h"
 #include "store_fixture.h"
 
 namespace storetest {
 namespace {
+
+// An SQL connection to the store's database, whatever the engine. Query answers the first column
+// of every row as its bytes (a bytea's raw bytes), "NULL" for a null, or "error: <message>".
+class SqlClient {
+  public:
+    virtual ~SqlClient() = default;
+    virtual std::vector<std::string> Query(const std::string& statement) = 0;
+};
+
+class SqliteClient final : public SqlClient {
+  public:
+    explicit SqliteClient(sqlite3* db) : db_(db) {}
+    ~SqliteClient() override { sqlite3_close(db_); }
+    std::vector<std::string> Query(const std::string& statement) override {
+        std::vector<std::string> rows;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, statement.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            return {std::string("error: ") + sqlite3_errmsg(db_)};
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (sqlite3_column_count(st) == 0) continue;
+            const void* p = sqlite3_column_blob(st, 0);
+            rows.push_back(sqlite3_column_type(st, 0) == SQLITE_NULL
+                               ? "NULL"
+                               : std::string(static_cast<const char*>(p), sqlite3_column_bytes(st, 0)));
+        }
+        if (rc != SQLITE_DONE) rows = {std::string("error: ") + sqlite3_errmsg(db_)};
+        sqlite3_finalize(st);
+        return rows;
+    }
+
+  private:
+    sqlite3* db_;
+};
+
+class PostgresClient final : public SqlClient {
+  public:
+    explicit PostgresClient(PGconn* conn) : conn_(conn) {}
+    ~PostgresClient() override { PQfinish(conn_); }
+    std::vector<std::string> Query(const std::string& statement) override {
+        constexpr Oid kBytea = 17;
+        PGresult* r = PQexec(conn_, statement.c_str());
+        std::vector<std::string> rows;
+        ExecStatusType st = PQresultStatus(r);
+        if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+            const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+            rows = {std::string("error: ") + (primary ? primary : PQerrorMessage(conn_))};
+        }
+        for (int i = 0; st == PGRES_TUPLES_OK && i < PQntuples(r); ++i) {
+            if (PQgetisnull(r, i, 0)) {
+                rows.emplace_back("NULL");
+            } else if (PQftype(r, 0) == kBytea) {
+                size_t n = 0;
+                unsigned char* bytes =
+                    PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(r, i, 0)), &n);
+                rows.emplace_back(reinterpret_cast<char*>(bytes), n);
+                PQfreemem(bytes);
+            } else {
+                rows.emplace_back(PQgetvalue(r, i, 0), PQgetlength(r, i, 0));
+            }
+        }
+        PQclear(r);
+        return rows;
+    }
+
+  private:
+    PGconn* conn_;
+};
+
+// Opens the engine's SQL connection the way the statements' own code does; null with `error`.
+std::unique_ptr<SqlClient> OpenSqlClient(const std::string& engine, std::string& error) {
+    if (engine == "postgres") {
+        PGconn* conn = OpenPostgresConnection(error);
+        return conn ? std::make_unique<PostgresClient>(conn) : nullptr;
+    }
+    sqlite3* db = OpenSqlConnection(error);
+    return db ? std::make_unique<SqliteClient>(db) : nullptr;
+}
 
 std::string Hex(std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -27,33 +109,16 @@ class SqlSide : public StoreTest {
   protected:
     void SetUp() override {
         StoreTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         std::string error;
-        sql_ = OpenSqlConnection(error);
+        sql_ = OpenSqlClient(GetParam(), error);
         ASSERT_NE(sql_, nullptr) << error;
     }
     void TearDown() override {
-        sqlite3_close(sql_);
+        sql_.reset();
         StoreTest::TearDown();
     }
-    // The first column of every row as its bytes, "NULL" for a null; "error: ..." when it fails.
-    std::vector<std::string> Query(const std::string& statement) {
-        std::vector<std::string> rows;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(sql_, statement.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-            return {std::string("error: ") + sqlite3_errmsg(sql_)};
-        }
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            if (sqlite3_column_count(st) == 0) continue;
-            const void* p = sqlite3_column_blob(st, 0);
-            rows.push_back(sqlite3_column_type(st, 0) == SQLITE_NULL
-                               ? "NULL"
-                               : std::string(static_cast<const char*>(p), sqlite3_column_bytes(st, 0)));
-        }
-        if (rc != SQLITE_DONE) rows = {std::string("error: ") + sqlite3_errmsg(sql_)};
-        sqlite3_finalize(st);
-        return rows;
-    }
+    std::vector<std::string> Query(const std::string& statement) { return sql_->Query(statement); }
     std::string One(const std::string& statement) {
         auto rows = Query(statement);
         return rows.size() == 1 ? rows[0] : "rows: " + std::to_string(rows.size());
@@ -72,7 +137,7 @@ class SqlSide : public StoreTest {
             .Set(1041, 3, code);
     }
 
-    sqlite3* sql_ = nullptr;
+    std::unique_ptr<SqlClient> sql_;
 };
 STORE_TEST_SUITE(SqlSide);
 
@@ -131,7 +196,11 @@ TEST_P(SqlSide, FileRewriteRefreshesTheKeyColumns) {
     EXPECT_EQ(One("SELECT file_key2 FROM tst_file"), "003x" + tail);
     EXPECT_EQ(One("SELECT file_key5 FROM tst_file"), "004" + tail);
     EXPECT_EQ(One("SELECT file_key7 FROM tst_file"), "005" + tail);
-    EXPECT_EQ(One("SELECT typeof(file_key7) FROM tst_file"), "text");
+    if (OnServer()) {
+        EXPECT_EQ(One("SELECT pg_typeof(file_key7)::text FROM tst_file"), "bytea");
+    } else {
+        EXPECT_EQ(One("SELECT typeof(file_key7) FROM tst_file"), "text");
+    }
     EXPECT_EQ(One("SELECT RAWTOHEX(file_no) FROM tst_file"), Hex(Padded("F-\xE9", 20)));
     EXPECT_EQ(One("SELECT HEXTOCHAR(RAWTOHEX(file_no)) FROM tst_file"), Padded("F-\xC3\xA9", 21));
     EXPECT_EQ(One("SELECT file_part_no || '|' || file_internal_no FROM tst_file"), "0001|00000042");
@@ -176,34 +245,48 @@ TEST_P(SqlSide, ARowInsertedBySqlReadsAsAFreezeRecord) {
     ASSERT_EQ(frz.Clear().Set(0, 1, "F").Set(10, 4, Date(2024, 4, 1)).Add(), kOk);
     EXPECT_EQ(frz.Bookmark(), 3);
     EXPECT_EQ(One("SELECT nextval('tst_frz_seq')"), "4");
-    EXPECT_EQ(One("SELECT frz_date || '/' || frz_type FROM tst_frz WHERE bookmark = 3"), "2024-04-01/F");
+    EXPECT_EQ(One("SELECT frz_date FROM tst_frz WHERE bookmark = 3"), "2024-04-01");
+    EXPECT_EQ(One("SELECT HEXTOCHAR(RAWTOHEX(frz_type)) FROM tst_frz WHERE bookmark = 3"), "F");
 }
 
 TEST_P(SqlSide, SqlFunctions) {
     struct Case {
+        const char* engine;  // nullptr: both
         const char* expression;
         std::string want;
     } cases[] = {
-        {"RAWTOHEX('A' || char(233))", "41C3A9"},  // bytes of the UTF-8 text SQL gave it
-        {"RAWTOHEX(HEXTORAW('41e9'))", "41E9"},
-        {"typeof(HEXTORAW('4142'))", "text"},
-        {"HEXTORAW('4142') = 'AB'", "1"},
-        {"HEXTOCHAR('41E980')", "A\xC3\xA9\xE2\x82\xAC"},
-        {"HEXTOCHAR('')", ""},
-        {"HEXTORAW('4G')", "error: HEXTORAW: not hexadecimal text"},
-        {"HEXTOCHAR('414')", "error: HEXTOCHAR: not hexadecimal text"},
-        {"RAWTOHEX(NULL) IS NULL AND HEXTORAW(NULL) IS NULL AND HEXTOCHAR(NULL) IS NULL", "1"},
-        {"to_date('05-MAR-2024')", "2024-03-05"},
-        {"to_date('31-dec-9999')", "9999-12-31"},
-        {"to_date('2024-02-29')", "2024-02-29"},
-        {"to_date('29-FEB-2023')", "error: to_date: not a date"},
-        {"to_date('05-XYZ-2024')", "error: to_date: not a date"},
-        {"nextval('tst_frz_seq') || nextval('other_seq') || nextval('OTHER_SEQ')", "112"},
-        {"nextval('bad name')", "error: nextval: not a sequence name"},
+        {"sqlite", "RAWTOHEX('A' || char(233))", "41C3A9"},  // bytes of the UTF-8 text SQL gave it
+        {"postgres", "RAWTOHEX('\\x41e9'::bytea)", "41E9"},
+        {nullptr, "RAWTOHEX(HEXTORAW('41e9'))", "41E9"},
+        {"sqlite", "typeof(HEXTORAW('4142'))", "text"},
+        {"postgres", "pg_typeof(HEXTORAW('4142'))::text", "bytea"},
+        {nullptr, "CASE WHEN HEXTORAW('4142') = 'AB' THEN 1 ELSE 0 END", "1"},
+        {nullptr, "HEXTOCHAR('41E980')", "A\xC3\xA9\xE2\x82\xAC"},
+        {nullptr, "HEXTOCHAR('9f818D')", "\xC5\xB8\xC2\x81\xC2\x8D"},  // codes 1252 leaves unassigned stay
+        {nullptr, "HEXTOCHAR('')", ""},
+        {nullptr, "HEXTORAW('4G')", "error: HEXTORAW: not hexadecimal text"},
+        {nullptr, "HEXTOCHAR('414')", "error: HEXTOCHAR: not hexadecimal text"},
+        {nullptr,
+         "CASE WHEN RAWTOHEX(NULL) IS NULL AND HEXTORAW(NULL) IS NULL AND HEXTOCHAR(NULL) IS NULL THEN 1 "
+         "ELSE 0 "
+         "END",
+         "1"},
+        {nullptr, "to_date('05-MAR-2024')", "2024-03-05"},
+        {nullptr, "to_date('31-dec-9999')", "9999-12-31"},
+        {nullptr, "to_date('2024-02-29')", "2024-02-29"},
+        {nullptr, "to_date('7-Jan-2025  ')", "2025-01-07"},
+        {nullptr, "to_date('29-FEB-2023')", "error: to_date: not a date"},
+        {nullptr, "to_date('05-XYZ-2024')", "error: to_date: not a date"},
+        {nullptr, "to_date('2024-13-01')", "error: to_date: not a date"},
+        {"sqlite", "nextval('tst_frz_seq') || nextval('other_seq') || nextval('OTHER_SEQ')", "112"},
+        {"sqlite", "nextval('bad name')", "error: nextval: not a sequence name"},
+        {"postgres", "nextval('tst_frz_seq') + nextval('TST_FRZ_SEQ')", "3"},
     };
     Opened("FILE");
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        if (c.engine && c.engine != GetParam()) continue;
         EXPECT_EQ(One(std::string("SELECT ") + c.expression), c.want) << c.expression;
+    }
 }
 
 TEST_P(SqlSide, ATableStoredWithOtherKeysIsRefusedNotMisread) {
@@ -214,10 +297,14 @@ TEST_P(SqlSide, ATableStoredWithOtherKeysIsRefusedNotMisread) {
     EXPECT_EQ(box.Open(), kOpenRefused);
 }
 
-TEST_P(SqlSide, OpeningNeedsAnSqliteDatabase) {
+TEST_P(SqlSide, EachEnginesOpeningRefusesTheOther) {
     ChangeSettings([](InstallationSettings& s) { s.engine = "postgres"; });
     std::string error;
     EXPECT_EQ(OpenSqlConnection(error), nullptr);
+    EXPECT_FALSE(error.empty());
+    ChangeSettings([](InstallationSettings& s) { s.engine = "sqlite"; });
+    error.clear();
+    EXPECT_EQ(OpenPostgresConnection(error), nullptr);
     EXPECT_FALSE(error.empty());
 }
 

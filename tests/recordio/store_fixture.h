@@ -3,11 +3,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +22,93 @@ namespace storetest {
 
 using namespace recordio;
 
-// The engines every store test runs over.
+// The engines every store test runs over. The PostgreSQL cases need a server (TestServer) and
+// skip without one.
 inline std::vector<std::string> Engines() {
-    return {"sqlite"};
+    return {"sqlite", "postgres"};
 }
+
+// The PostgreSQL server the tests may use: a libpq connection string, for a user that may create
+// databases, from BOXWELL_PG_CONNINFO (./dev test starts a throw-away server and sets it). Empty
+// when none is given.
+inline std::string TestServer() {
+    const char* conninfo = std::getenv("BOXWELL_PG_CONNINFO");
+    return conninfo ? conninfo : "";
+}
+
+// `conninfo` with `keyword` set to `value`, or left out when `value` is empty.
+inline std::string WithConnOption(const std::string& conninfo, std::string_view keyword,
+                                  std::string_view value) {
+    PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), nullptr);
+    std::string out;
+    auto add = [&](std::string_view k, std::string_view v) {
+        out += std::string(k) + "='";
+        for (char c : v) {
+            if (c == '\\' || c == '\'') out.push_back('\\');
+            out.push_back(c);
+        }
+        out += "' ";
+    };
+    for (PQconninfoOption* o = options; o && o->keyword; ++o) {
+        if (o->val != nullptr && o->keyword != keyword) add(o->keyword, o->val);
+    }
+    PQconninfoFree(options);
+    if (!value.empty()) add(keyword, value);
+    return out;
+}
+// The value `conninfo` gives `keyword`, empty when none.
+inline std::string ConnOption(const std::string& conninfo, std::string_view keyword) {
+    PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), nullptr);
+    std::string value;
+    for (PQconninfoOption* o = options; o && o->keyword; ++o) {
+        if (o->val != nullptr && o->keyword == keyword) value = o->val;
+    }
+    PQconninfoFree(options);
+    return value;
+}
+
+// A database of its own on the test server for one test, dropped after it. No connection stays
+// open between calls, so a test may fork.
+class ScratchDatabase {
+  public:
+    // Creates the database; false with `error` set.
+    bool Create(std::string* error) {
+        static int made = 0;
+        name_ = "boxwell_test_" + std::to_string(::getpid()) + "_" + std::to_string(++made);
+        conninfo_ = WithConnOption(TestServer(), "dbname", name_);
+        return Admin("CREATE DATABASE \"" + name_ + "\" TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C'",
+                     error);
+    }
+    void Drop() {
+        std::string error;
+        if (!name_.empty()) Admin("DROP DATABASE IF EXISTS \"" + name_ + "\" WITH (FORCE)", &error);
+        name_.clear();
+    }
+    // Ends every server session on the database, as a server restart or a broken network would.
+    void EndSessions() {
+        std::string error;
+        EXPECT_TRUE(Admin(
+            "SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = '" + name_ + "'",
+            &error))
+            << error;
+    }
+    const std::string& conninfo() const { return conninfo_; }
+
+    // Runs `sql` on the server's own database; false with `error` set when it fails.
+    static bool Admin(const std::string& sql, std::string* error) {
+        PGconn* conn = PQconnectdb(TestServer().c_str());
+        PGresult* r = PQstatus(conn) == CONNECTION_OK ? PQexec(conn, sql.c_str()) : nullptr;
+        ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+        if (!ok) *error = PQerrorMessage(conn);
+        PQclear(r);
+        PQfinish(conn);
+        return ok;
+    }
+
+  private:
+    std::string name_, conninfo_;
+};
 
 inline std::filesystem::path MakeTempDir() {
     const char* base = std::getenv("BOXWELL_TEST_TMP");
@@ -31,6 +117,13 @@ inline std::filesystem::path MakeTempDir() {
     std::string pattern = (root / "store-XXXXXX").string();
     char* made = ::mkdtemp(pattern.data());
     return made ? std::filesystem::path(made) : root;
+}
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 // Four bytes of a packed date; NoDate is four NULs.
@@ -93,13 +186,20 @@ class Block {
     TableControlBlock b;
 };
 
-// A fresh database and one connection with data set "tst" for every test.
+// A fresh database and one connection with data set "tst" for every test. A subclass's SetUp
+// returns at once when this one skipped or failed (IsSkipped(), HasFatalFailure()).
 class StoreTest : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
         dir_ = MakeTempDir();
         settings_.engine = GetParam();
         settings_.databaseFile = (dir_ / "store.db").string();
+        if (GetParam() == "postgres") {
+            if (TestServer().empty()) GTEST_SKIP() << "no PostgreSQL server given (BOXWELL_PG_CONNINFO)";
+            std::string error;
+            ASSERT_TRUE(server_.Create(&error)) << error;
+            settings_.postgresConnInfo = server_.conninfo();
+        }
         settings_.traceFile = (dir_ / "boxwell.trace").string();
         settings_.storageKind = 4;
         SetSettings(settings_);
@@ -108,6 +208,7 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
     void TearDown() override {
         for (int16_t c : connections_)
             io_disconnect(1, c);
+        server_.Drop();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -136,7 +237,10 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
         return t;
     }
 
+    bool OnServer() const { return GetParam() == "postgres"; }
+
     std::filesystem::path dir_;
+    ScratchDatabase server_;  // the test's database on the PostgreSQL server
     InstallationSettings settings_;
     int16_t conn_ = -1;
     std::vector<int16_t> connections_;

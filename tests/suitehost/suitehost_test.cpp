@@ -178,7 +178,7 @@ TEST(SuiteHost, EndsWithTheModulesExitStatus) {
 TEST(SuiteHost, DemoProfileSignsOnAndAProfileOverridesIt) {
     Host host({"--demo", "--profile", WriteProfile("nopass.ini", "[signon]\npassword = no\nuser_id = bob\n"),
                "--module", STANDIN_PROGRAM});
-    EXPECT_TRUE(host.WaitFor("suitehost: DB_PREFIX = \"demo\""));
+    EXPECT_TRUE(host.WaitFor("suitehost: DB_PREFIX = \"dmo\""));
     EXPECT_TRUE(host.WaitFor("standin: USER_ID=bob USER_SLEVEL=01 VELWIN_PATH=<missing> password missing"));
     ::kill(host.Pid(), SIGTERM);
     EXPECT_EQ(host.Wait(), 128 + SIGTERM);

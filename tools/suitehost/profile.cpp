@@ -62,11 +62,12 @@ bool SaysNo(std::string text) {
 
 }  // namespace
 
+// The demo database's user (tools/demodata builds it with these values).
 std::vector<SignOnValue> DemoProfile() {
     return {
         Text("USER_ID", "DEMO"),      {"USER_PASSWORD", kPasswordPlaceholder, "present"},
-        Text("USER_SLEVEL", "01"),    Text("USER_AONO", "DEMO"),
-        Text("DATABASEDIR", "data"),  Text("DB_PREFIX", "demo"),
+        Text("USER_SLEVEL", "01"),    Text("USER_AONO", "RM01"),
+        Text("DATABASEDIR", "data"),  Text("DB_PREFIX", "dmo"),
         Text("DATABASENAME", "DEMO"), Text("VELWIN_TRACE", "N"),
         Text("DB_ENGINE", "O"),       Text("STAMP_EXENAME", "VELWIN"),
     };

@@ -6,9 +6,9 @@
 //   user_id = DEMO                 USER_ID
 //   password = yes                 USER_PASSWORD: only whether the user signed on with one
 //   security_level = 01            USER_SLEVEL
-//   action_officer = AO001         USER_AONO
+//   action_officer = RM01          USER_AONO
 //   database_dir = data            DATABASEDIR
-//   database_prefix = demo         DB_PREFIX
+//   database_prefix = dmo          DB_PREFIX
 //   database_name = DEMO           DATABASENAME
 //   trace = N                      VELWIN_TRACE
 //   engine = O                     DB_ENGINE

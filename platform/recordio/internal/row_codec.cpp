@@ -129,6 +129,30 @@ RowValues MakeRowValues(const TableDef& def, const char* image) {
     return v;
 }
 
+std::vector<std::string> StoredColumns(const TableDef& def) {
+    std::vector<std::string> cols;
+    for (const KeyDef& k : def.keys)
+        cols.push_back(KeyColumnName(def, k));
+    for (const auto& c : def.columns)
+        cols.emplace_back(c.name);
+    cols.emplace_back("image");
+    return cols;
+}
+
+std::string KeyLayout(const TableDef& def) {
+    std::string s;
+    for (const KeyDef& k : def.keys) {
+        s += "k" + std::to_string(k.number) + (k.unique ? "u" : "d") + (k.sqlVisible ? "t" : "b") + "(";
+        for (const auto& f : k.fields) {
+            s += std::to_string(f.offset) + "," + std::to_string(f.length) + (f.descending ? "d" : "a") + ";";
+        }
+        s += ")";
+    }
+    for (const auto& c : def.columns)
+        s += " " + std::string(c.name);
+    return s;
+}
+
 std::string SqlTableName(std::string_view prefix, std::string_view code, std::string_view user) {
     std::string name;
     auto append = [&](std::string_view s) {

@@ -2,12 +2,15 @@
 // Engine-neutral; every engine stores what these functions produce.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "recordio/catalogue.h"
+#include "recordio/recordio.h"
 
 namespace recordio::internal {
 
@@ -38,6 +41,32 @@ struct RowValues {
     std::vector<std::optional<std::string>> columns;  // one per SQL column
 };
 RowValues MakeRowValues(const TableDef& def, const char* image);
+
+// The columns an engine writes for a record, in RowValues order: the keys, the SQL columns, then
+// `image`.
+std::vector<std::string> StoredColumns(const TableDef& def);
+
+// Builds a record's image from what an engine stored: the stored image (nullopt for a row that SQL
+// inserted without one: its bytes read as blanks), then the bytes each authoritative column holds.
+// `valueAt(i)` gives the i-th such column's value, nullopt for NULL: first the SQL-visible keys in
+// catalogue order, then the SQL columns.
+template <typename ValueAt>
+void RebuildImage(const TableDef& def, std::optional<std::string_view> stored, ValueAt valueAt, char* image) {
+    size_t n = stored ? std::min(stored->size(), static_cast<size_t>(kBufferSize)) : 0;
+    if (n > 0) std::memcpy(image, stored->data(), n);
+    std::memset(image + n, ' ', kBufferSize - n);
+    int i = 0;
+    for (const KeyDef& k : def.keys) {
+        if (!k.sqlVisible) continue;
+        if (std::optional<std::string_view> v = valueAt(i++)) PutKeyBytes(k, *v, image);
+    }
+    for (const SqlColumn& c : def.columns)
+        PutColumnValue(c, valueAt(i++), stored.has_value(), image);
+}
+
+// The key layout a table is created with, as the store's registry keeps it: a stored table whose
+// layout differs was made for other keys and is refused.
+std::string KeyLayout(const TableDef& def);
 
 // SQL names: the table of code `code` in data set `prefix` (and of one user's pick list), and the
 // column of a key. Names are lower case.

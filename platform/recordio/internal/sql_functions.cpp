@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "recordio/internal/cp1252.h"
 #include "recordio/internal/row_codec.h"
 #include "recordio/internal/sqlite_handle.h"
 #include "recordio/settings.h"
@@ -15,25 +16,6 @@
 
 namespace recordio {
 namespace {
-
-// Windows-1252 codes 0x80-0x9F; the five unassigned ones keep their C1 code point.
-constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void AppendUtf8(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -90,7 +72,7 @@ void HexToChar(sqlite3_context* ctx, int, sqlite3_value** argv) {
     text.reserve(bytes.size());
     for (char c : bytes) {
         auto b = static_cast<unsigned char>(c);
-        AppendUtf8(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b, text);
+        internal::AppendUtf8(internal::Cp1252CodePoint(b), text);
     }
     sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }

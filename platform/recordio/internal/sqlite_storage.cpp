@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "recordio/internal/batch_cursor.h"
 #include "recordio/internal/lock_file.h"
 #include "recordio/internal/sqlite_handle.h"
 #include "recordio/internal/storage.h"
@@ -67,9 +68,6 @@ namespace {
 using catalogue::KeyDef;
 using catalogue::TableDef;
 
-constexpr int kFirstBatch = 8;
-constexpr int kLargestBatch = 512;
-
 // A prepared statement, finalized with its owner.
 class Stmt {
   public:
@@ -113,62 +111,7 @@ Status FromStepResult(sqlite3* db, int rc, const char* what) {
     return EngineError(db, what);
 }
 
-// The key layout a table is created with; a stored table with another layout is refused.
-std::string Layout(const TableDef& def) {
-    std::string s;
-    for (const KeyDef& k : def.keys) {
-        s += "k" + std::to_string(k.number) + (k.unique ? "u" : "d") + (k.sqlVisible ? "t" : "b") + "(";
-        for (const auto& f : k.fields) {
-            s += std::to_string(f.offset) + "," + std::to_string(f.length) + (f.descending ? "d" : "a") + ";";
-        }
-        s += ")";
-    }
-    for (const auto& c : def.columns)
-        s += " " + std::string(c.name);
-    return s;
-}
-
-class SqliteTable;
-
-class SqliteCursor final : public Cursor {
-  public:
-    SqliteCursor(SqliteTable* table, int slot) : table_(table), slot_(slot) {}
-
-    void Seek(const Position& at, const Range& range) override {
-        position_ = at;
-        range_ = range;
-        Forget();
-    }
-    Status Step(bool forward, int64_t* bookmark, char* image) override;
-    const Position& position() const override { return position_; }
-    void Forget() override {
-        entries_.clear();
-        next_ = 0;
-        batch_ = kFirstBatch;
-    }
-
-  private:
-    struct Entry {
-        int64_t bookmark;
-        size_t key, keyLength;  // in keys_
-    };
-    Status Fetch(bool forward);
-
-    SqliteTable* table_;
-    int slot_;
-    Position position_;
-    Range range_;
-    // Entries read ahead beyond position_ in direction forward_, from next_ on.
-    bool forward_ = true;
-    std::vector<Entry> entries_;
-    std::string keys_;
-    std::unique_ptr<char[]> images_;  // 1536 bytes per entry, room for `room_` entries
-    int room_ = 0;
-    size_t next_ = 0;
-    int batch_ = kFirstBatch;
-};
-
-class SqliteTable final : public Table {
+class SqliteTable final : public BatchScanTable {
   public:
     SqliteTable(sqlite3* db, const TableDef& def, std::string name, uint32_t lockId)
         : db_(db), def_(def), name_(std::move(name)), lockId_(lockId), perSlot_(def.keys.size()) {
@@ -209,7 +152,7 @@ class SqliteTable final : public Table {
         if (!insert_.prepared()) {
             std::string cols, params;
             int n = 0;
-            for (const std::string& c : WriteColumns()) {
+            for (const std::string& c : internal::StoredColumns(def_)) {
                 cols += (n ? ", " : "") + Quote(c);
                 params += (n ? ", ?" : "?") + std::to_string(n + 1);
                 ++n;
@@ -230,7 +173,7 @@ class SqliteTable final : public Table {
         if (!update_.prepared()) {
             std::string sets;
             int n = 0;
-            for (const std::string& c : WriteColumns()) {
+            for (const std::string& c : internal::StoredColumns(def_)) {
                 sets += (n ? ", " : "") + Quote(c) + " = ?" + std::to_string(n + 1);
                 ++n;
             }
@@ -274,15 +217,16 @@ class SqliteTable final : public Table {
         return FromStepResult(db_, rc, "edge");
     }
 
-    std::unique_ptr<Cursor> NewCursor(int slot) override {
-        return std::make_unique<SqliteCursor>(this, slot);
-    }
     uint32_t lock_id() const override { return lockId_; }
 
-    // Runs the batch read of a cursor: up to `limit` entries beyond `at`, nearest first. The
-    // callback gets each row's statement with the key in column 0 and the record from column 1.
-    template <typename OnRow>
-    Status Scan(int slot, bool forward, const Position& at, const Range& range, int limit, OnRow onRow) {
+  private:
+    struct PerSlot {
+        Stmt find, exists, after, before;
+        Stmt scan[2][2];  // [forward][bounded]
+    };
+
+    Status Scan(int slot, bool forward, const Position& at, const Range& range, int limit,
+                Batch& out) override {
         const std::optional<std::string>& end = forward ? range.high : range.low;
         Stmt& st = perSlot_[slot].scan[forward][end.has_value()];
         if (!st.prepared()) {
@@ -302,31 +246,19 @@ class SqliteTable final : public Table {
         sqlite3_bind_int(s, 4, limit);
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-            onRow(s);
+            ReadImage(s, 2, out.Add(ColumnText(s, 0), sqlite3_column_int64(s, 1)));
         return FromStepResult(db_, rc, "scan");
     }
 
-    // Builds the record of the current row of `st`, whose record columns start at `first`.
-    void ReadRecord(sqlite3_stmt* st, int first, int64_t* bookmark, char* image) const {
-        *bookmark = sqlite3_column_int64(st, first);
-        const void* stored = sqlite3_column_blob(st, first + 1);
-        int n = std::min(sqlite3_column_bytes(st, first + 1), kBufferSize);
-        bool hasImage = stored != nullptr;
-        if (hasImage) std::memcpy(image, stored, n);
-        std::memset(image + (hasImage ? n : 0), ' ', kBufferSize - (hasImage ? n : 0));
-        int col = first + 2;
-        for (const KeyDef& k : def_.keys) {
-            if (!k.sqlVisible) continue;
-            if (sqlite3_column_type(st, col) != SQLITE_NULL)
-                internal::PutKeyBytes(k, ColumnText(st, col), image);
-            ++col;
-        }
-        for (const auto& c : def_.columns) {
-            std::optional<std::string_view> v;
-            if (sqlite3_column_type(st, col) != SQLITE_NULL) v = ColumnText(st, col);
-            internal::PutColumnValue(c, v, hasImage, image);
-            ++col;
-        }
+    // Builds the image of the current row of `st` from its image column `first` on.
+    void ReadImage(sqlite3_stmt* st, int first, char* image) const {
+        internal::RebuildImage(
+            def_, Value(st, first), [&](int i) { return Value(st, first + 1 + i); }, image);
+    }
+
+    static std::optional<std::string_view> Value(sqlite3_stmt* st, int col) {
+        if (sqlite3_column_type(st, col) == SQLITE_NULL) return std::nullopt;
+        return ColumnText(st, col);
     }
 
     void BindKey(sqlite3_stmt* st, int index, int slot, std::string_view key) const {
@@ -343,23 +275,7 @@ class SqliteTable final : public Table {
                  : std::string_view();
     }
 
-  private:
-    struct PerSlot {
-        Stmt find, exists, after, before;
-        Stmt scan[2][2];  // [forward][bounded]
-    };
-
     std::string KeyColumn(int slot) const { return Quote(internal::KeyColumnName(def_, def_.keys[slot])); }
-
-    std::vector<std::string> WriteColumns() const {
-        std::vector<std::string> cols;
-        for (const KeyDef& k : def_.keys)
-            cols.push_back(internal::KeyColumnName(def_, k));
-        for (const auto& c : def_.columns)
-            cols.emplace_back(c.name);
-        cols.emplace_back("image");
-        return cols;
-    }
 
     // Binds keys, columns and image from ?1 on; returns the number bound.
     int BindRow(sqlite3_stmt* st, const char* image, const internal::RowValues& v) const {
@@ -383,8 +299,9 @@ class SqliteTable final : public Table {
         if (rc == SQLITE_DONE) return Status::NotFound();
         if (rc != SQLITE_ROW) return EngineError(db_, what);
         if (out) {
+            out->bookmark = sqlite3_column_int64(st, 0);
             out->image.resize(kBufferSize);
-            ReadRecord(st, 0, &out->bookmark, out->image.data());
+            ReadImage(st, 1, out->image.data());
         }
         return Status::Ok();
     }
@@ -397,42 +314,6 @@ class SqliteTable final : public Table {
     std::vector<PerSlot> perSlot_;
     Stmt get_, insert_, update_, delete_;
 };
-
-Status SqliteCursor::Fetch(bool forward) {
-    entries_.clear();
-    keys_.clear();
-    next_ = 0;
-    forward_ = forward;
-    if (room_ < batch_) {
-        images_.reset(new char[static_cast<size_t>(batch_) * kBufferSize]);
-        room_ = batch_;
-    }
-    Status s = table_->Scan(slot_, forward, position_, range_, batch_, [&](sqlite3_stmt* st) {
-        std::string_view key = SqliteTable::ColumnText(st, 0);
-        Entry e{0, keys_.size(), key.size()};
-        keys_.append(key);
-        table_->ReadRecord(st, 1, &e.bookmark, images_.get() + entries_.size() * kBufferSize);
-        entries_.push_back(e);
-    });
-    batch_ = std::min(batch_ * 2, kLargestBatch);
-    if (!s.ok()) entries_.clear();
-    return s;
-}
-
-Status SqliteCursor::Step(bool forward, int64_t* bookmark, char* image) {
-    if (next_ >= entries_.size() || forward != forward_) {
-        Status s = Fetch(forward);
-        if (!s.ok()) return s;
-        if (entries_.empty()) return Status::NotFound();
-    }
-    size_t i = next_++;
-    const Entry& e = entries_[i];
-    position_.key.assign(keys_, e.key, e.keyLength);
-    position_.bookmark = e.bookmark;
-    *bookmark = e.bookmark;
-    std::memcpy(image, images_.get() + i * kBufferSize, kBufferSize);
-    return Status::Ok();
-}
 
 class SqliteDatabase final : public Database {
   public:
@@ -478,6 +359,7 @@ class SqliteDatabase final : public Database {
     }
 
     const std::string& identity() const override { return identity_; }
+    uint64_t session() const override { return 0; }  // a database file is never lost
 
   private:
     Status Exec(const char* sql, bool* flag, bool value) {
@@ -488,7 +370,7 @@ class SqliteDatabase final : public Database {
 
     // Finds the table in the registry, or creates it with its indexes and registers it.
     Status EnsureTable(const TableDef& def, const std::string& name, uint32_t* id) {
-        std::string layout = Layout(def);
+        std::string layout = internal::KeyLayout(def);
         std::string stored;
         Status s = Registered(name, id, &stored);
         if (s.code() == Code::kNotFound) s = Create(def, name, layout, id);

@@ -2,7 +2,9 @@
 //
 // A Database is one connection to the engine. It opens Tables (creating them on first use), runs
 // one write transaction at a time, hands out record locks that exclude every other connection
-// (in this process or another) and die with the connection, and numbers sequences.
+// (in this process or another) and die with the connection, and numbers sequences. A server
+// engine may lose its connection: the call that meets the loss fails, a later call connects
+// again, and the locks held before are gone (session() tells).
 //
 // A Table stores records of one catalogue table: the 1536-byte image, one column per key and the
 // table's SQL columns. Records are named by their bookmark (record number: growing, never reused).
@@ -127,10 +129,20 @@ class Database {
 
     // A text that is the same for every connection to the same database.
     virtual const std::string& identity() const = 0;
+
+    // Numbers the connection's sessions with the engine: it changes when the connection is lost,
+    // which releases every lock the connection held.
+    virtual uint64_t session() const = 0;
 };
 
 // Opens a connection to the SQLite database file `path` (created when missing). Null with `error`
 // set when the file cannot be opened or is not a database.
 std::unique_ptr<Database> OpenSqlite(const std::string& path, std::string* error);
+
+// Opens a connection to a PostgreSQL database: libpq connection string `conninfo`, with `user` and
+// `password` where it names none. Null with `error` set (never holding the password) when the
+// server cannot be reached or refuses.
+std::unique_ptr<Database> OpenPostgres(const std::string& conninfo, const std::string& user,
+                                       const std::string& password, std::string* error);
 
 }  // namespace recordio::storage

@@ -1,0 +1,80 @@
+// Internal to the record store: the cursor of engines that read a key's entries a batch at a time,
+// one query per batch. Batches start small (a browse often reads a few records) and double up to
+// a limit, so that a long walk costs few queries.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "recordio/internal/storage.h"
+
+namespace recordio::storage {
+
+// The entries one batch read, nearest first.
+class Batch {
+  public:
+    // Appends an entry and answers where its 1536-byte image goes. REQUIRES: fewer entries than
+    // the limit the batch was read with.
+    char* Add(std::string_view key, int64_t bookmark);
+
+  private:
+    friend class BatchCursor;
+    struct Entry {
+        int64_t bookmark;
+        size_t key, keyLength;  // in keys_
+    };
+    void Reset(int room);
+
+    std::vector<Entry> entries_;
+    std::string keys_;
+    std::unique_ptr<char[]> images_;  // kBufferSize bytes per entry, room for room_ entries
+    int room_ = 0;
+};
+
+// Reads up to `limit` entries beyond `at` (after it when forward, before it otherwise) within
+// `range`, nearest first, into `out`.
+using ScanBatch =
+    std::function<Status(bool forward, const Position& at, const Range& range, int limit, Batch& out)>;
+
+class BatchCursor final : public Cursor {
+  public:
+    explicit BatchCursor(ScanBatch scan);
+
+    void Seek(const Position& at, const Range& range) override;
+    Status Step(bool forward, int64_t* bookmark, char* image) override;
+    const Position& position() const override { return position_; }
+    void Forget() override;
+
+  private:
+    Status Fetch(bool forward);
+
+    ScanBatch scan_;
+    Position position_;
+    Range range_;
+    // Entries read ahead beyond position_ in direction forward_, from next_ on.
+    Batch batch_;
+    bool forward_ = true;
+    size_t next_ = 0;
+    int limit_ = 0;  // of the next read
+};
+
+// A table whose cursors are BatchCursors reading through its Scan.
+class BatchScanTable : public Table {
+  public:
+    std::unique_ptr<Cursor> NewCursor(int slot) final {
+        return std::make_unique<BatchCursor>(
+            [this, slot](bool forward, const Position& at, const Range& range, int limit, Batch& out) {
+                return Scan(slot, forward, at, range, limit, out);
+            });
+    }
+
+  protected:
+    // Reads up to `limit` entries of key `slot` (index into the catalogue's keys) as ScanBatch does.
+    virtual Status Scan(int slot, bool forward, const Position& at, const Range& range, int limit,
+                        Batch& out) = 0;
+};
+
+}  // namespace recordio::storage

@@ -1,0 +1,638 @@
+// The PostgreSQL engine of the record store.
+//
+// One database holds every data set. A record table is
+//   bookmark bigint PRIMARY KEY DEFAULT nextval('<table>_seq'), <code>_key<N> bytea ...,
+//   <named columns> bytea | date ..., image bytea
+// with one index per key: UNIQUE (key) for a unique key, (key, bookmark) for the others, so an
+// index walk meets a key's entries in (key, bookmark) order. The sequence <table>_seq numbers the
+// table's records for the store's adds and for SQL inserts alike. boxwell_tables registers every
+// record table with the number its record locks use and the key layout it was created with.
+//
+// Record locks are session advisory locks on (table number, record number). Statements are
+// prepared once per server session and answer in binary. A lost connection fails the call that
+// meets it; the next call connects again, unless a transaction was open then: until the caller
+// ends that transaction every call fails, so that no later change lands without the earlier ones.
+#include <endian.h>
+#include <libpq-fe.h>
+
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "recordio/internal/batch_cursor.h"
+#include "recordio/internal/pg_handle.h"
+#include "recordio/internal/storage.h"
+#include "recordio/recordio.h"
+
+namespace recordio::storage {
+namespace {
+
+using catalogue::ColumnKind;
+using catalogue::KeyDef;
+using catalogue::TableDef;
+
+// The server's longest name; a longer one would be cut short and could name another table.
+constexpr size_t kMaxNameLength = 63;
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+std::string Quote(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
+}
+
+// The parameters of one statement call. Values are not copied: they must outlive the call.
+class Params {
+  public:
+    Params() = default;
+    Params(const Params&) = delete;  // values point into the object
+    Params& operator=(const Params&) = delete;
+
+    Params& Bytes(std::string_view v) { return Add(v.data() ? v.data() : "", static_cast<int>(v.size()), 1); }
+    // Text must end in a NUL, as libpq reads text parameters up to it.
+    Params& Text(const std::string& v) { return Add(v.c_str(), 0, 0); }
+    Params& Null() { return Add(nullptr, 0, 0); }
+    Params& Int8(int64_t v) {
+        uint64_t be = htobe64(static_cast<uint64_t>(v));
+        return Add(Number(&be, sizeof be), sizeof be, 1);
+    }
+    Params& Int4(int32_t v) {
+        uint32_t be = htobe32(static_cast<uint32_t>(v));
+        return Add(Number(&be, sizeof be), sizeof be, 1);
+    }
+
+    int size() const { return static_cast<int>(values_.size()); }
+    const char* const* values() const { return values_.data(); }
+    const int* lengths() const { return lengths_.data(); }
+    const int* formats() const { return formats_.data(); }
+
+  private:
+    static constexpr int kNumbers = 8;
+    const char* Number(const void* be, size_t n) {
+        char* slot = numbers_[used_++];
+        std::memcpy(slot, be, n);
+        return slot;
+    }
+    Params& Add(const char* value, int length, int format) {
+        values_.push_back(value);
+        lengths_.push_back(length);
+        formats_.push_back(format);
+        return *this;
+    }
+
+    std::vector<const char*> values_;
+    std::vector<int> lengths_, formats_;
+    char numbers_[kNumbers][8];
+    int used_ = 0;
+};
+
+int64_t Int8At(const PGresult* r, int row, int col) {
+    uint64_t be = 0;
+    std::memcpy(&be, PQgetvalue(r, row, col), sizeof be);
+    return static_cast<int64_t>(be64toh(be));
+}
+
+std::optional<std::string_view> ValueAt(const PGresult* r, int row, int col) {
+    if (PQgetisnull(r, row, col)) return std::nullopt;
+    return std::string_view(PQgetvalue(r, row, col), PQgetlength(r, row, col));
+}
+
+// A statement prepared on the server under `name`, in session `session` (0: not yet).
+struct Prepared {
+    std::string name;
+    std::string sql;
+    uint64_t session = 0;
+};
+
+class PgTable;
+
+class PgDatabase final : public Database {
+  public:
+    PgDatabase(PGconn* conn, std::string identity) : conn_(conn), identity_(std::move(identity)) {}
+    ~PgDatabase() override {
+        // Ended here rather than by the server noticing the closed socket, so that another
+        // connection finds the locks free the moment this one is gone.
+        bool up = !broken_ && PQstatus(conn_) == CONNECTION_OK;
+        if (up && transaction_ == Txn::kOpen) Command("ROLLBACK", "rollback");
+        if (up && !held_.empty()) Command("SELECT pg_advisory_unlock_all()", "unlock");
+        PQfinish(conn_);
+    }
+
+    Status OpenTable(const TableDef& def, const std::string& name, std::unique_ptr<Table>* out) override;
+
+    Status Begin() override {
+        Status s = Command("BEGIN", "begin");
+        if (s.ok()) transaction_ = Txn::kOpen;
+        return s;
+    }
+
+    Status Commit() override {
+        if (transaction_ == Txn::kLost) {
+            transaction_ = Txn::kNone;
+            return Status::Error(
+                "the connection to the server was lost in the transaction: none of it is kept");
+        }
+        Result r;
+        Status s = Command("COMMIT", "commit", &r);
+        transaction_ = Txn::kNone;
+        // A transaction the server aborted ends with a rollback even when asked to commit.
+        if (s.ok() && std::strcmp(PQcmdStatus(r.get()), "COMMIT") != 0) {
+            return Status::Error("a statement of the transaction failed: the server rolled it back");
+        }
+        return s;
+    }
+
+    Status Rollback() override {
+        bool lost = transaction_ == Txn::kLost;
+        transaction_ = Txn::kNone;
+        if (lost) return Status::Ok();  // the server dropped it with the session
+        Status s = Command("ROLLBACK", "rollback");
+        return broken_ ? Status::Ok() : s;
+    }
+
+    bool InTransaction() const override { return transaction_ != Txn::kNone; }
+
+    Status Lock(uint32_t table, int64_t bookmark, bool* taken) override {
+        *taken = false;
+        if (bookmark <= 0 || bookmark > INT32_MAX || table > INT32_MAX) {
+            return Status::Error("record number beyond the range of record locks");
+        }
+        if (held_[table].count(bookmark)) {
+            *taken = true;
+            return Status::Ok();
+        }
+        Result r;
+        Status s = Run(lock_, Params().Int4(static_cast<int32_t>(table)).Int4(static_cast<int32_t>(bookmark)),
+                       &r, "record lock");
+        if (!s.ok()) return s;
+        *taken = PQgetvalue(r.get(), 0, 0)[0] != 0;
+        if (*taken) held_[table].insert(bookmark);
+        return Status::Ok();
+    }
+
+    void Unlock(uint32_t table, int64_t bookmark) override {
+        auto it = held_.find(table);
+        if (it == held_.end() || it->second.erase(bookmark) == 0) return;
+        Result r;
+        Run(unlock_, Params().Int4(static_cast<int32_t>(table)).Int4(static_cast<int32_t>(bookmark)), &r,
+            "record unlock");
+    }
+
+    void UnlockTable(uint32_t table) override {
+        auto it = held_.find(table);
+        if (it == held_.end() || it->second.empty()) return;
+        std::string list = "{";
+        for (int64_t b : it->second)
+            list += (list.size() > 1 ? "," : "") + std::to_string(b);
+        list += "}";
+        held_.erase(it);
+        Result r;
+        Run(unlockTable_, Params().Int4(static_cast<int32_t>(table)).Text(list), &r, "table unlock");
+    }
+
+    Status NextValue(std::string_view name, int64_t* value) override {
+        std::string seq(name);
+        for (char& c : seq)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!internal::IsPlainName(seq) || seq.size() > kMaxNameLength) {
+            return Status::Error("not a sequence name: " + seq);
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            Result r;
+            Status s = Run(nextval_, Params().Text(seq), &r, "nextval");
+            if (!s.ok()) return s;
+            if (!PQgetisnull(r.get(), 0, 0)) {
+                *value = Int8At(r.get(), 0, 0);
+                return Status::Ok();
+            }
+            // No such sequence yet.
+            s = UnderSchemaLock(
+                [&] { return Command("CREATE SEQUENCE IF NOT EXISTS " + Quote(seq), "create sequence"); });
+            if (!s.ok()) return s;
+        }
+        return Status::Error("sequence " + seq + " cannot be created");
+    }
+
+    const std::string& identity() const override { return identity_; }
+    uint64_t session() const override { return session_; }
+
+    // Runs prepared statement `st` with `params`, results in binary into *out.
+    Status Run(Prepared& st, const Params& params, Result* out, const char* what) {
+        Status s = Usable();
+        if (!s.ok()) return s;
+        if (st.session != session_) {
+            Result p(PQprepare(conn_, st.name.c_str(), st.sql.c_str(), 0, nullptr));
+            if (!p || PQresultStatus(p.get()) != PGRES_COMMAND_OK) return Failure(p.get(), what);
+            st.session = session_;
+        }
+        out->reset(PQexecPrepared(conn_, st.name.c_str(), params.size(), params.values(), params.lengths(),
+                                  params.formats(), /*resultFormat=*/1));
+        ExecStatusType rs = *out ? PQresultStatus(out->get()) : PGRES_FATAL_ERROR;
+        if (rs == PGRES_TUPLES_OK || rs == PGRES_COMMAND_OK) return Status::Ok();
+        return Failure(out->get(), what);
+    }
+
+    // A statement of this connection for `sql`, prepared on first use in each session.
+    Prepared& Statement(const std::string& sql) {
+        auto [it, fresh] = statements_.try_emplace(sql);
+        if (fresh) {
+            it->second.name = "bw" + std::to_string(statements_.size());
+            it->second.sql = sql;
+        }
+        return it->second;
+    }
+
+    // Runs a command without parameters (text results into *out when given).
+    Status Command(const std::string& sql, const char* what, Result* out = nullptr) {
+        Status s = Usable();
+        if (!s.ok()) return s;
+        Result r(PQexec(conn_, sql.c_str()));
+        ExecStatusType rs = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+        if (rs != PGRES_COMMAND_OK && rs != PGRES_TUPLES_OK) return Failure(r.get(), what);
+        if (out) *out = std::move(r);
+        return Status::Ok();
+    }
+
+    // Runs `body` in a transaction (a savepoint inside the caller's) holding the schema lock, so
+    // that connections creating the same objects take turns. Undone when `body` fails.
+    template <typename Body>
+    Status UnderSchemaLock(Body body) {
+        bool nested = transaction_ == Txn::kOpen;
+        Status s = Command(nested ? "SAVEPOINT boxwell_schema" : "BEGIN", "schema change");
+        if (!s.ok()) return s;
+        s = Command("SELECT pg_advisory_xact_lock(" + std::to_string(internal::kPgSchemaLock) + ")",
+                    "schema lock");
+        if (s.ok()) s = body();
+        if (s.ok()) s = Command(nested ? "RELEASE SAVEPOINT boxwell_schema" : "COMMIT", "schema change");
+        if (!s.ok() && !broken_) {
+            PQclear(PQexec(conn_,
+                           nested ? "ROLLBACK TO SAVEPOINT boxwell_schema; RELEASE SAVEPOINT boxwell_schema"
+                                  : "ROLLBACK"));
+        }
+        return s;
+    }
+
+    bool InOpenTransaction() const { return transaction_ == Txn::kOpen; }
+
+  private:
+    enum class Txn { kNone, kOpen, kLost };
+
+    // Ready for a statement: connected again after a loss, unless the loss took a transaction.
+    Status Usable() {
+        if (!broken_ && PQstatus(conn_) != CONNECTION_OK) Lose();
+        if (transaction_ == Txn::kLost) {
+            return Status::Error("the connection to the server was lost in a transaction: roll it back");
+        }
+        if (!broken_) return Status::Ok();
+        PQreset(conn_);
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            return Status::Error("cannot reach the database server: " + internal::PgConnectionError(conn_));
+        }
+        std::string error;
+        if (!internal::SetUpPgSession(conn_, &error)) return Status::Error(error);
+        broken_ = false;
+        return Status::Ok();
+    }
+
+    // The connection is gone, and with its server session the locks, the prepared statements and
+    // any open transaction.
+    void Lose() {
+        broken_ = true;
+        ++session_;
+        held_.clear();
+        if (transaction_ == Txn::kOpen) transaction_ = Txn::kLost;
+    }
+
+    // The status of a failed statement; notes a lost connection, which took the locks with it.
+    Status Failure(PGresult* r, const char* what) {
+        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        if (state != nullptr && std::strcmp(state, "23505") == 0) return Status::Duplicate();
+        // The primary message only: the detail may quote a row's values.
+        const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        std::string message = primary ? primary : internal::PgConnectionError(conn_);
+        if (!broken_ && PQstatus(conn_) != CONNECTION_OK) Lose();
+        return Status::Error(std::string(what) + ": " + message);
+    }
+
+    Status Registered(const std::string& name, uint32_t* id, std::string* layout);
+    // Creates the table unless another connection did meanwhile; *stored is the layout it has.
+    Status Create(const TableDef& def, const std::string& name, const std::string& layout, uint32_t* id,
+                  std::string* stored);
+
+    PGconn* conn_;
+    std::string identity_;
+    uint64_t session_ = 1;
+    bool broken_ = false;  // the connection was lost; the next statement connects again
+    Txn transaction_ = Txn::kNone;
+    std::unordered_map<uint32_t, std::unordered_set<int64_t>> held_;  // record locks, per table
+    std::unordered_map<std::string, Prepared> statements_;            // by SQL text
+    Prepared& lock_ = Statement("SELECT pg_try_advisory_lock($1::int4, $2::int4)");
+    Prepared& unlock_ = Statement("SELECT pg_advisory_unlock($1::int4, $2::int4)");
+    Prepared& unlockTable_ = Statement("SELECT pg_advisory_unlock($1::int4, b) FROM unnest($2::int4[]) AS b");
+    Prepared& nextval_ = Statement("SELECT nextval(to_regclass($1::text))");
+    Prepared& registered_ = Statement("SELECT id, layout FROM boxwell_tables WHERE name = $1::text");
+    Prepared& register_ =
+        Statement("INSERT INTO boxwell_tables (name, layout) VALUES ($1::text, $2::text) RETURNING id");
+};
+
+class PgTable final : public BatchScanTable {
+  public:
+    PgTable(PgDatabase* db, const TableDef& def, std::string name, uint32_t lockId)
+        : db_(db), def_(def), name_(std::move(name)), lockId_(lockId), perSlot_(def.keys.size()) {
+        // The columns a read needs: image, then every column that is the authority for some bytes.
+        select_ = "bookmark, image";
+        for (const KeyDef& k : def_.keys) {
+            if (k.sqlVisible) select_ += ", " + Quote(internal::KeyColumnName(def_, k));
+        }
+        for (const auto& c : def_.columns) {
+            select_ += ", " + (c.kind == ColumnKind::kDate ? "to_char(" + Quote(c.name) + ", 'YYYY-MM-DD')"
+                                                           : Quote(c.name));
+        }
+    }
+
+    Status Find(int slot, std::string_view key, Record* out) override {
+        Prepared*& st = out ? perSlot_[slot].find : perSlot_[slot].exists;
+        if (st == nullptr) {
+            std::string where = " FROM " + Quote(name_) + " WHERE " + KeyColumn(slot) + " = $1::bytea";
+            st = &db_->Statement(out ? "SELECT " + select_ + where +
+                                           (def_.keys[slot].unique ? "" : " ORDER BY bookmark") + " LIMIT 1"
+                                     : "SELECT 1" + where + " LIMIT 1");
+        }
+        Result r;
+        Status s = db_->Run(*st, Params().Bytes(key), &r, "find");
+        return s.ok() ? OneRecord(r.get(), out) : s;
+    }
+
+    Status Get(int64_t bookmark, Record* out) override {
+        if (get_ == nullptr)
+            get_ =
+                &db_->Statement("SELECT " + select_ + " FROM " + Quote(name_) + " WHERE bookmark = $1::int8");
+        Result r;
+        Status s = db_->Run(*get_, Params().Int8(bookmark), &r, "get");
+        return s.ok() ? OneRecord(r.get(), out) : s;
+    }
+
+    Status Insert(const char* image, const internal::RowValues& values, int64_t* bookmark) override {
+        if (insert_ == nullptr) {
+            std::string cols, params;
+            int n = 0;
+            for (const std::string& c : internal::StoredColumns(def_)) {
+                cols += (n ? ", " : "") + Quote(c);
+                params += (n ? ", " : "") + Param(n);
+                ++n;
+            }
+            // A duplicate of a unique key answers no row rather than an error, which would
+            // abort the caller's transaction.
+            insert_ = &db_->Statement("INSERT INTO " + Quote(name_) + " (" + cols + ") VALUES (" + params +
+                                      ") ON CONFLICT DO NOTHING RETURNING bookmark");
+        }
+        Params p;
+        BindRow(p, image, values);
+        Result r;
+        Status s = db_->Run(*insert_, p, &r, "insert");
+        if (!s.ok()) return s;
+        if (PQntuples(r.get()) == 0) return Status::Duplicate();
+        *bookmark = Int8At(r.get(), 0, 0);
+        return Status::Ok();
+    }
+
+    Status Update(int64_t bookmark, const char* image, const internal::RowValues& values) override {
+        if (update_ == nullptr) {
+            std::string sets;
+            int n = 0;
+            for (const std::string& c : internal::StoredColumns(def_)) {
+                sets += (n ? ", " : "") + Quote(c) + " = " + Param(n);
+                ++n;
+            }
+            update_ = &db_->Statement("UPDATE " + Quote(name_) + " SET " + sets + " WHERE bookmark = $" +
+                                      std::to_string(n + 1) + "::int8");
+        }
+        Params p;
+        BindRow(p, image, values);
+        p.Int8(bookmark);
+        // Re-keying onto a unique key fails the statement; inside a transaction a savepoint keeps
+        // that failure from aborting the rest of it.
+        bool guard = db_->InOpenTransaction() && HasUniqueKey();
+        Result r;
+        Status s = guard ? db_->Command("SAVEPOINT boxwell_rekey", "update") : Status::Ok();
+        if (!s.ok()) return s;
+        s = db_->Run(*update_, p, &r, "update");
+        if (guard && db_->InOpenTransaction()) {
+            Status end =
+                db_->Command(s.ok() ? "RELEASE SAVEPOINT boxwell_rekey"
+                                    : "ROLLBACK TO SAVEPOINT boxwell_rekey; RELEASE SAVEPOINT boxwell_rekey",
+                             "update");
+            if (s.ok()) s = end;
+        }
+        if (!s.ok()) return s;
+        return std::strcmp(PQcmdTuples(r.get()), "0") == 0 ? Status::NotFound() : Status::Ok();
+    }
+
+    Status Delete(int64_t bookmark) override {
+        if (delete_ == nullptr)
+            delete_ = &db_->Statement("DELETE FROM " + Quote(name_) + " WHERE bookmark = $1::int8");
+        Result r;
+        Status s = db_->Run(*delete_, Params().Int8(bookmark), &r, "delete");
+        if (!s.ok()) return s;
+        return std::strcmp(PQcmdTuples(r.get()), "0") == 0 ? Status::NotFound() : Status::Ok();
+    }
+
+    Status HasEntryBeyond(int slot, const Position& at, bool after, bool* yes) override {
+        Prepared*& st = after ? perSlot_[slot].after : perSlot_[slot].before;
+        if (st == nullptr) {
+            st = &db_->Statement("SELECT 1 FROM " + Quote(name_) + " WHERE " + Beyond(slot, after) +
+                                 " LIMIT 1");
+        }
+        Result r;
+        Status s = db_->Run(*st, Params().Bytes(at.key).Int8(at.bookmark), &r, "edge");
+        *yes = s.ok() && PQntuples(r.get()) > 0;
+        return s;
+    }
+
+    uint32_t lock_id() const override { return lockId_; }
+
+  private:
+    struct PerSlot {
+        Prepared *find = nullptr, *exists = nullptr, *after = nullptr, *before = nullptr;
+        Prepared* scan[2][2] = {};  // [forward][bounded]
+    };
+
+    Status Scan(int slot, bool forward, const Position& at, const Range& range, int limit,
+                Batch& out) override {
+        const std::optional<std::string>& end = forward ? range.high : range.low;
+        Prepared*& st = perSlot_[slot].scan[forward][end.has_value()];
+        if (st == nullptr) {
+            std::string k = KeyColumn(slot);
+            std::string sql =
+                "SELECT " + k + ", " + select_ + " FROM " + Quote(name_) + " WHERE " + Beyond(slot, forward);
+            if (end) sql += " AND " + k + (forward ? " <= $3::bytea" : " >= $3::bytea");
+            // A unique key orders its entries alone.
+            std::string desc = forward ? "" : " DESC";
+            sql += " ORDER BY " + k + desc + (def_.keys[slot].unique ? "" : ", bookmark" + desc);
+            sql += end ? " LIMIT $4::int8" : " LIMIT $3::int8";
+            st = &db_->Statement(sql);
+        }
+        Params p;
+        p.Bytes(at.key).Int8(at.bookmark);
+        if (end) p.Bytes(*end);
+        p.Int8(limit);
+        Result r;
+        Status s = db_->Run(*st, p, &r, "scan");
+        if (!s.ok()) return s;
+        const PGresult* res = r.get();
+        for (int row = 0, rows = PQntuples(res); row < rows; ++row) {
+            std::string_view key(PQgetvalue(res, row, 0), PQgetlength(res, row, 0));
+            char* image = out.Add(key, Int8At(res, row, 1));
+            ReadImage(res, row, 2, image);
+        }
+        return Status::Ok();
+    }
+
+    // Rows of key `slot` beyond the point ($1 key, $2 bookmark) in (key, bookmark) order. The
+    // key's own bound comes first, so that the index meets it.
+    std::string Beyond(int slot, bool after) const {
+        std::string k = KeyColumn(slot), op = after ? ">" : "<";
+        return k + " " + op + "= $1::bytea AND (" + k + ", bookmark) " + op + " ($1::bytea, $2::int8)";
+    }
+
+    // Builds the image of row `row` of `r` from its image column `first` on.
+    void ReadImage(const PGresult* r, int row, int first, char* image) const {
+        internal::RebuildImage(
+            def_, ValueAt(r, row, first), [&](int i) { return ValueAt(r, row, first + 1 + i); }, image);
+    }
+
+    Status OneRecord(const PGresult* r, Record* out) const {
+        if (PQntuples(r) == 0) return Status::NotFound();
+        if (out) {
+            out->bookmark = Int8At(r, 0, 0);
+            out->image.resize(kBufferSize);
+            ReadImage(r, 0, 1, out->image.data());
+        }
+        return Status::Ok();
+    }
+
+    // The placeholder of stored column n (StoredColumns order) with its type.
+    std::string Param(int n) const {
+        size_t keys = def_.keys.size();
+        bool date = n >= static_cast<int>(keys) && n < static_cast<int>(keys + def_.columns.size()) &&
+                    def_.columns[n - keys].kind == ColumnKind::kDate;
+        return "$" + std::to_string(n + 1) + (date ? "::date" : "::bytea");
+    }
+
+    // Binds keys, columns and image, in StoredColumns order.
+    void BindRow(Params& p, const char* image, const internal::RowValues& v) const {
+        for (const std::string& key : v.keys)
+            p.Bytes(key);
+        for (size_t i = 0; i < v.columns.size(); ++i) {
+            const auto& c = v.columns[i];
+            if (!c) {
+                p.Null();
+            } else if (def_.columns[i].kind == ColumnKind::kDate) {
+                p.Text(*c);
+            } else {
+                p.Bytes(*c);
+            }
+        }
+        p.Bytes(std::string_view(image, kBufferSize));
+    }
+
+    bool HasUniqueKey() const {
+        for (const KeyDef& k : def_.keys) {
+            if (k.unique) return true;
+        }
+        return false;
+    }
+
+    std::string KeyColumn(int slot) const { return Quote(internal::KeyColumnName(def_, def_.keys[slot])); }
+
+    PgDatabase* db_;
+    const TableDef& def_;
+    std::string name_;
+    uint32_t lockId_;
+    std::string select_;
+    std::vector<PerSlot> perSlot_;
+    Prepared *get_ = nullptr, *insert_ = nullptr, *update_ = nullptr, *delete_ = nullptr;
+};
+
+Status PgDatabase::Registered(const std::string& name, uint32_t* id, std::string* layout) {
+    Result r;
+    Status s = Run(registered_, Params().Text(name), &r, "registry");
+    if (!s.ok()) return s;
+    if (PQntuples(r.get()) == 0) return Status::NotFound();
+    uint32_t be = 0;
+    std::memcpy(&be, PQgetvalue(r.get(), 0, 0), sizeof be);
+    *id = be32toh(be);
+    layout->assign(PQgetvalue(r.get(), 0, 1), PQgetlength(r.get(), 0, 1));
+    return Status::Ok();
+}
+
+Status PgDatabase::Create(const TableDef& def, const std::string& name, const std::string& layout,
+                          uint32_t* id, std::string* stored) {
+    return UnderSchemaLock([&] {
+        Status s = Registered(name, id, stored);
+        if (s.code() != Code::kNotFound) return s;
+        *stored = layout;
+        std::string t = Quote(name), seq = Quote(name + "_seq");
+        std::string sql = "CREATE SEQUENCE " + seq + "; CREATE TABLE " + t +
+                          " (bookmark bigint PRIMARY KEY DEFAULT nextval('" + seq + "')";
+        for (const KeyDef& k : def.keys)
+            sql += ", " + Quote(internal::KeyColumnName(def, k)) + " bytea";
+        for (const auto& c : def.columns)
+            sql += ", " + Quote(c.name) + (c.kind == ColumnKind::kDate ? " date" : " bytea");
+        // The image is read on every call: kept in the row, never compressed.
+        sql += ", image bytea); ALTER TABLE " + t + " ALTER COLUMN image SET STORAGE PLAIN; ALTER SEQUENCE " +
+               seq + " OWNED BY " + t + ".bookmark;";
+        for (const KeyDef& k : def.keys) {
+            std::string col = Quote(internal::KeyColumnName(def, k));
+            sql += std::string("CREATE ") + (k.unique ? "UNIQUE " : "") + "INDEX " +
+                   Quote(name + "_key" + std::to_string(k.number)) + " ON " + t + " (" + col +
+                   (k.unique ? "" : ", bookmark") + ");";
+        }
+        s = Command(sql, "create table");
+        if (!s.ok()) return s;
+        Result r;
+        s = Run(register_, Params().Text(name).Text(layout), &r, "register table");
+        if (!s.ok()) return s;
+        uint32_t be = 0;
+        std::memcpy(&be, PQgetvalue(r.get(), 0, 0), sizeof be);
+        *id = be32toh(be);
+        return Status::Ok();
+    });
+}
+
+Status PgDatabase::OpenTable(const TableDef& def, const std::string& name, std::unique_ptr<Table>* out) {
+    if (name.size() + std::string_view("_key00").size() > kMaxNameLength) {
+        return Status::Error("table name " + name + " is too long for the server");
+    }
+    std::string layout = internal::KeyLayout(def);
+    std::string stored;
+    uint32_t id = 0;
+    Status s = Registered(name, &id, &stored);
+    if (s.code() == Code::kNotFound) s = Create(def, name, layout, &id, &stored);
+    if (!s.ok()) return s;
+    if (stored != layout) {
+        return Status::Error("table " + name + " was created with other keys than the store keeps now");
+    }
+    *out = std::make_unique<PgTable>(this, def, name, id);
+    return Status::Ok();
+}
+
+}  // namespace
+
+std::unique_ptr<Database> OpenPostgres(const std::string& conninfo, const std::string& user,
+                                       const std::string& password, std::string* error) {
+    PGconn* conn = internal::OpenPgHandle(conninfo, user, password, error);
+    if (conn == nullptr) return nullptr;
+    const char* host = PQhost(conn);
+    const char* port = PQport(conn);
+    std::string identity =
+        std::string("postgres ") + (host ? host : "") + ":" + (port ? port : "") + "/" + PQdb(conn);
+    return std::make_unique<PgDatabase>(conn, identity);
+}
+
+}  // namespace recordio::storage
