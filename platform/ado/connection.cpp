@@ -66,6 +66,7 @@ Status OpenSession(const ConnectionString& target, std::unique_ptr<Session>* out
         return Status::Error(Code::kUnknownDataSource, "data source not found: " + target.dataSource);
     const std::string& engine = recordio::Settings().engine;
     if (engine == "sqlite") return OpenSqliteSession(out);
+    if (engine == "postgres") return OpenPostgresSession(out);
     return Status::Error(Code::kConnectFailed, "the record database's engine \"" + engine +
                                                    "\" cannot be reached through the data source");
 }

@@ -11,6 +11,7 @@
 #include "ado/password.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
+#include "recordio/store_fixture.h"
 
 namespace {
 
@@ -25,18 +26,28 @@ fs::path MakeTempDir() {
     return ::mkdtemp(pattern.data()) ? fs::path(pattern) : root;
 }
 
-// A fresh installation database for each test.
-class AdoTest : public ::testing::Test {
+// A fresh installation database for each test, on each engine (PostgreSQL with a server only).
+class AdoTest : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
         dir_ = MakeTempDir();
-        recordio::InstallationSettings s;
-        s.engine = "sqlite";
-        s.databaseFile = (dir_ / "records.db").string();
-        s.traceFile = (dir_ / "trace.log").string();
-        recordio::SetSettings(s);
+        settings_.engine = GetParam();
+        settings_.databaseFile = (dir_ / "records.db").string();
+        settings_.traceFile = (dir_ / "trace.log").string();
+        if (OnServer()) {
+            if (storetest::TestServer().empty())
+                GTEST_SKIP() << "no PostgreSQL server given (BOXWELL_PG_CONNINFO)";
+            std::string error;
+            ASSERT_TRUE(server_.Create(&error)) << error;
+            settings_.postgresConnInfo = server_.conninfo();
+        }
+        recordio::SetSettings(settings_);
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        server_.Drop();
+        fs::remove_all(dir_);
+    }
+    bool OnServer() const { return GetParam() == "postgres"; }
 
     ado::Connection Opened() {
         ado::Connection cn;
@@ -48,7 +59,7 @@ class AdoTest : public ::testing::Test {
         ado::Status s = cn.Execute(sql);
         ASSERT_TRUE(s.ok()) << sql << ": " << s.message();
     }
-    // The first column of every row, "NULL" for a null, joined by "|".
+    // The column of every row, "NULL" for a null, joined by "|".
     std::string Column(ado::Connection& cn, const std::string& sql, const std::string& name) {
         ado::Recordset rs;
         ado::Status s = rs.Open(sql, cn);
@@ -60,7 +71,12 @@ class AdoTest : public ::testing::Test {
     }
 
     fs::path dir_;
+    recordio::InstallationSettings settings_;
+    storetest::ScratchDatabase server_;
 };
+
+INSTANTIATE_TEST_SUITE_P(Engines, AdoTest, ::testing::ValuesIn(storetest::Engines()),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 TEST(ConnectionStringTest, BothFormsAndTheirVariants) {
     struct Case {
@@ -95,7 +111,7 @@ TEST(ConnectionStringTest, BothFormsAndTheirVariants) {
     }
 }
 
-TEST_F(AdoTest, OnlyTheInstallationsDataSourceOpens) {
+TEST_P(AdoTest, OnlyTheInstallationsDataSourceOpens) {
     ado::Connection cn;
     ado::Status s = cn.Open("DSN=otherdb;UID=u;PWD=topsecret");
     EXPECT_EQ(s.code(), ado::Code::kUnknownDataSource);
@@ -109,35 +125,51 @@ TEST_F(AdoTest, OnlyTheInstallationsDataSourceOpens) {
     EXPECT_EQ(cn.Execute("select 1").code(), ado::Code::kNotOpen);
 }
 
-TEST_F(AdoTest, ADatabaseThatCannotBeOpenedFailsTheConnection) {
-    recordio::InstallationSettings s = recordio::Settings();
-    s.databaseFile = dir_.string();  // a folder
-    recordio::SetSettings(s);
+TEST_P(AdoTest, ADatabaseThatCannotBeOpenedFailsTheConnection) {
     ado::Connection cn;
+    if (OnServer()) {
+        settings_.postgresConnInfo =
+            storetest::WithConnOption(server_.conninfo(), "dbname", "no_such_database");
+        recordio::SetSettings(settings_);
+        ado::Status st = cn.Open(kConnect);
+        EXPECT_EQ(st.code(), ado::Code::kConnectFailed);
+        EXPECT_EQ(st.message().find("secret"), std::string::npos);
+        EXPECT_FALSE(cn.IsOpen());
+        return;
+    }
+    settings_.databaseFile = dir_.string();  // a folder
+    recordio::SetSettings(settings_);
     EXPECT_EQ(cn.Open(kConnect).code(), ado::Code::kConnectFailed);
 
     std::ofstream(dir_ / "junk.db") << std::string(4096, 'x');
-    s.databaseFile = (dir_ / "junk.db").string();
-    recordio::SetSettings(s);
+    settings_.databaseFile = (dir_ / "junk.db").string();
+    recordio::SetSettings(settings_);
     ado::Status st = cn.Open(kConnect);
     EXPECT_EQ(st.code(), ado::Code::kConnectFailed);
     EXPECT_EQ(st.message().find("secret"), std::string::npos);
     EXPECT_FALSE(cn.IsOpen());
 }
 
-TEST_F(AdoTest, RecordsetHoldsEveryRowAndReadsColumnsByName) {
+TEST_P(AdoTest, AnEngineOfNoKnownKindFailsTheConnection) {
+    settings_.engine = "oracle";
+    recordio::SetSettings(settings_);
+    ado::Connection cn;
+    EXPECT_EQ(cn.Open(kConnect).code(), ado::Code::kConnectFailed);
+}
+
+TEST_P(AdoTest, RecordsetHoldsEveryRowAndReadsColumnsByName) {
     ado::Connection cn = Opened();
     Exec(cn, "create table t (n integer, name text)");
     Exec(cn, "insert into t values (1, 'one'), (2, NULL), (3, 'three')");
 
     ado::Recordset rs;
-    ASSERT_TRUE(rs.Open("select n, name as Label from t order by n", cn).ok());
+    ASSERT_TRUE(rs.Open("select n, name as label from t order by n", cn).ok());
     cn.Close();  // the rows were fetched at open
     EXPECT_EQ(rs.RecordCount(), 3);
-    EXPECT_EQ(rs.FieldNames(), (std::vector<std::string>{"n", "Label"}));
+    EXPECT_EQ(rs.FieldNames(), (std::vector<std::string>{"n", "label"}));
     ASSERT_FALSE(rs.Eof());
     EXPECT_EQ(rs.Value("N"), "1");
-    EXPECT_EQ(rs.Value("label"), "one");
+    EXPECT_EQ(rs.Value("LABEL"), "one");
     EXPECT_EQ(rs.Value("missing"), std::nullopt);
     EXPECT_FALSE(rs.HasField("missing"));
     rs.MoveNext();
@@ -155,7 +187,7 @@ TEST_F(AdoTest, RecordsetHoldsEveryRowAndReadsColumnsByName) {
     EXPECT_EQ(rs.RecordCount(), 0);
 }
 
-TEST_F(AdoTest, StatementsWithoutRowsAndFailures) {
+TEST_P(AdoTest, StatementsWithoutRowsAndFailures) {
     ado::Connection cn = Opened();
     Exec(cn, "create table t (n integer)");
     ado::Recordset rs;
@@ -178,9 +210,9 @@ TEST_F(AdoTest, StatementsWithoutRowsAndFailures) {
     EXPECT_TRUE(cn.Execute("select n from t;  ").ok());
 }
 
-TEST_F(AdoTest, TextTravelsAsWindows1252BothWays) {
+TEST_P(AdoTest, TextTravelsAsWindows1252BothWays) {
     ado::Connection cn = Opened();
-    Exec(cn, "create table t (raw text, chr text)");
+    Exec(cn, "create table t (raw bytea, chr text)");
     // "Café €5" in Windows-1252: é is E9, € is 80.
     const std::string text =
         "Caf\xE9 \x80"
@@ -194,7 +226,7 @@ TEST_F(AdoTest, TextTravelsAsWindows1252BothWays) {
     EXPECT_EQ(Column(cn, "select count(*) as v from t where chr = '" + text + "'", "v"), "1");
 }
 
-TEST_F(AdoTest, TransactionsCommitOrLeaveNothing) {
+TEST_P(AdoTest, TransactionsCommitOrLeaveNothing) {
     ado::Connection cn = Opened();
     Exec(cn, "create table t (n integer)");
     ado::Connection other = Opened();
@@ -221,7 +253,7 @@ TEST_F(AdoTest, TransactionsCommitOrLeaveNothing) {
     EXPECT_EQ(Column(other, "select n from t", "n"), "2");
 }
 
-TEST_F(AdoTest, SeesTheRecordStoresTablesAndSequences) {
+TEST_P(AdoTest, SeesTheRecordStoresTablesAndSequences) {
     int16_t conn = -1;
     ASSERT_EQ(recordio::io_connect(1, conn), recordio::kOk);
     std::string dir = "data", prefix = "tst";
@@ -253,8 +285,9 @@ TEST_F(AdoTest, SeesTheRecordStoresTablesAndSequences) {
 
 // ---- The stored password ------------------------------------------------------------------------
 
-class StoredPasswordTest : public AdoTest {
+class StoredPasswordTest : public ::testing::Test {
   protected:
+    void SetUp() override { dir_ = MakeTempDir(); }
     void WriteSettings(const std::string& extra) {
         path_ = (dir_ / "boxwell.ini").string();
         std::ofstream(path_) << "[database]\nengine = sqlite\npassword = fallback\n" << extra;
@@ -262,8 +295,9 @@ class StoredPasswordTest : public AdoTest {
     }
     void TearDown() override {
         ::unsetenv("BOXWELL_SETTINGS");
-        AdoTest::TearDown();
+        fs::remove_all(dir_);
     }
+    fs::path dir_;
     std::string path_;
 };
 

@@ -31,11 +31,13 @@ class Session {
     virtual Status Rollback() = 0;
 };
 
-// A session on the installation's database, for the user and password given (engines without
-// logins ignore them).
+// A session on the installation's database. It logs in as the record store does (the settings'
+// user and default password where their connection string names none): the user and password
+// of `target` are not used.
 Status OpenSession(const ConnectionString& target, std::unique_ptr<Session>* out);
 
-// The engines.
+// The engines: the installation settings name the one in use.
 Status OpenSqliteSession(std::unique_ptr<Session>* out);
+Status OpenPostgresSession(std::unique_ptr<Session>* out);
 
 }  // namespace ado::internal
