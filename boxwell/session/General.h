@@ -8,6 +8,7 @@
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
 #include "session/Lookups.h"
+#include "session/ModADO.h"  // GetDbEngine
 #include "session/NumberMasks.h"
 #include "session/RecordSecurity.h"
 #include "session/RetentionRules.h"
