@@ -100,9 +100,9 @@ bool SingleFieldEntry(ui::TextControl& box, const SingleField& kind) {
 namespace General {
 
 bool DocBarcodeEntry(ui::TextControl& box) {
-    return SingleFieldEntry(box, {Tbl::DOCS, Fld::DOCS_BarcodeNo, 3, Fld::DOCS_RegNo, 10,
-                                  "Invalid Document barcode number.", &DocumentIsDenied,
-                                  "Access to this document is denied."});
+    return SingleFieldEntry(
+        box, {Tbl::DOCS, Fld::DOCS_BarcodeNo, 3, Fld::DOCS_RegNo, 10, "Invalid Document barcode number.",
+              &DocumentIsDenied, "Access to this document is denied."});
 }
 
 bool SpaceBarcodeEntry(ui::TextControl& box) {
@@ -138,8 +138,9 @@ bool BcAOVal(ui::TextControl& box) {
         try {
             statement();
         } catch (const std::exception&) {
-            Quietly([] { ui::MsgBox("General, BcAOVal: " + vb::CurrentError().Description(), ui::vbOKOnly,
-                                    AppTitle); });
+            Quietly([] {
+                ui::MsgBox("General, BcAOVal: " + vb::CurrentError().Description(), ui::vbOKOnly, AppTitle);
+            });
         }
     };
     std::string text;

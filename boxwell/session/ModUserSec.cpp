@@ -80,7 +80,7 @@ bool LoadUserDatabases(const std::string& userId) {
     UserDbAONos.clear();
 
     std::string common = "data";
-    // CHECKSEEKFOLD
+    General::CheckSeekfoldPath(common);
     Vb_io::PointBackAt back(modMain::DbHandle, modMain::DatabaseDir, modMain::DbPrefix);
     Vb_io::vb_io_setDirectory(modMain::DbHandle, common, "std");
     for (int t : {Tbl::UID, Tbl::DB, Tbl::UDB})

@@ -132,7 +132,7 @@ void LoadCodeSecurityLists() {
     LoadSeriesSecurity(SeriesSecurity);
     LoadAuthorSecurity(AuthorSecurity);
     const std::pair<const char*, CodeSecurityList*> types[] = {
-        {"S", &RetentionSecurity},     {"V", &VitalRecordSecurity},   {"M", &MediaTypeSecurity},
+        {"S", &RetentionSecurity},     {"V", &VitalRecordSecurity},    {"M", &MediaTypeSecurity},
         {"E", &FormatSecurity},        {"O", &OriginatingOrgSecurity}, {"1", &FileUserCode1Security},
         {"2", &FileUserCode2Security}, {"3", &FileUserCode3Security},  {"4", &DocUserCode1Security},
         {"5", &DocUserCode2Security},  {"6", &DocUserCode3Security},   {"8", &MarkupSecurity},

@@ -26,7 +26,7 @@ struct Scan {
 struct Style {
     std::string message;  // shown before the error's description
     bool clears = false;
-    bool yields = false;       // lets other events run before each read
+    bool yields = false;        // lets other events run before each read
     bool reportsError = false;  // also through the error reporter
 };
 
@@ -90,7 +90,8 @@ bool IsType(const std::string& codeType) {
 // The numeric value at the front of a text, as VB's Val reads a whole number; 0 for none.
 int LeadingNumber(const std::string& text) {
     std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     long long n = 0;
@@ -110,7 +111,8 @@ std::string CodeListItem(const std::string& code, const std::string& description
 void FillAOList(ui::ComboBox& combo, bool includeInactive) {
     Fill(combo, Scan{Tbl::AO, 1, {}, {}}, {"Error while reading AO list :", false, true, true}, [&] {
         if (includeInactive || General::SameText(Vb_io::GetText(Fld::AO_Inactive), "N"))
-            combo.AddItem(CodeListItem(Vb_io::GetText(Fld::AO_AONo), General::Trim(Vb_io::GetText(Fld::AO_Name))));
+            combo.AddItem(
+                CodeListItem(Vb_io::GetText(Fld::AO_AONo), General::Trim(Vb_io::GetText(Fld::AO_Name))));
         return true;
     });
 }
@@ -126,8 +128,8 @@ void FillBoxTypeList(ui::ComboBox& combo) {
 void FillDepartmentList(ui::ComboBox& combo) {
     Fill(combo, WholeTable(Tbl::DEPT), {"Error while reading department list :"}, [&] {
         if (!General::DepartmentIsDenied())
-            combo.AddItem(
-                CodeListItem(Vb_io::GetText(Fld::DEPT_DeptCode), General::Trim(Vb_io::GetText(Fld::DEPT_Name))));
+            combo.AddItem(CodeListItem(Vb_io::GetText(Fld::DEPT_DeptCode),
+                                       General::Trim(Vb_io::GetText(Fld::DEPT_Name))));
         return true;
     });
 }
@@ -144,8 +146,8 @@ void FillAuthorTypeList(ui::ComboBox& combo) {
 void FillDocumentTypeList(ui::ComboBox& combo) {
     Fill(combo, CodeScan("G", "H"), {"Error while loading Document Type List : ", true}, [&] {
         if (!IsType("G")) return false;
-        combo.AddItem(
-            CodeListItem(Vb_io::GetText(Fld::CODE_Code), General::Trim(Vb_io::GetText(Fld::CODE_Description))));
+        combo.AddItem(CodeListItem(Vb_io::GetText(Fld::CODE_Code),
+                                   General::Trim(Vb_io::GetText(Fld::CODE_Description))));
         return true;
     });
 }
@@ -154,7 +156,8 @@ void FillRetentionList(ui::ComboBox& combo) {
     Fill(combo, CodeScan("S", "T"), {"Error while reading retention list :", true}, [&] {
         if (!IsType("S")) return false;
         if (!General::CodeEntryIsDenied())
-            combo.AddItem(CodeListItem(Vb_io::GetText(Fld::CODE_Code), Vb_io::GetText(Fld::CODE_Description)));
+            combo.AddItem(
+                CodeListItem(Vb_io::GetText(Fld::CODE_Code), Vb_io::GetText(Fld::CODE_Description)));
         return true;
     });
 }
@@ -187,8 +190,8 @@ void FillRecordsCentreList(ui::ComboBox& combo) {
 void FillSeriesList(ui::ComboBox& combo) {
     Fill(combo, WholeTable(Tbl::SERS), {"Error while reading the Series list : "}, [&] {
         if (!General::SeriesIsDenied())
-            combo.AddItem(
-                CodeListItem(Vb_io::GetText(Fld::SERS_SeriesCode), General::Trim(Vb_io::GetText(Fld::SERS_Title))));
+            combo.AddItem(CodeListItem(Vb_io::GetText(Fld::SERS_SeriesCode),
+                                       General::Trim(Vb_io::GetText(Fld::SERS_Title))));
         return true;
     });
 }

@@ -733,14 +733,18 @@ void Form::DispatchKeyPress(Control* c, QKeyEvent* e, const std::function<void(Q
         cancelButton_->Click();
         return;
     }
-    int code = vk;
-    if (st_.keyPreview || !c) {
-        Form_KeyDown(code, shift);
-        if (!loaded_ || code == 0) return;
-    }
-    if (c) {
-        c->KeyDown(code, shift);
-        if (!loaded_ || !c->widget_ || code == 0) return;
+    // A key with no key code of its own ("%", "@", ...) raises no KeyDown but still types its
+    // character; only a handler that clears a real key code swallows the key.
+    if (vk != 0) {
+        int code = vk;
+        if (st_.keyPreview || !c) {
+            Form_KeyDown(code, shift);
+            if (!loaded_ || code == 0) return;
+        }
+        if (c) {
+            c->KeyDown(code, shift);
+            if (!loaded_ || !c->widget_ || code == 0) return;
+        }
     }
     const int ascii = VbKeyAscii(e);
     if (ascii > 0) {

@@ -2,16 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fixtures/RecordFixture.h"
 #include "fixtures/SecurityFixture.h"
 #include "session/General.h"
 #include "session/ModUserSec.h"
-#include "session/modMain.h"
 #include "session/modList.h"
+#include "session/modMain.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
 
@@ -72,11 +72,9 @@ TEST(UserSecurity, RightEighteenWithoutAnOfficerIsUnrestricted) {
         const char* right18;
         bool unrestricted;
     } cases[] = {
-        {"", "Y", true},
-        {"   ", "y", true},
+        {"", "Y", true},     {"   ", "y", true},
         {"AO1", "Y", false},  // an officer restricts even with the right
-        {"", "N", false},
-        {"", " ", false},
+        {"", "N", false},    {"", " ", false},
     };
     for (const Case& c : cases) {
         RecordFixture fx;
@@ -85,7 +83,8 @@ TEST(UserSecurity, RightEighteenWithoutAnOfficerIsUnrestricted) {
         sec.Member("AO1", 5);
         sec.Database("MAIN", "tst", c.aoNo);
         sec.SignOn(c.aoNo, c.right18);
-        EXPECT_EQ(ModUserSec::Unrestricted, c.unrestricted) << "officer '" << c.aoNo << "' right " << c.right18;
+        EXPECT_EQ(ModUserSec::Unrestricted, c.unrestricted)
+            << "officer '" << c.aoNo << "' right " << c.right18;
         if (c.unrestricted) {
             EXPECT_TRUE(ModUserSec::AllDbGroups.empty());
         }
@@ -98,9 +97,13 @@ TEST(UserDatabases, TheUsersUsableEntriesUpToTheFirstUnknownDatabase) {
     sec.Add(Tbl::DB, {{Fld::DB_DatabaseName, "ARCHIVE"}, {Fld::DB_Prefix, "ar2"}});
     sec.Add(Tbl::DB, {{Fld::DB_DatabaseName, "MAIN"}, {Fld::DB_Prefix, "tst"}});
     sec.Add(Tbl::DB, {{Fld::DB_DatabaseName, "ZED"}, {Fld::DB_Prefix, "zed"}});
-    for (auto [user, db, ao] : {std::tuple{"TESTER", "", "AO0"}, {"TESTER", "ARCHIVE", "AO9"},
-                                {"TESTER", "MAIN", "AO1"}, {"TESTER", "NOPE", "AO7"}, {"TESTER", "ZED", "AO8"},
-                                {"OTHER", "MAIN", "AO5"}, {"AAA", "MAIN", "AO6"}})
+    for (auto [user, db, ao] : {std::tuple{"TESTER", "", "AO0"},
+                                {"TESTER", "ARCHIVE", "AO9"},
+                                {"TESTER", "MAIN", "AO1"},
+                                {"TESTER", "NOPE", "AO7"},
+                                {"TESTER", "ZED", "AO8"},
+                                {"OTHER", "MAIN", "AO5"},
+                                {"AAA", "MAIN", "AO6"}})
         sec.Add(Tbl::UDB, {{Fld::UDB_UserId, user}, {Fld::UDB_DatabaseName, db}, {Fld::UDB_AONo, ao}});
     sec.OpenTables();
 
@@ -185,17 +188,24 @@ class Denials : public ::testing::Test {
         sec.Add(Tbl::SERS, {{Fld::SERS_SeriesCode, "XS"}, {Fld::SERS_SecurityLevel, 5}});
         sec.Add(Tbl::SERS, {{Fld::SERS_SeriesCode, "OKS"}, {Fld::SERS_SecurityLevel, 7}});
         sec.Add(Tbl::AUT, {{Fld::AUT_AuthorName, "X AUTHOR"}, {Fld::AUT_SecurityLevel, 5}});
+        sec.Close(Tbl::AUT);  // start-up does not open it
         for (const char* type : {"S", "V", "M", "E", "O", "1", "2", "3", "4", "5", "6", "8"}) {
-            sec.Add(Tbl::CODE, {{Fld::CODE_CodeType, type}, {Fld::CODE_Code, "XC"}, {Fld::CODE_SecurityLevel, 5}});
-            sec.Add(Tbl::CODE, {{Fld::CODE_CodeType, type}, {Fld::CODE_Code, "OKC"}, {Fld::CODE_SecurityLevel, 3}});
+            sec.Add(Tbl::CODE,
+                    {{Fld::CODE_CodeType, type}, {Fld::CODE_Code, "XC"}, {Fld::CODE_SecurityLevel, 5}});
+            sec.Add(Tbl::CODE,
+                    {{Fld::CODE_CodeType, type}, {Fld::CODE_Code, "OKC"}, {Fld::CODE_SecurityLevel, 3}});
         }
         // Listed twice, the upper-case spelling first in key order: its group decides.
-        sec.Add(Tbl::CODE, {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "TWICE"}, {Fld::CODE_SecurityLevel, 3}});
-        sec.Add(Tbl::CODE, {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "twice"}, {Fld::CODE_SecurityLevel, 5}});
+        sec.Add(Tbl::CODE,
+                {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "TWICE"}, {Fld::CODE_SecurityLevel, 3}});
+        sec.Add(Tbl::CODE,
+                {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "twice"}, {Fld::CODE_SecurityLevel, 5}});
         // A lower-case code sorts above "ZZZZZZZZZZ" and is guarded all the same.
-        sec.Add(Tbl::CODE, {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "xlow"}, {Fld::CODE_SecurityLevel, 5}});
+        sec.Add(Tbl::CODE,
+                {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "xlow"}, {Fld::CODE_SecurityLevel, 5}});
         // A file part the user may not see, and one attached document of it.
-        sec.Add(Tbl::FILE, {{Fld::FILE_FileNo, "DENIED"}, {Fld::FILE_PartNo, "0001"}, {Fld::FILE_SecurityLevel, 5}});
+        sec.Add(Tbl::FILE,
+                {{Fld::FILE_FileNo, "DENIED"}, {Fld::FILE_PartNo, "0001"}, {Fld::FILE_SecurityLevel, 5}});
     }
 
     using Record = std::vector<std::pair<Fld::FieldId, Vb_io::FieldValue>>;
@@ -252,45 +262,94 @@ class Denials : public ::testing::Test {
             {"box level held", Tbl::BOX, {{Fld::BOX_SecurityLevel, 3}}, false, false},
             {"document open", Tbl::DOCS, {{Fld::DOCS_RegNo, "R"}}, false, false},
             {"document level not held", Tbl::DOCS, {{Fld::DOCS_SecurityLevel, 5}}, true, false},
-            {"document attached to a denied file", Tbl::DOCS,
-             {{Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, "DENIED"}, {Fld::DOCS_PartNo, "0001"}}, true, false},
-            {"document attached to a missing file", Tbl::DOCS,
-             {{Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, "GONE"}, {Fld::DOCS_PartNo, "0001"}}, false, false},
-            {"document flagged in lower case is loose", Tbl::DOCS,
-             {{Fld::DOCS_Attached, "y"}, {Fld::DOCS_FileNo, "DENIED"}, {Fld::DOCS_PartNo, "0001"}}, false, false},
+            {"document attached to a denied file",
+             Tbl::DOCS,
+             {{Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, "DENIED"}, {Fld::DOCS_PartNo, "0001"}},
+             true,
+             false},
+            {"document attached to a missing file",
+             Tbl::DOCS,
+             {{Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, "GONE"}, {Fld::DOCS_PartNo, "0001"}},
+             false,
+             false},
+            {"document flagged in lower case is loose",
+             Tbl::DOCS,
+             {{Fld::DOCS_Attached, "y"}, {Fld::DOCS_FileNo, "DENIED"}, {Fld::DOCS_PartNo, "0001"}},
+             false,
+             false},
             {"code entry open", Tbl::CODE, {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "A"}}, false, false},
-            {"code entry not held", Tbl::CODE,
-             {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "A"}, {Fld::CODE_SecurityLevel, 5}}, true, false},
-            {"code entry held", Tbl::CODE,
-             {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "A"}, {Fld::CODE_SecurityLevel, 7}}, false, false},
-            {"code entry with blank code", Tbl::CODE, {{Fld::CODE_CodeType, "S"}, {Fld::CODE_SecurityLevel, 5}},
-             false, false},
-            {"location not held", Tbl::LOCN, {{Fld::LOCN_LocationCode, "L"}, {Fld::LOCN_SecurityLevel, 5}}, true,
+            {"code entry not held",
+             Tbl::CODE,
+             {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "A"}, {Fld::CODE_SecurityLevel, 5}},
+             true,
+             false},
+            {"code entry held",
+             Tbl::CODE,
+             {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "A"}, {Fld::CODE_SecurityLevel, 7}},
+             false,
+             false},
+            {"code entry with blank code",
+             Tbl::CODE,
+             {{Fld::CODE_CodeType, "S"}, {Fld::CODE_SecurityLevel, 5}},
+             false,
+             false},
+            {"location not held",
+             Tbl::LOCN,
+             {{Fld::LOCN_LocationCode, "L"}, {Fld::LOCN_SecurityLevel, 5}},
+             true,
              false},
             {"location blank", Tbl::LOCN, {{Fld::LOCN_SecurityLevel, 5}}, false, false},
-            {"series not held", Tbl::SERS, {{Fld::SERS_SeriesCode, "S"}, {Fld::SERS_SecurityLevel, 5}}, true,
+            {"series not held",
+             Tbl::SERS,
+             {{Fld::SERS_SeriesCode, "S"}, {Fld::SERS_SecurityLevel, 5}},
+             true,
              false},
-            {"series held", Tbl::SERS, {{Fld::SERS_SeriesCode, "S"}, {Fld::SERS_SecurityLevel, 3}}, false, false},
-            {"department not held", Tbl::DEPT, {{Fld::DEPT_DeptCode, "D"}, {Fld::DEPT_SecurityLevel, 5}}, true,
+            {"series held",
+             Tbl::SERS,
+             {{Fld::SERS_SeriesCode, "S"}, {Fld::SERS_SecurityLevel, 3}},
+             false,
+             false},
+            {"department not held",
+             Tbl::DEPT,
+             {{Fld::DEPT_DeptCode, "D"}, {Fld::DEPT_SecurityLevel, 5}},
+             true,
              false},
             {"department group 0", Tbl::DEPT, {{Fld::DEPT_DeptCode, "D"}}, false, false},
         };
         const std::pair<int, std::vector<std::pair<Fld::FieldId, const char*>>> guarded[] = {
             {Tbl::FILE,
-             {{Fld::FILE_Title, "XTERM"}, {Fld::FILE_Title2, "XTERM"}, {Fld::FILE_Title3, "XTERM"},
-              {Fld::FILE_Title4, "XTERM"}, {Fld::FILE_DeptCode, "XD"}, {Fld::FILE_LocationCode, "XL"},
-              {Fld::FILE_RetentionCode, "XC"}, {Fld::FILE_SeriesCode, "XS"}, {Fld::FILE_VitalRecordType, "XC"},
-              {Fld::FILE_UserCode1, "XC"}, {Fld::FILE_UserCode2, "XC"}, {Fld::FILE_UserCode3, "XC"},
-              {Fld::FILE_SupplementalMarkup1, "XC"}, {Fld::FILE_SupplementalMarkup5, "XC"},
+             {{Fld::FILE_Title, "XTERM"},
+              {Fld::FILE_Title2, "XTERM"},
+              {Fld::FILE_Title3, "XTERM"},
+              {Fld::FILE_Title4, "XTERM"},
+              {Fld::FILE_DeptCode, "XD"},
+              {Fld::FILE_LocationCode, "XL"},
+              {Fld::FILE_RetentionCode, "XC"},
+              {Fld::FILE_SeriesCode, "XS"},
+              {Fld::FILE_VitalRecordType, "XC"},
+              {Fld::FILE_UserCode1, "XC"},
+              {Fld::FILE_UserCode2, "XC"},
+              {Fld::FILE_UserCode3, "XC"},
+              {Fld::FILE_SupplementalMarkup1, "XC"},
+              {Fld::FILE_SupplementalMarkup5, "XC"},
               {Fld::FILE_SupplementalMarkup10, "XC"}}},
             {Tbl::BOX,
-             {{Fld::BOX_DeptCode, "XD"}, {Fld::BOX_RetentionCode, "XC"}, {Fld::BOX_SeriesCode, "XS"},
+             {{Fld::BOX_DeptCode, "XD"},
+              {Fld::BOX_RetentionCode, "XC"},
+              {Fld::BOX_SeriesCode, "XS"},
               {Fld::BOX_VitalRecordType, "XC"}}},
             {Tbl::DOCS,
-             {{Fld::DOCS_Author, "X AUTHOR"}, {Fld::DOCS_RetentionCode, "XC"}, {Fld::DOCS_VitalRecordType, "XC"},
-              {Fld::DOCS_MediaType, "XC"}, {Fld::DOCS_Format, "XC"}, {Fld::DOCS_OriginatingOrg, "XC"},
-              {Fld::DOCS_SupplementalMarkup1, "XC"}, {Fld::DOCS_SupplementalMarkup10, "XC"},
-              {Fld::DOCS_UserCode1, "XC"}, {Fld::DOCS_UserCode2, "XC"}, {Fld::DOCS_UserCode3, "XC"}}},
+             {{Fld::DOCS_Author, "X AUTHOR"},
+              {Fld::DOCS_RetentionCode, "XC"},
+              {Fld::DOCS_VitalRecordType, "XC"},
+              {Fld::DOCS_MediaType, "XC"},
+              {Fld::DOCS_Format, "XC"},
+              {Fld::DOCS_OriginatingOrg, "XC"},
+              {Fld::DOCS_SupplementalMarkup1, "XC"},
+              {Fld::DOCS_SupplementalMarkup10, "XC"},
+              {Fld::DOCS_UserCode1, "XC"},
+              {Fld::DOCS_UserCode2, "XC"},
+              {Fld::DOCS_UserCode3, "XC"}}},
         };
         for (const auto& [table, fields] : guarded) {
             for (const auto& [field, code] : fields)
@@ -356,7 +415,8 @@ TEST_F(Denials, AnOfficerInNoGroupIsDeniedEveryGuardedRecord) {
     EXPECT_TRUE(ModUserSec::UserGroups.empty());
     EXPECT_TRUE(Denied(Tbl::FILE, {{Fld::FILE_SecurityLevel, 3}}));
     EXPECT_TRUE(Denied(Tbl::FILE, {{Fld::FILE_RetentionCode, "OKC"}}));
-    EXPECT_TRUE(Denied(Tbl::CODE, {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "A"}, {Fld::CODE_SecurityLevel, 3}}));
+    EXPECT_TRUE(
+        Denied(Tbl::CODE, {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "A"}, {Fld::CODE_SecurityLevel, 3}}));
     EXPECT_FALSE(Denied(Tbl::FILE, {{Fld::FILE_RetentionCode, "NEW"}}));
 }
 
@@ -368,7 +428,8 @@ TEST_F(Denials, ChecksLeaveTheStatusAndTheFileBufferAsTheyFoundThem) {
         for (const char* fileNo : {"DENIED", "GONE"}) {
             fx.Set(Tbl::FILE, {{Fld::FILE_FileNo, "MINE"}, {Fld::FILE_PartNo, "0002"}});
             const std::string before(Vb_io::Block(Tbl::FILE).Buffer, recordio::kBufferSize);
-            fx.Set(Tbl::DOCS, {{Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, fileNo}, {Fld::DOCS_PartNo, "0001"}});
+            fx.Set(Tbl::DOCS,
+                   {{Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, fileNo}, {Fld::DOCS_PartNo, "0001"}});
             Vb_io::IoStatus = status;
             EXPECT_EQ(General::DocumentIsDenied(), std::string(fileNo) == "DENIED");
             EXPECT_EQ(Vb_io::IoStatus, status) << fileNo;
@@ -388,12 +449,18 @@ TEST_F(Denials, ADeniedRecordBetweenAllowedOnesDoesNotEndTheScan) {
     sec.Add(Tbl::FILE, {{Fld::FILE_FileNo, "OPEN"}, {Fld::FILE_PartNo, "0001"}});
     sec.Add(Tbl::FILE, {{Fld::FILE_FileNo, "MINE"}, {Fld::FILE_PartNo, "0001"}});
     sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R1"}});
-    sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R2"}, {Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, "DENIED"},
+    sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R2"},
+                        {Fld::DOCS_Attached, "Y"},
+                        {Fld::DOCS_FileNo, "DENIED"},
                         {Fld::DOCS_PartNo, "0001"}});
-    sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R3"}, {Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, "GONE"},
+    sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R3"},
+                        {Fld::DOCS_Attached, "Y"},
+                        {Fld::DOCS_FileNo, "GONE"},
                         {Fld::DOCS_PartNo, "0001"}});
     sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R4"}, {Fld::DOCS_SecurityLevel, 5}});
-    sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R5"}, {Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, "OPEN"},
+    sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R5"},
+                        {Fld::DOCS_Attached, "Y"},
+                        {Fld::DOCS_FileNo, "OPEN"},
                         {Fld::DOCS_PartNo, "0001"}});
     sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R6"}});
 
@@ -402,7 +469,8 @@ TEST_F(Denials, ADeniedRecordBetweenAllowedOnesDoesNotEndTheScan) {
     Vb_io::vb_io_start(Tbl::DOCS, 2, 0, 1025);
     do {
         Vb_io::vb_io_next(Tbl::DOCS, 0);
-        if (Vb_io::IoStatus == 0 && !General::DocumentIsDenied()) seen.push_back(Vb_io::GetText(Fld::DOCS_RegNo));
+        if (Vb_io::IoStatus == 0 && !General::DocumentIsDenied())
+            seen.push_back(Vb_io::GetText(Fld::DOCS_RegNo));
     } while (Vb_io::IoStatus == 0);
     Vb_io::vb_io_endstart(Tbl::DOCS);
     EXPECT_EQ(seen, (std::vector<std::string>{"R1", "R3", "R5", "R6"}));
@@ -414,7 +482,8 @@ TEST_F(Denials, ADeniedRecordBetweenAllowedOnesDoesNotEndTheScan) {
     for (;;) {
         Vb_io::vb_io_next(Tbl::FILE, 0);
         if (Vb_io::IoStatus != 0) break;
-        fx.Set(Tbl::DOCS, {{Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, "DENIED"}, {Fld::DOCS_PartNo, "0001"}});
+        fx.Set(Tbl::DOCS,
+               {{Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, "DENIED"}, {Fld::DOCS_PartNo, "0001"}});
         EXPECT_TRUE(General::DocumentIsDenied());
         if (!General::FileIsDenied()) files.push_back(Vb_io::GetText(Fld::FILE_FileNo));
     }

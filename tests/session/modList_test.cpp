@@ -42,7 +42,8 @@ std::vector<std::string> Lines(ui::ComboBox& combo) {
     return lines;
 }
 
-void AddCode(SecurityFixture& sec, const char* type, const char* code, const char* description, int group = 0) {
+void AddCode(SecurityFixture& sec, const char* type, const char* code, const char* description,
+             int group = 0) {
     sec.Add(Tbl::CODE, {{Fld::CODE_CodeType, type},
                         {Fld::CODE_Code, code},
                         {Fld::CODE_Description, description},
@@ -76,7 +77,8 @@ TEST_F(Lists, EachFillerAddsTheCodesTheUserMaySee) {
     AddCode(sec, "T", "T1", "next type");
     sec.Add(Tbl::BOXT, {{Fld::BOXT_BoxTypeCode, "BT1"}, {Fld::BOXT_Description, " Small box "}});
     sec.Add(Tbl::DEPT, {{Fld::DEPT_DeptCode, "D1"}, {Fld::DEPT_Name, " Finance "}});
-    sec.Add(Tbl::DEPT, {{Fld::DEPT_DeptCode, "D2"}, {Fld::DEPT_Name, "Withheld"}, {Fld::DEPT_SecurityLevel, 5}});
+    sec.Add(Tbl::DEPT,
+            {{Fld::DEPT_DeptCode, "D2"}, {Fld::DEPT_Name, "Withheld"}, {Fld::DEPT_SecurityLevel, 5}});
     sec.Add(Tbl::LOCN, {{Fld::LOCN_LocationCode, "L1"}, {Fld::LOCN_Description, " North"}});
     sec.Add(Tbl::LOCN, {{Fld::LOCN_LocationCode, "L2"}, {Fld::LOCN_SecurityLevel, 5}});
     sec.Add(Tbl::RPST, {{Fld::RPST_RecordsCenter, "CENTRE A"}});
@@ -90,10 +92,14 @@ TEST_F(Lists, EachFillerAddsTheCodesTheUserMaySee) {
         bool clears;
         std::vector<std::string> lines;
     } cases[] = {
-        {"author types", modList::FillAuthorTypeList, true,
+        {"author types",
+         modList::FillAuthorTypeList,
+         true,
          {CodeListItem("AB", " Short"), CodeListItem("AUT", "Author one")}},
         {"document types", modList::FillDocumentTypeList, true, {CodeListItem("G1", "Doc type")}},
-        {"retention", modList::FillRetentionList, true,
+        {"retention",
+         modList::FillRetentionList,
+         true,
          {CodeListItem("S1", " Keep 7 years"), CodeListItem("S3", "Held")}},
         {"file types", modList::FillFileTypeList, false, {CodeListItem("FIL", "File type")}},
         {"box types", modList::FillBoxTypeList, false, {CodeListItem("BT1", "Small box")}},
@@ -101,9 +107,13 @@ TEST_F(Lists, EachFillerAddsTheCodesTheUserMaySee) {
         {"locations", modList::FillLocationList, false, {CodeListItem("L1", " North")}},
         {"records centres", modList::FillRecordsCentreList, false, {"CENTRE A"}},
         {"series", modList::FillSeriesList, false, {CodeListItem("SER1", "Title")}},
-        {"code type L, width 12", [](ui::ComboBox& c) { modList::FillCodeList(c, "L", 12); }, true,
+        {"code type L, width 12",
+         [](ui::ComboBox& c) { modList::FillCodeList(c, "L", 12); },
+         true,
          {std::string("LEVEL1") + std::string(11, ' ') + "Level one"}},
-        {"code type S, width 10", [](ui::ComboBox& c) { modList::FillCodeList(c, "S", 10); }, true,
+        {"code type S, width 10",
+         [](ui::ComboBox& c) { modList::FillCodeList(c, "S", 10); },
+         true,
          {CodeListItem("S1", " Keep 7 years"), CodeListItem("S3", "Held")}},
     };
     for (const Case& c : cases) {
@@ -126,11 +136,13 @@ TEST_F(Lists, OfficersInNameOrderInactiveOnesOnlyWhenAsked) {
     sec.SignOn("AO1");
 
     modList::FillAOList(f.Codes, false);
-    EXPECT_EQ(Lines(f.Codes), (std::vector<std::string>{CodeListItem("A4", "Bob"), CodeListItem("A1", "Zed")}));
+    EXPECT_EQ(Lines(f.Codes),
+              (std::vector<std::string>{CodeListItem("A4", "Bob"), CodeListItem("A1", "Zed")}));
     f.Codes.Clear();
     modList::FillAOList(f.Codes, true);
-    EXPECT_EQ(Lines(f.Codes), (std::vector<std::string>{CodeListItem("A2", "Adam"), CodeListItem("A4", "Bob"),
-                                                         CodeListItem("A3", "Mary"), CodeListItem("A1", "Zed")}));
+    EXPECT_EQ(Lines(f.Codes),
+              (std::vector<std::string>{CodeListItem("A2", "Adam"), CodeListItem("A4", "Bob"),
+                                        CodeListItem("A3", "Mary"), CodeListItem("A1", "Zed")}));
     EXPECT_GE(ui.DoEventsCalls(), 4);
 }
 
@@ -150,7 +162,8 @@ TEST(ListErrors, AFillerThatFailsKeepsItsLinesEndsItsBrowseAndRepaints) {
     RecordFixture fx;
     SecurityFixture sec(fx);
     for (const char* no : {"A1", "A2", "A3", "A4"})
-        sec.Add(Tbl::AO, {{Fld::AO_AONo, no}, {Fld::AO_Name, std::string("Name ") + no}, {Fld::AO_Inactive, "N"}});
+        sec.Add(Tbl::AO,
+                {{Fld::AO_AONo, no}, {Fld::AO_Name, std::string("Name ") + no}, {Fld::AO_Inactive, "N"}});
     sec.SignOn("AO1");
     FailingYield ui;
     CodeForm f;
@@ -158,7 +171,8 @@ TEST(ListErrors, AFillerThatFailsKeepsItsLinesEndsItsBrowseAndRepaints) {
     ui.AnswerMsgBox(ui::vbOK, "LISTS-Fill AO List");
 
     modList::FillAOList(f.Codes, true);
-    EXPECT_EQ(Lines(f.Codes), (std::vector<std::string>{CodeListItem("A1", "Name A1"), CodeListItem("A2", "Name A2")}));
+    EXPECT_EQ(Lines(f.Codes),
+              (std::vector<std::string>{CodeListItem("A1", "Name A1"), CodeListItem("A2", "Name A2")}));
     ASSERT_EQ(ui.MsgBoxes().size(), 2u);
     EXPECT_EQ(ui.MsgBoxes()[0].title, General::AppTitle);
     EXPECT_EQ(ui.MsgBoxes()[0].style, ui::vbCritical);
@@ -178,15 +192,15 @@ TEST(LimitCodeText, ATypedCodeKeepsWithinTheTagsWidth) {
         std::string want;
         int wantCaret;
     } cases[] = {
-        {"4", "ab   ", 2, "ab  ", 2},      // trailing blanks give way
-        {"4", "abcde", 5, "abcd", 4},      // the caret cannot pass the end
-        {"4", "abcde", 1, "abcd", 1},      // and otherwise stays put
-        {"4", "ab c d", 3, "ab c", 3},     // inner blanks count
-        {"4", "abc", 3, "abc", 3},         // within the width: left alone
+        {"4", "ab   ", 2, "ab  ", 2},   // trailing blanks give way
+        {"4", "abcde", 5, "abcd", 4},   // the caret cannot pass the end
+        {"4", "abcde", 1, "abcd", 1},   // and otherwise stays put
+        {"4", "ab c d", 3, "ab c", 3},  // inner blanks count
+        {"4", "abc", 3, "abc", 3},      // within the width: left alone
         {" 10 ", std::string(12, 'x'), 12, std::string(10, 'x'), 10},
-        {"", "abc", 3, "", 0},             // no number: width 0
+        {"", "abc", 3, "", 0},  // no number: width 0
         {"wide", "abc", 3, "", 0},
-        {"3x", "abcd", 2, "abc", 2},       // the number at the front counts
+        {"3x", "abcd", 2, "abc", 2},  // the number at the front counts
     };
     for (const Case& c : cases) {
         f.Codes.SetTag(c.tag);

@@ -71,6 +71,17 @@ TEST(ChangeEvent, TypingIsLimitedToMaxLengthAndRaisesChangePerKey) {
               (std::vector<std::string>{"Number_Change:1", "Number_Change:12", "Number_Change:123"}));
 }
 
+TEST(ChangeEvent, TypedPunctuationWithoutAKeyCodeOfItsOwnReachesTheText) {
+    TestUi ui;
+    EntryDialog f;
+    ui.OnModal<EntryDialog>([](EntryDialog& d) {
+        ui::test::Type(d.Number, "50% (a@b) #1!");
+        ui::test::Click(d.Ok);
+    });
+    f.Show(ui::vbModal);
+    EXPECT_EQ(f.Number.Text(), "50% (a@b) #1!");
+}
+
 TEST(ValidateEvent, CancelKeepsTheFocusAndTheClickedButtonDoesNotRun) {
     TestUi ui;
     EntryDialog f;

@@ -1,0 +1,77 @@
+// The audit trail: one AUD record per audited event, numbered from the audit counter of
+// configuration record "C00".
+//
+// The writers never read the audited record: they take its key from the record buffers (FILE,
+// DOCS, BOX and the others) as the caller left them, and work on AUD and CONF as they are open at
+// the call. Both read "C00" for update, so writers in other processes wait their turn; an audit
+// switch of "N" turns the trail off.
+//
+// Numbering: the counter plus one, then the next number for as long as the add finds the number
+// taken (by a writer that does not go through the counter), at most kMaxAttempts times. Numbers
+// have six digits; when the next one would need a seventh the writer stops and writes nothing
+// more. "Audit trail is nearly full!" shows after every call once the last number taken lies above
+// the audit limit of "C00".
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "session/Dictionary.h"
+
+namespace Audit {
+
+// Adds tried for one record before the writer gives up on finding a free number.
+inline constexpr int kMaxAttempts = 1000;
+// The highest audit number that fits its field.
+inline constexpr int kHighestNumber = 999999;
+
+// Writes the record of a one-letter event (upper-cased here): one record, or two for "N" and "S",
+// whose second record is keyed by the description (characters 1-20, and 21-24 as the part number
+// for "N"). The object key comes from the buffer the code names: documents for "E" to "L", boxes
+// for "O" to "S", the file folder for every other code.
+// True when the records were written and the counter rewritten, when the trail is switched off,
+// and when an add failed with a status other than a duplicate (that record is missing, the counter
+// is left as it was). False when "C00" could not be read for update, when no free number was found,
+// and after a run-time error, which is reported ("AUDIT", "AuditTrail").
+bool AuditTrail(const std::string& eventCode, const std::string& description);
+
+// Writes the record of a two-character event code (class digit, action character), its object key
+// chosen by KeySourceOf; the text is not used. A code not in the table leaves the key blank.
+// Results as for AuditTrail; no caller uses them.
+bool AuditTrailEvent(const std::string& eventCode, const std::string& text);
+
+// The object-key setters, from the current buffers:
+// FILE.FileNo and FILE.PartNo into AUD.RecordNo and AUD.PartNo.
+void SetFileKey();
+// BOX.BoxNo into AUD.RecordNo.
+void SetBoxKey();
+// "L.D. Reg# " and DOCS.RegNo into AUD.RecordNo (FILE.FileNo when the registration number is
+// blank), FILE.PartNo into AUD.PartNo, DOCS.SeqInFile into AUD.DocSeq.
+void SetDocKey();
+
+// Where AuditTrailEvent takes an object key from.
+struct KeySource {
+    enum Kind {
+        kNone,      // the key stays blank
+        kFile,      // SetFileKey
+        kDocument,  // SetDocKey
+        kBox,       // SetBoxKey
+        kBytes,     // bytes [offset, offset + length) of table's buffer; optionally the part number too
+        kField,     // one field of the dictionary
+    };
+    Kind kind = kNone;
+    int table = 0;
+    int offset = 0;
+    int length = 0;
+    int partOffset = -1;  // kBytes: where AUD.PartNo comes from, -1 for nowhere
+    int partLength = 0;
+    Fld::FieldId field{};  // kField
+};
+
+// The key source of an event code, letter case exact; kNone for a code not in the table.
+KeySource KeySourceOf(std::string_view code);
+// Every code of the table, in table order.
+std::vector<std::string> EventCodes();
+
+}  // namespace Audit

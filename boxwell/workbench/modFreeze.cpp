@@ -1,0 +1,292 @@
+#include "workbench/modFreeze.h"
+
+#include <QDateTime>
+#include <optional>
+
+#include "ado/ado.h"
+#include "disposition/Audit.h"
+#include "session/ErrorReport.h"
+#include "session/ModADO.h"
+#include "session/SharedValues.h"
+#include "session/SuiteSettings.h"
+#include "session/TextUtils.h"
+#include "session/Vb_io.h"
+#include "session/modMain.h"
+#include "ui/ui.h"
+#include "workbench/FreezeSql.h"
+
+namespace modFreeze {
+namespace {
+
+using Mode = frmFrzReason::Mode;
+
+constexpr const char* kFrozen = "007";
+constexpr const char* kActive = "001";
+
+// Characters [from, from + length) of a list line, fewer when the line is shorter.
+std::string Mid(const std::string& s, size_t from, size_t length) {
+    return from < s.size() ? s.substr(from, length) : std::string();
+}
+
+// A disposition code as the three characters its key columns hold.
+std::string Code3(std::string code) {
+    code.resize(3, ' ');
+    return code;
+}
+
+void Tell(const std::string& text, int style = ui::vbOKOnly) {
+    ui::MsgBox(text, style, General::AppTitle);
+}
+
+void TellFailure(const std::string& what, const std::string& why) {
+    Tell(what + modMain::CrLf + modMain::CrLf + why, ui::vbExclamation);
+}
+
+int SelectedCount(MainWindow& window) {
+    int n = 0;
+    for (int i = 0, count = window.ListCount(); i < count; ++i)
+        if (window.ListSelected(i)) ++n;
+    return n;
+}
+
+// The selection check of the three buttons; true when lines are left to work on.
+bool CheckSelection(MainWindow& window, const std::string& action) {
+    const int before = SelectedCount(window);
+    if (before >= 1) window.ValidateSelection(action);
+    if (SelectedCount(window) > 0) return true;
+    if (before > 1) {
+        Tell("No records were valid for this operation.", ui::vbInformation);
+    } else if (before == 0) {
+        Tell(window.ListCount() == 0 ? "There are no items in the list."
+                                     : "Please select an item from the list.",
+             ui::vbInformation);
+    }
+    // One line that the check dropped: it has told the user.
+    return false;
+}
+
+void AfterAction(MainWindow& window) {
+    window.Repaint();
+    window.ShowFileFoldersMode();
+    window.ListClick();
+}
+
+// Opens a recordset on the statement `build` makes; a prefix the statement cannot take fails too.
+template <class Build>
+ado::Status Query(ado::Recordset& rs, ado::Connection& cn, Build build) {
+    std::string sql;
+    try {
+        sql = build();
+    } catch (const vb::RuntimeError& e) {
+        return ado::Status::Error(ado::Code::kStatementFailed, e.Description());
+    }
+    return rs.Open(sql, cn);
+}
+
+// The first column `name` of the statement's first row; nothing when it failed or found no row.
+template <class Build>
+std::optional<std::string> QueryValue(ado::Connection& cn, const char* name, Build build, bool* failed) {
+    ado::Recordset rs;
+    *failed = !Query(rs, cn, build).ok();
+    if (*failed || rs.Eof()) return std::nullopt;
+    return rs.Value(name).value_or("");
+}
+
+void FreezeOrUnfreezeSelected(MainWindow& window, Mode mode) {
+    const bool freezing = mode == Mode::kFreeze;
+    ado::Connection cn;
+    if (ado::Status s = cn.Open(ModADO::GetConnectString()); !s.ok()) {
+        TellFailure(freezing ? "The files cannot be frozen: the database cannot be reached."
+                             : "The files cannot be unfrozen: the database cannot be reached.",
+                    s.message());
+        return;
+    }
+    if (!CheckSelection(window, freezing ? kFrozen : "unfreeze")) return;
+
+    const std::optional<std::string> reason = ui::The<frmFrzReason>().Ask(mode);
+    window.Repaint();
+    ui::Svc().SetScreenPointer(ui::vbHourglass);
+    if (!reason || General::IsBlank(*reason)) {
+        ui::Svc().SetScreenPointer(ui::vbDefault);
+        return;
+    }
+
+    for (int i = 0; i < window.ListCount() && window.ObjectKind() == 0; ++i) {
+        if (!window.ListSelected(i)) continue;
+        const std::string line = window.ListLine(i);
+        const std::string fileNo = General::Trim(Mid(line, 0, 20));
+        const std::string partNo = General::Trim(Mid(line, 21, 4));
+        ado::Recordset rs;
+        if (ado::Status s = Query(rs, cn, [&] { return FreezeSql::SelectInternalNo(fileNo, partNo); });
+            !s.ok()) {
+            ui::Svc().SetScreenPointer(ui::vbDefault);
+            TellFailure("File " + fileNo + " cannot be looked up in the database.", s.message());
+            break;
+        }
+        if (rs.Eof()) {
+            Tell("Record not found");
+            continue;
+        }
+        const std::string internalNo = rs.Value("file_internal_no").value_or("");
+        rs.Close();
+        const bool frozen = IsFileFrozen(internalNo);
+        if (freezing && frozen) {
+            Tell("File " + fileNo + " is already frozen");
+        } else if (freezing != frozen) {
+            FreezeOrUnfreezeFile(internalNo, "F", *reason, mode);
+        }
+    }
+    ui::Svc().SetScreenPointer(ui::vbDefault);
+    AfterAction(window);
+}
+
+// FILE.Disposition is "001" or "007" (the buffer holds the record just read).
+bool ActiveOrFrozen() {
+    const std::string code = Vb_io::GetText(Fld::FILE_Disposition);
+    return General::SameText(code, kActive) || General::SameText(code, kFrozen);
+}
+
+void SetFileKey(const std::string& fileNo, const std::string& partNo) {
+    Vb_io::SetField(Fld::FILE_FileNo, fileNo);
+    Vb_io::SetField(Fld::FILE_PartNo, partNo);
+}
+
+}  // namespace
+
+void FreezeSelected(MainWindow& window) {
+    FreezeOrUnfreezeSelected(window, Mode::kFreeze);
+}
+
+void UnfreezeSelected(MainWindow& window) {
+    FreezeOrUnfreezeSelected(window, Mode::kUnfreeze);
+}
+
+bool IsFileFrozen(const std::string& internalNo) {
+    ado::Connection cn;
+    if (!cn.Open(ModADO::GetConnectString()).ok()) return false;
+    bool failed = false;
+    const std::optional<std::string> key7 = QueryValue(
+        cn, "file_key7", [&] { return FreezeSql::SelectKey7(internalNo); }, &failed);
+    return key7 && key7->substr(0, 3) == kFrozen;
+}
+
+void FreezeOrUnfreezeFile(const std::string& internalNo, const std::string& subtype,
+                          const std::string& reason, Mode mode) {
+    const bool freezing = mode == Mode::kFreeze;
+    ado::Connection cn;
+    if (!cn.Open(ModADO::GetConnectString()).ok()) return;
+    std::string userId;
+    General::ipcReadString(SharedKey::UserId, userId);
+
+    // The check and both changes under the database's write lock: no one changes the file between
+    // them, and the keys never change without their history row.
+    if (!cn.BeginTrans().ok()) return;
+    bool failed = false;
+    auto key7 = [&] {
+        return QueryValue(
+            cn, "file_key7", [&] { return FreezeSql::SelectKey7(internalNo); }, &failed);
+    };
+    std::optional<std::string> current;
+    std::string newCode, previous;
+    if (freezing) {
+        current = key7();
+        if (current && current->substr(0, 3) == kFrozen) {
+            cn.RollbackTrans();
+            Tell("The record is already Frozen.");
+            return;
+        }
+        newCode = kFrozen;
+        previous = current ? current->substr(0, 3) : "";
+    } else {
+        std::optional<std::string> recorded = QueryValue(
+            cn, "frz_prev_disposition", [&] { return FreezeSql::SelectPreviousDisposition(internalNo); },
+            &failed);
+        if (failed) return;  // the connection's close rolls back
+        newCode = recorded ? General::Trim(*recorded) : kActive;
+        if (newCode == kFrozen) {
+            cn.RollbackTrans();
+            Tell("The record is already Unfrozen.");
+            return;
+        }
+        current = key7();
+        previous = kFrozen;
+    }
+    if (!current || current->size() < 3) return;
+
+    const std::string rest = current->substr(3);
+    const QDateTime now = ui::Svc().Now();
+    FreezeSql::HistoryRow row;
+    row.type = freezing ? "F" : "U";
+    row.subtype = subtype;
+    row.internalNo = internalNo;
+    row.date = vb::Date::Serial(now.date().year(), now.date().month(), now.date().day());
+    row.time = now.toString("hhmm").toStdString();
+    row.userId = userId;
+    row.reason = reason;
+    row.previousDisposition = previous;
+    try {
+        const std::string update =
+            FreezeSql::UpdateKeys(internalNo, Code3(newCode) + rest, Code3(newCode) + " " + rest);
+        const std::string insert = FreezeSql::InsertHistory(row);
+        if (cn.Execute(update).ok() && cn.Execute(insert).ok()) cn.CommitTrans();
+    } catch (const vb::RuntimeError&) {
+        // stops without a message; the close below rolls back
+    }
+}
+
+bool RecordDispositionChangeInAuditTrail(const std::string& fileNo, const std::string& partNo) {
+    bool written = false;
+    try {
+        SetFileKey(fileNo, partNo);
+        written = Audit::AuditTrail("C", "");
+    } catch (const vb::RuntimeError& e) {
+        ui::Svc().SetScreenPointer(ui::vbDefault);
+        General::HandleError(e, "ARCHIVING", "RecordDispositionChangeInAuditTrail");
+    }
+    return written;
+}
+
+void MakeSelectedActive(MainWindow& window) {
+    if (!CheckSelection(window, kActive)) return;
+    std::vector<std::string> fileNos, partNos;
+    for (int i = 0, count = window.ListCount(); i < count; ++i) {
+        if (!window.ListSelected(i)) continue;
+        const std::string line = window.ListLine(i);
+        fileNos.push_back(Mid(line, 0, 20));
+        partNos.push_back(Mid(line, 21, 4));
+    }
+    window.SetSelectedFiles(fileNos, partNos);
+
+    // Only ask when the records, as they are now, hold a code to change.
+    bool anyToChange = false;
+    for (size_t k = 0; k < fileNos.size() && !anyToChange; ++k) {
+        SetFileKey(fileNos[k], partNos[k]);
+        Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+        anyToChange = Vb_io::IoStatus == Vb_io::Ok && !ActiveOrFrozen();
+    }
+    if (!anyToChange) return;
+    const std::string question =
+        std::string("For all Files with a Disposition Code of 002 to 006 and 008 to 009, do you wish to ") +
+        "change them to 001 (Active) ?" + modMain::CrLf + modMain::CrLf +
+        "Note that you may be changing Files marked as Archived, Intermediate, Destroyed, " +
+        "and Missing back to an Active state. Files marked as Frozen will not have their " +
+        "Disposition changed.";
+    if (ui::MsgBox(question, ui::vbQuestion | ui::vbYesNo, General::AppTitle) != ui::vbYes) return;
+
+    for (size_t k = 0; k < fileNos.size(); ++k) {
+        SetFileKey(fileNos[k], partNos[k]);
+        Vb_io::vb_io_read(Tbl::FILE, 0, 1);
+        if (Vb_io::IoStatus != Vb_io::Ok) continue;  // gone, or in use by another user
+        if (!ActiveOrFrozen()) {
+            Vb_io::SetField(Fld::FILE_Disposition, kActive);
+            Vb_io::SetField(Fld::FILE_Disposition2, kActive);
+            Vb_io::SetField(Fld::FILE_Disposition3, kActive);
+            Vb_io::vb_io_rewrite(Tbl::FILE);
+            if (Vb_io::IoStatus == Vb_io::Ok) RecordDispositionChangeInAuditTrail(fileNos[k], partNos[k]);
+        }
+        Vb_io::vb_io_unlock(Tbl::FILE);
+    }
+    AfterAction(window);
+}
+
+}  // namespace modFreeze

@@ -1,0 +1,6 @@
+# Read by ctest after the discovered tests: labels the cases run on PostgreSQL.
+foreach(test IN LISTS ado_tests_TESTS)
+  if(test MATCHES "/postgres( |$)")
+    set_tests_properties("${test}" PROPERTIES LABELS "ado;postgres")
+  endif()
+endforeach()
