@@ -8,10 +8,7 @@
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
 #include "session/Lookups.h"
-<<<<<<< HEAD
-=======
 #include "session/ModADO.h"  // GetDbEngine
->>>>>>> main
 #include "session/NumberMasks.h"
 #include "session/RecordSecurity.h"
 #include "session/RetentionRules.h"
