@@ -16,6 +16,7 @@
 #include "session/modMain.h"
 #include "workbench/Neighbours.h"
 #include "workbench/SharedState.h"
+#include "workbench/modFreeze.h"
 
 namespace {
 
@@ -32,6 +33,35 @@ constexpr int kRightDestroy = 30;
 std::string LabelOr(const std::vector<std::string>& labels, std::size_t entry, const char* fallback) {
     return entry < labels.size() ? labels[entry] : fallback;
 }
+
+}  // namespace
+
+namespace {
+
+// What freeze, unfreeze and make active use of the main window.
+class FreezeWindow : public modFreeze::MainWindow {
+  public:
+    explicit FreezeWindow(Archiving& w) : w_(w) {}
+    int ListCount() override { return w_.List.ListCount(); }
+    std::string ListLine(int index) override { return w_.List.List(index); }
+    bool ListSelected(int index) override { return w_.List.Selected(index); }
+    void ValidateSelection(const std::string& action) override { w_.ValidateSelection(action); }
+    int ObjectKind() override { return modMain::ObjectKind; }
+    void Repaint() override { modMain::RefreshArchivingWindow(); }
+    void ShowFileFoldersMode() override {
+        w_.OptF.SetValue(true);
+        w_.OptF_Click();
+    }
+    void ListClick() override { w_.List_Click(); }
+    void SetSelectedFiles(const std::vector<std::string>& fileNos,
+                          const std::vector<std::string>& partNos) override {
+        modMain::SelectedFileNos = fileNos;
+        modMain::SelectedPartNos = partNos;
+    }
+
+  private:
+    Archiving& w_;
+};
 
 }  // namespace
 
@@ -58,6 +88,18 @@ Archiving::Archiving() : Form("Archiving") {
     freezeBtn.Click = [this] { RunAction(Action::Freeze); };
     unfreezeBtn.Click = [this] { RunAction(Action::Unfreeze); };
     cmdActive.Click = [this] { RunAction(Action::Active); };
+    SetAction(Action::Freeze, [this] {
+        FreezeWindow window(*this);
+        modFreeze::FreezeSelected(window);
+    });
+    SetAction(Action::Unfreeze, [this] {
+        FreezeWindow window(*this);
+        modFreeze::UnfreezeSelected(window);
+    });
+    SetAction(Action::Active, [this] {
+        FreezeWindow window(*this);
+        modFreeze::MakeSelectedActive(window);
+    });
 }
 
 Archiving::~Archiving() = default;
@@ -231,6 +273,43 @@ void Archiving::RunAction(Action action) {
         return;
     }
     if (const auto& run = actions_[static_cast<int>(action)]) run();
+}
+
+bool Archiving::ValidateSelection(const std::string& code) {
+    const int count = List.ListCount();
+    const bool tell = List.SelCount() == 1;
+    bool deselected = false;
+    auto drop = [&](int line, const char* why) {
+        List.SetSelected(line, false);
+        deselected = true;
+        if (tell) ui::MsgBox(why, ui::vbInformation, General::AppTitle);
+    };
+    if (General::SameText(code, "unfreeze")) {
+        for (int i = 0; i < count; ++i) {
+            const std::string d = GetItemDisposition(i);
+            if (List.Selected(i) && d != "007") drop(i, "The selected item is not frozen.");
+        }
+        return deselected;
+    }
+    const bool change = code == "002" || code == "003" || code == "004" || code == "005";
+    int lastPassed = -1;
+    for (int i = 0; i < count; ++i) {
+        if (!List.Selected(i)) continue;
+        const std::string d = GetItemDisposition(i);
+        if (d == "007") {
+            drop(i, "The selected item is frozen and cannot be changed.");
+        } else if (d == code) {
+            drop(i, "The selected item already has that disposition.");
+        } else if (d == "003" && change) {
+            drop(i, "The selected item is archived and cannot be changed.");
+        } else if (d == "005" && change) {
+            drop(i, "The selected item is destroyed and cannot be changed.");
+        } else {
+            lastPassed = i;
+        }
+    }
+    if (code != "007") List.SetListIndex(lastPassed);
+    return deselected;
 }
 
 // ---- List modes --------------------------------------------------------------------------------

@@ -63,6 +63,12 @@ class Archiving : public ui::Form {
     // a record that is gone). Kind 3 and unknown kinds give a single quotation mark.
     std::string GetItemDisposition(int index);
 
+    // Deselects the selected lines that cannot take `code` (a disposition code, or "unfreeze"),
+    // telling the user why when exactly one line was selected. Except for "unfreeze" and "007",
+    // the last line that passed becomes the current line (none: no current line). True when it
+    // deselected a line.
+    bool ValidateSelection(const std::string& code);
+
     // ---- Handlers ----------------------------------------------------------------------------------
     void OptF_Click();
     void OptB_Click();

@@ -270,6 +270,63 @@ TEST_F(MainWindow, LineReadersAndDispositionCodes) {
     EXPECT_EQ(w.GetItemDisposition(0), "\"");
 }
 
+TEST_F(MainWindow, SelectionCheckDeselectsWhatCannotTakeTheCode) {
+    // Lines of the file kind, their disposition codes at 27-29; `selected` marks the picked ones.
+    struct Case {
+        std::string code;
+        std::vector<std::string> codes;
+        std::vector<bool> selected;
+        std::vector<bool> after;
+        int current;
+        std::string message;  // shown for a single selection only
+    };
+    const Case cases[] = {
+        {"003", {"001", "007", "003", "005"}, {true, true, true, true}, {true, false, false, false}, 0, ""},
+        {"003", {"007"}, {true}, {false}, -1, "The selected item is frozen and cannot be changed."},
+        {"002", {"002"}, {true}, {false}, -1, "The selected item already has that disposition."},
+        {"004", {"003"}, {true}, {false}, -1, "The selected item is archived and cannot be changed."},
+        {"002", {"005"}, {true}, {false}, -1, "The selected item is destroyed and cannot be changed."},
+        {"001", {"003", "005", "001"}, {true, true, false}, {true, true, false}, 1, ""},
+        {"007", {"003", "001"}, {true, true}, {true, true}, 5, ""},  // a freeze leaves the current line
+        {"Unfreeze", {"007", "001"}, {true, false}, {true, false}, 5, ""},
+        {"unfreeze", {"001"}, {true}, {false}, 5, "The selected item is not frozen."},
+    };
+    Archiving& w = Window();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code + " over " + std::to_string(c.codes.size()) + " lines");
+        w.List.Clear();
+        for (const std::string& d : c.codes)
+            w.List.AddItem(Pad("F", 20) + "\t0001\t" + d + "\tL\t");
+        for (std::size_t i = 0; i < c.codes.size(); ++i)
+            w.List.SetSelected(static_cast<int>(i), c.selected[i]);
+        w.List.SetListIndex(-1);
+        if (c.current == 5) w.List.SetListIndex(0);
+        if (!c.message.empty()) ui.AnswerMsgBox(ui::vbOK, c.message);
+        const std::size_t boxes = ui.MsgBoxes().size();
+        const bool deselected = w.ValidateSelection(c.code);
+        std::vector<bool> after;
+        for (std::size_t i = 0; i < c.codes.size(); ++i)
+            after.push_back(w.List.Selected(static_cast<int>(i)));
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(deselected, after != c.selected);
+        EXPECT_EQ(w.List.ListIndex(), c.current == 5 ? 0 : c.current);
+        EXPECT_EQ(ui.MsgBoxes().size(), boxes + (c.message.empty() ? 0 : 1));
+    }
+}
+
+TEST_F(MainWindow, FreezeButtonsWorkOnTheWindowsSelection) {
+    fx.Add(Tbl::FILE, {{Fld::FILE_FileNo, "F1"}, {Fld::FILE_PartNo, "0001"}, {Fld::FILE_Disposition, "002"}});
+    Pick("F", "F1", "0001");
+    Archiving& w = Window();
+    // Unfreeze on a file that is not frozen: the window's check drops it and says why.
+    ui.AnswerMsgBox(ui::vbOK, "The selected item is not frozen.");
+    ui::test::Click(w.unfreezeBtn);
+    EXPECT_FALSE(w.List.Selected(0));
+    // Nothing selected: the action says so.
+    ui.AnswerMsgBox(ui::vbOK, "Please select an item from the list.");
+    ui::test::Click(w.freezeBtn);
+}
+
 class FakeReports : public contracts::Reports {
   public:
     std::vector<bool> calls;
