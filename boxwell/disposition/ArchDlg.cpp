@@ -1,6 +1,36 @@
 #include "disposition/ArchDlg.h"
 
+#include "session/DateUtils.h"
+
+// Marks a preset for the change handlers while it lives.
+class ArchDlg::Preset {
+  public:
+    explicit Preset(ArchDlg& d) : d_(d) { ++d_.presetting_; }
+    ~Preset() { --d_.presetting_; }
+    Preset(const Preset&) = delete;
+    Preset& operator=(const Preset&) = delete;
+
+  private:
+    ArchDlg& d_;
+};
+
 ArchDlg::ArchDlg() : Form("ArchDlg") {}
+
+void ArchDlg::PresetNumber(const std::string& number) {
+    Preset preset(*this);
+    EFileNr.SetText(number);
+}
+
+void ArchDlg::PresetNumber(const std::string& number, const std::string& part) {
+    Preset preset(*this);
+    EFileNr.SetText(number);
+    EPartNr.SetText(part);
+}
+
+void ArchDlg::PresetBox(const std::string& box) {
+    Preset preset(*this);
+    BoxNumber.SetText(box);
+}
 
 void ArchDlg::Design() {
     SetCaption("Close File");
@@ -61,6 +91,8 @@ void ArchDlg::Design() {
 
 void ArchDlg::Form_Load() {
     ui::FocusHelper::Instance().Register(*this);
+    // The movement date in the short-date order of this workstation.
+    General::SetDateMask(EffectiveDate);
 }
 
 void ArchDlg::Form_Unload(int&) {

@@ -7,11 +7,22 @@
 // The processing behind its buttons belongs to the disposition subsystem.
 #pragma once
 
+#include <string>
+
 #include "ui/ui.h"
 
 class ArchDlg : public ui::Form {
   public:
     ArchDlg();
+
+    // Presets of the entry fields by the main window. The number goes in before the part, as a
+    // change of the number empties the part; a box number goes into BoxNumber. While a preset
+    // runs, Presetting() is true: a change handler then takes the text as typed, never as a
+    // scanned barcode, so a preset never runs OK by itself.
+    void PresetNumber(const std::string& number);
+    void PresetNumber(const std::string& number, const std::string& part);
+    void PresetBox(const std::string& box);
+    bool Presetting() const { return presetting_ > 0; }
 
     // Number row: file number (file folders) or registration number (documents); 20 characters
     // and room for the scan suffix "[%]".
@@ -45,4 +56,8 @@ class ArchDlg : public ui::Form {
     void Design() override;
     void Form_Load() override;
     void Form_Unload(int& cancel) override;
+
+  private:
+    class Preset;
+    int presetting_ = 0;  // depth of the presets running
 };

@@ -73,7 +73,9 @@ Archiving::Archiving() : Form("Archiving") {
     OptAD.Click = [this] { OptAD_Click(); };
     OptAD.GotFocus = [this] { OptAD_GotFocus(); };
     List.Click = [this] { List_Click(); };
-    // Details comes with the detail views.
+    List.DblClick = [this] { DetailsBtn_Click(); };
+    SelectBtn.Click = [this] { SelectBtn_Click(); };
+    DetailsBtn.Click = [this] { DetailsBtn_Click(); };
     ClearPickListFile.Click = [this] { ClearPickListFile_Click(); };
     Print_Btn.Click = [this] { Print_Btn_Click(); };
     Timer1.Tick = [this] { Timer1_Timer(); };
@@ -88,6 +90,11 @@ Archiving::Archiving() : Form("Archiving") {
     freezeBtn.Click = [this] { RunAction(Action::Freeze); };
     unfreezeBtn.Click = [this] { RunAction(Action::Unfreeze); };
     cmdActive.Click = [this] { RunAction(Action::Active); };
+    SetAction(Action::Close, [this] { CloseFileBtn_Click(); });
+    SetAction(Action::Intermediate, [this] { IntStoBtn_Click(); });
+    SetAction(Action::Archive, [this] { ArchiveBtn_Click(); });
+    SetAction(Action::Destroy, [this] { DestroyBtn_Click(); });
+    SetAction(Action::Review, [this] { cmdVRReview_Click(); });
     SetAction(Action::Freeze, [this] {
         FreezeWindow window(*this);
         modFreeze::FreezeSelected(window);
@@ -275,39 +282,41 @@ void Archiving::RunAction(Action action) {
     if (const auto& run = actions_[static_cast<int>(action)]) run();
 }
 
-bool Archiving::ValidateSelection(const std::string& code) {
-    const int count = List.ListCount();
+bool Archiving::DropSelected(const std::function<const char*(int line)>& reason, int& lastPassed) {
     const bool tell = List.SelCount() == 1;
     bool deselected = false;
-    auto drop = [&](int line, const char* why) {
-        List.SetSelected(line, false);
-        deselected = true;
-        if (tell) ui::MsgBox(why, ui::vbInformation, General::AppTitle);
-    };
-    if (General::SameText(code, "unfreeze")) {
-        for (int i = 0; i < count; ++i) {
-            const std::string d = GetItemDisposition(i);
-            if (List.Selected(i) && d != "007") drop(i, "The selected item is not frozen.");
-        }
-        return deselected;
-    }
-    const bool change = code == "002" || code == "003" || code == "004" || code == "005";
-    int lastPassed = -1;
-    for (int i = 0; i < count; ++i) {
+    lastPassed = -1;
+    for (int i = 0, count = List.ListCount(); i < count; ++i) {
         if (!List.Selected(i)) continue;
-        const std::string d = GetItemDisposition(i);
-        if (d == "007") {
-            drop(i, "The selected item is frozen and cannot be changed.");
-        } else if (d == code) {
-            drop(i, "The selected item already has that disposition.");
-        } else if (d == "003" && change) {
-            drop(i, "The selected item is archived and cannot be changed.");
-        } else if (d == "005" && change) {
-            drop(i, "The selected item is destroyed and cannot be changed.");
+        if (const char* why = reason(i)) {
+            List.SetSelected(i, false);
+            deselected = true;
+            if (tell) ui::MsgBox(why, ui::vbInformation, General::AppTitle);
         } else {
             lastPassed = i;
         }
     }
+    return deselected;
+}
+
+bool Archiving::ValidateSelection(const std::string& code) {
+    int lastPassed = -1;
+    if (General::SameText(code, "unfreeze")) {
+        return DropSelected(
+            [this](int i) { return GetItemDisposition(i) != "007" ? "The selected item is not frozen." : nullptr; },
+            lastPassed);
+    }
+    const bool change = code == "002" || code == "003" || code == "004" || code == "005";
+    const bool deselected = DropSelected(
+        [&](int i) -> const char* {
+            const std::string d = GetItemDisposition(i);
+            if (d == "007") return "The selected item is frozen and cannot be changed.";
+            if (d == code) return "The selected item already has that disposition.";
+            if (d == "003" && change) return "The selected item is archived and cannot be changed.";
+            if (d == "005" && change) return "The selected item is destroyed and cannot be changed.";
+            return nullptr;
+        },
+        lastPassed);
     if (code != "007") List.SetListIndex(lastPassed);
     return deselected;
 }

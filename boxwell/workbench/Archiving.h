@@ -16,6 +16,8 @@
 
 #include "ui/ui.h"
 
+class ArchDlg;
+
 namespace hostlink {
 class QtServer;
 }
@@ -68,6 +70,59 @@ class Archiving : public ui::Form {
     // the last line that passed becomes the current line (none: no current line). True when it
     // deselected a line.
     bool ValidateSelection(const std::string& code);
+    // Deselects the selected lines that cannot be reviewed: destroyed or frozen ones, and those
+    // whose record has no vital record type (a line whose record is gone stays), telling the user
+    // why when exactly one line was selected. The current line stays. False at once for other
+    // content. True when it deselected a line.
+    bool ValidateReviewSelection();
+
+    // ---- Select, Details and the record check ----------------------------------------------------
+    // The criteria dialog of the kind in force (none for attached documents), then the buttons.
+    // Around the box dialog DEPT and CODE are open in the standard data set; they are back in the
+    // user's data set afterwards, whichever way the dialog ends.
+    void SelectBtn_Click();
+    // The read-only view of the one selected line's record, with its viewing audit record.
+    // "No entry is selected" when the list is empty or has no current line; nothing when not
+    // exactly one line is selected. The selected line becomes the current line.
+    void DetailsBtn_Click();
+    // The view of the current line's record; "Record not found" (no view, no audit) when it is
+    // gone. Reports a run-time error ("ARCHIVE", "DisplayDetailsForm").
+    void DisplayDetailsForm();
+    // Reads the FILE record of entry 0 of modMain::SelectedFileNos and SelectedPartNos and presets
+    // the disposition dialog with its number, part and location. A blank file number: true, nothing
+    // read. Not found: "File not found" and the number, the dialog's number and part emptied, false;
+    // another status: "Error during FileExists - " and it, false.
+    bool FileExists();
+
+    // ---- The disposition actions ---------------------------------------------------------------
+    // Close, Intermediate (box move for boxes, other content's Modify), Archive, Destroy and the
+    // vital-record review: check the selection, set the shared action state (SharedState.h),
+    // collect the selected numbers, preset, lay out and show the dialog of the kind. Installed as
+    // the buttons' actions, so each click checks its right first.
+    void CloseFileBtn_Click();
+    void IntStoBtn_Click();
+    void ArchiveBtn_Click();
+    void DestroyBtn_Click();
+    void cmdVRReview_Click();
+
+    // ---- The disposition dialog's layouts and presets -------------------------------------------
+    // Lay the dialog out for modMain::OperationCode: today's movement date, the rows the action
+    // uses, the caption (the review's is its own) and the size. An operation the layout has no
+    // rule for leaves those rows as they were.
+    static void SetupArchDlgForFiles(ArchDlg& form);
+    static void SetupArchDlgForLooseDocs(ArchDlg& form);
+    static void SetupArchDlgForAttachedDocs(ArchDlg& form);
+    // The box row at the top; size, buttons and location row as the last layout left them.
+    static void SetupArchDlgForBoxes(ArchDlg& form);
+    // The box row back at its standard place (top 1200).
+    static void RestoreArchDlgBoxRow(ArchDlg& form);
+    // The dialog's box field: the box that holds the first selected file part (or document, of the
+    // kind in force), else the published default box number, else empty. Always true.
+    static bool PresetBoxForFile();
+    static bool PresetBoxForDocument();
+    // The other-content dialog's box field: line `index`'s box, published as the default box;
+    // with no current line the published default box, or empty. Always true.
+    bool PresetOtherContBox(int index);
 
     // ---- Handlers ----------------------------------------------------------------------------------
     void OptF_Click();
@@ -123,6 +178,11 @@ class Archiving : public ui::Form {
     // The column layout of a kind.
     void LayOutColumns(int16_t kind);
     void RunAction(Action action);
+    // The steps every disposition action button runs, from the matrices of ArchivingActions.cpp.
+    void RunDisposition(Action action);
+    // Deselects each selected line for which `reason` gives a text (shown when exactly one line was
+    // selected); `lastPassed` gets the last line kept, -1 for none. True when a line was deselected.
+    bool DropSelected(const std::function<const char*(int line)>& reason, int& lastPassed);
 
     std::unique_ptr<hostlink::QtServer> hook_;
     std::function<void()> actions_[8];

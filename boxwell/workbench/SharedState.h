@@ -50,6 +50,13 @@ inline std::vector<std::string> SelectedContentBoxNos;
 inline std::vector<std::string> SelectedLooseDocNos;
 inline std::vector<std::string> SelectedAttachedDocNos;
 
+// Entry 0 of a selected-number array, blank-padded or cut to `width`; blanks when it is empty.
+inline std::string FirstOf(const std::vector<std::string>& numbers, std::size_t width) {
+    std::string s = numbers.empty() ? std::string() : numbers.front().substr(0, width);
+    s.resize(width, ' ');
+    return s;
+}
+
 // The location text the disposition dialog held at its last OK or Cancel.
 inline std::string LastLocation;
 // 4 while a detail view is opened read-only from the main window; 0 after the archive action.

@@ -1,0 +1,194 @@
+// The main window's Select and Details, and the check of the first selected file folder that
+// presets the disposition dialog before an action shows it.
+#include <string>
+
+#include "disposition/ArchDlg.h"
+#include "disposition/Audit.h"
+#include "session/ErrorReport.h"
+#include "session/FormUtils.h"
+#include "session/TextUtils.h"
+#include "session/Vb_io.h"
+#include "session/modMain.h"
+#include "ui/ui.h"
+#include "workbench/Archiving.h"
+#include "workbench/Neighbours.h"
+#include "workbench/SharedState.h"
+
+namespace {
+
+using Vb_io::IoStatus;
+
+// DEPT and CODE reopened in the standard data set while it lives, and in the user's data set
+// again when it goes, also when the dialog shown meanwhile raises an error. No status is tested:
+// a table that does not open answers its callers' reads with their own failure.
+class StandardCodeTables {
+  public:
+    StandardCodeTables() { Reopen("data", "std"); }
+    ~StandardCodeTables() {
+        try {
+            Reopen(modMain::DatabaseDir, modMain::DbPrefix);
+        } catch (...) {
+        }
+    }
+    StandardCodeTables(const StandardCodeTables&) = delete;
+    StandardCodeTables& operator=(const StandardCodeTables&) = delete;
+
+  private:
+    static void Reopen(const std::string& directory, const std::string& prefix) {
+        Vb_io::vb_io_close(Tbl::DEPT);
+        Vb_io::vb_io_close(Tbl::CODE);
+        Vb_io::vb_io_setDirectory(modMain::DbHandle, directory, prefix);
+        Vb_io::vb_io_open(Tbl::DEPT, "");
+        Vb_io::vb_io_open(Tbl::CODE, "");
+    }
+};
+
+}  // namespace
+
+// ---- Select ----------------------------------------------------------------------------------------
+
+void Archiving::SelectBtn_Click() {
+    General::ShowBusy(*this);
+    try {
+        switch (modMain::ObjectKind) {
+            case ObjectKinds::Files:
+                contracts::Criteria().ShowFileSelect();
+                break;
+            case ObjectKinds::Boxes:
+            case ObjectKinds::OtherContent: {
+                contracts::CriteriaDialogs& criteria = contracts::Criteria();
+                StandardCodeTables standard;
+                criteria.ShowBoxSelect();
+                break;
+            }
+            case ObjectKinds::LooseDocuments:
+                contracts::Criteria().ShowDocSelect();
+                break;
+            default:  // attached documents are picked with their file folders
+                break;
+        }
+        modMain::UpdateArchivingButtons();
+    } catch (const std::exception&) {
+        General::HandleError("ARCHIVE", "SelectBtn_Click");
+    }
+    General::ShowReady(*this);
+}
+
+// ---- Details ---------------------------------------------------------------------------------------
+
+void Archiving::DetailsBtn_Click() {
+    if (List.ListIndex() < 0 || List.ListCount() == 0) {
+        ui::MsgBox("No entry is selected", ui::vbOKOnly, General::AppTitle);
+        return;
+    }
+    if (List.SelCount() != 1) return;
+    int selected = 0;
+    while (!List.Selected(selected))
+        ++selected;
+    modMain::SelectedContentBoxNos = {List.List(selected).substr(0, 20)};
+    modMain::ViewOrigin = 4;
+    // The view shows the line the user selected, which need not be the one with the focus.
+    List.SetListIndex(selected);
+    DisplayDetailsForm();
+}
+
+void Archiving::DisplayDetailsForm() {
+    try {
+        const int16_t kind = modMain::ObjectKind;
+        const int current = List.ListIndex();
+        std::string number, part;
+        int table = 0;
+        int16_t key = 0;
+        switch (kind) {
+            case ObjectKinds::Files:
+                GetCurrentFilePart(number, part);
+                Vb_io::SetField(Fld::FILE_FileNo, number);
+                Vb_io::SetField(Fld::FILE_PartNo, part);
+                Vb_io::vb_io_open(Tbl::FILE, "");
+                table = Tbl::FILE;
+                break;
+            case ObjectKinds::Boxes:
+            case ObjectKinds::OtherContent:
+                GetItemBoxNo(number, current);
+                if (kind == ObjectKinds::OtherContent) PresetOtherContBox(current);
+                Vb_io::SetField(Fld::BOX_BoxNo, number);
+                table = Tbl::BOX;
+                break;
+            case ObjectKinds::LooseDocuments:
+            case ObjectKinds::AttachedDocuments:
+                GetCurrentRegNo(number);
+                Vb_io::SetField(Fld::DOCS_RegNo, number);
+                table = Tbl::DOCS;
+                key = 2;
+                break;
+            default:
+                return;
+        }
+        Vb_io::vb_io_read(table, key, 0);
+        if (IoStatus != Vb_io::Ok) {
+            General::SetScreenPointer(ui::vbDefault);
+            if (IoStatus == Vb_io::NotFound) ui::MsgBox("Record not found", ui::vbOKOnly, General::AppTitle);
+            return;
+        }
+        switch (kind) {
+            case ObjectKinds::Files:
+                Audit::AuditTrailEvent("4V", "");
+                contracts::Views().ShowFileDetails();
+                break;
+            case ObjectKinds::Boxes:
+                Audit::AuditTrailEvent("4Z", "");
+                contracts::Views().ShowBoxDetails();
+                break;
+            case ObjectKinds::LooseDocuments:
+                Audit::AuditTrailEvent("4X", "");
+                contracts::Views().ShowDocumentDetails(false);
+                break;
+            case ObjectKinds::AttachedDocuments:
+                Audit::AuditTrailEvent("4W", "");
+                contracts::Views().ShowDocumentDetails(true);
+                break;
+            default:
+                Audit::AuditTrailEvent("4Y", "");
+                contracts::Disposition().ShowOtherContentReadOnly(number);
+                break;
+        }
+    } catch (const std::exception&) {
+        General::SetScreenPointer(ui::vbDefault);
+        General::HandleError("ARCHIVE", "DisplayDetailsForm");
+    }
+}
+
+// ---- The record check ------------------------------------------------------------------------------
+
+bool Archiving::FileExists() {
+    General::SetScreenPointer(ui::vbHourglass);
+    const std::string file = modMain::FirstOf(modMain::SelectedFileNos, 20);
+    const std::string part = modMain::FirstOf(modMain::SelectedPartNos, 4);
+    bool found = true;
+    try {
+        // Four blanks are the part of a file folder that has no parts: it is read like any other.
+        if (!General::IsEmptyOrNul(file)) {
+            Vb_io::SetField(Fld::FILE_FileNo, file);
+            Vb_io::SetField(Fld::FILE_PartNo, part);
+            Vb_io::vb_io_open(Tbl::FILE, "");
+            Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+            found = IoStatus == Vb_io::Ok;
+            if (found) {
+                ArchDlg& d = ui::The<ArchDlg>();
+                d.PresetNumber(file, part);
+                d.LocCombo.SetText(Vb_io::GetText(Fld::FILE_LocationCode));
+            }
+        }
+    } catch (const std::exception&) {
+        found = false;
+    }
+    General::SetScreenPointer(ui::vbDefault);
+    if (found) return true;
+    if (IoStatus == Vb_io::NotFound) {
+        ui::MsgBox("File not found" + file, ui::vbInformation, General::AppTitle);
+        ui::The<ArchDlg>().PresetNumber("", "");
+    } else {
+        ui::MsgBox("Error during FileExists - " + std::to_string(IoStatus), ui::vbOKOnly, General::AppTitle);
+    }
+    return false;
+}

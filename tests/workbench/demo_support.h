@@ -1,0 +1,85 @@
+// The demo records office for tests: its database built in a scratch folder, a session signed on
+// as the demo user, and the program started on it (modMain::Main), so the main window shows the
+// demo user's picking list.
+//
+//   ui::test::TestUi ui;            // first: the start-up shows the window
+//   demo_support::DemoOffice office;
+//   Archiving& w = office.Window();
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DemoDatabase.h"
+#include "DemoSite.h"
+#include "recordio/settings.h"
+#include "session/modMain.h"
+#include "sharedvalues/sharedvalues.h"
+#include "ui/ui.h"
+#include "workbench/Archiving.h"
+
+namespace demo_support {
+
+class DemoOffice {
+  public:
+    DemoOffice() {
+        folder_ = (std::filesystem::temp_directory_path() / "demooffice-XXXXXX").string();
+        if (::mkdtemp(folder_.data()) == nullptr) {
+            ADD_FAILURE() << "no scratch folder";
+            return;
+        }
+        demodata::Summary summary;
+        std::string error;
+        if (!demodata::BuildDatabase(folder_ + "/boxwell.db", {}, summary, error)) {
+            ADD_FAILURE() << error;
+            return;
+        }
+        recordio::InstallationSettings s = recordio::Settings();
+        s.traceFile = folder_ + "/trace";
+        recordio::SetSettings(s);
+
+        if (sharedvalues::CreateSession(folder_, session_) != sharedvalues::kOk) {
+            ADD_FAILURE() << "no session";
+            return;
+        }
+        ::setenv(sharedvalues::kSessionVariable, session_.c_str(), 1);
+        const sharedvalues::Store store(session_);
+        for (const auto& [name, value] :
+             std::vector<std::pair<const char*, std::string>>{{"USER_ID", demodata::kUserId},
+                                                              {"USER_PASSWORD", "*"},
+                                                              {"USER_SLEVEL", demodata::kSecurityLevel},
+                                                              {"USER_AONO", demodata::kActionOfficer},
+                                                              {"DATABASEDIR", demodata::kDatabaseDir},
+                                                              {"DB_PREFIX", demodata::kDbPrefix},
+                                                              {"DATABASENAME", demodata::kDatabaseName}})
+            store.Write(name, value);
+        modMain::Main();
+        started_ = modMain::IsIdle;
+        EXPECT_TRUE(started_) << "the demo user could not start the program";
+    }
+    ~DemoOffice() {
+        if (started_) modMain::TerminateModule();
+        ::unsetenv(sharedvalues::kSessionVariable);
+        if (!session_.empty()) sharedvalues::RemoveSession(session_);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    DemoOffice(const DemoOffice&) = delete;
+    DemoOffice& operator=(const DemoOffice&) = delete;
+
+    bool Started() const { return started_; }
+    Archiving& Window() { return ui::The<Archiving>(); }
+    const std::string& Folder() const { return folder_; }
+
+  private:
+    std::string folder_;
+    std::string session_;
+    bool started_ = false;
+};
+
+}  // namespace demo_support
