@@ -75,13 +75,15 @@ void ArchDlg::Design() {
     Box_button.Move(4680, 1200, 375, 315);
     Box_button.SetCaption("...");
 
-    Ok.Move(6780, 30, 1215, 375);
+    // Buttons sized to fit the smallest layout (close, 8050 x 1900 outside) with the clear
+    // button at top 1200.
+    Ok.Move(6780, 30, 1095, 315);
     Ok.SetCaption("&OK");
     Ok.SetDefault(true);
-    Cancel.Move(6780, 480, 1215, 375);
+    Cancel.Move(6780, 480, 1095, 315);
     Cancel.SetCaption("&Cancel");
     Cancel.SetCancel(true);
-    ClearButton.Move(6780, 1200, 1215, 375);
+    ClearButton.Move(6780, 1200, 1095, 315);
     ClearButton.SetCaption("Clea&r");
 
     ArchMsg.Move(0, 0, 8070, 1365);

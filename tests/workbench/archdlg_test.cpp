@@ -49,3 +49,239 @@ TEST(ArchDlgForm, LoadsHiddenWithTheMainWindowInItsDesignState) {
 }
 
 }  // namespace
+
+// ---- Layouts and presets -------------------------------------------------------------------------
+
+#include <cstdlib>
+
+#include "session/FormUtils.h"
+#include "workbench/archdlg_support.h"
+#include "workbench/window_support.h"
+
+namespace {
+
+using archdlg_support::Clipped;
+using archdlg_support::Disagreements;
+using archdlg_support::Rows;
+using window_support::Pad;
+using Texts = std::vector<std::string>;
+
+using Layout = void (*)(ArchDlg&);
+
+class ArchDlgLayout : public window_support::WindowTest {
+  protected:
+    // The dialog in its design state.
+    ArchDlg& Fresh() {
+        ArchDlg& d = ui::The<ArchDlg>();
+        d.Unload();
+        d.Load();
+        return d;
+    }
+    static void LayOut(ArchDlg& d, Layout layout, int16_t operation) {
+        modMain::OperationCode = operation;
+        layout(d);
+    }
+    static std::string Size(ArchDlg& d) {
+        return archdlg_support::Number(d.Width()) + "x" + archdlg_support::Number(d.Height());
+    }
+    // Saves a picture of the dialog when BOXWELL_SCREENSHOT_DIR names a folder (by hand).
+    static void Shoot(ArchDlg& d, const std::string& name) {
+        if (const char* dir = std::getenv("BOXWELL_SCREENSHOT_DIR"))
+            ui::test::SaveScreenshot(d, std::string(dir) + "/archdlg-" + name + ".png");
+    }
+};
+
+TEST_F(ArchDlgLayout, EachLayoutShowsTheRowsCaptionAndSizeOfItsAction) {
+    const Layout files = Archiving::SetupArchDlgForFiles, loose = Archiving::SetupArchDlgForLooseDocs,
+                 attached = Archiving::SetupArchDlgForAttachedDocs, boxes = Archiving::SetupArchDlgForBoxes;
+    struct Case {
+        const char* name;
+        Layout layout;
+        int16_t operation;
+        std::string caption, label1, rows, size;
+    } cases[] = {
+        {"files-close", files, 4, "Close File", "File/Part no", "number part file... date clear", "8050x1900"},
+        {"files-intermediate", files, 5, "Move File to Intermediate storage", "File/Part no",
+         "number part file... date location box@1200 clear", "8190x1965"},
+        {"files-archive", files, 6, "Move File to Archive Storage", "File/Part no",
+         "number part file... date location box@1200 clear", "8190x1965"},
+        {"files-destroy", files, 7, "File Destruction", "File/Part no", "number part file... date clear",
+         "8190x1965"},
+        {"files-review", files, 8, "Close File", "File/Part no", "number part file... date review clear",
+         "8190x1965"},
+        {"loose-intermediate", loose, 5, "Move document to intermediate storage", "Reg No.",
+         "number doc... date location box@1200 clear", "8190x1965"},
+        {"loose-archive", loose, 6, "Move loose document to Archive Storage", "Reg No.",
+         "number doc... date location box@1200 clear", "8190x1965"},
+        {"loose-destroy", loose, 7, "Loose Document Destruction", "Reg No.", "number doc... date clear",
+         "8190x1965"},
+        {"loose-review", loose, 8, "Close File", "Reg No.", "number doc... date review clear", "8190x1965"},
+        // Close is an action on file folders: the document layouts leave what it would set.
+        {"loose-close", loose, 4, "Close File", "Reg No.", "number doc... date location box@1200 clear",
+         "8160x2055"},
+        {"attached-intermediate", attached, 5, "Move document to intermediate storage", "Reg No.",
+         "number doc... date location box@1200 clear", "8190x1965"},
+        {"attached-archive", attached, 6, "Move attached document to Archive Storage", "Reg No.",
+         "number doc... date location box@1200 clear", "8190x1965"},
+        {"attached-destroy", attached, 7, "Attached Document Destruction", "Reg No.", "number doc... date clear",
+         "8190x1965"},
+        {"attached-review", attached, 8, "Close File", "Reg No.", "number doc... date review clear",
+         "8190x1965"},
+        {"boxes-archive", boxes, 6, "Move Box to Archive Storage", "File/Part No:", "date box@120 clear",
+         "8160x2055"},
+        {"boxes-destroy", boxes, 7, "Box Destruction", "File/Part No:", "date box@120 clear", "8160x2055"},
+        {"boxes-review", boxes, 8, "Close File", "File/Part No:", "date review box@120 clear", "8160x2055"},
+        // The box move has a dialog of its own: the boxes layout only hides the number row.
+        {"boxes-intermediate", boxes, 5, "Close File", "File/Part No:", "file... date location box@1200 clear",
+         "8160x2055"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArchDlg& d = Fresh();
+        LayOut(d, c.layout, c.operation);
+        EXPECT_EQ(d.Caption(), c.caption);
+        EXPECT_EQ(d.Label1.Caption(), c.label1);
+        EXPECT_EQ(Rows(d), c.rows);
+        EXPECT_EQ(Size(d), c.size);
+        EXPECT_EQ(d.EffectiveDate.Text(), "05/03/2024");  // today
+        EXPECT_EQ(Disagreements(d), Texts{});
+        EXPECT_EQ(Clipped(d), Texts{});
+        if (c.layout != boxes) {
+            EXPECT_EQ(d.Label1.Top(), 120);
+        }
+        EXPECT_FALSE(d.dtNextReviewDate.Enabled() && c.layout != attached);
+        Shoot(d, c.name);
+    }
+}
+
+TEST_F(ArchDlgLayout, TheDialogCarriesWhatALayoutDoesNotSetIntoTheNextAction) {
+    ArchDlg& d = Fresh();
+    // Close after an archive: the close size, the location, next-review and box rows hidden.
+    LayOut(d, Archiving::SetupArchDlgForFiles, 6);
+    LayOut(d, Archiving::SetupArchDlgForFiles, 4);
+    EXPECT_EQ(Rows(d), "number part file... date clear");
+    EXPECT_EQ(Size(d), "8050x1900");
+    EXPECT_TRUE(d.Ok.Visible() && d.Cancel.Visible());
+    EXPECT_EQ(Clipped(d), Texts{});
+    Shoot(d, "close-after-archive");
+
+    // Boxes right after: the box row at the top, the close size kept.
+    LayOut(d, Archiving::SetupArchDlgForBoxes, 6);
+    EXPECT_EQ(Rows(d), "date box@120 clear");
+    EXPECT_EQ(Size(d), "8050x1900");
+    EXPECT_EQ(Clipped(d), Texts{});
+    Shoot(d, "boxes-after-close");
+    Archiving::RestoreArchDlgBoxRow(d);
+    EXPECT_EQ(d.Label2.Top(), 1200);
+    EXPECT_EQ(d.Box_button.Top(), 1200);
+    EXPECT_EQ(Disagreements(d), Texts{});
+
+    // The review leaves the caption of the action before it; only the intermediate storage puts
+    // OK and Cancel back at their place.
+    LayOut(d, Archiving::SetupArchDlgForLooseDocs, 7);
+    d.Ok.SetLeft(100);
+    d.Cancel.SetLeft(100);
+    LayOut(d, Archiving::SetupArchDlgForLooseDocs, 8);
+    EXPECT_EQ(d.Caption(), "Loose Document Destruction");
+    EXPECT_EQ(d.Ok.Left(), 100);
+    LayOut(d, Archiving::SetupArchDlgForAttachedDocs, 5);
+    EXPECT_EQ(d.Ok.Left(), 6780);
+    EXPECT_EQ(d.Cancel.Left(), 6780);
+
+    // The attached documents' review shows the next review date and leaves its enabled state.
+    d.dtNextReviewDate.SetEnabled(true);
+    LayOut(d, Archiving::SetupArchDlgForAttachedDocs, 8);
+    EXPECT_TRUE(d.dtNextReviewDate.Visible());
+    EXPECT_TRUE(d.dtNextReviewDate.Enabled());
+    LayOut(d, Archiving::SetupArchDlgForFiles, 8);
+    EXPECT_FALSE(d.dtNextReviewDate.Enabled());
+    LayOut(d, Archiving::SetupArchDlgForAttachedDocs, 8);
+    EXPECT_TRUE(d.dtNextReviewDate.Visible());
+    EXPECT_FALSE(d.dtNextReviewDate.Enabled());
+    // An action the layout has no rule for leaves the rows and the size.
+    LayOut(d, Archiving::SetupArchDlgForAttachedDocs, 4);
+    EXPECT_EQ(Rows(d), "number doc... date review clear");
+}
+
+TEST_F(ArchDlgLayout, TheBoxPresetTakesTheBoxOfTheFileOrDocumentElseThePublishedOne) {
+    AddContent("B-FILE", "F1", "0001");
+    AddContent("B-LOOSE", "", "", "D1");
+    AddContent("B-ATTACHED", "", "", "A1");
+    fx().Add(Tbl::BXCT, {{Fld::BXCT_BoxNo, "B-OTHERDB"},
+                         {Fld::BXCT_FileNo, "F2"},
+                         {Fld::BXCT_PartNo, "0001"},
+                         {Fld::BXCT_DatabaseName, "DB2"}});
+    Archiving& w = Window();
+    ArchDlg& d = ui::The<ArchDlg>();
+    struct Case {
+        int16_t kind;
+        std::string number, published, box;  // published "": nothing published
+    } cases[] = {
+        {ObjectKinds::Files, "F1", "", Pad("B-FILE", 20)},
+        {ObjectKinds::Files, "F2", "B-PUBLISHED", Pad("B-PUBLISHED", 20)},  // another database's box
+        {ObjectKinds::Files, "F2", "", ""},  // nothing: emptied, not the last action's box
+        {ObjectKinds::LooseDocuments, "D1", "B-PUBLISHED", Pad("B-LOOSE", 20)},
+        {ObjectKinds::LooseDocuments, "D2", "B-PUBLISHED", Pad("B-PUBLISHED", 20)},
+        {ObjectKinds::LooseDocuments, "D2", "", ""},
+        {ObjectKinds::AttachedDocuments, "A1", "", Pad("B-ATTACHED", 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number + " published " + c.published);
+        Withdraw(SharedKey::DefaultBoxNo);
+        if (!c.published.empty()) Publish(SharedKey::DefaultBoxNo, c.published);
+        modMain::ObjectKind = c.kind;
+        // The loose and attached arrays both hold a number: the kind decides, not the option.
+        w.OptLD.SetValue(c.kind != ObjectKinds::LooseDocuments);
+        modMain::SelectedFileNos = {c.number};
+        modMain::SelectedPartNos = {"0001"};
+        modMain::SelectedLooseDocNos = {c.kind == ObjectKinds::LooseDocuments ? c.number : "D9"};
+        modMain::SelectedAttachedDocNos = {c.kind == ObjectKinds::AttachedDocuments ? c.number : "A9"};
+        d.BoxNumber.SetText("LAST ACTION'S BOX");
+        EXPECT_TRUE(c.kind == ObjectKinds::Files ? Archiving::PresetBoxForFile() : Archiving::PresetBoxForDocument());
+        EXPECT_EQ(d.BoxNumber.Text(), c.box);
+    }
+}
+
+TEST_F(ArchDlgLayout, TheOtherContentPresetTakesTheLinesBoxAndPublishesIt) {
+    AddBox("B1", "");
+    AddBox("B2", "");
+    Archiving& w = Window();
+    ui::test::Click(w.OptOC);
+    EXPECT_TRUE(w.PresetOtherContBox(1));
+    EXPECT_EQ(dialogs.otherContentBox, Pad("B2", 20));
+    EXPECT_EQ(dialogs.published, 1);
+    EXPECT_EQ(SharedText(SharedKey::DefaultBoxNo), Pad("B2", 20));
+
+    // No current line: the published box, or nothing; nothing is published.
+    w.List.SetListIndex(-1);
+    EXPECT_TRUE(w.PresetOtherContBox(1));
+    EXPECT_EQ(dialogs.otherContentBox, Pad("B2", 20));
+    Withdraw(SharedKey::DefaultBoxNo);
+    EXPECT_TRUE(w.PresetOtherContBox(1));
+    EXPECT_EQ(dialogs.otherContentBox, "");
+    EXPECT_EQ(dialogs.published, 1);
+}
+
+TEST_F(ArchDlgLayout, PresetsPutTheNumberBeforeThePartAndAreNeverTakenForAScan) {
+    ArchDlg& d = ui::The<ArchDlg>();
+    // As the dialog's own change handler does: a number change empties the part, and a text with
+    // the scan suffix is a scan unless it is a preset.
+    Texts scans;
+    d.EFileNr.Change = [&] {
+        d.EPartNr.SetText("");
+        if (d.EFileNr.Text().find("[%]") != std::string::npos && !d.Presetting()) scans.push_back(d.EFileNr.Text());
+    };
+    d.BoxNumber.Change = [&] {
+        if (d.BoxNumber.Text().find("[%]") != std::string::npos && !d.Presetting()) scans.push_back(d.BoxNumber.Text());
+    };
+    d.PresetNumber("AB[%]", "0002");
+    d.PresetBox("BOX[%]");
+    EXPECT_EQ(d.EFileNr.Text(), "AB[%]");
+    EXPECT_EQ(d.EPartNr.Text(), "0002");
+    EXPECT_EQ(scans, Texts{});
+    EXPECT_FALSE(d.Presetting());
+    d.EFileNr.SetText("CD[%]");  // typed or scanned
+    EXPECT_EQ(scans, Texts{"CD[%]"});
+}
+
+}  // namespace

@@ -50,7 +50,7 @@ class FakeDialogs : public contracts::DispositionDialogs {
     void SetOtherContentBoxNumber(const std::string& boxNo) override { otherContentBox = boxNo; }
     void PublishOtherContBoxNo() override {
         ++published;
-        sharedvalues::ipc_write(SharedKey::DefaultBoxNo, Pad(otherContentBox, 20).c_str(), 20);
+        sharedvalues::ipc_write(SharedKey::DefaultBoxNo, Pad(otherContentBox, 20), 20);
     }
 };
 
@@ -168,6 +168,14 @@ class WindowTest : public testing_support::SessionTest {
         for (const auto& box : ui.MsgBoxes())
             out.push_back(box.text);
         return out;
+    }
+    static void Publish(const char* key, const std::string& value) {
+        sharedvalues::ipc_write(key, value, static_cast<int16_t>(value.size()));
+    }
+    static void Withdraw(const char* key) {
+        char buffer[256];
+        int16_t length = 0;
+        sharedvalues::ipc_extract(key, buffer, length);
     }
     std::string SharedText(const char* key) {
         std::string value;
