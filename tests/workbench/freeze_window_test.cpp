@@ -1,0 +1,104 @@
+// Freeze and unfreeze through the main window's buttons on the embedded database: the main list
+// shows each change of code.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "workbench/frmFrzReason.h"
+#include "workbench/window_support.h"
+
+namespace {
+
+using window_support::Pad;
+using Texts = std::vector<std::string>;
+
+class FreezeWindow : public window_support::WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        // No stored password from a settings file outside the test.
+        ::setenv("BOXWELL_SETTINGS", (Folder() + "/no-settings.ini").c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("BOXWELL_SETTINGS");
+        WindowTest::TearDown();
+    }
+    void AddFolder(const std::string& fileNo, int internalNo, const std::string& code) {
+        fx().Add(Tbl::FILE, {{Fld::FILE_FileNo, fileNo},
+                             {Fld::FILE_PartNo, "0001"},
+                             {Fld::FILE_Field84, internalNo},
+                             {Fld::FILE_Disposition, code},
+                             {Fld::FILE_Disposition2, code},
+                             {Fld::FILE_Disposition3, code},
+                             {Fld::FILE_LocationCode, "LOC1"}});
+        Pick("F", fileNo, "0001");
+    }
+    // The code the record store now holds for a file, in all three of its fields.
+    void SetCode(const std::string& fileNo, const std::string& code) {
+        Vb_io::SetField(Fld::FILE_FileNo, fileNo);
+        Vb_io::SetField(Fld::FILE_PartNo, "0001");
+        Vb_io::vb_io_read(Tbl::FILE, 0, 1);
+        ASSERT_EQ(Vb_io::IoStatus, 0);
+        for (Fld::FieldId f : {Fld::FILE_Disposition, Fld::FILE_Disposition2, Fld::FILE_Disposition3})
+            Vb_io::SetField(f, code);
+        Vb_io::vb_io_rewrite(Tbl::FILE);
+        ASSERT_EQ(Vb_io::IoStatus, 0);
+        Vb_io::vb_io_unlock(Tbl::FILE);
+    }
+    static std::string Line(const std::string& fileNo, const std::string& code) {
+        return Pad(fileNo, 20) + "\t0001\t" + code + "\tLOC1\t" + std::string(20, ' ');
+    }
+    static Texts Lines(Archiving& w) {
+        Texts out;
+        for (int i = 0; i < w.List.ListCount(); ++i)
+            out.push_back(w.List.List(i) + (w.List.Selected(i) ? " [selected]" : ""));
+        return out;
+    }
+    // Selects the first line and presses the button, giving `reason` in the reason dialog.
+    void Press(Archiving& w, ui::CommandButton& button, const std::string& reason) {
+        Select(w, {0}, 0);
+        ui.OnModal<frmFrzReason>([reason](frmFrzReason& f) {
+            f.frzReason.SetText(reason);
+            ui::test::Click(f.Ok);
+        });
+        ui::test::Click(button);
+    }
+};
+
+TEST_F(FreezeWindow, FreezeUnfreezeFreezeAgainAndUnfreezeShowInTheMainList) {
+    AddFolder("F1", 17, "003");
+    AddFolder("F2", 18, "001");
+    Archiving& w = Window();
+    EXPECT_EQ(Lines(w), (Texts{Line("F1", "003") + " [selected]", Line("F2", "001")}));
+
+    Press(w, w.freezeBtn, "water damage");
+    EXPECT_EQ(Lines(w), (Texts{Line("F1", "007") + " [selected]", Line("F2", "001")}));
+    EXPECT_TRUE(w.OptF.Value());
+    EXPECT_TRUE(w.freezeBtn.Enabled() && w.unfreezeBtn.Enabled() && w.DetailsBtn.Enabled());
+
+    Press(w, w.unfreezeBtn, "dried");
+    EXPECT_EQ(Lines(w), (Texts{Line("F1", "003") + " [selected]", Line("F2", "001")}));
+
+    // Another change of code in between: the second freeze keeps it, and the unfreeze after it
+    // gives it back.
+    SetCode("F1", "002");
+    ui::test::Click(w.OptB);
+    ui::test::Click(w.OptF);
+    EXPECT_EQ(Lines(w)[0], Line("F1", "002") + " [selected]");
+    Press(w, w.freezeBtn, "audit hold");
+    EXPECT_EQ(Lines(w), (Texts{Line("F1", "007") + " [selected]", Line("F2", "001")}));
+    Press(w, w.unfreezeBtn, "released");
+    EXPECT_EQ(Lines(w), (Texts{Line("F1", "002") + " [selected]", Line("F2", "001")}));
+    EXPECT_TRUE(ui.MsgBoxes().empty());
+
+    // The main list's own check: a frozen line takes no freeze.
+    Press(w, w.freezeBtn, "again");
+    ui.AnswerMsgBox(ui::vbOK, "The selected item is frozen and cannot be changed.");
+    Select(w, {0}, 0);
+    ui::test::Click(w.freezeBtn);
+    EXPECT_EQ(Lines(w), (Texts{Line("F1", "007"), Line("F2", "001")}));
+}
+
+}  // namespace
