@@ -40,8 +40,8 @@ const ActionLayout kActionLayouts[] = {
     {Operations::Close, false, false, false, "Close File", nullptr, nullptr, 8050, 1900},
     {Operations::Intermediate, true, true, true, "Move File to Intermediate storage",
      "Move document to intermediate storage", "Move document to intermediate storage", 8190, 1965},
-    {Operations::Archive, true, true, true, "Move File to Archive Storage", "Move loose document to Archive Storage",
-     "Move attached document to Archive Storage", 8190, 1965},
+    {Operations::Archive, true, true, true, "Move File to Archive Storage",
+     "Move loose document to Archive Storage", "Move attached document to Archive Storage", 8190, 1965},
     {Operations::Destroy, true, false, false, "File Destruction", "Loose Document Destruction",
      "Attached Document Destruction", 8190, 1965},
     {Operations::Review, true, false, false, nullptr, nullptr, nullptr, 8190, 1965},
@@ -125,8 +125,10 @@ void LayOutNumberKind(ArchDlg& d, int16_t kind) {
     }
     d.SetWidth(layout->width);
     d.SetHeight(layout->height);
-    if (layout->operation == Operations::Review) ShowNextReviewRow(d, true);
-    else if (attached) ShowNextReviewRow(d, false);
+    if (layout->operation == Operations::Review)
+        ShowNextReviewRow(d, true);
+    else if (attached)
+        ShowNextReviewRow(d, false);
 }
 
 // The default box number another module published, 20 characters; false when there is none.
@@ -184,8 +186,8 @@ void Archiving::RestoreArchDlgBoxRow(ArchDlg& form) {
 
 bool Archiving::PresetBoxForFile() {
     std::string box;
-    General::GetFilePartBoxNo(modMain::FirstOf(modMain::SelectedFileNos, 20), modMain::FirstOf(modMain::SelectedPartNos, 4), box,
-                              modMain::DatabaseName);
+    General::GetFilePartBoxNo(modMain::FirstOf(modMain::SelectedFileNos, 20),
+                              modMain::FirstOf(modMain::SelectedPartNos, 4), box, modMain::DatabaseName);
     PresetBoxField(box);
     return true;
 }
@@ -194,8 +196,9 @@ bool Archiving::PresetBoxForDocument() {
     // Each step goes on when the one before it failed.
     std::string box;
     try {
-        const auto& numbers = modMain::ObjectKind == ObjectKinds::LooseDocuments ? modMain::SelectedLooseDocNos
-                                                                                 : modMain::SelectedAttachedDocNos;
+        const auto& numbers = modMain::ObjectKind == ObjectKinds::LooseDocuments
+                                  ? modMain::SelectedLooseDocNos
+                                  : modMain::SelectedAttachedDocNos;
         General::GetDocumentBoxNo(modMain::FirstOf(numbers, 10), box, modMain::DatabaseName);
     } catch (const std::exception&) {
         box.clear();

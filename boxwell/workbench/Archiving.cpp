@@ -303,7 +303,9 @@ bool Archiving::ValidateSelection(const std::string& code) {
     int lastPassed = -1;
     if (General::SameText(code, "unfreeze")) {
         return DropSelected(
-            [this](int i) { return GetItemDisposition(i) != "007" ? "The selected item is not frozen." : nullptr; },
+            [this](int i) {
+                return GetItemDisposition(i) != "007" ? "The selected item is not frozen." : nullptr;
+            },
             lastPassed);
     }
     const bool change = code == "002" || code == "003" || code == "004" || code == "005";

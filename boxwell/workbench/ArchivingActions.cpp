@@ -25,31 +25,33 @@ using Action = Archiving::Action;
 // What an action is, whatever the kind.
 struct ButtonRule {
     Action action;
-    bool review;        // the review check, no stop rules, its own caption and date label
-    const char* check;  // the disposition code ValidateSelection checks (not for the review)
+    bool review;         // the review check, no stop rules, its own caption and date label
+    const char* check;   // the disposition code ValidateSelection checks (not for the review)
     int16_t operation;
     const char* target;  // modMain::TargetDisposition; nullptr leaves it
     const char* status;  // modMain::TargetStatusWord; nullptr leaves it
     bool listClickAfter;
     // A run-time error: a message box of this text, immediately followed by the error's
-    // description, with this style; nullptr: the error reporter.
+    // description, in this style; nullptr: the error reporter, as ("ARCHIVE", "IntStoBtn_Click").
     const char* errorText;
     int errorStyle;
-    const char* procedure;
 };
 
+// clang-format off
 const ButtonRule kButtons[] = {
-    {Action::Close, false, "002", Operations::Close, "002", "", true,
-     "Vurazeviv, Archiving, CloseFileBtn_Click, Error : ", ui::vbOKOnly, "CloseFileBtn_Click"},
-    {Action::Intermediate, false, "004", Operations::Intermediate, "004", "", false, nullptr, 0,
-     "IntStoBtn_Click"},
-    {Action::Archive, false, "003", Operations::Archive, "003", "ARCHIVED", false,
-     "Vurazeviv, Archiving, Archivebtn_Click, Error :", ui::vbCritical, "ArchiveBtn_Click"},
-    {Action::Destroy, false, "005", Operations::Destroy, "005", "DESTROYED", false,
-     "Vurazeviv, Archive, DestroyBtn_click, Error:", ui::vbCritical, "DestroyBtn_Click"},
-    {Action::Review, true, nullptr, Operations::Review, nullptr, nullptr, false,
-     "Vurazeviv, Archive, cmdReview_click, Error:", ui::vbCritical, "cmdVRReview_Click"},
+    // action              review check  operation                 target status       List_Click
+    {Action::Close,        false, "002",  Operations::Close,        "002", "",          true,
+     "Vurazeviv, Archiving, CloseFileBtn_Click, Error : ", ui::vbOKOnly},
+    {Action::Intermediate, false, "004",  Operations::Intermediate, "004", "",          false,
+     nullptr, 0},
+    {Action::Archive,      false, "003",  Operations::Archive,      "003", "ARCHIVED",  false,
+     "Vurazeviv, Archiving, Archivebtn_Click, Error :", ui::vbCritical},
+    {Action::Destroy,      false, "005",  Operations::Destroy,      "005", "DESTROYED", false,
+     "Vurazeviv, Archive, DestroyBtn_click, Error:", ui::vbCritical},
+    {Action::Review,       true,  nullptr, Operations::Review,      nullptr, nullptr,   false,
+     "Vurazeviv, Archive, cmdReview_click, Error:", ui::vbCritical},
 };
+// clang-format on
 
 // The dialog an action opens for a kind, with the disposition dialog's layout.
 enum class Dialog { Files, LooseDocuments, AttachedDocuments, Boxes, BoxMove, OtherContent };
@@ -60,48 +62,40 @@ struct Route {
     Action action;
     int16_t kind;
     Dialog dialog;
-    Preset preset = Preset::None;
-    bool trimmed = false;        // the one number and part without trailing blanks
-    bool lastLocation = false;   // after the layout the location shows modMain::LastLocation
-    bool restoreBefore = false;  // the box row back at its place before the layout
-    bool restoreAfter = false;   // ... after the dialog
+    Preset preset;
+    bool trimmed;        // the one number and part without trailing blanks
+    bool lastLocation;   // after the layout the location shows modMain::LastLocation
+    bool restoreBefore;  // the box row back at its place before the layout
+    bool restoreAfter;   // ... after the dialog
 };
 
+// clang-format off
 const Route kRoutes[] = {
-    {.action = Action::Close, .kind = ObjectKinds::Files, .dialog = Dialog::Files,
-     .preset = Preset::FileCheckAndBox},
-    {.action = Action::Intermediate, .kind = ObjectKinds::Files, .dialog = Dialog::Files,
-     .preset = Preset::FileCheckAndBox, .trimmed = true},
-    {.action = Action::Archive, .kind = ObjectKinds::Files, .dialog = Dialog::Files,
-     .preset = Preset::FileCheckAndBox},
-    {.action = Action::Destroy, .kind = ObjectKinds::Files, .dialog = Dialog::Files,
-     .preset = Preset::FileCheck, .restoreAfter = true},
-    {.action = Action::Review, .kind = ObjectKinds::Files, .dialog = Dialog::Files,
-     .preset = Preset::FileCheck},
+    // action              kind                            dialog                     preset                   trimmed lastLocation restoreBefore/After
+    {Action::Close,        ObjectKinds::Files,             Dialog::Files,             Preset::FileCheckAndBox, false, false, false, false},
+    {Action::Intermediate, ObjectKinds::Files,             Dialog::Files,             Preset::FileCheckAndBox, true,  false, false, false},
+    {Action::Archive,      ObjectKinds::Files,             Dialog::Files,             Preset::FileCheckAndBox, false, false, false, false},
+    {Action::Destroy,      ObjectKinds::Files,             Dialog::Files,             Preset::FileCheck,       false, false, false, true},
+    {Action::Review,       ObjectKinds::Files,             Dialog::Files,             Preset::FileCheck,       false, false, false, false},
 
-    {.action = Action::Intermediate, .kind = ObjectKinds::Boxes, .dialog = Dialog::BoxMove},
-    {.action = Action::Archive, .kind = ObjectKinds::Boxes, .dialog = Dialog::Boxes},
-    {.action = Action::Destroy, .kind = ObjectKinds::Boxes, .dialog = Dialog::Boxes, .restoreAfter = true},
-    {.action = Action::Review, .kind = ObjectKinds::Boxes, .dialog = Dialog::Boxes, .restoreBefore = true},
+    {Action::Intermediate, ObjectKinds::Boxes,             Dialog::BoxMove,           Preset::None,            false, false, false, false},
+    {Action::Archive,      ObjectKinds::Boxes,             Dialog::Boxes,             Preset::None,            false, false, false, false},
+    {Action::Destroy,      ObjectKinds::Boxes,             Dialog::Boxes,             Preset::None,            false, false, false, true},
+    {Action::Review,       ObjectKinds::Boxes,             Dialog::Boxes,             Preset::None,            false, false, true,  false},
 
-    {.action = Action::Intermediate, .kind = ObjectKinds::LooseDocuments, .dialog = Dialog::LooseDocuments,
-     .lastLocation = true},
-    {.action = Action::Archive, .kind = ObjectKinds::LooseDocuments, .dialog = Dialog::LooseDocuments,
-     .preset = Preset::DocumentBox},
-    {.action = Action::Destroy, .kind = ObjectKinds::LooseDocuments, .dialog = Dialog::LooseDocuments,
-     .restoreAfter = true},
-    {.action = Action::Review, .kind = ObjectKinds::LooseDocuments, .dialog = Dialog::LooseDocuments},
+    {Action::Intermediate, ObjectKinds::LooseDocuments,    Dialog::LooseDocuments,    Preset::None,            false, true,  false, false},
+    {Action::Archive,      ObjectKinds::LooseDocuments,    Dialog::LooseDocuments,    Preset::DocumentBox,     false, false, false, false},
+    {Action::Destroy,      ObjectKinds::LooseDocuments,    Dialog::LooseDocuments,    Preset::None,            false, false, false, true},
+    {Action::Review,       ObjectKinds::LooseDocuments,    Dialog::LooseDocuments,    Preset::None,            false, false, false, false},
 
-    {.action = Action::Intermediate, .kind = ObjectKinds::AttachedDocuments,
-     .dialog = Dialog::AttachedDocuments, .lastLocation = true, .restoreAfter = true},
-    {.action = Action::Archive, .kind = ObjectKinds::AttachedDocuments, .dialog = Dialog::AttachedDocuments,
-     .preset = Preset::DocumentBox, .restoreAfter = true},
-    {.action = Action::Destroy, .kind = ObjectKinds::AttachedDocuments, .dialog = Dialog::AttachedDocuments,
-     .restoreAfter = true},
-    {.action = Action::Review, .kind = ObjectKinds::AttachedDocuments, .dialog = Dialog::AttachedDocuments},
+    {Action::Intermediate, ObjectKinds::AttachedDocuments, Dialog::AttachedDocuments, Preset::None,            false, true,  false, true},
+    {Action::Archive,      ObjectKinds::AttachedDocuments, Dialog::AttachedDocuments, Preset::DocumentBox,     false, false, false, true},
+    {Action::Destroy,      ObjectKinds::AttachedDocuments, Dialog::AttachedDocuments, Preset::None,            false, false, false, true},
+    {Action::Review,       ObjectKinds::AttachedDocuments, Dialog::AttachedDocuments, Preset::None,            false, false, false, false},
 
-    {.action = Action::Intermediate, .kind = ObjectKinds::OtherContent, .dialog = Dialog::OtherContent},
+    {Action::Intermediate, ObjectKinds::OtherContent,      Dialog::OtherContent,      Preset::None,            false, false, false, false},
 };
+// clang-format on
 
 const ButtonRule& RuleOf(Action action) {
     for (const ButtonRule& b : kButtons)
@@ -207,7 +201,8 @@ bool Archiving::ValidateReviewSelection() {
             const std::string d = GetItemDisposition(i);
             if (d == "005") return "The selected item is destroyed and cannot be reviewed.";
             if (d == "007") return "The selected item is frozen and cannot be reviewed.";
-            if (LacksVitalRecordType(List.List(i))) return "The selected item does not have a vital record type.";
+            if (LacksVitalRecordType(List.List(i)))
+                return "The selected item does not have a vital record type.";
             return nullptr;
         },
         lastPassed);
@@ -234,7 +229,8 @@ void Archiving::RunDisposition(Action action) {
             if (List.Selected(i)) lines.push_back(i);
         if (!b.review && lines.empty() && before >= 1) {
             // One line that the check dropped: it has told the user why.
-            if (before > 1) ui::MsgBox("No records were valid for this operation.", ui::vbInformation, General::AppTitle);
+            if (before > 1)
+                ui::MsgBox("No records were valid for this operation.", ui::vbInformation, General::AppTitle);
             return;
         }
         if (route->dialog == Dialog::OtherContent && lines.empty()) {
@@ -306,7 +302,7 @@ void Archiving::RunDisposition(Action action) {
         if (b.errorText != nullptr) {
             ui::MsgBox(b.errorText + error.Description(), b.errorStyle, General::AppTitle);
         } else {
-            General::HandleError(error, "ARCHIVE", b.procedure);
+            General::HandleError(error, "ARCHIVE", "IntStoBtn_Click");
         }
     }
 }

@@ -20,6 +20,7 @@ namespace {
 
 using Action = Archiving::Action;
 using Texts = std::vector<std::string>;
+using demo_support::Columns;
 using window_support::Pad;
 
 constexpr const char kArchDlg[] = "ArchDlg";
@@ -103,16 +104,6 @@ const Step kSteps[] = {
      "DESTROYED"},
 };
 // clang-format on
-
-// The fields of a list line (Tab-separated).
-Texts Columns(const std::string& line) {
-    Texts out;
-    std::size_t from = 0;
-    for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
-        out.push_back(line.substr(from, tab - from));
-    out.push_back(line.substr(from));
-    return out;
-}
 
 struct Seen {
     std::string caption, label1, label7, rows, size, number, part, box, location;

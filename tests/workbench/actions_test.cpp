@@ -29,8 +29,8 @@ class Actions : public WindowTest {
     void ExpectDialog(std::optional<std::string> location = std::nullopt) {
         ui.OnModal<ArchDlg>([this, location](ArchDlg& d) {
             if (location) d.LocCombo.SetText(*location);
-            shown = Shown{d.Caption(), d.EFileNr.Text(), d.EPartNr.Text(), d.BoxNumber.Text(), d.LocCombo.Text(),
-                          d.Label7.Caption()};
+            shown = Shown{d.Caption(),        d.EFileNr.Text(),  d.EPartNr.Text(),
+                          d.BoxNumber.Text(), d.LocCombo.Text(), d.Label7.Caption()};
             modMain::LastLocation = d.LocCombo.Text();
             d.Hide();
         });
@@ -83,16 +83,42 @@ TEST_F(Actions, TheCheckDropsWhatCannotTakeTheActionAndMayStopIt) {
         bool dialog;
         std::vector<int> after;  // lines still selected
     } cases[] = {
-        {"archive: archived and frozen ones dropped silently", w.OptF, w.ArchiveBtn, {0, 1, 2}, {}, true, {1}},
-        {"archive: none left", w.OptF, w.ArchiveBtn, {0, 2}, {"No records were valid for this operation."},
-         false, {}},
-        {"close: already closed", w.OptF, w.CloseFileBtn, {3},
-         {"The selected item already has that disposition."}, false, {}},
-        {"intermediate: already there", w.OptF, w.IntStoBtn, {4},
-         {"The selected item already has that disposition."}, false, {}},
+        {"archive: archived and frozen ones dropped silently",
+         w.OptF,
+         w.ArchiveBtn,
+         {0, 1, 2},
+         {},
+         true,
+         {1}},
+        {"archive: none left",
+         w.OptF,
+         w.ArchiveBtn,
+         {0, 2},
+         {"No records were valid for this operation."},
+         false,
+         {}},
+        {"close: already closed",
+         w.OptF,
+         w.CloseFileBtn,
+         {3},
+         {"The selected item already has that disposition."},
+         false,
+         {}},
+        {"intermediate: already there",
+         w.OptF,
+         w.IntStoBtn,
+         {4},
+         {"The selected item already has that disposition."},
+         false,
+         {}},
         {"close: from intermediate storage", w.OptF, w.CloseFileBtn, {4}, {}, true, {4}},
-        {"destroy: a frozen box", w.OptB, w.DestroyBtn, {0}, {"The selected item is frozen and cannot be changed."},
-         false, {}},
+        {"destroy: a frozen box",
+         w.OptB,
+         w.DestroyBtn,
+         {0},
+         {"The selected item is frozen and cannot be changed."},
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,7 +226,8 @@ TEST_F(Actions, TheBoxMoveAndTheOtherContentDialogGetTheSelectedBoxes) {
         std::string call;
         Texts boxes;
     } cases[] = {
-        {{0, 1, 2, 3}, "offsite MULTIPLE SELECTION|MULTIPLE SELECTION",
+        {{0, 1, 2, 3},
+         "offsite MULTIPLE SELECTION|MULTIPLE SELECTION",
          {Pad("B1", 20), Pad("B2", 20), Pad("B3", 20), Pad("B4", 20)}},
         {{2}, "offsite " + Pad("B3", 20) + "|", {Pad("B3", 20)}},
         {{}, "offsite |", {}},
@@ -265,7 +292,8 @@ TEST_F(Actions, APresetNumberIsNeverTakenForAScan) {
     Texts scans;
     d.EFileNr.Change = [&] {
         d.EPartNr.SetText("");
-        if (d.EFileNr.Text().find("[%]") != std::string::npos && !d.Presetting()) scans.push_back(d.EFileNr.Text());
+        if (d.EFileNr.Text().find("[%]") != std::string::npos && !d.Presetting())
+            scans.push_back(d.EFileNr.Text());
     };
     ExpectDialog();
     ui::test::Click(w.ArchiveBtn);

@@ -56,7 +56,8 @@ inline std::vector<std::string> Disagreements(ArchDlg& d) {
     same(d.Label5, d.LocCombo);
     same(d.Label2, d.BoxNumber);
     same(d.Box_button, d.BoxNumber);
-    if (d.DocNumber.Visible() && d.DocNumber.Top() != d.FileNumber.Top()) out.push_back("DocNumber off its row");
+    if (d.DocNumber.Visible() && d.DocNumber.Top() != d.FileNumber.Top())
+        out.push_back("DocNumber off its row");
     return out;
 }
 
@@ -67,7 +68,8 @@ inline std::vector<std::string> Clipped(ArchDlg& d) {
     const double width = d.ScaleWidth(), height = d.ScaleHeight();
     for (ui::Control* c : d.Controls()) {
         if (!c->Visible()) continue;
-        if (c->Left() < 0 || c->Top() < 0 || c->Left() + c->Width() > width || c->Top() + c->Height() > height) {
+        if (c->Left() < 0 || c->Top() < 0 || c->Left() + c->Width() > width ||
+            c->Top() + c->Height() > height) {
             out.push_back(c->Name() + " outside " + Number(width) + "x" + Number(height));
         }
         std::string caption;

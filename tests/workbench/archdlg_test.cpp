@@ -100,7 +100,8 @@ TEST_F(ArchDlgLayout, EachLayoutShowsTheRowsCaptionAndSizeOfItsAction) {
         int16_t operation;
         std::string caption, label1, rows, size;
     } cases[] = {
-        {"files-close", files, 4, "Close File", "File/Part no", "number part file... date clear", "8050x1900"},
+        {"files-close", files, 4, "Close File", "File/Part no", "number part file... date clear",
+         "8050x1900"},
         {"files-intermediate", files, 5, "Move File to Intermediate storage", "File/Part no",
          "number part file... date location box@1200 clear", "8190x1965"},
         {"files-archive", files, 6, "Move File to Archive Storage", "File/Part no",
@@ -123,8 +124,8 @@ TEST_F(ArchDlgLayout, EachLayoutShowsTheRowsCaptionAndSizeOfItsAction) {
          "number doc... date location box@1200 clear", "8190x1965"},
         {"attached-archive", attached, 6, "Move attached document to Archive Storage", "Reg No.",
          "number doc... date location box@1200 clear", "8190x1965"},
-        {"attached-destroy", attached, 7, "Attached Document Destruction", "Reg No.", "number doc... date clear",
-         "8190x1965"},
+        {"attached-destroy", attached, 7, "Attached Document Destruction", "Reg No.",
+         "number doc... date clear", "8190x1965"},
         {"attached-review", attached, 8, "Close File", "Reg No.", "number doc... date review clear",
          "8190x1965"},
         {"boxes-archive", boxes, 6, "Move Box to Archive Storage", "File/Part No:", "date box@120 clear",
@@ -132,8 +133,8 @@ TEST_F(ArchDlgLayout, EachLayoutShowsTheRowsCaptionAndSizeOfItsAction) {
         {"boxes-destroy", boxes, 7, "Box Destruction", "File/Part No:", "date box@120 clear", "8160x2055"},
         {"boxes-review", boxes, 8, "Close File", "File/Part No:", "date review box@120 clear", "8160x2055"},
         // The box move has a dialog of its own: the boxes layout only hides the number row.
-        {"boxes-intermediate", boxes, 5, "Close File", "File/Part No:", "file... date location box@1200 clear",
-         "8160x2055"},
+        {"boxes-intermediate", boxes, 5, "Close File",
+         "File/Part No:", "file... date location box@1200 clear", "8160x2055"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +238,8 @@ TEST_F(ArchDlgLayout, TheBoxPresetTakesTheBoxOfTheFileOrDocumentElseThePublished
         modMain::SelectedLooseDocNos = {c.kind == ObjectKinds::LooseDocuments ? c.number : "D9"};
         modMain::SelectedAttachedDocNos = {c.kind == ObjectKinds::AttachedDocuments ? c.number : "A9"};
         d.BoxNumber.SetText("LAST ACTION'S BOX");
-        EXPECT_TRUE(c.kind == ObjectKinds::Files ? Archiving::PresetBoxForFile() : Archiving::PresetBoxForDocument());
+        EXPECT_TRUE(c.kind == ObjectKinds::Files ? Archiving::PresetBoxForFile()
+                                                 : Archiving::PresetBoxForDocument());
         EXPECT_EQ(d.BoxNumber.Text(), c.box);
     }
 }
@@ -269,10 +271,12 @@ TEST_F(ArchDlgLayout, PresetsPutTheNumberBeforeThePartAndAreNeverTakenForAScan) 
     Texts scans;
     d.EFileNr.Change = [&] {
         d.EPartNr.SetText("");
-        if (d.EFileNr.Text().find("[%]") != std::string::npos && !d.Presetting()) scans.push_back(d.EFileNr.Text());
+        if (d.EFileNr.Text().find("[%]") != std::string::npos && !d.Presetting())
+            scans.push_back(d.EFileNr.Text());
     };
     d.BoxNumber.Change = [&] {
-        if (d.BoxNumber.Text().find("[%]") != std::string::npos && !d.Presetting()) scans.push_back(d.BoxNumber.Text());
+        if (d.BoxNumber.Text().find("[%]") != std::string::npos && !d.Presetting())
+            scans.push_back(d.BoxNumber.Text());
     };
     d.PresetNumber("AB[%]", "0002");
     d.PresetBox("BOX[%]");

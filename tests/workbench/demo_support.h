@@ -25,6 +25,16 @@
 
 namespace demo_support {
 
+// The columns of a list line (Tab-separated).
+inline std::vector<std::string> Columns(const std::string& line) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+        out.push_back(line.substr(from, tab - from));
+    out.push_back(line.substr(from));
+    return out;
+}
+
 class DemoOffice {
   public:
     DemoOffice() {

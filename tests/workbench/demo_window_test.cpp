@@ -17,14 +17,7 @@
 
 namespace {
 
-std::vector<std::string> Columns(const std::string& line) {
-    std::vector<std::string> out;
-    std::size_t from = 0;
-    for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
-        out.push_back(line.substr(from, tab - from));
-    out.push_back(line.substr(from));
-    return out;
-}
+using demo_support::Columns;
 
 TEST(DemoWindow, StartsAsTheDemoUserWithEveryKindsColumnsAligned) {
     ui::test::TestUi ui;

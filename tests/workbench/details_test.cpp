@@ -44,11 +44,13 @@ class Details : public WindowTest {
     }
     void AddCodeTables() {
         fx().Add(Tbl::DEPT, {{Fld::DEPT_DeptCode, "D1"}, {Fld::DEPT_Name, "own"}});
-        fx().Add(Tbl::CODE, {{Fld::CODE_CodeType, "D"}, {Fld::CODE_Code, "C1"}, {Fld::CODE_Description, "own"}});
+        fx().Add(Tbl::CODE,
+                 {{Fld::CODE_CodeType, "D"}, {Fld::CODE_Code, "C1"}, {Fld::CODE_Description, "own"}});
         fx().InStandardSet([&] {
             fx().Add(Tbl::DEPT, {{Fld::DEPT_DeptCode, "D1"}, {Fld::DEPT_Name, "standard"}});
-            fx().Add(Tbl::CODE,
-                     {{Fld::CODE_CodeType, "D"}, {Fld::CODE_Code, "C1"}, {Fld::CODE_Description, "standard"}});
+            fx().Add(
+                Tbl::CODE,
+                {{Fld::CODE_CodeType, "D"}, {Fld::CODE_Code, "C1"}, {Fld::CODE_Description, "standard"}});
         });
         OpenTables();
     }
@@ -92,7 +94,7 @@ TEST_F(Details, SelectOpensTheKindsDialogWithTheCodeTablesOfTheStandardSetAround
         criteria.calls.clear();
         during.clear();
         w.ClearPickListFile.SetEnabled(false);  // the buttons follow the list again afterwards
-        w.SelectBtn_Click();  // hidden for attached documents: the handler alone
+        w.SelectBtn_Click();                    // hidden for attached documents: the handler alone
         EXPECT_EQ(criteria.calls, c.calls);
         EXPECT_EQ(during, c.calls == Texts{"BoxSelect"} ? "standard/standard" : "");
         EXPECT_EQ(CodeTables(), "own/own");
@@ -114,7 +116,8 @@ TEST_F(Details, SelectPutsTheCodeTablesBackWhenTheBoxDialogFails) {
 
     contracts::Install({.criteria = &criteria});
     criteria.duringBoxSelect = [] { vb::Raise(5); };
-    ui.AnswerMsgBox(ui::vbOK, "Run Time Error: 5 Invalid procedure call or argument in ARCHIVE-SelectBtn_Click");
+    ui.AnswerMsgBox(ui::vbOK,
+                    "Run Time Error: 5 Invalid procedure call or argument in ARCHIVE-SelectBtn_Click");
     ui::test::Click(w.SelectBtn);
     EXPECT_EQ(criteria.calls, Texts{"BoxSelect"});
     EXPECT_EQ(CodeTables(), "own/own");

@@ -63,7 +63,8 @@ class FakeViews : public contracts::DetailViews {
     }
     void ShowBoxDetails() override { calls.push_back("BOXVIEW " + Vb_io::GetText(Fld::BOX_BoxNo)); }
     void ShowDocumentDetails(bool attached) override {
-        calls.push_back(std::string(attached ? "LDV0 attached " : "LDV0 loose ") + Vb_io::GetText(Fld::DOCS_RegNo));
+        calls.push_back(std::string(attached ? "LDV0 attached " : "LDV0 loose ") +
+                        Vb_io::GetText(Fld::DOCS_RegNo));
     }
 };
 
@@ -125,7 +126,8 @@ class WindowTest : public testing_support::SessionTest {
         Pick("F", fileNo, part);
     }
     void AddBox(const std::string& boxNo, const std::string& status, const std::string& vital = "") {
-        fx().Add(Tbl::BOX, {{Fld::BOX_BoxNo, boxNo}, {Fld::BOX_Status, status}, {Fld::BOX_VitalRecordType, vital}});
+        fx().Add(Tbl::BOX,
+                 {{Fld::BOX_BoxNo, boxNo}, {Fld::BOX_Status, status}, {Fld::BOX_VitalRecordType, vital}});
         Pick("B", boxNo);
     }
     // A loose document on the picking list, or (with a file part) one attached to it.
