@@ -62,6 +62,7 @@ class SilentMessages final : public UserMessages {
   public:
     void ShowError(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
     void ShowInformation(const std::string&) override {}
+    void ShowMessage(const std::string&) override {}
     void Beep() override {}
 };
 
