@@ -6,14 +6,13 @@
 #include <stdlib.h>
 
 #include <QApplication>
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include "DemoDatabase.h"
 #include "DemoSite.h"
+#include "common/ratio.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
 #include "session/Vb_io.h"
@@ -59,22 +58,6 @@ void Raw(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * g_entries);
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            auto items = r.counters.find("items_per_second");
-            if (r.run_type != Run::RT_Iteration || items == r.counters.end() || items->second.value <= 0)
-                continue;
-            const double ns = 1e9 / items->second.value;
-            auto [it, fresh] = perItem.emplace(r.run_name.function_name, ns);
-            if (!fresh) it->second = std::min(it->second, ns);  // the best of the repetitions
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> perItem;
-};
 
 }  // namespace
 
@@ -126,7 +109,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Repetitions(5);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto fill = reporter.perItem.find("FillFilePickList");
     const auto raw = reporter.perItem.find("RawBrowse");

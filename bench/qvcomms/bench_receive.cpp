@@ -18,6 +18,7 @@
 #include "FormFiles.h"
 #include "FormReFormatTextFile.h"
 #include "FormRxTx2.h"
+#include "ForwardingPort.h"
 #include "Protocol.h"
 #include "ReceiveData.h"
 #include "TerminalSimulator.h"
@@ -30,18 +31,11 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRecords = 10000;
 
 // The production port, timing the listener's work on every batch of received bytes.
-class TimingPort final : public SerialPort, private PortListener {
+class TimingPort final : public test::ForwardingPort, private PortListener {
   public:
-    explicit TimingPort(std::unique_ptr<SerialPort> port) : port_(std::move(port)) {
-        port_->SetListener(this);
+    explicit TimingPort(std::unique_ptr<SerialPort> port) : ForwardingPort(std::move(port)) {
+        inner().SetListener(this);
     }
-    bool Open(int portNo, const LineSettings& line, std::string* error) override {
-        return port_->Open(portNo, line, error);
-    }
-    void Close() override { port_->Close(); }
-    bool IsOpen() const override { return port_->IsOpen(); }
-    bool Write(std::string_view bytes) override { return port_->Write(bytes); }
-    void Purge() override { port_->Purge(); }
     void SetListener(PortListener* listener) override { listener_ = listener; }
 
     Clock::duration busy{};
@@ -54,7 +48,6 @@ class TimingPort final : public SerialPort, private PortListener {
         busy += Clock::now() - start;
         ++batches;
     }
-    std::unique_ptr<SerialPort> port_;
     PortListener* listener_ = nullptr;
 };
 
@@ -62,6 +55,7 @@ class SilentMessages final : public UserMessages {
   public:
     void ShowError(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
     void ShowInformation(const std::string&) override {}
+    void ShowMessage(const std::string&) override {}
     void Beep() override {}
 };
 

@@ -16,12 +16,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "common/ratio.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
 #include "recordio/sqlaccess.h"
@@ -222,23 +222,6 @@ void RawPgRead(benchmark::State& state, Engine* e) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// Keeps the time per item of every run beside the console output.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            auto items = r.counters.find("items_per_second");
-            if (r.run_type != Run::RT_Iteration || items == r.counters.end() || items->second.value <= 0)
-                continue;
-            double ns = 1e9 / items->second.value;
-            auto [it, fresh] = perItem.emplace(r.run_name.function_name, ns);
-            if (!fresh) it->second = std::min(it->second, ns);  // the best of the repetitions
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> perItem;  // nanoseconds
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -297,7 +280,7 @@ int main(int argc, char** argv) {
             ->Repetitions(5);
     }
     if (ready) {
-        RatioReporter reporter;
+        bench::RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         for (auto& e : engines) {
             for (const char* what : {"Browse", "Read"}) {

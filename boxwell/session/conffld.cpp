@@ -83,8 +83,8 @@ void LoadBoxAndSpaceLabels() {
     Vb_io::RestoreRecord(Tbl::CONF);
 }
 
-void SetDefaultFileLabels() {
-    FileLabels = {
+std::vector<std::string> DefaultFileLabels() {
+    return {
         "File Folder No",
         "Part No",
         "Old Series No",
@@ -126,9 +126,9 @@ void SetDefaultFileLabels() {
     };
 }
 
-void SetDefaultDocumentLabels() {
+std::vector<std::string> DefaultDocumentLabels() {
     const std::string tenBlanks(10, ' ');
-    DocumentLabels = {
+    return {
         "File/Part No",
         "Reg No",
         "Delegator",
@@ -183,8 +183,8 @@ void SetDefaultDocumentLabels() {
     };
 }
 
-void SetDefaultBoxLabels() {
-    BoxLabels = {
+std::vector<std::string> DefaultBoxLabels() {
+    return {
         "User Box No",        "Date Created",         "Description",      "Status",
         "Box Type",           "Department",           "Vurazeviv",        "Key Contact",
         "Active Until",       "Event Date1",          "Event Date2",      "Arch/Des Date",
@@ -195,11 +195,27 @@ void SetDefaultBoxLabels() {
     };
 }
 
-void SetDefaultSpaceLabels() {
-    SpaceLabels = {
+std::vector<std::string> DefaultSpaceLabels() {
+    return {
         "Space No", "Records Center", "Rec Center Space", "Barcode No",    "Floor",      "Room", "Row", "Bay",
         "Shelf",    "Slot",           "Capacity",         "Boxes Present", "Space Left",
     };
+}
+
+void SetDefaultFileLabels() {
+    FileLabels = DefaultFileLabels();
+}
+
+void SetDefaultDocumentLabels() {
+    DocumentLabels = DefaultDocumentLabels();
+}
+
+void SetDefaultBoxLabels() {
+    BoxLabels = DefaultBoxLabels();
+}
+
+void SetDefaultSpaceLabels() {
+    SpaceLabels = DefaultSpaceLabels();
 }
 
 }  // namespace conffld

@@ -60,6 +60,11 @@ void LoadFileAndDocumentLabels();
 void LoadBoxAndSpaceLabels();
 
 // The built-in labels of each table.
+std::vector<std::string> DefaultFileLabels();
+std::vector<std::string> DefaultDocumentLabels();
+std::vector<std::string> DefaultBoxLabels();
+std::vector<std::string> DefaultSpaceLabels();
+// Each table's labels set to its built-in ones.
 void SetDefaultFileLabels();
 void SetDefaultDocumentLabels();
 void SetDefaultBoxLabels();

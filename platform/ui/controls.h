@@ -18,9 +18,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QCheckBox;
+class QAbstractButton;
 class QComboBox;
 class QListView;
 class QTreeView;
@@ -162,19 +160,32 @@ class MaskEdBox : public TextControl {
     QString lastPlain_;
 };
 
-// ---- Command button --------------------------------------------------------------------------
+// ---- Command button, option button and check box ---------------------------------------------
 
-class CommandButton : public Control {
+// What the three buttons share: a caption on a Qt button, whose click raises Click.
+class ButtonControl : public Control {
   public:
-    CommandButton(Form* form, std::string name, int index = -1, Look look = Look::Plain)
+    ButtonControl(Form* form, std::string name, int index = -1, Look look = Look::Plain)
         : Control(form, std::move(name), index) {
         look_ = look;
     }
-    CommandButton(Form* form, std::string name, Look look) : CommandButton(form, std::move(name), -1, look) {}
-    ControlKind Kind() const override { return ControlKind::CommandButton; }
-    bool IsPictureButton() const { return look_ == Look::Picture; }
+    ButtonControl(Form* form, std::string name, Look look) : ButtonControl(form, std::move(name), -1, look) {}
     std::string Caption();
     void SetCaption(const std::string& caption);
+
+  protected:
+    // Creates the widget as a W and links its clicks to Click.
+    template <class W>
+    W* MakeButton(QWidget* parent);
+    void Detach() override;
+    QAbstractButton* button_ = nullptr;
+};
+
+class CommandButton : public ButtonControl {
+  public:
+    using ButtonControl::ButtonControl;
+    ControlKind Kind() const override { return ControlKind::CommandButton; }
+    bool IsPictureButton() const { return look_ == Look::Picture; }
     // Enter clicks the form's default button without moving the focus (no Validate, no
     // LostFocus). One per form; setting it clears the previous one; none is allowed.
     bool Default();
@@ -187,59 +198,35 @@ class CommandButton : public Control {
 
   protected:
     QWidget* CreateWidget(QWidget* parent) override;
-    void Detach() override;
 
   private:
     friend class Form;
     void ShowAsDefault(bool on);
-    QPushButton* button_ = nullptr;
 };
 
-// ---- Option button and check box --------------------------------------------------------------
-
 // Option buttons in one container form a group: selecting one clears the others.
-class OptionButton : public Control {
+class OptionButton : public ButtonControl {
   public:
-    OptionButton(Form* form, std::string name, int index = -1, Look look = Look::Plain)
-        : Control(form, std::move(name), index) {
-        look_ = look;
-    }
-    OptionButton(Form* form, std::string name, Look look) : OptionButton(form, std::move(name), -1, look) {}
+    using ButtonControl::ButtonControl;
     ControlKind Kind() const override { return ControlKind::OptionButton; }
-    std::string Caption();
-    void SetCaption(const std::string& caption);
     bool Value();
     void SetValue(bool selected);
 
   protected:
     QWidget* CreateWidget(QWidget* parent) override;
-    void Detach() override;
-
-  private:
-    QRadioButton* radio_ = nullptr;
 };
 
 enum CheckValue : int { vbUnchecked = 0, vbChecked = 1, vbGrayed = 2 };
 
-class CheckBox : public Control {
+class CheckBox : public ButtonControl {
   public:
-    CheckBox(Form* form, std::string name, int index = -1, Look look = Look::Plain)
-        : Control(form, std::move(name), index) {
-        look_ = look;
-    }
-    CheckBox(Form* form, std::string name, Look look) : CheckBox(form, std::move(name), -1, look) {}
+    using ButtonControl::ButtonControl;
     ControlKind Kind() const override { return ControlKind::CheckBox; }
-    std::string Caption();
-    void SetCaption(const std::string& caption);
     int Value();
     void SetValue(int value);
 
   protected:
     QWidget* CreateWidget(QWidget* parent) override;
-    void Detach() override;
-
-  private:
-    QCheckBox* check_ = nullptr;
 };
 
 // ---- Combo box ---------------------------------------------------------------------------------

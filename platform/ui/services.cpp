@@ -14,6 +14,7 @@
 #include "ui/form.h"
 #include "ui/metrics.h"
 #include "ui/text1252.h"
+#include "ui/widgets_p.h"
 
 namespace ui {
 
@@ -120,14 +121,7 @@ class Production : public Services {
 
     QDateTime Now() override { return QDateTime::currentDateTime(); }
 
-    int KeyboardShiftState() override {
-        const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
-        int s = 0;
-        if (m & Qt::ShiftModifier) s |= vbShiftMask;
-        if (m & Qt::ControlModifier) s |= vbCtrlMask;
-        if (m & Qt::AltModifier) s |= vbAltMask;
-        return s;
-    }
+    int KeyboardShiftState() override { return VbShift(QGuiApplication::queryKeyboardModifiers()); }
 
     bool FileDialog(FileDialogRequest& r) override {
         // "Text (*.rtf)|*.rtf|All (*.*)|*.*" becomes Qt's "Text (*.rtf);;All (*.*)".

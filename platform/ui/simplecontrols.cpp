@@ -90,31 +90,39 @@ void Label::SetWordWrap(bool wrap) {
     label_->setWordWrap(wrap);
 }
 
-// ---- Command button --------------------------------------------------------------------------
+// ---- Buttons -------------------------------------------------------------------------------------
 
-QWidget* CommandButton::CreateWidget(QWidget* parent) {
-    auto* b = new VbWidget<QPushButton>(this, parent);
+template <class W>
+W* ButtonControl::MakeButton(QWidget* parent) {
+    auto* b = new VbWidget<W>(this, parent);
     button_ = b;
-    b->setAutoDefault(false);
-    QObject::connect(b, &QPushButton::clicked, b, [this, b] {
+    QObject::connect(b, &QAbstractButton::clicked, b, [this, b] {
         if (button_ == b) Click();
     });
     return b;
 }
 
-void CommandButton::Detach() {
+void ButtonControl::Detach() {
     button_ = nullptr;
     Control::Detach();
 }
 
-std::string CommandButton::Caption() {
+std::string ButtonControl::Caption() {
     EnsureWidget();
     return FromQString(button_->text());
 }
 
-void CommandButton::SetCaption(const std::string& caption) {
+void ButtonControl::SetCaption(const std::string& caption) {
     EnsureWidget();
     button_->setText(ToQString(caption));
+}
+
+// ---- Command button --------------------------------------------------------------------------
+
+QWidget* CommandButton::CreateWidget(QWidget* parent) {
+    QPushButton* b = MakeButton<QPushButton>(parent);
+    b->setAutoDefault(false);
+    return b;
 }
 
 bool CommandButton::Default() {
@@ -138,7 +146,7 @@ void CommandButton::SetCancel(bool isCancel) {
 }
 
 void CommandButton::ShowAsDefault(bool on) {
-    if (button_) button_->setDefault(on);
+    if (button_) static_cast<QPushButton*>(button_)->setDefault(on);
 }
 
 void CommandButton::SetPicture(const std::string& path) {
@@ -152,75 +160,35 @@ void CommandButton::SetPicture(const std::string& path) {
 // ---- Option button -------------------------------------------------------------------------------
 
 QWidget* OptionButton::CreateWidget(QWidget* parent) {
-    auto* r = new VbWidget<QRadioButton>(this, parent);
-    radio_ = r;
-    QObject::connect(r, &QRadioButton::clicked, r, [this, r] {
-        if (radio_ == r) Click();
-    });
-    return r;
-}
-
-void OptionButton::Detach() {
-    radio_ = nullptr;
-    Control::Detach();
-}
-
-std::string OptionButton::Caption() {
-    EnsureWidget();
-    return FromQString(radio_->text());
-}
-
-void OptionButton::SetCaption(const std::string& caption) {
-    EnsureWidget();
-    radio_->setText(ToQString(caption));
+    return MakeButton<QRadioButton>(parent);
 }
 
 bool OptionButton::Value() {
     EnsureWidget();
-    return radio_->isChecked();
+    return button_->isChecked();
 }
 
 void OptionButton::SetValue(bool selected) {
     EnsureWidget();
     if (selected) {
-        radio_->setChecked(true);
+        button_->setChecked(true);
     } else {
         // An exclusive group refuses to clear its selected button; VB allows it.
-        radio_->setAutoExclusive(false);
-        radio_->setChecked(false);
-        radio_->setAutoExclusive(true);
+        button_->setAutoExclusive(false);
+        button_->setChecked(false);
+        button_->setAutoExclusive(true);
     }
 }
 
 // ---- Check box -----------------------------------------------------------------------------------
 
 QWidget* CheckBox::CreateWidget(QWidget* parent) {
-    auto* c = new VbWidget<QCheckBox>(this, parent);
-    check_ = c;
-    QObject::connect(c, &QCheckBox::clicked, c, [this, c] {
-        if (check_ == c) Click();
-    });
-    return c;
-}
-
-void CheckBox::Detach() {
-    check_ = nullptr;
-    Control::Detach();
-}
-
-std::string CheckBox::Caption() {
-    EnsureWidget();
-    return FromQString(check_->text());
-}
-
-void CheckBox::SetCaption(const std::string& caption) {
-    EnsureWidget();
-    check_->setText(ToQString(caption));
+    return MakeButton<QCheckBox>(parent);
 }
 
 int CheckBox::Value() {
     EnsureWidget();
-    switch (check_->checkState()) {
+    switch (static_cast<QCheckBox*>(button_)->checkState()) {
         case Qt::Checked:
             return vbChecked;
         case Qt::PartiallyChecked:
@@ -233,9 +201,9 @@ int CheckBox::Value() {
 void CheckBox::SetValue(int value) {
     EnsureWidget();
     if (value < 0 || value > 2) vb::Raise(vb::kInvalidPropertyValue);
-    check_->setCheckState(value == vbChecked  ? Qt::Checked
-                          : value == vbGrayed ? Qt::PartiallyChecked
-                                              : Qt::Unchecked);
+    static_cast<QCheckBox*>(button_)->setCheckState(value == vbChecked  ? Qt::Checked
+                                                    : value == vbGrayed ? Qt::PartiallyChecked
+                                                                        : Qt::Unchecked);
 }
 
 // ---- Frame ---------------------------------------------------------------------------------------

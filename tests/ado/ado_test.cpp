@@ -19,12 +19,7 @@ namespace fs = std::filesystem;
 
 const std::string kConnect = "DSN=inhqsbl6;UID=boxwell;PWD=secret";
 
-fs::path MakeTempDir() {
-    const char* base = std::getenv("BOXWELL_TEST_TMP");
-    fs::path root = base && *base ? base : fs::temp_directory_path();
-    std::string pattern = (root / "ado-XXXXXX").string();
-    return ::mkdtemp(pattern.data()) ? fs::path(pattern) : root;
-}
+using storetest::MakeTempDir;
 
 // A fresh installation database for each test, on each engine (PostgreSQL with a server only).
 class AdoTest : public ::testing::TestWithParam<std::string> {

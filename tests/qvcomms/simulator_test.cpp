@@ -12,6 +12,7 @@
 #include "FormReFormatTextFile.h"
 #include "FormRxTx2.h"
 #include "FormSetTermDateTime2.h"
+#include "ForwardingPort.h"
 #include "ReceiveData.h"
 #include "TerminalSimulator.h"
 
@@ -34,22 +35,16 @@ const std::string NAKs(1, kNak);
 
 // The production port, noting the line settings asked of it: a pseudo-terminal keeps the speed,
 // stop bits and flow control it is given but always reports 8 data bits and no parity.
-class NotingPort final : public SerialPort {
+class NotingPort final : public test::ForwardingPort {
   public:
     NotingPort(std::unique_ptr<SerialPort> port, std::optional<LineSettings>* asked)
-        : port_(std::move(port)), asked_(asked) {}
+        : ForwardingPort(std::move(port)), asked_(asked) {}
     bool Open(int portNo, const LineSettings& line, std::string* error) override {
         *asked_ = line;
-        return port_->Open(portNo, line, error);
+        return ForwardingPort::Open(portNo, line, error);
     }
-    void Close() override { port_->Close(); }
-    bool IsOpen() const override { return port_->IsOpen(); }
-    bool Write(std::string_view bytes) override { return port_->Write(bytes); }
-    void Purge() override { port_->Purge(); }
-    void SetListener(PortListener* listener) override { port_->SetListener(listener); }
 
   private:
-    std::unique_ptr<SerialPort> port_;
     std::optional<LineSettings>* asked_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "Calendar.h"
 #include "DemoSite.h"
+#include "session/conffld.h"
 
 namespace demodata {
 
@@ -296,116 +297,26 @@ constexpr const char* kActivityTerms[] = {
 
 // The built-in captions, with the site's own names for a few fields.
 Texts FileLabels() {
-    Texts t = {"File Number",
-               "Part No",
-               "Old Series No",
-               "Title",
-               "",
-               "",
-               "",
-               "Description",
-               "",
-               "",
-               "",
-               "",
-               "Date created",
-               "Date closed",
-               "Arch/Des Date",
-               "Trap reason",
-               "Disposition",
-               "File Type",
-               "Department",
-               "Vurazeviv",
-               "Location",
-               "Event Date1",
-               "Event Date2",
-               "Barcode No",
-               "Active Until Date",
-               "Series",
-               "Cost Centre",
-               "Project",
-               "Ward",
-               "Security",
-               "Record Category ID",
-               "Related Files",
-               "Permanent Record",
-               "Vital Record Type",
-               "Supplemental Markup",
-               "Last Review Date",
-               "Next Review Date",
-               "User Box No."};
+    Texts t = conffld::DefaultFileLabels();
+    t[0] = "File Number";
+    t[26] = "Cost Centre";  // the three user codes
+    t[27] = "Project";
+    t[28] = "Ward";
     return t;
 }
 
 Texts DocumentLabels() {
-    const std::string ten(10, ' ');
-    return {"File/Part No",
-            "Reg No",
-            "Delegator",
-            "Senders ref",
-            "Action Officer",
-            "Author",
-            "Location/Note",
-            "Abstract  ",
-            ten,
-            ten,
-            ten,
-            ten,
-            "Major",
-            "Folio",
-            "Doc Type",
-            "Author Type",
-            "Reply Period",
-            "Dated",
-            "Received",
-            "Reply Due",
-            "Reply Sent",
-            "Inward",
-            "Outward",
-            "Memo/Minute",
-            "Other",
-            "Event Date1",
-            "Event Date2",
-            "Arch/Des Date",
-            "Barcode No",
-            "Active Until Date",
-            "Vurazeviv",
-            "On File",
-            "Priority:",
-            "Channel:",
-            "Action:",
-            "Supplemental Markup",
-            "Media Type",
-            "Format",
-            "Publication Date",
-            "Addressees",
-            "Other Addressees",
-            "Originating Org.",
-            "Vital Record Type",
-            "Permanent Record",
-            "Record Category ID",
-            "Record Category",
-            "Related Documents",
-            "Last Review Date",
-            "Next Review Date",
-            "User Box Number",
-            "Security Code"};
+    Texts t = conffld::DefaultDocumentLabels();
+    t[32] = "Priority:";  // the three user codes
+    t[33] = "Channel:";
+    t[34] = "Action:";
+    return t;
 }
 
 Texts BoxLabels() {
-    return {"Box Number",         "Date Created",         "Description",      "Status",
-            "Box Type",           "Department",           "Vurazeviv",        "Key Contact",
-            "Active Until",       "Event Date1",          "Event Date2",      "Arch/Des Date",
-            "Contents From Date", "Contents To Date",     "Series Code",      "Consignment No",
-            "Other Content",      "Records Center BoxNo", "Available",        "Barcode No",
-            "Security Code",      "Space Number",         "Permanent Record", "Record Category ID",
-            "Record Category",    "Last Review Date",     "Next Review Date", "Related Boxes"};
-}
-
-Texts SpaceLabels() {
-    return {
-        "Space No", "Records Center", "Rec Center Space", "Barcode No",    "Floor",     "Room", "Row", "Bay",
-        "Shelf",    "Slot",           "Capacity",         "Boxes Present", "Space Left"};
+    Texts t = conffld::DefaultBoxLabels();
+    t[0] = "Box Number";
+    return t;
 }
 
 // ---- Writers -----------------------------------------------------------------------------------
@@ -447,7 +358,7 @@ void WriteConfiguration(RecordWriter& w) {
     labels("C04", Fld::CONF_FileLabels, FileLabels(), Fld::CONF_FileLabelFlags, 21);
     labels("C05", Fld::CONF_DocumentLabels, DocumentLabels(), Fld::CONF_DocumentLabelFlags, 31);
     labels("C06", Fld::CONF_BoxLabels, BoxLabels(), std::nullopt, 0);
-    labels("C07", Fld::CONF_SpaceLabels, SpaceLabels(), std::nullopt, 0);
+    labels("C07", Fld::CONF_SpaceLabels, conffld::DefaultSpaceLabels(), std::nullopt, 0);
 }
 
 void WriteCodes(RecordWriter& w) {

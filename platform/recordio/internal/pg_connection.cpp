@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "recordio/internal/cp1252.h"
+#include "recordio/cp1252.h"
 #include "recordio/internal/pg_handle.h"
 #include "recordio/settings.h"
 #include "recordio/sqlaccess.h"
