@@ -25,8 +25,8 @@ using Action = Archiving::Action;
 // What an action is, whatever the kind.
 struct ButtonRule {
     Action action;
-    bool review;         // the review check, no stop rules, its own caption and date label
-    const char* check;   // the disposition code ValidateSelection checks (not for the review)
+    bool review;        // the review check, no stop rules, its own caption and date label
+    const char* check;  // the disposition code ValidateSelection checks (not for the review)
     int16_t operation;
     const char* target;  // modMain::TargetDisposition; nullptr leaves it
     const char* status;  // modMain::TargetStatusWord; nullptr leaves it

@@ -41,14 +41,14 @@ struct Step {
     std::string target, status;
     // The disposition dialog as it opened, and its rows after the action when given.
     std::string caption{}, label1{}, label7{}, rows{}, size{}, rowsAfter{};
-    bool trimmed = false;      // the number and part without trailing blanks
-    std::string location{};    // "file": the file's location; "last": the last dialog's
+    bool trimmed = false;    // the number and part without trailing blanks
+    std::string location{};  // "file": the file's location; "last": the last dialog's
 };
 
 const std::string kFileRows = "number part file... date location box@1200 clear";
 const std::string kDocRows = "number doc... date location box@1200 clear";
-const std::string kMove = "Movement  date:";   // the design caption
-const std::string kMoved = "Movement Date";    // the caption the review puts back
+const std::string kMove = "Movement  date:";  // the design caption
+const std::string kMoved = "Movement Date";   // the caption the review puts back
 const std::string kReview = "Vital Record Review Date Update";
 const std::string kMarker = "MULTIPLE SELECTION";
 
@@ -160,7 +160,8 @@ TEST(ActionMatrix, EveryActionOnEveryKindOneAfterTheOtherOnTheDemoOffice) {
 
     int number = 0;
     for (const Step& s : kSteps) {
-        SCOPED_TRACE("step " + std::to_string(++number) + ": " + s.kind + " " + buttons.at(s.action)->Caption());
+        SCOPED_TRACE("step " + std::to_string(++number) + ": " + s.kind + " " +
+                     buttons.at(s.action)->Caption());
         ui::test::Click(*kinds.at(s.kind));
         const int16_t kind = modMain::ObjectKind;
 
@@ -193,8 +194,9 @@ TEST(ActionMatrix, EveryActionOnEveryKindOneAfterTheOtherOnTheDemoOffice) {
             Texts files, parts, boxes, content, loose, attached;
         };
         auto arrays = [] {
-            return Arrays{modMain::SelectedFileNos,     modMain::SelectedPartNos,     modMain::SelectedBoxNos,
-                          modMain::SelectedContentBoxNos, modMain::SelectedLooseDocNos, modMain::SelectedAttachedDocNos};
+            return Arrays{modMain::SelectedFileNos,     modMain::SelectedPartNos,
+                          modMain::SelectedBoxNos,      modMain::SelectedContentBoxNos,
+                          modMain::SelectedLooseDocNos, modMain::SelectedAttachedDocNos};
         };
         const Arrays before = arrays();
 

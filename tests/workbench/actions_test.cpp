@@ -290,11 +290,7 @@ TEST_F(Actions, APresetNumberIsNeverTakenForAScan) {
     Archiving& w = Window();
     ArchDlg& d = ui::The<ArchDlg>();
     Texts scans;
-    d.EFileNr.Change = [&] {
-        d.EPartNr.SetText("");
-        if (d.EFileNr.Text().find("[%]") != std::string::npos && !d.Presetting())
-            scans.push_back(d.EFileNr.Text());
-    };
+    archdlg_support::WatchScans(d, scans);
     ExpectDialog();
     ui::test::Click(w.ArchiveBtn);
     EXPECT_EQ(shown->number, Pad("F[%]1", 20));

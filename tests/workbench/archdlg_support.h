@@ -87,4 +87,20 @@ inline std::vector<std::string> Clipped(ArchDlg& d) {
     return out;
 }
 
+// Change handlers on the number and box fields that behave as the dialog's own do where presets
+// matter: a number change empties the part, and a text holding the scan suffix "[%]" is taken as
+// a scan (appended to `scans`) unless the main window is presetting it.
+inline void WatchScans(ArchDlg& d, std::vector<std::string>& scans) {
+    auto scanned = [&d](const std::string& text) {
+        return text.find("[%]") != std::string::npos && !d.Presetting();
+    };
+    d.EFileNr.Change = [&d, &scans, scanned] {
+        d.EPartNr.SetText("");
+        if (scanned(d.EFileNr.Text())) scans.push_back(d.EFileNr.Text());
+    };
+    d.BoxNumber.Change = [&d, &scans, scanned] {
+        if (scanned(d.BoxNumber.Text())) scans.push_back(d.BoxNumber.Text());
+    };
+}
+
 }  // namespace archdlg_support

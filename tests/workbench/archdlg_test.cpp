@@ -266,18 +266,8 @@ TEST_F(ArchDlgLayout, TheOtherContentPresetTakesTheLinesBoxAndPublishesIt) {
 
 TEST_F(ArchDlgLayout, PresetsPutTheNumberBeforeThePartAndAreNeverTakenForAScan) {
     ArchDlg& d = ui::The<ArchDlg>();
-    // As the dialog's own change handler does: a number change empties the part, and a text with
-    // the scan suffix is a scan unless it is a preset.
     Texts scans;
-    d.EFileNr.Change = [&] {
-        d.EPartNr.SetText("");
-        if (d.EFileNr.Text().find("[%]") != std::string::npos && !d.Presetting())
-            scans.push_back(d.EFileNr.Text());
-    };
-    d.BoxNumber.Change = [&] {
-        if (d.BoxNumber.Text().find("[%]") != std::string::npos && !d.Presetting())
-            scans.push_back(d.BoxNumber.Text());
-    };
+    archdlg_support::WatchScans(d, scans);
     d.PresetNumber("AB[%]", "0002");
     d.PresetBox("BOX[%]");
     EXPECT_EQ(d.EFileNr.Text(), "AB[%]");
