@@ -138,6 +138,12 @@ class ReceiveOverPty : public SimulatorTest {
     OperationResult Receive() {
         return Run(*receive, [&] { receive->Start(terminal.portNumber(), "F734", dir.path()); });
     }
+    // What the terminal read, once it has read as much as `expected`: the receive ends when our
+    // last ACK is written, which can be before the terminal has read it from the pty.
+    std::string WireOnceAsLongAs(const std::string& expected) {
+        WaitFor([&] { return terminal.wire().size() >= expected.size(); }, 5000);
+        return terminal.wire();
+    }
     std::vector<std::string> Files() {
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(dir.path()))
@@ -151,8 +157,8 @@ TEST_F(ReceiveOverPty, BadCheckByteIsNakedTheResendAcceptedAndTheExportWritten) 
                {"A123456789012ITEM DESCRIPTION       42", "B", "C000000000003CAF\xff, \"DU\" NORD     7"}, 2);
     OperationResult r = Receive();
     ASSERT_TRUE(r.ok()) << r.message;
-    std::string request = TestFrame("zzzzzz010");
-    EXPECT_EQ(Hex(terminal.wire()), Hex(request + ACKs + ACKs + NAKs + ACKs + ACKs + ACKs));
+    std::string expected = TestFrame("zzzzzz010") + ACKs + ACKs + NAKs + ACKs + ACKs + ACKs;
+    EXPECT_EQ(Hex(WireOnceAsLongAs(expected)), Hex(expected));
     EXPECT_EQ(r.file, dir.path() + "QVUpload010224123456.TXT");
     EXPECT_EQ(Files(), std::vector<std::string>{"QVUpload010224123456.TXT"});
     EXPECT_EQ(ReadFile(r.file),
@@ -165,7 +171,8 @@ TEST_F(ReceiveOverPty, TimeOutAfterTwoOfFiveRecordsExportsNothing) {
     PlayUpload(terminal, {"R1", "R2", "R3", "R4", "R5"}, 0, /*silentAfter=*/2);
     OperationResult r = Receive();
     EXPECT_EQ(r.outcome, Outcome::TimedOut);
-    EXPECT_EQ(Hex(terminal.wire()), Hex(TestFrame("zzzzzz010") + ACKs + ACKs + ACKs));
+    std::string expected = TestFrame("zzzzzz010") + ACKs + ACKs + ACKs;
+    EXPECT_EQ(Hex(WireOnceAsLongAs(expected)), Hex(expected));
     EXPECT_TRUE(Files().empty());
     EXPECT_EQ(messages.errors,
               (std::vector<std::string>{"Timeout - No Response from PDT - File Transfer Failed",
