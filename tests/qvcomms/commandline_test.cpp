@@ -55,7 +55,9 @@ struct BatchRig : test::WithQtApp {
         services.serial.messages = &messages;
         services.serial.gate = &gate;
         services.serial.newPort = [] { return NewQtSerialPort(TerminalSimulator::DevicePattern()); };
-        services.serial.newTimer = [] { return NewQtTimer(0.5); };  // half the waits, still safe on a loaded machine
+        services.serial.newTimer = [] {
+            return NewQtTimer(0.5);
+        };  // half the waits, still safe on a loaded machine
         services.serial.now = [] { return QDateTime(QDate(2024, 2, 1), QTime(12, 34, 56)); };
         services.ceLink = &device;
         services.settingsFile = dir.path() + "QVCOMMS.INI";

@@ -56,7 +56,9 @@ class SimulatorTest : public ::testing::Test, protected test::WithQtApp {
         services.newPort = [this] {
             return std::make_unique<NotingPort>(NewQtSerialPort(TerminalSimulator::DevicePattern()), &asked);
         };
-        services.newTimer = [] { return NewQtTimer(0.5); };  // every wait half as long, still safe on a loaded machine
+        services.newTimer = [] {
+            return NewQtTimer(0.5);
+        };  // every wait half as long, still safe on a loaded machine
         services.now = [] { return QDateTime(QDate(2024, 2, 1), QTime(12, 34, 56)); };
     }
 

@@ -138,7 +138,7 @@ TEST(Labels, AStoredRecordOverridesTheDefaultsAndTheConfBufferIsKept) {
     EXPECT_EQ(conffld::FileLabels[0], "Dossier");  // without its trailing blanks
     EXPECT_EQ(conffld::FileLabels[1], "Volume");
     EXPECT_EQ(conffld::FileLabels[3], "Subject matter here ");  // 19 characters and one blank keep it
-    EXPECT_EQ(conffld::FileLabels[19], "");  // the record decides, even where it is empty
+    EXPECT_EQ(conffld::FileLabels[19], "");                     // the record decides, even where it is empty
     ASSERT_EQ(conffld::FileLabelFlags.size(), 21u);
     EXPECT_EQ(conffld::FileLabelFlags[0], "Y");
     EXPECT_EQ(conffld::FileLabelFlags[1], "N");
