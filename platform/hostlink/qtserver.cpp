@@ -4,7 +4,6 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
-#include <algorithm>
 
 #include "hostlink/wire.h"
 

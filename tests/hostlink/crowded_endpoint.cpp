@@ -95,14 +95,12 @@ int main(int argc, char** argv) {
         pollServer = std::make_unique<hostlink::PollServer>(std::move(endpoint), Answer);
     }
 
-    if (mode == "limit") {
-        rlimit limit{};
-        ::getrlimit(RLIMIT_NOFILE, &limit);
-        limit.rlim_cur = static_cast<rlim_t>(DescriptorsInUse() + std::atoi(argv[3]));
-        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 4;
-    } else {
-        TakeEveryDescriptor();
-    }
+    // A low limit keeps the hoard small too.
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(DescriptorsInUse() + (mode == "limit" ? std::atoi(argv[3]) : 16));
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 4;
+    if (mode == "hoard") TakeEveryDescriptor();
     std::printf("endpoint %d\n", number);
     std::fflush(stdout);
 

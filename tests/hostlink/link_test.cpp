@@ -64,6 +64,16 @@ class ThreadServer {
     std::thread thread_;
 };
 
+// A server of Arithmetic answers that records what it handles; null when no endpoint opens.
+std::unique_ptr<ThreadServer> ArithmeticServer(const std::string& folder, Seen& seen) {
+    std::unique_ptr<Endpoint> endpoint;
+    if (Endpoint::Open(folder, endpoint) != Status::kOk) return nullptr;
+    return std::make_unique<ThreadServer>(std::move(endpoint), [&seen](const Message& m, Delivery d) {
+        seen.Add(m, d);
+        return Arithmetic(m);
+    });
+}
+
 int RawConnect(const std::string& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
@@ -285,13 +295,10 @@ TEST_F(HostLinkTest, SessionPathTooLongForASocketIsReported) {
 }
 
 TEST_F(HostLinkTest, EndpointDropsBadRequestsAndServesOn) {
-    std::unique_ptr<Endpoint> endpoint;
-    ASSERT_EQ(Endpoint::Open(Folder(), endpoint), Status::kOk);
     Seen seen;
-    ThreadServer server(std::move(endpoint), [&](const Message& m, Delivery d) {
-        seen.Add(m, d);
-        return Arithmetic(m);
-    });
+    std::unique_ptr<ThreadServer> serving = ArithmeticServer(Folder(), seen);
+    ASSERT_NE(serving, nullptr);
+    ThreadServer& server = *serving;
     const std::string path = EndpointPath(Folder(), server.Number());
     std::string badKind = RequestBytes(1124, 0, 0);
     badKind[4] = 'Z';
@@ -310,13 +317,10 @@ TEST_F(HostLinkTest, EndpointDropsBadRequestsAndServesOn) {
 }
 
 TEST_F(HostLinkTest, HalfSentRequestsHoldUpNoOtherPeer) {
-    std::unique_ptr<Endpoint> endpoint;
-    ASSERT_EQ(Endpoint::Open(Folder(), endpoint), Status::kOk);
     Seen seen;
-    ThreadServer server(std::move(endpoint), [&](const Message& m, Delivery d) {
-        seen.Add(m, d);
-        return Arithmetic(m);
-    });
+    std::unique_ptr<ThreadServer> serving = ArithmeticServer(Folder(), seen);
+    ASSERT_NE(serving, nullptr);
+    ThreadServer& server = *serving;
     const std::string path = EndpointPath(Folder(), server.Number());
     const std::string request = RequestBytes(1127, 3, 1);
     std::vector<int> slow;
