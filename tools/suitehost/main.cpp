@@ -146,7 +146,8 @@ constexpr std::chrono::seconds kWindowWait{30};
 // How often a waiting command looks for the window.
 constexpr int kWindowPollMillis = 100;
 
-// Commands typed before the module published its window, in the order typed.
+// The commands typed on the host's input, sent in the order typed. A command typed before the
+// module has published its window waits for it.
 class Commands {
   public:
     explicit Commands(const sharedvalues::Store& store) : store_(store) {}
