@@ -17,6 +17,7 @@ bool ScriptedPrintService::Answer(std::deque<bool>& answers, QPrinter& printer) 
         ok = answers.front();
         answers.pop_front();
     }
+    if (ok && paper_.isValid()) printer.setPageSize(paper_);
     if (ok && !pdfPath_.empty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdfPath_));

@@ -10,6 +10,7 @@
 // A dialog that the test did not answer is accepted, and counted.
 #pragma once
 
+#include <QPageSize>
 #include <deque>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ class ScriptedPrintService : public PrintService {
     void AnswerPageSetupDialog(bool ok) { setupAnswers_.push_back(ok); }
     // Every accepted dialog points the printer at this PDF file, so that printing writes it.
     void PrintTo(std::string pdfPath) { pdfPath_ = std::move(pdfPath); }
+    // Every accepted dialog chooses this paper, as a user would in the dialog.
+    void ChoosePaper(QPageSize paper) { paper_ = std::move(paper); }
 
     int PrintDialogs() const { return printDialogs_; }
     int PageSetupDialogs() const { return setupDialogs_; }
@@ -48,6 +51,7 @@ class ScriptedPrintService : public PrintService {
     std::deque<bool> printAnswers_;
     std::deque<bool> setupAnswers_;
     std::string pdfPath_;
+    QPageSize paper_;
     int printDialogs_ = 0;
     int setupDialogs_ = 0;
 };
