@@ -374,39 +374,31 @@ void Document::Text(const std::string& text) {
     d.Progress();
 }
 
-namespace {
-
-Shape MakeShape(Shape::Kind kind, double x1, double y1, double x2, double y2, double pen) {
-    return Shape{kind,
-                 static_cast<float>(x1),
-                 static_cast<float>(y1),
-                 static_cast<float>(x2),
-                 static_cast<float>(y2),
-                 static_cast<float>(pen)};
-}
-
-}  // namespace
-
 void Document::DrawLine(double x1, double y1, double x2, double y2) {
-    Impl& d = *d_;
-    if (d.inOverlay) {
-        d.mark.shapes.push_back(MakeShape(Shape::kLine, x1, y1, x2, y2, d.ts.pen));
-        return;
+    if (d_->AddShape(Shape::kLine, x1, y1, x2, y2) && y1 == y2 && d_->pending.empty()) {
+        // A horizontal rule across the line is a rule in the report files too.
+        d_->blocks.emplace_back(RuleBlock{d_->ts.pen});
     }
-    if (!d.Writable()) return;
-    d.pages.back().shapes.push_back(MakeShape(Shape::kLine, x1, y1, x2, y2, d.ts.pen));
-    // A horizontal rule across the line is a rule in the report files too.
-    if (y1 == y2 && d.pending.empty()) d.blocks.emplace_back(RuleBlock{d.ts.pen});
 }
 
 void Document::DrawRectangle(double x1, double y1, double x2, double y2) {
-    Impl& d = *d_;
-    if (d.inOverlay) {
-        d.mark.shapes.push_back(MakeShape(Shape::kRect, x1, y1, x2, y2, d.ts.pen));
-        return;
+    d_->AddShape(Shape::kRect, x1, y1, x2, y2);
+}
+
+bool Document::Impl::AddShape(Shape::Kind kind, double x1, double y1, double x2, double y2) {
+    const Shape shape{kind,
+                      static_cast<float>(x1),
+                      static_cast<float>(y1),
+                      static_cast<float>(x2),
+                      static_cast<float>(y2),
+                      static_cast<float>(ts.pen)};
+    if (inOverlay) {
+        mark.shapes.push_back(shape);
+        return false;
     }
-    if (!d.Writable()) return;
-    d.pages.back().shapes.push_back(MakeShape(Shape::kRect, x1, y1, x2, y2, d.ts.pen));
+    if (!Writable()) return false;
+    pages.back().shapes.push_back(shape);
+    return true;
 }
 
 // ---- Kept members ---------------------------------------------------------------------------------

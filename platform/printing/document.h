@@ -268,7 +268,8 @@ class Document {
     int PrinterCount() const;
     // kPrintDialogBox: the print dialog (printer, paper, orientation); the paper and orientation
     // chosen lay out the next document. kPageSetupDialogBox: paper and orientation for printing
-    // (and the next document). Returns non-zero when the user accepted.
+    // (and the next document). Returns non-zero when the user accepted; raises error 380 for
+    // another type.
     int PrintDialog(int type);
     // Prints the ended document on the printer the print dialog chose (showDialog: asks first).
     // The preview's find mark is never printed; a paper of another size than the layout's gets the

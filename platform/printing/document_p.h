@@ -73,6 +73,23 @@ struct ParagraphBlock {
     std::vector<Piece> pieces;  // none: an empty paragraph
     uint16_t face;              // the font of an empty paragraph
 };
+// A paragraph's pieces by alignment, for the files: `kinds` alignments are present; with one,
+// `only` is it.
+struct AlignedPieces {
+    std::vector<const Piece*> by[3];
+    int kinds = 0;
+    int only = kAlignLeft;
+    explicit AlignedPieces(const ParagraphBlock& p) {
+        for (const Piece& piece : p.pieces)
+            by[piece.align].push_back(&piece);
+        for (int a = 2; a >= 0; --a) {
+            if (!by[a].empty()) {
+                ++kinds;
+                only = a;
+            }
+        }
+    }
+};
 struct RuleBlock {
     double pen;
 };
@@ -227,6 +244,9 @@ struct Document::Impl {
     bool Writable() const;
     void Progress();
     void Notify();
+    // Draws into the current page, or into the mark between StartOverlay and EndOverlay. True when
+    // it went into the page.
+    bool AddShape(internal::Shape::Kind kind, double x1, double y1, double x2, double y2);
 
     // The flow (layout.cpp).
     void AddPiece(const std::string& text);

@@ -75,25 +75,25 @@ QByteArray Document::Impl::Html() const {
 
     for (const Block& block : blocks) {
         if (const auto* p = std::get_if<ParagraphBlock>(&block)) {
-            std::vector<const Piece*> groups[3];
-            for (const Piece& piece : p->pieces)
-                groups[piece.align].push_back(&piece);
-            const int kinds = !groups[0].empty() + !groups[1].empty() + !groups[2].empty();
+            const AlignedPieces g(*p);
+            const auto& groups = g.by;
+            const int kinds = g.kinds;
             if (kinds == 0) {
                 used.insert(p->face);
                 body += QStringLiteral("<p class=\"%1\">&#160;</p>\n").arg(FaceClass(p->face));
             } else if (kinds == 1) {
-                const int a = !groups[0].empty() ? 0 : !groups[1].empty() ? 1 : 2;
-                QString style;
-                if (a == kAlignCenter) style = QStringLiteral(" style=\"text-align:center\"");
-                if (a == kAlignRight) style = QStringLiteral(" style=\"text-align:right\"");
+                const int a = g.only;
+                QString style = QStringLiteral(" class=\"%1\"").arg(FaceClass(groups[a].front()->face));
+                if (a == kAlignCenter) style += QStringLiteral(" style=\"text-align:center\"");
+                if (a == kAlignRight) style += QStringLiteral(" style=\"text-align:right\"");
                 if (a == kAlignLeft && groups[0].front()->indent > 0)
-                    style = QStringLiteral(" style=\"padding-left:%1pt\"")
-                                .arg(Number(groups[0].front()->indent / 20));
+                    style += QStringLiteral(" style=\"padding-left:%1pt\"")
+                                 .arg(Number(groups[0].front()->indent / 20));
                 body += QStringLiteral("<p%1>").arg(style) + pieces(groups[a]) + QLatin1String("</p>\n");
             } else {
-                body += QLatin1String("<div class=\"line\"><span class=\"l\">") + pieces(groups[0]) +
-                        QLatin1String("</span><span class=\"c\">") + pieces(groups[1]) +
+                body += QStringLiteral("<div class=\"line %1\"><span class=\"l\">")
+                            .arg(FaceClass(p->pieces.front().face)) +
+                        pieces(groups[0]) + QLatin1String("</span><span class=\"c\">") + pieces(groups[1]) +
                         QLatin1String("</span><span class=\"r\">") + pieces(groups[2]) +
                         QLatin1String("</span></div>\n");
             }

@@ -25,6 +25,7 @@ int Document::PrinterCount() const {
 
 int Document::PrintDialog(int type) {
     Impl& d = *d_;
+    if (type != kPrintDialogBox && type != kPageSetupDialogBox) Raise(kErrBadValue);
     QPrinter& printer = d.Printer();
     printer.setPageSize(d.paper);
     printer.setPageOrientation(ToQt(d.orientation));
@@ -53,7 +54,10 @@ bool Document::PrintDoc(bool showDialog) {
     const double fit =
         std::min({1.0, paper.width() / (d.pageW * perTwipX), paper.height() / (d.pageH * perTwipX)});
     for (int page = 1; page <= static_cast<int>(d.pages.size()); ++page) {
-        if (page > 1 && !printer.newPage()) break;
+        if (page > 1 && !printer.newPage()) {
+            painter.end();
+            Raise(kErrPrinter, "The printer refused page " + std::to_string(page));
+        }
         painter.save();
         painter.scale(perTwipX * fit, perTwipX * fit);
         d.Paint(painter, page, false);

@@ -76,15 +76,14 @@ QByteArray Document::Impl::Rtf() const {
     QByteArray body;
     for (const Block& block : blocks) {
         if (const auto* p = std::get_if<ParagraphBlock>(&block)) {
-            std::vector<const Piece*> groups[3];
-            for (const Piece& piece : p->pieces)
-                groups[piece.align].push_back(&piece);
-            const int kinds = !groups[0].empty() + !groups[1].empty() + !groups[2].empty();
+            const AlignedPieces g(*p);
+            const auto& groups = g.by;
+            const int kinds = g.kinds;
             body += "\\pard\\plain ";
             if (kinds == 0) {
                 body += format(FaceAt(p->face));
             } else if (kinds == 1) {
-                const int a = !groups[0].empty() ? 0 : !groups[1].empty() ? 1 : 2;
+                const int a = g.only;
                 body += a == kAlignCenter ? "\\qc " : a == kAlignRight ? "\\qr " : "\\ql ";
                 if (a == kAlignLeft && groups[0].front()->indent > 0) {
                     body += "\\li" + Num(groups[0].front()->indent) + ' ';

@@ -44,7 +44,9 @@ TEST_F(Files, TheFileIsWrittenUnderATemporaryNameAndRenamedWhenComplete) {
             doc.Paragraph("line " + std::to_string(i));
         doc.SetExportFile("");  // the file named at the start is the one written
         doc.EndDoc();
-        if (format == kExportPdf) EXPECT_GT(checks, 0);
+        if (format == kExportPdf) {
+            EXPECT_GT(checks, 0);
+        }
         EXPECT_NE(ReadFile(target), "the old report");
         EXPECT_EQ(folder.Files(), std::vector<std::string>{"report.out"});
     }
