@@ -280,6 +280,20 @@ TEST_F(ReceiveDataTest, AFailedReceiveKeepsWhatTheTerminalWasToldHadArrived) {
     }
 }
 
+TEST_F(ReceiveDataTest, ADataFolderThatCannotTakeTheUploadAsksTheTerminalNothing) {
+    std::string nowhere = dir.path() + "no/such/";
+    ReceiveRig r(nowhere);
+    r.Start();
+    ASSERT_EQ(r.results.size(), 1u);
+    EXPECT_EQ(r.results[0].outcome, Outcome::Failed);
+    EXPECT_EQ(r.port().written, "");
+    EXPECT_EQ(r.fakes.messages.errors,
+              (std::vector<std::string>{"File Open for Write Error - File Transfer Failed\r" + nowhere +
+                                            ": No such file or directory",
+                                        "Receive Failed - No Export File Written"}));
+    EXPECT_FALSE(r.fakes.gate.Busy());
+}
+
 TEST_F(ReceiveDataTest, AReceiveFileThatIsGoneOrReplacedIsAFailure) {
     struct Case {
         const char* what;
