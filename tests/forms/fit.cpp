@@ -1,6 +1,7 @@
 #include "forms/fit.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -168,6 +169,20 @@ void Check(QWidget& w, Report& report) {
 }
 
 }  // namespace
+
+QFont EnsureApplication() {
+    static const QFont toolkitFont = [] {
+        static int argc = 1;
+        static char name[] = "forms_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) {
+            if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+            new QApplication(argc, argv);  // lives as long as the program
+        }
+        return QApplication::font();
+    }();
+    return toolkitFont;
+}
 
 std::vector<std::string> Overflows(QWidget& window) {
     std::vector<std::string> out;

@@ -22,6 +22,11 @@ struct Heading {
     int width = 0;
 };
 
+// Creates the application object of the test program, on the offscreen platform unless
+// QT_QPA_PLATFORM names another, when there is none yet. Returns the font the toolkit gave it,
+// before any program set its own.
+QFont EnsureApplication();
+
 // One line per visible text of `window` that does not fit: "Label1: "Contents..." needs 230 px,
 // has 200". Hidden widgets and empty texts are passed over.
 std::vector<std::string> Overflows(QWidget& window);

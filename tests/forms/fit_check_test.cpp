@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,18 +21,8 @@
 
 namespace {
 
-void EnsureApp() {
-    static int argc = 1;
-    static char name[] = "forms_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);  // lives as long as the program
-    }
-}
-
 TEST(FitCheck, CatchesEachKindOfTextOnlyWhenItsBoxIsTooSmall) {
-    EnsureApp();
+    forms::EnsureApplication();
     const QString text = QStringLiteral("Attached Documents");
     struct Case {
         const char* kind;
@@ -81,7 +72,7 @@ TEST(FitCheck, CatchesEachKindOfTextOnlyWhenItsBoxIsTooSmall) {
 }
 
 TEST(FitCheck, HeadingsMustBeWholeAndInsideTheirColumns) {
-    EnsureApp();
+    forms::EnsureApplication();
     const QFont font = QApplication::font();
     const int width = QFontMetrics(font).horizontalAdvance(QStringLiteral("Disposition"));
     EXPECT_TRUE(forms::Overflows({{"Disposition", "Disposition", font, width}}).empty());

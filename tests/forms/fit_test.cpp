@@ -41,15 +41,8 @@ class Collect : public forms::Layouts {
 };
 
 TEST(Forms, EveryTextFitsItsBoxInEveryLayoutOfEveryForm) {
-    static int argc = 1;
-    static char name[] = "forms_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);  // lives as long as the program
-    }
     // QVComms keeps the toolkit's font; Boxwell sets its own when it starts.
-    const QFont toolkitFont = QApplication::font();
+    const QFont toolkitFont = forms::EnsureApplication();
 
     std::vector<std::string> problems;
     for (const forms::Entry& entry : forms::Entries()) {
