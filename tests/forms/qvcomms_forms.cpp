@@ -14,7 +14,6 @@
 #include "FormIniFile.h"
 #include "FormMain.h"
 #include "FormOptions.h"
-#include "FormReFormatTextFile.h"
 #include "FormRxTx2.h"
 #include "FormRxTxCE.h"
 #include "FormSetTermDateTime2.h"
@@ -66,6 +65,25 @@ void ShowAbout(Layouts& l) {
     l.Check("as it opens", window);
 }
 
+// Stands for the receive job, which passes what the window shows on to it.
+class ForwardingCaller final : public TransferView {
+  public:
+    explicit ForwardingCaller(TransferView& window) : window_(window) {}
+    void ShowTransfer(const std::string& fromDevice, const std::string& fromFile, const std::string& toDevice,
+                      const std::string& toFile) override {
+        window_.ShowTransfer(fromDevice, fromFile, toDevice, toFile);
+    }
+    void ShowStatus(const std::string& text) override { window_.ShowStatus(text); }
+    void ShowFileSize(const std::string& text) override { window_.ShowFileSize(text); }
+    void ShowProgress(long long position, long long maximum) override {
+        window_.ShowProgress(position, maximum);
+    }
+    void TransferEnded(const OperationResult&) override {}
+
+  private:
+    TransferView& window_;
+};
+
 void ShowRxTx2(Layouts& l) {
     test::FakeServices fakes;
     test::TempDir dir;
@@ -75,7 +93,8 @@ void ShowRxTx2(Layouts& l) {
     window.SendFile(1, name, "zzzzzz", 1);
     l.Check("sending", window);
     window.close();
-    window.ReceiveFile(1, dir.path() + "UPLOAD.TXT", "zzzzzz", 1);
+    ForwardingCaller caller(window.view());
+    window.ReceiveFile(1, dir.path() + "UPLOAD.TXT", "zzzzzz", 1, caller);
     l.Check("receiving", window);
     window.close();
 }
@@ -121,15 +140,6 @@ void ShowClock(Layouts& l) {
     fakes.ports[0]->Deliver(std::string(1, ACK));
 }
 
-// The program never shows it; laid out as it would show.
-void ShowReformat(Layouts& l) {
-    test::RecordingMessages messages;
-    TFrmFiles files(messages);
-    TFrmReFormatTextFile window(files, messages);
-    window.show();
-    l.Check("as it would open", window);
-}
-
 // ---- The entries ----
 
 [[maybe_unused]] const bool kMain = forms::Register({Program::QVComms, "TFrmMain", ShowMain});
@@ -139,7 +149,5 @@ void ShowReformat(Layouts& l) {
 [[maybe_unused]] const bool kRxTxCE = forms::Register({Program::QVComms, "TFrmRxTxCE", ShowRxTxCE});
 [[maybe_unused]] const bool kDownload = forms::Register({Program::QVComms, "TFrmDownloadApl2", ShowDownload});
 [[maybe_unused]] const bool kClock = forms::Register({Program::QVComms, "TFrmSetTermDateTime2", ShowClock});
-[[maybe_unused]] const bool kReformat =
-    forms::Register({Program::QVComms, "TFrmReFormatTextFile", ShowReformat});
 
 }  // namespace
