@@ -15,7 +15,7 @@
 #include "common/ratio.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
-#include "session/Vb_io.h"
+#include "records/Vb_io.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
 #include "workbench/Archiving.h"

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "session/Dictionary.h"
+#include "records/Dictionary.h"
 
 namespace Audit {
 

@@ -4,15 +4,15 @@
 
 #include "disposition/ArchDlg.h"
 #include "disposition/Audit.h"
+#include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
+#include "session/SharedState.h"
 #include "session/TextUtils.h"
-#include "session/Vb_io.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
 #include "workbench/Archiving.h"
 #include "workbench/Neighbours.h"
-#include "workbench/SharedState.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void Archiving::SelectBtn_Click() {
             default:  // attached documents are picked with their file folders
                 break;
         }
-        modMain::UpdateArchivingButtons();
+        Archive::UpdateArchivingButtons();
     } catch (const std::exception&) {
         General::HandleError("ARCHIVE", "SelectBtn_Click");
     }

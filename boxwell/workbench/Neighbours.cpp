@@ -1,6 +1,6 @@
 #include "workbench/Neighbours.h"
 
-#include "ui/vberror.h"
+#include "vb/error.h"
 
 namespace contracts {
 

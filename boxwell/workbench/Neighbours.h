@@ -3,8 +3,8 @@
 // they share with it.
 //
 // Each subsystem provides its part by installing an implementation once at program start
-// (boxwell/main.cpp); tests install their own. Until one is installed, using it raises run-time
-// error 91 ("... is not available"), which the calling handler reports like any other error.
+// (boxwell/startup/main.cpp); tests install their own. Until one is installed, using it raises
+// run-time error 91 ("... is not available"), which the calling handler reports like any other error.
 // The disposition dialog ArchDlg is a form of its own (disposition/ArchDlg.h), and the audit
 // writers are module Audit's.
 //
@@ -13,6 +13,9 @@
 
 #include <cstdint>
 #include <string>
+
+// The two flags below are the modules' of the pickers and the reports; they stand here, beside the
+// contracts that use them, until those subsystems' folders exist.
 
 // The document number picker lists documents attached to a file while this is true, loose ones
 // otherwise. The main window sets it when the user chooses the loose or attached documents kind.

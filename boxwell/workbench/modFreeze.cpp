@@ -5,12 +5,12 @@
 
 #include "ado/ado.h"
 #include "disposition/Audit.h"
+#include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/ModADO.h"
 #include "session/SharedValues.h"
 #include "session/SuiteSettings.h"
 #include "session/TextUtils.h"
-#include "session/Vb_io.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
 #include "workbench/FreezeSql.h"
@@ -219,7 +219,7 @@ void FreezeOrUnfreezeFile(const std::string& internalNo, const std::string& subt
     row.type = freezing ? "F" : "U";
     row.subtype = subtype;
     row.internalNo = internalNo;
-    row.date = vb::Date::Serial(now.date().year(), now.date().month(), now.date().day());
+    row.date = vbdate::Date::Serial(now.date().year(), now.date().month(), now.date().day());
     row.time = now.toString("hhmm").toStdString();
     row.userId = userId;
     row.reason = reason;

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "ui/text1252.h"
-#include "ui/vberror.h"
+#include "vb/error.h"
+#include "vb/text1252.h"
 
 namespace printing::internal {
 
@@ -20,7 +21,7 @@ inline std::string From(const QString& text) {
     return ui::FromQString(text);
 }
 inline bool SameName(const std::string& a, const std::string& b) {
-    return ui::EqualNoCase(a, b);
+    return vb::EqualNoCase(a, b);
 }
 
 // Error numbers this layer raises.

@@ -62,7 +62,7 @@
 //
 // Errors: a caller's mistake (an unknown style, a cell outside the table, a width that is no
 // width, writing with no document open) and a report file that cannot be written raise
-// vb::RuntimeError (ui/vberror.h), which the report code's error traps catch.
+// vb::RuntimeError (vb/error.h), which the report code's error traps catch.
 #pragma once
 
 #include <QPageSize>

@@ -5,7 +5,7 @@
 
 #include "printing/document.h"
 #include "support.h"
-#include "ui/vberror.h"
+#include "vb/error.h"
 
 namespace printing::test {
 namespace {

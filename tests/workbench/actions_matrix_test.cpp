@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "disposition/ArchDlg.h"
+#include "session/SharedState.h"
 #include "session/TextUtils.h"
 #include "ui/gtest_ui.h"
-#include "workbench/SharedState.h"
 #include "workbench/archdlg_support.h"
 #include "workbench/demo_support.h"
 #include "workbench/window_support.h"

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "fixtures/RecordFixture.h"
+#include "records/Vb_io.h"
 #include "session/General.h"
-#include "session/Vb_io.h"
+#include "session/SharedState.h"
 #include "session/modMain.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
 #include "workbench/Archiving.h"
 #include "workbench/Neighbours.h"
 #include "workbench/PickList.h"
-#include "workbench/SharedState.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The demo records office for tests: its database built in a scratch folder, a session signed on
-// as the demo user, and the program started on it (modMain::Main), so the main window shows the
+// as the demo user, and the program started on it (startup::Main), so the main window shows the
 // demo user's picking list.
 //
 //   ui::test::TestUi ui;            // first: the start-up shows the window
@@ -20,6 +20,7 @@
 #include "recordio/settings.h"
 #include "session/modMain.h"
 #include "sharedvalues/sharedvalues.h"
+#include "startup/Startup.h"
 #include "ui/ui.h"
 #include "workbench/Archiving.h"
 
@@ -68,7 +69,7 @@ class DemoOffice {
                                                               {"DB_PREFIX", demodata::kDbPrefix},
                                                               {"DATABASENAME", demodata::kDatabaseName}})
             store.Write(name, value);
-        modMain::Main();
+        startup::Main();
         started_ = modMain::IsIdle;
         EXPECT_TRUE(started_) << "the demo user could not start the program";
     }

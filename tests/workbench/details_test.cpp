@@ -8,7 +8,7 @@
 
 #include "disposition/ArchDlg.h"
 #include "disposition/audit_support.h"
-#include "ui/vberror.h"
+#include "vb/error.h"
 #include "workbench/window_support.h"
 
 namespace {

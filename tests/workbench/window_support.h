@@ -12,9 +12,10 @@
 #include "disposition/ArchDlg.h"
 #include "disposition/audit_support.h"
 #include "fixtures/RecordFixture.h"
+#include "records/Vb_io.h"
+#include "session/SharedState.h"
 #include "session/SharedValues.h"
 #include "session/SuiteSettings.h"
-#include "session/Vb_io.h"
 #include "session/conffld.h"
 #include "session/modMain.h"
 #include "sharedvalues/session_fixture.h"
@@ -23,7 +24,6 @@
 #include "ui/ui.h"
 #include "workbench/Archiving.h"
 #include "workbench/Neighbours.h"
-#include "workbench/SharedState.h"
 
 namespace window_support {
 

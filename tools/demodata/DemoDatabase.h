@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "session/VbDate.h"
+#include "records/VbDate.h"
 
 namespace demodata {
 
@@ -37,7 +37,7 @@ struct Options {
     // Capped at the parts the user may see.
     std::optional<int> pickFiles;
     // The day the records are dated against ("due for disposal" means before it); nothing: today.
-    std::optional<vb::Date> today;
+    std::optional<vbdate::Date> today;
 };
 
 // Records written, by SQL table name ("dmo_file", "std_box").
@@ -64,6 +64,6 @@ bool WriteSettings(const std::string& settingsFile, const std::string& databaseF
 void RemoveDatabase(const std::string& file);
 
 // Today's date on this machine.
-vb::Date Today();
+vbdate::Date Today();
 
 }  // namespace demodata

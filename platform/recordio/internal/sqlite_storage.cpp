@@ -102,12 +102,13 @@ std::string Quote(std::string_view name) {
 }
 
 Status EngineError(sqlite3* db, const char* what) {
-    return Status::Error(std::string(what) + ": " + sqlite3_errmsg(db));
+    return Status::Error(Code::kError, std::string(what) + ": " + sqlite3_errmsg(db));
 }
 
 Status FromStepResult(sqlite3* db, int rc, const char* what) {
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) return Status::Ok();
-    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) return Status::Duplicate();
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+        return Status::Error(Code::kDuplicate);
     return EngineError(db, what);
 }
 
@@ -186,7 +187,7 @@ class SqliteTable final : public BatchScanTable {
         int n = BindRow(update_.get(), image, values);
         sqlite3_bind_int64(update_.get(), n + 1, bookmark);
         Status s = FromStepResult(db_, sqlite3_step(update_.get()), "update");
-        if (s.ok() && sqlite3_changes(db_) == 0) return Status::NotFound();
+        if (s.ok() && sqlite3_changes(db_) == 0) return Status::Error(Code::kNotFound);
         return s;
     }
 
@@ -198,7 +199,7 @@ class SqliteTable final : public BatchScanTable {
         Use use(delete_.get());
         sqlite3_bind_int64(delete_.get(), 1, bookmark);
         Status s = FromStepResult(db_, sqlite3_step(delete_.get()), "delete");
-        if (s.ok() && sqlite3_changes(db_) == 0) return Status::NotFound();
+        if (s.ok() && sqlite3_changes(db_) == 0) return Status::Error(Code::kNotFound);
         return s;
     }
 
@@ -296,7 +297,7 @@ class SqliteTable final : public BatchScanTable {
 
     Status StepOne(sqlite3_stmt* st, Record* out, const char* what) {
         int rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE) return Status::NotFound();
+        if (rc == SQLITE_DONE) return Status::Error(Code::kNotFound);
         if (rc != SQLITE_ROW) return EngineError(db_, what);
         if (out) {
             out->bookmark = sqlite3_column_int64(st, 0);
@@ -343,7 +344,7 @@ class SqliteDatabase final : public Database {
     Status Lock(uint32_t table, int64_t bookmark, bool* taken) override {
         *taken = locks_.TryLock(table, bookmark);
         if (*taken || errno == EAGAIN || errno == EACCES) return Status::Ok();
-        return Status::Error(std::string("record lock: ") + std::strerror(errno));
+        return Status::Error(Code::kError, std::string("record lock: ") + std::strerror(errno));
     }
     void Unlock(uint32_t table, int64_t bookmark) override { locks_.Unlock(table, bookmark); }
     void UnlockTable(uint32_t table) override { locks_.UnlockTable(table); }
@@ -376,7 +377,8 @@ class SqliteDatabase final : public Database {
         if (s.code() == Code::kNotFound) s = Create(def, name, layout, id);
         if (!s.ok()) return s;
         if (!stored.empty() && stored != layout) {
-            return Status::Error("table " + name + " was created with other keys than the store keeps now");
+            return Status::Error(Code::kError,
+                                 "table " + name + " was created with other keys than the store keeps now");
         }
         return Status::Ok();
     }
@@ -388,7 +390,7 @@ class SqliteDatabase final : public Database {
         }
         sqlite3_bind_text(st.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
         int rc = sqlite3_step(st.get());
-        if (rc == SQLITE_DONE) return Status::NotFound();
+        if (rc == SQLITE_DONE) return Status::Error(Code::kNotFound);
         if (rc != SQLITE_ROW) return EngineError(db_, "registry");
         *id = static_cast<uint32_t>(sqlite3_column_int64(st.get(), 0));
         *layout = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));

@@ -1,11 +1,11 @@
 // A small records office in which Boxwell can start: a database with the user's data set and the
 // suite's standard set, a session with the sign-on values, and a stand-in host that logs what the
-// module sends it. Header only: the session and workbench suites both use it.
+// module sends it. Header only.
 //
 //   world::World w;                        // built, signed on, host listening
 //   w.values.erase("USER_AONO");           // shape the sign-on before SignOn()
 //   w.SignOn();
-//   modMain::Main();
+//   startup::Main();
 //   ... w.SendToModule(General::USER_MSG_CLOSE) ... w.HostReceived() ...
 #pragma once
 
@@ -30,8 +30,8 @@
 
 #include "hostlink/hostlink.h"
 #include "recordio/settings.h"
+#include "records/Vb_io.h"
 #include "session/SharedValues.h"
-#include "session/Vb_io.h"
 #include "sharedvalues/sharedvalues.h"
 
 namespace world {

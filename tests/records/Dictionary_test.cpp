@@ -7,7 +7,7 @@
 
 #include "recordio/catalogue.h"
 #include "recordio/settings.h"
-#include "session/Vb_io.h"
+#include "records/Vb_io.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST(Dictionary, InitFieldInfoPutsTheDictionaryInForce) {
             << Vb_io::FieldName(Id(i));
     }
     EXPECT_EQ(Vb_io::Descriptor(Fld::CODE_Code).Caption, "Code");
-    EXPECT_EQ(Vb_io::MaxDate, vb::Date::Serial(9999, 12, 31));
+    EXPECT_EQ(Vb_io::MaxDate, vbdate::Date::Serial(9999, 12, 31));
 }
 
 }  // namespace

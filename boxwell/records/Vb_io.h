@@ -27,9 +27,9 @@
 #include <string>
 
 #include "recordio/recordio.h"
-#include "session/Dictionary.h"
-#include "session/FieldCodec.h"
-#include "ui/vberror.h"
+#include "records/Dictionary.h"
+#include "records/FieldCodec.h"
+#include "vb/error.h"
 
 namespace Vb_io {
 

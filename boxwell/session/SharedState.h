@@ -1,6 +1,11 @@
 // The module state through which the main window and the dialogs it opens talk: the list mode,
 // the action the user last started, the numbers of the selected lines, and what the dialogs
 // leave behind. No form takes parameters; they read and write these.
+//
+// These are modMain's variables that the forms of several subsystems share. They live here, in
+// the lowest layer every subsystem sees, so that every form writes modMain::ObjectKind or
+// modMain::SelectedFileNos; a further variable of that kind (the picker's result, say) joins them
+// here. Only this folder opens namespace modMain (its session state is in modMain.h).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "recordio/cp1252.h"
+#include "vb/text1252.h"
 
-namespace recordio {
+namespace vb {
 
 std::string Utf8From1252(std::string_view text) {
     std::string out;
@@ -36,4 +36,28 @@ bool Utf8To1252(std::string_view text, std::string& out) {
     return true;
 }
 
-}  // namespace recordio
+std::string Upper1252(std::string text) {
+    for (char& ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 'a' && c <= 'z')
+            ch = static_cast<char>(c - 32);
+        else if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+            ch = static_cast<char>(c - 32);
+        else if (c == 0x9A || c == 0x9C || c == 0x9E)
+            ch = static_cast<char>(c - 16);
+        else if (c == 0xFF)
+            ch = static_cast<char>(0x9F);
+    }
+    return text;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && Upper1252(a) == Upper1252(b);
+}
+
+bool IsLetter1252(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7) ||
+           c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F;
+}
+
+}  // namespace vb

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "recordio/cp1252.h"
+#include "vb/text1252.h"
 
 namespace {
 
-using recordio::Utf8From1252;
-using recordio::Utf8To1252;
+using vb::Utf8From1252;
+using vb::Utf8To1252;
 
 TEST(Cp1252, EveryByteGoesToUtf8AndBack) {
     std::string all;
@@ -41,6 +41,29 @@ TEST(Cp1252, Utf8OutsideTheCodePageOrMalformed) {
             EXPECT_EQ(out, c.bytes) << c.utf8;
         }
     }
+}
+
+// Letters and their capitals on the Windows-1252 codes, never on the locale's.
+TEST(Cp1252, LettersAndUpperCase) {
+    struct Case {
+        unsigned char code;
+        bool letter;
+        unsigned char upper;
+    } cases[] = {
+        {'a', true, 'A'},   {'Z', true, 'Z'},    {'5', false, '5'},   {'@', false, '@'},
+        {0xE9, true, 0xC9}, {0xC9, true, 0xC9},  {0xF7, false, 0xF7}, {0xD7, false, 0xD7},
+        {0xFF, true, 0x9F}, {0x9A, true, 0x8A},  {0x9C, true, 0x8C},  {0x9E, true, 0x8E},
+        {0x8A, true, 0x8A}, {0x80, false, 0x80}, {0xAA, false, 0xAA}, {0xB5, false, 0xB5},
+        {0xDF, true, 0xDF}, {0xBF, false, 0xBF},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vb::IsLetter1252(c.code), c.letter) << int(c.code);
+        EXPECT_EQ(vb::Upper1252(std::string(1, static_cast<char>(c.code))),
+                  std::string(1, static_cast<char>(c.upper)))
+            << int(c.code);
+    }
+    EXPECT_TRUE(vb::EqualNoCase("caf\xE9 \x9C", "CAF\xC9 \x8C"));
+    EXPECT_FALSE(vb::EqualNoCase("abc", "abc "));
 }
 
 }  // namespace

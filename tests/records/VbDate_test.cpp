@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "recordio/settings.h"
-#include "session/VbDate.h"
-#include "ui/vberror.h"
+#include "records/VbDate.h"
+#include "vb/error.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ struct Ymd {
     int y, m, d;
 };
 
-Ymd Parts(const vb::Date& date) {
+Ymd Parts(const vbdate::Date& date) {
     return {date.Year(), date.Month(), date.Day()};
 }
 
@@ -32,7 +32,7 @@ TEST(VbDate, SerialRollsOverLikeDateSerial) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.y) + "-" + std::to_string(c.m) + "-" + std::to_string(c.d));
-        vb::Date d = vb::Date::Serial(c.y, c.m, c.d);
+        vbdate::Date d = vbdate::Date::Serial(c.y, c.m, c.d);
         EXPECT_EQ(d.Serial(), c.serial);
         Ymd got = Parts(d);
         EXPECT_EQ(got.y, c.want.y);
@@ -43,16 +43,16 @@ TEST(VbDate, SerialRollsOverLikeDateSerial) {
 
 TEST(VbDate, OutsideYears100To9999IsAnError) {
     for (auto [y, m, d] : {std::tuple{99, 12, 31}, {100, 1, 0}, {10000, 1, 1}, {9999, 13, 1}}) {
-        EXPECT_FALSE(vb::Date::TrySerial(y, m, d).has_value());
+        EXPECT_FALSE(vbdate::Date::TrySerial(y, m, d).has_value());
         try {
-            vb::Date::Serial(y, m, d);
+            vbdate::Date::Serial(y, m, d);
             ADD_FAILURE() << y << "-" << m << "-" << d << " was built";
         } catch (const vb::RuntimeError& e) {
             EXPECT_EQ(e.Number(), vb::kInvalidProcedureCall);
         }
     }
-    EXPECT_THROW(vb::Date::FromSerial(2958466), vb::RuntimeError);
-    EXPECT_THROW(vb::Date::FromSerial(-657435), vb::RuntimeError);
+    EXPECT_THROW(vbdate::Date::FromSerial(2958466), vb::RuntimeError);
+    EXPECT_THROW(vbdate::Date::FromSerial(-657435), vb::RuntimeError);
 }
 
 class ShortDates : public ::testing::TestWithParam<const char*> {
@@ -67,41 +67,41 @@ class ShortDates : public ::testing::TestWithParam<const char*> {
 
 TEST_P(ShortDates, FormatAndParseFollowTheOrder) {
     const std::string order = GetParam();
-    const vb::Date march5 = vb::Date::Serial(2024, 3, 5);
+    const vbdate::Date march5 = vbdate::Date::Serial(2024, 3, 5);
     const std::string shown = order == "MDY" ? "03/05/2024" : order == "YMD" ? "2024/03/05" : "05/03/2024";
-    EXPECT_EQ(vb::FormatShortDate(march5), shown);
-    EXPECT_EQ(vb::ParseDate(shown), march5);
-    EXPECT_EQ(vb::ParseDate("2024-03-05"), march5);  // a four-digit year first is always year-month-day
+    EXPECT_EQ(vbdate::FormatShortDate(march5), shown);
+    EXPECT_EQ(vbdate::ParseDate(shown), march5);
+    EXPECT_EQ(vbdate::ParseDate("2024-03-05"), march5);  // a four-digit year first is always year-month-day
 
     const std::string twoDigit = order == "MDY" ? "3/5/29" : order == "YMD" ? "29/3/5" : "5/3/29";
-    EXPECT_EQ(vb::ParseDate(twoDigit), vb::Date::Serial(2029, 3, 5));
+    EXPECT_EQ(vbdate::ParseDate(twoDigit), vbdate::Date::Serial(2029, 3, 5));
     const std::string windowStart = order == "MDY" ? "3/5/30" : order == "YMD" ? "30/3/5" : "5/3/30";
-    EXPECT_EQ(vb::ParseDate(windowStart), vb::Date::Serial(1930, 3, 5));
+    EXPECT_EQ(vbdate::ParseDate(windowStart), vbdate::Date::Serial(1930, 3, 5));
 
     for (const char* bad : {"", " ", "5/3", "1/2/3/4", "31/31/2024", "0/0/2024", "5/3/2024x", "a/b/c"}) {
-        EXPECT_EQ(vb::ParseDate(bad), std::nullopt) << bad;
+        EXPECT_EQ(vbdate::ParseDate(bad), std::nullopt) << bad;
     }
-    EXPECT_EQ(vb::ParseDate("2023-02-29"), std::nullopt);
+    EXPECT_EQ(vbdate::ParseDate("2023-02-29"), std::nullopt);
 }
 
 TEST_P(ShortDates, ParsingIsStrict) {
     const std::string order = GetParam();
-    const vb::Date march5 = vb::Date::Serial(2024, 3, 5);
+    const vbdate::Date march5 = vbdate::Date::Serial(2024, 3, 5);
     const std::string dm = order == "MDY" ? "3/5" : "5/3";
     if (order != "YMD") {
-        EXPECT_EQ(vb::ParseDate("  " + dm + "/2024 "), march5);  // blanks around
-        EXPECT_EQ(vb::ParseDate(dm + "/2024"), march5);
+        EXPECT_EQ(vbdate::ParseDate("  " + dm + "/2024 "), march5);  // blanks around
+        EXPECT_EQ(vbdate::ParseDate(dm + "/2024"), march5);
         for (const char* sep : {"-", ".", " "}) {
             std::string t = dm + "/2024";
             for (char& c : t)
                 if (c == '/') c = sep[0];
-            EXPECT_EQ(vb::ParseDate(t), march5) << t;
+            EXPECT_EQ(vbdate::ParseDate(t), march5) << t;
         }
     }
     for (const std::string& bad : std::vector<std::string>{dm + "-2024", dm + "//2024", dm + "/ 2024",
                                                            dm + "/20245", "/" + dm + "/2024", dm + "/2024/",
                                                            "5/3/2024 10:00", "Mar 5 2024", "²/3/2024"}) {
-        EXPECT_EQ(vb::ParseDate(bad), std::nullopt) << bad;
+        EXPECT_EQ(vbdate::ParseDate(bad), std::nullopt) << bad;
     }
 }
 
@@ -116,7 +116,7 @@ TEST(VbDate, TwoDigitYearsFollowTheWindow) {
         {"1/1/49", 1950, 2049}, {"1/1/50", 1950, 1950}, {"1/1/7", 1930, 2007},  {"1/1/099", 1930, 0},
     };
     for (const Case& c : cases) {
-        auto d = vb::ParseDate(c.text, 'D', c.start);
+        auto d = vbdate::ParseDate(c.text, 'D', c.start);
         if (c.year == 0) {
             EXPECT_EQ(d, std::nullopt) << c.text;  // three digits are a year as written: 99 is too early
         } else {
@@ -130,16 +130,17 @@ TEST(VbDate, WeekdaysAreNumbers) {
     struct Case {
         int y, m, d, weekday;
     } cases[] = {
-        {1899, 12, 30, vb::vbSaturday}, {1899, 12, 31, vb::vbSunday}, {2024, 3, 4, vb::vbMonday},
-        {2024, 3, 9, vb::vbSaturday},   {2024, 3, 10, vb::vbSunday},  {1753, 1, 1, vb::vbMonday},
-        {100, 1, 1, vb::vbFriday},      {9999, 12, 31, vb::vbFriday},
+        {1899, 12, 30, vbdate::vbSaturday}, {1899, 12, 31, vbdate::vbSunday}, {2024, 3, 4, vbdate::vbMonday},
+        {2024, 3, 9, vbdate::vbSaturday},   {2024, 3, 10, vbdate::vbSunday},  {1753, 1, 1, vbdate::vbMonday},
+        {100, 1, 1, vbdate::vbFriday},      {9999, 12, 31, vbdate::vbFriday},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(vb::Date::Serial(c.y, c.m, c.d).Weekday(), c.weekday) << c.y << "-" << c.m << "-" << c.d;
+        EXPECT_EQ(vbdate::Date::Serial(c.y, c.m, c.d).Weekday(), c.weekday)
+            << c.y << "-" << c.m << "-" << c.d;
 }
 
 TEST(VbDate, CalendarArithmetic) {
-    const auto D = [](int y, int m, int d) { return vb::Date::Serial(y, m, d); };
+    const auto D = [](int y, int m, int d) { return vbdate::Date::Serial(y, m, d); };
     EXPECT_EQ(D(2024, 1, 31).AddMonths(1), D(2024, 2, 29));
     EXPECT_EQ(D(2023, 1, 31).AddMonths(1), D(2023, 2, 28));
     EXPECT_EQ(D(2024, 3, 31).AddMonths(-1), D(2024, 2, 29));
@@ -154,15 +155,15 @@ TEST(VbDate, CalendarArithmetic) {
 }
 
 TEST(VbDate, FormatPatterns) {
-    const vb::Date d = vb::Date::Serial(2024, 3, 5);
-    EXPECT_EQ(vb::FormatDate(d, "yyyymmdd"), "20240305");
-    EXPECT_EQ(vb::FormatDate(d, "YYYY-MM-DD"), "2024-03-05");
-    EXPECT_EQ(vb::FormatDate(d, "DD-MMM-YYYY"), "05-Mar-2024");
-    EXPECT_EQ(vb::FormatDate(d, "d/m/yy"), "5/3/24");
-    EXPECT_EQ(vb::FormatDate(vb::Date::Serial(905, 11, 25), "yyyy dd"), "0905 25");
+    const vbdate::Date d = vbdate::Date::Serial(2024, 3, 5);
+    EXPECT_EQ(vbdate::FormatDate(d, "yyyymmdd"), "20240305");
+    EXPECT_EQ(vbdate::FormatDate(d, "YYYY-MM-DD"), "2024-03-05");
+    EXPECT_EQ(vbdate::FormatDate(d, "DD-MMM-YYYY"), "05-Mar-2024");
+    EXPECT_EQ(vbdate::FormatDate(d, "d/m/yy"), "5/3/24");
+    EXPECT_EQ(vbdate::FormatDate(vbdate::Date::Serial(905, 11, 25), "yyyy dd"), "0905 25");
     for (char order : {'D', 'M', 'Y', 'X'}) {
         const std::string want = order == 'M' ? "03/05/2024" : order == 'Y' ? "2024/03/05" : "05/03/2024";
-        EXPECT_EQ(vb::FormatShortDate(d, order), want) << order;
+        EXPECT_EQ(vbdate::FormatShortDate(d, order), want) << order;
     }
 }
 
@@ -178,8 +179,8 @@ TEST(VbDate, ShortDateFormatFromSettingOrLocale) {
         {"%b %d %Y", "MMM dd yyyy", 'M'},
     };
     for (const Locale& l : locales) {
-        EXPECT_EQ(vb::ShortDateFormatFromLocale(l.strftime), l.windows) << l.strftime;
-        EXPECT_EQ(vb::ShortDateOrderOf(l.windows), l.order) << l.strftime;
+        EXPECT_EQ(vbdate::ShortDateFormatFromLocale(l.strftime), l.windows) << l.strftime;
+        EXPECT_EQ(vbdate::ShortDateOrderOf(l.windows), l.order) << l.strftime;
     }
 
     struct Setting {
@@ -197,14 +198,14 @@ TEST(VbDate, ShortDateFormatFromSettingOrLocale) {
         recordio::InstallationSettings is;
         is.shortDateOrder = s.value;
         recordio::SetSettings(is);
-        EXPECT_EQ(vb::ShortDateFormat(), s.format);
-        EXPECT_EQ(vb::ShortDateOrder(), s.order);
+        EXPECT_EQ(vbdate::ShortDateFormat(), s.format);
+        EXPECT_EQ(vbdate::ShortDateOrder(), s.order);
     }
 
     // No setting: the locale decides (the C locale's %m/%d/%y here).
     recordio::SetSettings(recordio::InstallationSettings{});
-    EXPECT_EQ(vb::ShortDateFormat(), "MM/dd/yy");
-    EXPECT_EQ(vb::ShortDateOrder(), 'M');
+    EXPECT_EQ(vbdate::ShortDateFormat(), "MM/dd/yy");
+    EXPECT_EQ(vbdate::ShortDateOrder(), 'M');
 }
 
 }  // namespace

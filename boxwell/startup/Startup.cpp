@@ -1,24 +1,33 @@
-#include "session/modMain.h"
+#include "startup/Startup.h"
 
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "records/Vb_io.h"
 #include "session/General.h"
 #include "session/HostMessages.h"
 #include "session/IndexLibrary.h"
 #include "session/ModUserSec.h"
-#include "session/Vb_io.h"
+#include "session/modMain.h"
 #include "sharedvalues/sharedvalues.h"
 #include "ui/ui.h"
+#include "vb/text1252.h"
 #include "workbench/Archiving.h"
 
-namespace modMain {
+namespace startup {
 
 namespace {
 
 bool g_terminating = false;
 bool g_terminated = false;
+
+// The shutdown as the layers below run it (modMain::TerminateModule).
+class ModuleShutdown : public modMain::Shutdown {
+  public:
+    void TerminateModule() override { startup::TerminateModule(); }
+    bool Running() override { return ShutdownRunning(); }
+};
 
 // A start-up message: OK button, the application title, not traced.
 void Say(const std::string& text, int icon = 0) {
@@ -29,8 +38,8 @@ void Say(const std::string& text, int icon = 0) {
 // and end.
 [[noreturn]] void DisconnectAndEnd() {
     CloseAllFiles();
-    Vb_io::vb_io_disconnect(1, DbHandle);
-    DbHandle = -1;
+    Vb_io::vb_io_disconnect(1, modMain::DbHandle);
+    modMain::DbHandle = -1;
     ui::End(1);
 }
 
@@ -69,7 +78,7 @@ void LoadUserSecurity(const std::string& userIdAsRead) {
     ModUserSec::LoadUserDatabases(userIdAsRead);
     Vb_io::vb_io_close(Tbl::ASEC);
     ModUserSec::LoadUserSecurityAllDatabases();
-    Vb_io::vb_io_setDirectory(DbHandle, DatabaseDir, DbPrefix);
+    Vb_io::vb_io_setDirectory(modMain::DbHandle, modMain::DatabaseDir, modMain::DbPrefix);
     Vb_io::vb_io_open(Tbl::ASEC, "");
 }
 
@@ -82,8 +91,11 @@ bool IsYes(const std::string& flag) {
 // ---- Start-up ----------------------------------------------------------------------------------
 
 void Main() {
+    static ModuleShutdown shutdown;
+    modMain::InstallShutdown(&shutdown);
+    General::RouteRecordMessages();
     g_terminated = false;
-    ConfigurationMissing = false;
+    modMain::ConfigurationMissing = false;
     General::WatchModals();
     ui::App().Title = General::AppTitle;
     Archiving& mainWindow = ui::The<Archiving>();
@@ -107,20 +119,20 @@ void Main() {
 
 void init(Archiving& mainWindow) {
     try {
-        IsIdle = false;
-        CrLf = "\r\n";
+        modMain::IsIdle = false;
+        modMain::CrLf = "\r\n";
         General::ReadProductStamp();
         General::InitModuleTable();
 
-        HostWindow = 0;
-        sharedvalues::ipc_read_int32(SharedKey::HostWindow, HostWindow);
+        modMain::HostWindow = 0;
+        sharedvalues::ipc_read_int32(SharedKey::HostWindow, modMain::HostWindow);
 
-        Vb_io::vb_io_connect(1, DbHandle);
+        Vb_io::vb_io_connect(1, modMain::DbHandle);
         if (Vb_io::IoStatus != Vb_io::Ok) {
-            General::SendCloseMessage(HostWindow, ModuleNumber);
+            General::SendCloseMessage(modMain::HostWindow, modMain::ModuleNumber);
             ui::End(1);
         }
-        Vb_io::vb_io_setup(DbHandle);
+        Vb_io::vb_io_setup(modMain::DbHandle);
 
         std::string userId, password;
         if (!General::ipcReadString(SharedKey::UserId, userId) || General::IsBlank(userId) ||
@@ -128,8 +140,8 @@ void init(Archiving& mainWindow) {
             Say("No permission to run this program");
             DisconnectAndEnd();
         }
-        UserId = ui::Upper1252(userId);
-        Vb_io::vb_io_set_userid(UserId);
+        modMain::UserId = vb::Upper1252(userId);
+        Vb_io::vb_io_set_userid(modMain::UserId);
 
         std::string level;
         if (!General::ipcReadString(SharedKey::UserSecurityLevel, level)) {
@@ -143,11 +155,11 @@ void init(Archiving& mainWindow) {
         }
 
         // Without a prefix that names tables no table of the user's database can be opened.
-        const bool prefixRead = General::ipcReadString(SharedKey::DbPrefix, DbPrefix);
-        General::ipcReadString(SharedKey::DatabaseName, DatabaseName, SharedWidth::DatabaseName);
+        const bool prefixRead = General::ipcReadString(SharedKey::DbPrefix, modMain::DbPrefix);
+        General::ipcReadString(SharedKey::DatabaseName, modMain::DatabaseName, SharedWidth::DatabaseName);
         if (!prefixRead) BadPrefixAndEnd();
-        if (!General::ipcReadString(SharedKey::DatabaseDir, DatabaseDir)) DisconnectAndEnd();
-        Vb_io::vb_io_setDirectory(DbHandle, DatabaseDir, DbPrefix);
+        if (!General::ipcReadString(SharedKey::DatabaseDir, modMain::DatabaseDir)) DisconnectAndEnd();
+        Vb_io::vb_io_setDirectory(modMain::DbHandle, modMain::DatabaseDir, modMain::DbPrefix);
         if (Vb_io::IoStatus != Vb_io::Ok) BadPrefixAndEnd();
 
         Vb_io::InitTableCodes();
@@ -172,8 +184,8 @@ void init(Archiving& mainWindow) {
         Vb_io::SetField(Fld::SystemConfig_RecordId, conffld::SystemConfigId);
         Vb_io::vb_io_read(Tbl::CONF, 0, 0);
         // Without its configuration the module still answers the host; only its actions wait.
-        ConfigurationMissing = Vb_io::IoStatus != Vb_io::Ok;
-        if (!ConfigurationMissing) {
+        modMain::ConfigurationMissing = Vb_io::IoStatus != Vb_io::Ok;
+        if (!modMain::ConfigurationMissing) {
             SetIndexOptions();
             General::LoadColourScheme();
             if (clsColours* scheme = General::ColourScheme) {
@@ -186,17 +198,17 @@ void init(Archiving& mainWindow) {
                 mainWindow.SetLeft(x);  // the window loads here
                 mainWindow.SetTop(y);
             }
-            mainWindow.SetCaption(General::ModuleCaptions[ModuleNumber]);
+            mainWindow.SetCaption(General::ModuleCaptions[modMain::ModuleNumber]);
         }
 
         const int32_t handle = mainWindow.hWnd();
-        if (sharedvalues::ipc_write_int32(General::ModuleWindowKeys[ModuleNumber], handle) !=
+        if (sharedvalues::ipc_write_int32(General::ModuleWindowKeys[modMain::ModuleNumber], handle) !=
             sharedvalues::kOk) {
             Say("IPC_WRITE error");
         }
         General::SetWindowHandle(mainWindow, handle);
-        Vb_io::vb_io_setMainHwnd(DbHandle, handle);
-        IsIdle = true;
+        Vb_io::vb_io_setMainHwnd(modMain::DbHandle, handle);
+        modMain::IsIdle = true;
     } catch (const std::exception&) {
         General::SetScreenPointer(ui::vbDefault);
         General::HandleError("MAIN", "init");
@@ -206,7 +218,7 @@ void init(Archiving& mainWindow) {
 
 bool OpenFiles() {
     for (int t : kWorkingTables) {
-        Vb_io::vb_io_open(t, t == Tbl::PL ? UserId : std::string());
+        Vb_io::vb_io_open(t, t == Tbl::PL ? modMain::UserId : std::string());
         if (Vb_io::IoStatus != Vb_io::Ok) return false;
         if (t == Tbl::AUD) modDms::DmsHook2(Tbl::DMS, "");
     }
@@ -215,14 +227,14 @@ bool OpenFiles() {
 
 bool OpenBoxFiles() {
     Vb_io::vb_io_close(Tbl::CONF);
-    Vb_io::vb_io_setDirectory(DbHandle, "data", "std");
+    Vb_io::vb_io_setDirectory(modMain::DbHandle, "data", "std");
     for (int t : kBoxTables) {
         Vb_io::vb_io_open(t, "");
         if (Vb_io::IoStatus != Vb_io::Ok) return false;
     }
     conffld::LoadBoxAndSpaceLabels();
     Vb_io::vb_io_close(Tbl::CONF);
-    Vb_io::vb_io_setDirectory(DbHandle, DatabaseDir, DbPrefix);
+    Vb_io::vb_io_setDirectory(modMain::DbHandle, modMain::DatabaseDir, modMain::DbPrefix);
     Vb_io::vb_io_open(Tbl::CONF, "");
     return Vb_io::IoStatus == Vb_io::Ok;
 }
@@ -285,11 +297,11 @@ void TerminateModule() {
         if (mainWindow.IsLoaded()) General::SetWindowHandle(mainWindow, 0);
     });
     step([] { CloseAllFiles(); });
-    step([] { General::SendCloseMessage(HostWindow, ModuleNumber); });
+    step([] { General::SendCloseMessage(modMain::HostWindow, modMain::ModuleNumber); });
     step([] { Vb_io::vb_io_appTerminate(); });
     step([] {
-        Vb_io::vb_io_disconnect(1, DbHandle);
-        DbHandle = -1;
+        Vb_io::vb_io_disconnect(1, modMain::DbHandle);
+        modMain::DbHandle = -1;
         if (Vb_io::IoStatus != Vb_io::Ok) Say("Can't disconnect from database server");
     });
     step([] { General::TraceMsg("Terminating BOXWELL module"); });
@@ -297,7 +309,7 @@ void TerminateModule() {
     g_terminated = true;
 }
 
-}  // namespace modMain
+}  // namespace startup
 
 namespace modStpwrd {
 

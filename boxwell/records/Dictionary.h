@@ -87,7 +87,7 @@ namespace Tbl {
 // A table number: index into Vb_io::Tables.
 enum TableNo : int16_t {
 #define BW_TABLE(name, number, code) name = number,
-#include "session/Dictionary.inc"
+#include "records/Dictionary.inc"
 #undef BW_TABLE
 };
 
@@ -101,7 +101,7 @@ namespace Fld {
 // A descriptor's index in the dictionary.
 enum FieldId : int16_t {
 #define BW_FIELD(name, table, offset, length, type, occurs, caption) name,
-#include "session/Dictionary.inc"
+#include "records/Dictionary.inc"
 #undef BW_FIELD
     kFieldCount
 };

@@ -9,8 +9,8 @@
 // Short dates are always written with "/" in the short-date order: 'D' day-month-year, 'M'
 // month-day-year or 'Y' year-month-day. The order comes from the installation settings
 // (recordio::Settings().shortDateOrder), else from the locale (nl_langinfo(D_FMT)); tests set it
-// through recordio::SetSettings. The screen-side rules (masks, entry checks, the 1753 minimum)
-// live in DateUtils.h.
+// through recordio::SetSettings. The screen-side rules (masks, entry checks, the 1753 minimum) and
+// today's date on the program's clock live in session/DateUtils.h.
 #pragma once
 
 #include <compare>
@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-namespace vb {
+namespace vbdate {
 
 class Date {
   public:
@@ -65,9 +65,6 @@ class Date {
 
 enum Weekdays : int { vbSunday = 1, vbMonday, vbTuesday, vbWednesday, vbThursday, vbFriday, vbSaturday };
 
-// Today's date on the program's clock (ui::Now, which tests can set).
-Date Today();
-
 // The short-date format text, Windows style ("dd/MM/yyyy"), at most 19 characters: the setting
 // "DMY", "MDY" or "YMD" as its pattern, any other setting as it stands, else the locale's format.
 // Read afresh on every call.
@@ -97,4 +94,4 @@ std::string FormatDate(const Date& date, std::string_view pattern);
 std::optional<Date> ParseDate(std::string_view text);
 std::optional<Date> ParseDate(std::string_view text, char order, int twoDigitYearStart);
 
-}  // namespace vb
+}  // namespace vbdate

@@ -11,10 +11,10 @@
 #include "fixtures/RecordFixture.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
-#include "session/General.h"
-#include "session/Vb_io.h"
+#include "records/Messages.h"
+#include "records/Vb_io.h"
 #include "session/modMain.h"
-#include "ui/vberror.h"
+#include "vb/error.h"
 
 namespace {
 
@@ -228,11 +228,11 @@ TEST(Connect, SuccessSendsEveryTableToTheNewConnection) {
     RecordFixture fx;
     Vb_io::Tables[0].ConnectionNo = 77;
     std::vector<std::pair<int, std::string>> trace;
-    auto previous = General::SetTraceSink(
-        [&](int channel, const std::string& text) { trace.emplace_back(channel, text); });
+    auto previous =
+        Vb_io::SetTraceSink([&](int channel, const std::string& text) { trace.emplace_back(channel, text); });
     int16_t second = -1;
     Vb_io::vb_io_connect(1, second);
-    General::SetTraceSink(previous);
+    Vb_io::SetTraceSink(previous);
     EXPECT_EQ(IoStatus, 0);
     EXPECT_EQ(trace, (std::vector<std::pair<int, std::string>>{{8, "after io_connect"}}));
     EXPECT_NE(second, modMain::DbHandle);

@@ -1,10 +1,10 @@
-#include "session/Vb_io.h"
+#include "records/Vb_io.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "session/General.h"
-#include "ui/vberror.h"
+#include "records/Messages.h"
+#include "vb/error.h"
 
 namespace Vb_io {
 
@@ -108,7 +108,7 @@ void vb_io_connect(int16_t n, int16_t& connection) {
         failed = true;
     }
     try {
-        General::TraceMsg("after io_connect");
+        Trace(8, "after io_connect");
     } catch (...) {
     }
     if (failed) {

@@ -5,13 +5,16 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/RaisedError.h"
 #include "recordio/settings.h"
-#include "session/Vb_io.h"
+#include "records/Messages.h"
+#include "records/Vb_io.h"
+#include "session/ErrorReport.h"
 #include "ui/gtest_ui.h"
-#include "ui/vberror.h"
+#include "vb/error.h"
 
 namespace {
 
@@ -84,7 +87,7 @@ TEST_F(Codec, TextIsBlankFilledOrCutAndReadsBackTrimmed) {
         {"  lead", 8, "  lead  ", "  lead"},
         {42, 4, "42  ", "42"},
         {-1.5, 5, "-1.5 ", "-1.5"},
-        {vb::Date::Serial(2024, 3, 5), 10, "05/03/2024", "05/03/2024"},
+        {vbdate::Date::Serial(2024, 3, 5), 10, "05/03/2024", "05/03/2024"},
         {FieldValue(), 2, "  ", ""},
     };
     for (const Case& c : cases) {
@@ -197,10 +200,10 @@ TEST_F(Codec, DatesArePackedAsCenturyYearMonthDay) {
         FieldValue value;
         std::string stored;
     } cases[] = {
-        {vb::Date::Serial(2024, 3, 5), Codes({20, 24, 3, 5})},
-        {vb::Date::Serial(1907, 12, 31), Codes({19, 7, 12, 31})},
-        {vb::Date::Serial(100, 1, 1), Codes({1, 0, 1, 1})},
-        {vb::Date::Serial(9999, 12, 31), Codes({99, 99, 12, 31})},
+        {vbdate::Date::Serial(2024, 3, 5), Codes({20, 24, 3, 5})},
+        {vbdate::Date::Serial(1907, 12, 31), Codes({19, 7, 12, 31})},
+        {vbdate::Date::Serial(100, 1, 1), Codes({1, 0, 1, 1})},
+        {vbdate::Date::Serial(9999, 12, 31), Codes({99, 99, 12, 31})},
         {"05/03/2024", Codes({20, 24, 3, 5})},
         {" 5-3-24 ", Codes({20, 24, 3, 5})},
         {" ", Codes({0, 0, 0, 0})},
@@ -214,14 +217,14 @@ TEST_F(Codec, DatesArePackedAsCenturyYearMonthDay) {
         Vb_io::SetField(Fld::FILE_DateClosed, c.value);
         EXPECT_EQ(Bytes(Tbl::FILE, 366, 4), c.stored);
     }
-    Vb_io::SetField(Fld::FILE_DateClosed, vb::Date::Serial(2024, 3, 5));
-    EXPECT_EQ(Vb_io::GetDate(Fld::FILE_DateClosed), vb::Date::Serial(2024, 3, 5));
+    Vb_io::SetField(Fld::FILE_DateClosed, vbdate::Date::Serial(2024, 3, 5));
+    EXPECT_EQ(Vb_io::GetDate(Fld::FILE_DateClosed), vbdate::Date::Serial(2024, 3, 5));
 
     // A longer date field keeps its packed date in front and blanks after it.
     Poke(Tbl::AUD, 26, "xxxxxx");
-    Vb_io::SetField(Fld::AUD_Field26_6, vb::Date::Serial(2024, 3, 5));
+    Vb_io::SetField(Fld::AUD_Field26_6, vbdate::Date::Serial(2024, 3, 5));
     EXPECT_EQ(Bytes(Tbl::AUD, 26, 6), Codes({20, 24, 3, 5, ' ', ' '}));
-    EXPECT_EQ(Vb_io::GetDate(Fld::AUD_Field26_6), vb::Date::Serial(2024, 3, 5));
+    EXPECT_EQ(Vb_io::GetDate(Fld::AUD_Field26_6), vbdate::Date::Serial(2024, 3, 5));
 }
 
 TEST_F(Codec, StoredDatesReadBackWithRolloverAndNoDateAsOneBlank) {
@@ -231,14 +234,14 @@ TEST_F(Codec, StoredDatesReadBackWithRolloverAndNoDateAsOneBlank) {
     } cases[] = {
         {Codes({0, 0, 0, 0}), " "},
         {"    ", " "},  // a cleared buffer's date
-        {Codes({20, 24, 13, 1}), vb::Date::Serial(2025, 1, 1)},
-        {Codes({20, 24, 3, 0}), vb::Date::Serial(2024, 2, 29)},
-        {Codes({19, 99, 2, 29}), vb::Date::Serial(1999, 3, 1)},
-        {Codes({0, 150, 1, 1}), vb::Date::Serial(150, 1, 1)},
-        {Codes({99, 99, 12, 31}), vb::Date::Serial(9999, 12, 31)},
-        {Codes({99, 99, 13, 1}), " "},                            // beyond 9999
-        {Codes({100, 5, 1, 1}), " "},                             // year 10005
-        {Codes({32, 32, 32, 33}), vb::Date::Serial(3234, 9, 2)},  // only four blanks are no date
+        {Codes({20, 24, 13, 1}), vbdate::Date::Serial(2025, 1, 1)},
+        {Codes({20, 24, 3, 0}), vbdate::Date::Serial(2024, 2, 29)},
+        {Codes({19, 99, 2, 29}), vbdate::Date::Serial(1999, 3, 1)},
+        {Codes({0, 150, 1, 1}), vbdate::Date::Serial(150, 1, 1)},
+        {Codes({99, 99, 12, 31}), vbdate::Date::Serial(9999, 12, 31)},
+        {Codes({99, 99, 13, 1}), " "},                                // beyond 9999
+        {Codes({100, 5, 1, 1}), " "},                                 // year 10005
+        {Codes({32, 32, 32, 33}), vbdate::Date::Serial(3234, 9, 2)},  // only four blanks are no date
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.stored));
@@ -336,6 +339,7 @@ TEST_F(Codec, DescriptorOutsideABufferIsRefusedWithoutTouchingMemory) {
 
 TEST_F(Codec, UninitialisedDescriptorIsReportedAndReadsAndWritesNothing) {
     ui::test::TestUi ui;
+    General::RouteRecordMessages();  // as start-up does: the message becomes a traced message box
     ui.AnswerMsgBox(ui::vbOK, "Field infomation structure not initialised");
     ui.AnswerMsgBox(ui::vbOK, "Field infomation structure not initialised");
     ui.AnswerMsgBox(ui::vbOK, "Field infomation structure not initialised");
@@ -353,6 +357,18 @@ TEST_F(Codec, UninitialisedDescriptorIsReportedAndReadsAndWritesNothing) {
 
     EXPECT_TRUE(Vb_io::CheckFieldInfo(Vb_io::Descriptor(Fld::FILE_FileNo)));
     EXPECT_EQ(ui.MsgBoxes().size(), 3u);
+}
+
+TEST_F(Codec, WithoutARouteToTheUserTheMessageIsTracedOnly) {
+    const Vb_io::MessageRoute route = Vb_io::SetMessageRoute({});
+    std::vector<std::pair<int, std::string>> trace;
+    const Vb_io::TraceSink sink =
+        Vb_io::SetTraceSink([&](int channel, const std::string& text) { trace.emplace_back(channel, text); });
+    EXPECT_FALSE(Vb_io::CheckFieldInfo(FieldDescriptor{}));
+    Vb_io::SetTraceSink(sink);
+    Vb_io::SetMessageRoute(route);
+    EXPECT_EQ(trace, (std::vector<std::pair<int, std::string>>{
+                         {6, "MsgBox: : Field infomation structure not initialised"}}));
 }
 
 TEST_F(Codec, SaveAndRestoreBracketAReuseOfTheBuffer) {
@@ -383,7 +399,7 @@ TEST_F(Codec, SaveAndRestoreBracketAReuseOfTheBuffer) {
 TEST_F(Codec, TypedShorthandsConvertLikeVb) {
     Vb_io::SetField(Fld::FILE_FileNo, "F-100");
     Vb_io::SetField(Fld::FILE_SecurityLevel, 42);
-    Vb_io::SetField(Fld::FILE_DateClosed, vb::Date::Serial(2024, 3, 5));
+    Vb_io::SetField(Fld::FILE_DateClosed, vbdate::Date::Serial(2024, 3, 5));
     EXPECT_EQ(Vb_io::GetText(Fld::FILE_FileNo), "F-100");
     EXPECT_EQ(Vb_io::GetText(Fld::FILE_SecurityLevel), "42");
     EXPECT_EQ(Vb_io::GetText(Fld::FILE_DateClosed), "05/03/2024");

@@ -1,10 +1,10 @@
-#include "session/Dictionary.h"
+#include "records/Dictionary.h"
 
 #include <array>
 
-#include "session/FieldCodec.h"
-#include "session/Vb_io.h"
-#include "ui/vberror.h"
+#include "records/FieldCodec.h"
+#include "records/Vb_io.h"
+#include "vb/error.h"
 
 namespace Vb_io {
 
@@ -23,7 +23,7 @@ struct Entry {
 constexpr Entry kDictionary[] = {
 #define BW_FIELD(name, table, offset, length, type, occurs, caption) \
     {#name, Tbl::table, offset, length, FieldType::type, occurs, caption},
-#include "session/Dictionary.inc"
+#include "records/Dictionary.inc"
 #undef BW_FIELD
 };
 static_assert(std::size(kDictionary) == Fld::kFieldCount);
@@ -35,7 +35,7 @@ struct TableEntry {
 
 constexpr TableEntry kTables[] = {
 #define BW_TABLE(name, number, code) {number, code},
-#include "session/Dictionary.inc"
+#include "records/Dictionary.inc"
 #undef BW_TABLE
 };
 
@@ -70,7 +70,7 @@ void InitFieldInfo() {
         g_descriptors[i] = DictionaryEntry(static_cast<Fld::FieldId>(i));
     g_descriptors[Fld::DB_DataDirectory].Caption =
         vb_io_db_type() == 4 ? "Template Directory" : "Data Directory";
-    MaxDate = vb::Date::Serial(9999, 12, 31);
+    MaxDate = vbdate::Date::Serial(9999, 12, 31);
 }
 
 std::string FieldName(Fld::FieldId f) {

@@ -7,16 +7,17 @@
 #include <vector>
 
 #include "disposition/ArchDlg.h"
+#include "records/Vb_io.h"
 #include "session/General.h"
 #include "session/HostMessages.h"
 #include "session/IndexLibrary.h"
-#include "session/Vb_io.h"
+#include "session/SharedState.h"
 #include "session/modMain.h"
+#include "startup/Startup.h"
 #include "startup_world.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
 #include "workbench/Archiving.h"
-#include "workbench/SharedState.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST(StartUp, RunsOnTheOfficeAnswersTheHostAndShutsDownInOrder) {
     std::vector<std::string> traced;
     General::SetTraceSink([&](int, const std::string& text) { traced.push_back(text); });
 
-    modMain::Main();
+    startup::Main();
 
     Archiving& a = ui::The<Archiving>();
     ASSERT_TRUE(a.IsShown());
@@ -189,7 +190,7 @@ TEST(StartUp, HostMessagesWhileRunning) {
     HostUi ui;
     World w;
     w.SignOn();
-    modMain::Main();
+    startup::Main();
     Archiving& a = ui::The<Archiving>();
     ui::The<ArchDlg>().Show();  // a second form, shown
 
@@ -246,7 +247,7 @@ TEST_P(StartUpFails, ShowsItsMessageAndEndsCleanly) {
     w.SignOn();
     if (!f.message.empty()) ui.AnswerMsgBox(ui::vbOK, f.message);
 
-    EXPECT_THROW(modMain::Main(), ui::test::ProgramEnded);
+    EXPECT_THROW(startup::Main(), ui::test::ProgramEnded);
 
     EXPECT_EQ(ui.EndedWith(), 1);
     ASSERT_EQ(ui.MsgBoxes().size(), f.message.empty() ? 0u : 1u);
@@ -319,7 +320,7 @@ TEST(StartUp, WithoutConfigurationRunsAnswersTheHostAndStartsNoAction) {
     w.SignOn();
     ornidx::clear_important();
     ornidx::index_important("EARLIER");
-    modMain::Main();
+    startup::Main();
     Archiving& a = ui::The<Archiving>();
     EXPECT_TRUE(a.IsShown());
     EXPECT_EQ(a.Caption(), "Archiving");  // its design caption, at its design place
@@ -354,7 +355,7 @@ TEST(StartUp, ValuesItCanDoWithout) {
             w.values[c.key] = c.bytes;
         }
         w.SignOn();
-        modMain::Main();
+        startup::Main();
         EXPECT_TRUE(modMain::IsIdle);
         EXPECT_TRUE(ui::The<Archiving>().IsShown());
         modMain::TerminateModule();

@@ -1,11 +1,12 @@
-// Windows-1252, the single-byte text of record images and program text, as Unicode: for the SQL
-// functions that turn stored bytes into text and for the engines that speak UTF-8.
+// Windows-1252, the single-byte text of record images and program text: the one table of its
+// code points, upper case and letters on its codes, and UTF-8 for the engines that speak it. The
+// UI layer builds its QString conversions on the same table.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace recordio {
+namespace vb {
 
 // The code points of bytes 0x80-0x9F. The five codes 1252 leaves unassigned keep their C1 code
 // point, so every byte stands for one character.
@@ -47,4 +48,13 @@ std::string Utf8From1252(std::string_view text);
 // has no code for becomes "?".
 bool Utf8To1252(std::string_view text, std::string& out);
 
-}  // namespace recordio
+// Upper case on the Windows-1252 codes, accented letters included (a-z, the letters from 0xE0
+// except 0xF7, and the four with a capital in 0x80-0x9F).
+std::string Upper1252(std::string text);
+// Equality ignoring letter case.
+bool EqualNoCase(const std::string& a, const std::string& b);
+// A letter of Windows-1252: A-Z, a-z, the letters from 0xC0 (not the signs 0xD7 and 0xF7) and
+// the seven of 0x80-0x9F.
+bool IsLetter1252(unsigned char c);
+
+}  // namespace vb

@@ -1,13 +1,13 @@
-#include "session/FieldCodec.h"
+#include "records/FieldCodec.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
-#include "session/General.h"
-#include "session/Vb_io.h"
-#include "ui/vberror.h"
+#include "records/Messages.h"
+#include "records/Vb_io.h"
+#include "vb/error.h"
 
 namespace Vb_io {
 
@@ -150,9 +150,9 @@ double FieldValue::Number() const {
     vb::Raise(vb::kTypeMismatch);
 }
 
-vb::Date FieldValue::Date() const {
+vbdate::Date FieldValue::Date() const {
     if (!IsDate()) vb::Raise(vb::kTypeMismatch);
-    return std::get<vb::Date>(v_);
+    return std::get<vbdate::Date>(v_);
 }
 
 std::string FieldValue::ToText() const {
@@ -167,7 +167,7 @@ std::string FieldValue::ToText() const {
             return text;
         }
         case 4:
-            return vb::FormatShortDate(std::get<vb::Date>(v_));
+            return vbdate::FormatShortDate(std::get<vbdate::Date>(v_));
         default:
             return {};
     }
@@ -191,26 +191,26 @@ int32_t FieldValue::ToLong() const {
             return ToInt32(static_cast<int64_t>(std::nearbyint(x)));  // halves to even
         }
         default:
-            return ToInt32(RoundToWhole(std::get<vb::Date>(v_).Serial()));
+            return ToInt32(RoundToWhole(std::get<vbdate::Date>(v_).Serial()));
     }
 }
 
-std::optional<vb::Date> FieldValue::ToDate() const {
+std::optional<vbdate::Date> FieldValue::ToDate() const {
     if (IsEmpty() || IsNoDate()) return std::nullopt;
     if (IsDate()) return Date();
     if (IsText()) {
-        auto d = vb::ParseDate(Text());
+        auto d = vbdate::ParseDate(Text());
         if (!d) vb::Raise(vb::kTypeMismatch);
         return d;
     }
-    return vb::Date::FromSerial(Number());
+    return vbdate::Date::FromSerial(Number());
 }
 
 // ---- Descriptors and fields ---------------------------------------------------------------------
 
 bool CheckFieldInfo(const FieldDescriptor& d) {
     if (d.TableNo == 0 && d.Length == 0 && d.Occurs == 0) {
-        General::ShowMsg("Field infomation structure not initialised", General::kStylePlain, "");
+        ShowMessage("Field infomation structure not initialised");
         return false;
     }
     return true;
@@ -244,7 +244,7 @@ std::string GetText(Fld::FieldId f) {
 int32_t GetNumber(Fld::FieldId f) {
     return GetField(f).ToLong();
 }
-std::optional<vb::Date> GetDate(Fld::FieldId f) {
+std::optional<vbdate::Date> GetDate(Fld::FieldId f) {
     return GetField(f).ToDate();
 }
 
@@ -315,18 +315,18 @@ FieldValue DateFromBytes(std::string_view raw) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%02u%02u", code[0], code[1]);
     const int64_t year = std::stoll(digits);
-    auto day = vb::Date::DayNumber(year, code[2], code[3]);
-    if (!day || *day > vb::Date::kMaxSerial) return FieldValue(" ");
-    if (*day < vb::Date::kMinSerial) vb::Raise(vb::kInvalidProcedureCall);  // before the year 100
-    return FieldValue(vb::Date::FromSerial(static_cast<double>(*day)));
+    auto day = vbdate::Date::DayNumber(year, code[2], code[3]);
+    if (!day || *day > vbdate::Date::kMaxSerial) return FieldValue(" ");
+    if (*day < vbdate::Date::kMinSerial) vb::Raise(vb::kInvalidProcedureCall);  // before the year 100
+    return FieldValue(vbdate::Date::FromSerial(static_cast<double>(*day)));
 }
 
 std::string DateToBytes(const FieldValue& value) {
-    std::optional<vb::Date> date;
+    std::optional<vbdate::Date> date;
     if (value.IsDate()) {
         date = value.Date();
     } else if (value.IsText()) {
-        date = vb::ParseDate(value.Text());
+        date = vbdate::ParseDate(value.Text());
     }
     if (!date) return std::string(4, '\0');
     const int year = date->Year();

@@ -18,8 +18,8 @@
 #include <variant>
 #include <vector>
 
-#include "session/Dictionary.h"
-#include "session/VbDate.h"
+#include "records/Dictionary.h"
+#include "records/VbDate.h"
 
 namespace Vb_io {
 
@@ -36,7 +36,7 @@ class FieldValue {
     requires(!std::same_as<T, bool> && !std::same_as<T, char>) FieldValue(T number)
         : v_(static_cast<int64_t>(number)) {}
     FieldValue(double number) : v_(number) {}
-    FieldValue(vb::Date date) : v_(date) {}
+    FieldValue(vbdate::Date date) : v_(date) {}
 
     bool IsEmpty() const { return v_.index() == 0; }
     bool IsText() const { return v_.index() == 1; }
@@ -47,7 +47,7 @@ class FieldValue {
 
     const std::string& Text() const;
     double Number() const;
-    vb::Date Date() const;
+    vbdate::Date Date() const;
 
     // The value as VB's CStr gives it: numbers in decimal, dates in the short date form, empty "".
     std::string ToText() const;
@@ -56,16 +56,16 @@ class FieldValue {
     int32_t ToLong() const;
     // The value as a date: a date, or a text that is one; nothing for empty and the no-date text.
     // Error 13 for any other value.
-    std::optional<vb::Date> ToDate() const;
+    std::optional<vbdate::Date> ToDate() const;
 
     friend bool operator==(const FieldValue&, const FieldValue&) = default;
 
   private:
-    std::variant<std::monostate, std::string, int64_t, double, vb::Date> v_;
+    std::variant<std::monostate, std::string, int64_t, double, vbdate::Date> v_;
 };
 
 // 31 December 9999, set by InitFieldInfo: the key value that finds the latest movement of a record.
-inline vb::Date MaxDate;
+inline vbdate::Date MaxDate;
 
 // One saved record buffer (SaveRecord / RestoreRecord); a second save overwrites the first.
 inline std::array<char, 1536> SaveArea = [] {
@@ -74,7 +74,8 @@ inline std::array<char, 1536> SaveArea = [] {
     return a;
 }();
 
-// False, after showing "Field infomation structure not initialised", when d was never filled.
+// False, after telling the user "Field infomation structure not initialised" (ShowMessage), when d
+// was never filled.
 bool CheckFieldInfo(const FieldDescriptor& d);
 
 // Reads the field into value: a text without its trailing blanks and NULs; a whole number (0 when
@@ -85,7 +86,7 @@ FieldValue GetField(Fld::FieldId f);
 // Shorthands: GetField then ToText, ToLong or ToDate.
 std::string GetText(Fld::FieldId f);
 int32_t GetNumber(Fld::FieldId f);
-std::optional<vb::Date> GetDate(Fld::FieldId f);
+std::optional<vbdate::Date> GetDate(Fld::FieldId f);
 
 // Writes value into the field: text cut or blank-filled to the field; a number zero-filled to the
 // field's width (a text that is not a number is stored as text); a date packed (a text that is

@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "session/Vb_io.h"
+#include "records/Vb_io.h"
 
 namespace Vb_io {
 

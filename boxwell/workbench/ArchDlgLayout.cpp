@@ -6,16 +6,16 @@
 #include <string>
 
 #include "disposition/ArchDlg.h"
+#include "records/VbDate.h"
 #include "session/DateUtils.h"
 #include "session/Lookups.h"
+#include "session/SharedState.h"
 #include "session/SharedValues.h"
 #include "session/SuiteSettings.h"
 #include "session/TextUtils.h"
-#include "session/VbDate.h"
 #include "session/modMain.h"
 #include "workbench/Archiving.h"
 #include "workbench/Neighbours.h"
-#include "workbench/SharedState.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ void ShowNextReviewRow(ArchDlg& d, bool shown) {
 }
 
 void SetMovementDateToToday(ArchDlg& d) {
-    d.EffectiveDate.SetText(General::DateToMaskText(vb::Today()));
+    d.EffectiveDate.SetText(General::DateToMaskText(General::Today()));
 }
 
 // The layouts of file folders and of loose and attached documents: `kind` says which.

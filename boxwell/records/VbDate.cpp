@@ -1,18 +1,16 @@
-#include "session/VbDate.h"
+#include "records/VbDate.h"
 
 #include <langinfo.h>
 
-#include <QDate>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
 #include "recordio/settings.h"
-#include "ui/services.h"
-#include "ui/vberror.h"
+#include "vb/error.h"
 
-namespace vb {
+namespace vbdate {
 
 namespace {
 
@@ -76,13 +74,13 @@ std::optional<Date> Date::TrySerial(int64_t year, int64_t month, int64_t day) {
 
 Date Date::Serial(int64_t year, int64_t month, int64_t day) {
     auto d = TrySerial(year, month, day);
-    if (!d) Raise(kInvalidProcedureCall);
+    if (!d) vb::Raise(vb::kInvalidProcedureCall);
     return *d;
 }
 
 Date Date::FromSerial(double serial) {
     if (!(serial >= static_cast<double>(kMinSerial) && serial < static_cast<double>(kMaxSerial + 1))) {
-        Raise(kOverflow);
+        vb::Raise(vb::kOverflow);
     }
     return Date(serial);
 }
@@ -105,17 +103,17 @@ int Date::Weekday() const {
 
 Date Date::AddDays(int64_t days) const {
     const double whole = std::trunc(serial_);
-    if (days < -kMaxSerial * 2 || days > kMaxSerial * 2) Raise(kInvalidProcedureCall);
+    if (days < -kMaxSerial * 2 || days > kMaxSerial * 2) vb::Raise(vb::kInvalidProcedureCall);
     const double moved = whole + static_cast<double>(days);
     if (moved < static_cast<double>(kMinSerial) || moved > static_cast<double>(kMaxSerial)) {
-        Raise(kInvalidProcedureCall);
+        vb::Raise(vb::kInvalidProcedureCall);
     }
     return Date(moved + (serial_ - whole));
 }
 
 Date Date::AddMonths(int64_t months) const {
     const Civil c = CivilOf(serial_);
-    if (months < -120000 || months > 120000) Raise(kInvalidProcedureCall);
+    if (months < -120000 || months > 120000) vb::Raise(vb::kInvalidProcedureCall);
     const int64_t m0 = c.month - 1 + months;
     const int64_t year = c.year + FloorDiv(m0, 12);
     const int64_t month = m0 - FloorDiv(m0, 12) * 12 + 1;
@@ -123,18 +121,13 @@ Date Date::AddMonths(int64_t months) const {
     const int64_t last =
         DaysFromCivil(year + (month == 12), month == 12 ? 1 : month + 1, 1) - DaysFromCivil(year, month, 1);
     auto d = TrySerial(year, month, std::min<int64_t>(c.day, last));
-    if (!d) Raise(kInvalidProcedureCall);
+    if (!d) vb::Raise(vb::kInvalidProcedureCall);
     return Date(d->serial_ + (serial_ - std::trunc(serial_)));
 }
 
 Date Date::AddYears(int64_t years) const {
-    if (years < -10000 || years > 10000) Raise(kInvalidProcedureCall);
+    if (years < -10000 || years > 10000) vb::Raise(vb::kInvalidProcedureCall);
     return AddMonths(years * 12);
-}
-
-Date Today() {
-    const QDate today = ui::Now().date();
-    return Date::Serial(today.year(), today.month(), today.day());
 }
 
 std::string ShortDateFormatFromLocale(std::string_view fmt) {
@@ -355,4 +348,4 @@ std::optional<Date> ParseDate(std::string_view text) {
     return ParseDate(text, ShortDateOrder(), recordio::Settings().twoDigitYearStart);
 }
 
-}  // namespace vb
+}  // namespace vbdate
