@@ -67,4 +67,9 @@ inline std::string LastLocation;
 // 4 while a detail view is opened read-only from the main window; 0 after the archive action.
 inline int16_t ViewOrigin = 0;
 
+// The result pair of every modal picker and one-value dialog: the opener sets PickAccepted to 0
+// before it shows one; an accepted pick sets it to 1 and leaves its one value in PickedValue.
+inline int16_t PickAccepted = 0;
+inline std::string PickedValue;
+
 }  // namespace modMain

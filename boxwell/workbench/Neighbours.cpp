@@ -28,6 +28,10 @@ CriteriaDialogs& Criteria() {
     return Require(g_installed.criteria, "The selection dialog");
 }
 
+Pickers& Picking() {
+    return Require(g_installed.pickers, "The number list");
+}
+
 DispositionDialogs& Disposition() {
     return Require(g_installed.disposition, "The disposition dialog");
 }

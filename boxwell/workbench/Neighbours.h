@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The two flags below are the modules' of the pickers and the reports; they stand here, beside the
 // contracts that use them, until those subsystems' folders exist.
@@ -93,8 +94,56 @@ class Reports {
     virtual void PrintDisposalList(bool programList) = 0;
 };
 
+// The number-list pickers of file folders, documents and boxes with their baskets (the hidden
+// frmFilesSelected), as the disposition, box-move and other-content dialogs open them. Each picker
+// is shown modal and returns when it has been hidden or unloaded. The opener sets
+// modMain::PickAccepted to 0 first; an accepted picker sets it to 1 and leaves its single value in
+// modMain::PickedValue and several picks in its basket.
+class Pickers {
+  public:
+    virtual ~Pickers() = default;
+    // FileNumberList. `multiSelect` (modFnolist.MultiSelect): the picker's clicks fill the file
+    // basket. PickedValue: the file as its 24-character key (number in 20, part in 4).
+    virtual void ShowFileNumberList(bool multiSelect) = 0;
+    // DocNumberList over attached or loose documents, as SetAttachedDocsMode last said.
+    // `multiSelect` (modDnolist.MultiSelect): the clicks fill the document basket. PickedValue:
+    // the registration number in 10.
+    virtual void ShowDocNumberList(bool multiSelect) = 0;
+    // BoxNumberList. Several chosen rows go to the file basket (lstFilesSelected), one chosen box
+    // also to PickedValue. `singleBox` (modBxnumlst.SingleBox): the opener takes one box, and OK
+    // with several rows says "Please select one box only." and stays open.
+    virtual void ShowBoxNumberList(bool singleBox) = 0;
+    // modDnolist.AttachedDocsMode: the main window's document kind (attached or loose).
+    virtual void SetAttachedDocsMode(bool attached) = 0;
+
+    // The baskets in their order: lstFilesSelected (file keys of 24 characters, or box numbers
+    // after the box picker) and lstDocsSelected (registration numbers in 10).
+    virtual std::vector<std::string> FileBasket() = 0;
+    virtual std::vector<std::string> DocBasket() = 0;
+    // modFnolist.ClearFileSelection and modDnolist.ClearDocSelection; nothing on an empty basket.
+    virtual void ClearFileSelection() = 0;
+    virtual void ClearDocSelection() = 0;
+
+    // What an entry field pair shows after a hand-over.
+    struct Fields {
+        std::string number;
+        std::string part;
+    };
+    // The hand-over after an accepted FileNumberList (PickAccepted 1; otherwise nothing is taken,
+    // the basket is left and the result is empty): modMain::SelectedFileNos and SelectedPartNos
+    // from the basket in its order, or from PickedValue when it is empty; the basket emptied.
+    // Returns entry 0 for the number and part fields, or MultipleSelectionMarker and "" for two
+    // or more.
+    virtual Fields TakeFilePick() = 0;
+    // The same after an accepted DocNumberList: `docNos` (the loose or the attached documents'
+    // array) from the basket's entries, or from PickedValue when it is empty, each in 10; the
+    // basket emptied. Returns entry 0, or MultipleSelectionMarker, as the number field.
+    virtual Fields TakeDocPick(std::vector<std::string>& docNos) = 0;
+};
+
 struct Neighbours {
     CriteriaDialogs* criteria = nullptr;
+    Pickers* pickers = nullptr;
     DispositionDialogs* disposition = nullptr;
     DetailViews* views = nullptr;
     Reports* reports = nullptr;
@@ -106,6 +155,7 @@ const Neighbours& Installed();
 
 // The installed implementation; raises run-time error 91 when there is none.
 CriteriaDialogs& Criteria();
+Pickers& Picking();
 DispositionDialogs& Disposition();
 DetailViews& Views();
 Reports& Report();
