@@ -3,6 +3,7 @@
 // inside: when its main window closes, after the host's close request, or when start-up fails.
 #include <QApplication>
 
+#include "pickers/Pickers.h"
 #include "startup/Startup.h"
 #include "ui/ui.h"
 #include "workbench/Neighbours.h"
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
     ui::InitializeApplication();
 
     // The other subsystems' parts of the main window, as they come.
-    contracts::Install(contracts::Neighbours{});
+    contracts::Install(contracts::Neighbours{.pickers = &pickers::Installation()});
 
     startup::Main();
     const int status = app.exec();

@@ -377,8 +377,10 @@ void Archiving::SwitchKind(int16_t kind) {
     IntStoBtn.SetCaption(kind == ObjectKinds::Boxes          ? "&OffSite"
                          : kind == ObjectKinds::OtherContent ? "&Modify"
                                                              : "&Intermed.");
-    if (kind == ObjectKinds::LooseDocuments) modDnolist::AttachedDocsMode = false;
-    if (kind == ObjectKinds::AttachedDocuments) modDnolist::AttachedDocsMode = true;
+    if (contracts::Pickers* pickers = contracts::Installed().pickers) {
+        if (kind == ObjectKinds::LooseDocuments) pickers->SetAttachedDocsMode(false);
+        if (kind == ObjectKinds::AttachedDocuments) pickers->SetAttachedDocsMode(true);
+    }
 
     switch (kind) {
         case ObjectKinds::Files:

@@ -15,14 +15,8 @@
 #include <string>
 #include <vector>
 
-// The two flags below are the modules' of the pickers and the reports; they stand here, beside the
-// contracts that use them, until those subsystems' folders exist.
-
-// The document number picker lists documents attached to a file while this is true, loose ones
-// otherwise. The main window sets it when the user chooses the loose or attached documents kind.
-namespace modDnolist {
-inline bool AttachedDocsMode = false;
-}
+// The flag below is the reports' module's; it stands here, beside the contract that uses it,
+// until that subsystem's folder exists.
 
 // True once the running report was cancelled or its preview closed. After a print request the
 // main window polls it every 500 ms and enables itself again when it is true.
@@ -98,7 +92,8 @@ class Reports {
 // frmFilesSelected), as the disposition, box-move and other-content dialogs open them. Each picker
 // is shown modal and returns when it has been hidden or unloaded. The opener sets
 // modMain::PickAccepted to 0 first; an accepted picker sets it to 1 and leaves its single value in
-// modMain::PickedValue and several picks in its basket.
+// modMain::PickedValue and several picks in its basket. A picker closed without OK leaves
+// PickAccepted at 0 and its basket empty.
 class Pickers {
   public:
     virtual ~Pickers() = default;
@@ -109,11 +104,13 @@ class Pickers {
     // `multiSelect` (modDnolist.MultiSelect): the clicks fill the document basket. PickedValue:
     // the registration number in 10.
     virtual void ShowDocNumberList(bool multiSelect) = 0;
-    // BoxNumberList. Several chosen rows go to the file basket (lstFilesSelected), one chosen box
-    // also to PickedValue. `singleBox` (modBxnumlst.SingleBox): the opener takes one box, and OK
+    // BoxNumberList. Each opening empties the file basket. The rows chosen go to the file basket
+    // (lstFilesSelected) in list order and the first of them to PickedValue; a typed box goes to
+    // PickedValue alone. `singleBox` (modBxnumlst.SingleBox): the opener takes one box, and OK
     // with several rows says "Please select one box only." and stays open.
     virtual void ShowBoxNumberList(bool singleBox) = 0;
-    // modDnolist.AttachedDocsMode: the main window's document kind (attached or loose).
+    // modDnolist.AttachedDocsMode: the main window's document kind (attached or loose); the main
+    // window sets it when the user chooses loose or attached documents.
     virtual void SetAttachedDocsMode(bool attached) = 0;
 
     // The baskets in their order: lstFilesSelected (file keys of 24 characters, or box numbers
@@ -139,6 +136,10 @@ class Pickers {
     // array) from the basket's entries, or from PickedValue when it is empty, each in 10; the
     // basket emptied. Returns entry 0, or MultipleSelectionMarker, as the number field.
     virtual Fields TakeDocPick(std::vector<std::string>& docNos) = 0;
+    // The box field's text after an accepted BoxNumberList (PickAccepted 1; otherwise ""): the
+    // first box of the file basket, or PickedValue when it is empty, without trailing blanks.
+    // The basket is left as it is; the file picker empties box numbers at its next opening.
+    virtual std::string TakeBoxPick() = 0;
 };
 
 struct Neighbours {

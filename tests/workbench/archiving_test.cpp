@@ -63,9 +63,28 @@ class MainWindow : public ::testing::Test {
     }
 };
 
+// The pickers as the main window sees them: only the document kind it passes on counts here.
+class KindOnlyPickers : public contracts::Pickers {
+  public:
+    std::vector<bool> modes;  // each SetAttachedDocsMode, in order
+    void ShowFileNumberList(bool) override {}
+    void ShowDocNumberList(bool) override {}
+    void ShowBoxNumberList(bool) override {}
+    void SetAttachedDocsMode(bool attached) override { modes.push_back(attached); }
+    std::vector<std::string> FileBasket() override { return {}; }
+    std::vector<std::string> DocBasket() override { return {}; }
+    void ClearFileSelection() override {}
+    void ClearDocSelection() override {}
+    Fields TakeFilePick() override { return {}; }
+    Fields TakeDocPick(std::vector<std::string>&) override { return {}; }
+    std::string TakeBoxPick() override { return {}; }
+};
+
 TEST_F(MainWindow, EachKindSetsItsButtons) {
     Pick("F", "F1", "0001");
     Pick("B", "B1");
+    KindOnlyPickers pickers;
+    contracts::Install({.pickers = &pickers});
     Archiving& w = Window();
     struct Case {
         ui::OptionButton& option;
@@ -95,12 +114,12 @@ TEST_F(MainWindow, EachKindSetsItsButtons) {
         EXPECT_EQ(w.unfreezeBtn.Enabled(), c.freeze);
         EXPECT_EQ(w.cmdVRReview.Enabled(), c.review);
     }
+    // The loose and attached kinds tell the document picker; the others leave it.
+    pickers.modes.clear();
     ui::test::Click(w.OptLD);
-    EXPECT_FALSE(modDnolist::AttachedDocsMode);
     ui::test::Click(w.OptAD);
-    EXPECT_TRUE(modDnolist::AttachedDocsMode);
     ui::test::Click(w.OptB);
-    EXPECT_TRUE(modDnolist::AttachedDocsMode);  // the other kinds leave it
+    EXPECT_EQ(pickers.modes, (std::vector<bool>{false, true}));
 
     // The loose-documents list is empty: the list buttons go off.
     ui::test::Click(w.OptLD);

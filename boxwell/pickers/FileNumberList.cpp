@@ -1,0 +1,689 @@
+#include "pickers/FileNumberList.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "pickers/Basket.h"
+#include "pickers/Common.h"
+#include "pickers/frmFilesSelected.h"
+#include "pickers/frmMsgNbMax.h"
+#include "pickers/modFnolist.h"
+#include "records/RecordScope.h"
+#include "records/Vb_io.h"
+#include "session/DefaultNumbers.h"
+#include "session/General.h"
+#include "session/Grid.h"
+#include "session/SharedState.h"
+#include "session/modMain.h"
+#include "vb/text1252.h"
+
+namespace {
+
+constexpr const char kSource[] = "FNUMLIST";
+constexpr int kTypeAheadMs = 700;
+
+using Paging::Direction;
+using Paging::Row;
+
+Paging::Policy FilePolicy() {
+    Paging::Policy p;
+    p.table = Tbl::FILE;
+    p.keyNo = 0;
+    p.lastColumn = 3;
+    p.edges = Paging::Edges::Probe;
+    p.setKey = [](const std::string& key, Direction) {
+        const std::string k = pickers::Fixed(key, 24);
+        Vb_io::SetField(Fld::FILE_FileNo, k.substr(0, 20));
+        Vb_io::SetField(Fld::FILE_PartNo, modFnolist::NormalisePart(k.substr(20, 4)));
+    };
+    p.recordKey = [] {
+        return Grid::MakeFileKey(Vb_io::GetText(Fld::FILE_FileNo), Vb_io::GetText(Fld::FILE_PartNo));
+    };
+    p.rowKey = [](const Row& r) { return Grid::MakeFileKey(r[1], r[2]); };
+    p.listed = [] { return !General::FileIsDenied(); };
+    p.buildRow = [](Row& r, Direction) {
+        r[1] = Vb_io::GetText(Fld::FILE_FileNo);
+        r[2] = Vb_io::GetText(Fld::FILE_PartNo);
+        r[3] = Vb_io::GetText(Fld::FILE_Title) + " - " + Vb_io::GetText(Fld::FILE_Title2) + " - " +
+               Vb_io::GetText(Fld::FILE_Title3) + " - " + Vb_io::GetText(Fld::FILE_Title4);
+    };
+    // Nothing lies before a blank file number.
+    p.nothingBefore = [](const std::string& key) { return General::IsBlank(key.substr(0, 20)); };
+    return p;
+}
+
+// The first 20 characters of a list item's text, trimmed and in upper case, as OK compares them.
+std::string Comparable(const std::string& text) {
+    return vb::Upper1252(General::Trim(text.substr(0, 20)));
+}
+
+// Sets a flag for the life of a block.
+class Raised {
+  public:
+    explicit Raised(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~Raised() { flag_ = was_; }
+    Raised(const Raised&) = delete;
+    Raised& operator=(const Raised&) = delete;
+
+  private:
+    bool& flag_;
+    bool was_;
+};
+
+}  // namespace
+
+// ---- The module's routines -----------------------------------------------------------------------
+
+namespace modFnolist {
+
+namespace {
+
+pickers::Basket& Files() {
+    static pickers::Basket basket({
+        .list = []() -> ui::ListBox& { return ui::The<frmFilesSelected>().lstFilesSelected; },
+        .multiSelect = &MultiSelect,
+        .anchor = &AnchorKey,
+        .limitWarned = &LimitWarned,
+        .limit = kBasketLimit,
+        .notice = [] { ui::The<frmMsgNbMax>().Show(ui::vbModal); },
+        .scan =
+            [](const std::string& lower, const std::function<bool(const std::string&)>& visit) {
+                FileNumberList& f = ui::The<FileNumberList>();
+                Paging::Scan(f.Pager().page().policy(), lower, f.Pager().navigationActive,
+                             Paging::kForwardMode, visit);
+            },
+        .added =
+            [](const std::string& key) {
+                if (FindFileRow(key) > 0) ui::The<FileNumberList>().lsvTable.Refresh();
+            },
+        .emptied = [] { ui::The<frmFilesSelected>().SetHolds(frmFilesSelected::FileEntries::FileKeys); },
+    });
+    return basket;
+}
+
+// The digits of a part that reads as a number, blanks around it allowed; empty otherwise.
+std::string Digits(const std::string& part) {
+    const std::string t = General::Trim(part);
+    if (t.empty() || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) return {};
+    return t;
+}
+
+}  // namespace
+
+std::string NormalisePart(const std::string& part) {
+    const std::string digits = Digits(part);
+    if (digits.empty()) return part;
+    const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+    const std::string number = digits.substr(first);
+    return number.size() >= 4 ? number : std::string(4 - number.size(), '0') + number;
+}
+
+std::string PartForDisplay(const std::string& part) {
+    const std::string digits = Digits(part);
+    if (digits.empty()) return part;
+    const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+    return digits.substr(first);
+}
+
+bool NoCtrlAlt() {
+    return (ui::Svc().KeyboardShiftState() & (ui::vbCtrlMask | ui::vbAltMask)) == 0;
+}
+
+void SelectFile(const std::string& key) {
+    Files().Select(key);
+}
+
+void SelectFileRange(const std::string& a, const std::string& b) {
+    Files().SelectRange(a, b);
+}
+
+void AddSelectedFile(const std::string& key) {
+    Files().Add(key);
+}
+
+void DeselectFile(const std::string& key) {
+    Files().Remove(key);
+}
+
+void ClearFileSelection() {
+    Files().Clear();
+}
+
+bool IsFileSelected(const std::string& key) {
+    return Files().IsSelected(key);
+}
+
+int FindSelectedFile(const std::string& key) {
+    return Files().Find(key);
+}
+
+int FindFileRow(const std::string& key) {
+    FileNumberList& f = ui::The<FileNumberList>();
+    for (int r = 1; r <= f.Pager().Count(); ++r) {
+        if (f.RowKey(r) == key) return r;
+    }
+    return 0;
+}
+
+int SelectedFileCount() {
+    return Files().Count();
+}
+
+std::vector<std::string> SelectedFiles() {
+    return Files().Entries();
+}
+
+}  // namespace modFnolist
+
+// ---- The form ------------------------------------------------------------------------------------
+
+FileNumberList::FileNumberList()
+    : Form("FileNumberList"), pager_(FilePolicy(), {this, &lsvTable, &Prv, &Nxt, &up, &down, &Ok, &Cancel}) {
+    pager_.defaultButton = Paging::DefaultButton::CancelWhenEmpty;
+    pager_.keys = Paging::Keys::TakeRows;
+    pager_.itemKey = "File";
+    pager_.syncEntry = [this](Direction d, const Paging::Fill& f) { SyncEntry(d, f); };
+    pager_.takeRow = [this](int row) { TakeRow(row); };
+    pager_.deferSteps = [this] { return expandRunning_; };
+    pager_.runDeferred = [this](Paging::Action a) { RunDeferred(a); };
+    pager_.entryRow = [this] {
+        const std::string key = Grid::MakeFileKey(file_no.Text(), file_part_no.Text());
+        for (int r = 1; r <= pager_.Count(); ++r)
+            if (RowKey(r) == key) return r;
+        return 0;
+    };
+
+    file_no.Change = [this] { pickers::Trapped(kSource, "file_no_Change", [this] { file_no_Change(); }); };
+    file_part_no.Change = [this] {
+        pickers::Trapped(kSource, "file_part_no_Change", [this] { file_part_no_Change(); });
+    };
+    file_no.GotFocus = [this] {
+        pickers::Trapped(kSource, "file_no_GotFocus", [this] {
+            file_no.SetSelStart(0);
+            file_no.SetSelLength(static_cast<int>(file_no.Text().size()));
+        });
+    };
+    file_no.LostFocus = [this] {
+        pickers::Trapped(kSource, "file_no_LostFocus", [this] { file_no_LostFocus(); });
+    };
+    Timer1.Tick = [this] { pickers::Trapped(kSource, "Timer1_Timer", [this] { Timer1_Timer(); }); };
+    lsvTable.Click = [this] {
+        pickers::Trapped(kSource, "lsvTable_Click", [this] {
+            ui::DoEvents();
+            TakeClickedRow();
+            ui::DoEvents();
+        });
+    };
+    lsvTable.DblClick = [this] {
+        pickers::Trapped(kSource, "lsvTable_DblClick", [this] {
+            ui::DoEvents();
+            TakeClickedRow();
+            ui::DoEvents();
+            Ok_Click();
+            ui::DoEvents();
+        });
+    };
+    lsvTable.KeyDown = [this](int& keyCode, int) {
+        pickers::Trapped(kSource, "lsvTable_KeyDown", [&] {
+            ui::DoEvents();
+            HandleListKey(keyCode);
+            ui::DoEvents();
+        });
+    };
+    Ok.Click = [this] { pickers::Trapped(kSource, "Ok_Click", [this] { Ok_Click(); }); };
+    Cancel.Click = [this] { pickers::Trapped(kSource, "Cancel_Click", [this] { Cancel_Click(); }); };
+    Nxt.Click = [this] { PagingButton(Paging::Action::Next, "Nxt_Click"); };
+    Prv.Click = [this] { PagingButton(Paging::Action::Prev, "Prv_Click"); };
+    down.Click = [this] { PagingButton(Paging::Action::Down, "down_Click"); };
+    up.Click = [this] { PagingButton(Paging::Action::Up, "up_Click"); };
+}
+
+void FileNumberList::Design() {
+    SetCaption("Select / Enter File Number");
+    SetBorderStyle(ui::vbSizable);
+    SetClientSize(9600, 4800);
+    Label1.Move(120, 150, 1455, 255);
+    Label1.SetCaption("File Number");
+    file_no.Move(1620, 120, 2535, 285);
+    file_no.SetMaxLength(23);
+    Label2.Move(4260, 150, 735, 255);
+    Label2.SetCaption("Part No");
+    file_part_no.Move(5040, 120, 615, 285);
+    file_part_no.SetMaxLength(4);
+    Label3.Move(5760, 150, 1935, 255);
+    Label3.SetCaption("(blank for latest part)");
+    lsvTable.Move(120, 540, 7880, 3760);
+    for (auto [button, caption, top] : {std::tuple{&Ok, "&OK", 120}, std::tuple{&Cancel, "&Cancel", 540},
+                                        std::tuple{&Prv, "&PrevPage", 1080}, std::tuple{&up, "&<", 1500},
+                                        std::tuple{&down, "&>", 1920}, std::tuple{&Nxt, "&NextPage", 2340}}) {
+        button->Move(8085, top, 1215, 375);
+        button->SetCaption(caption);
+    }
+    Ok.SetDefault(true);
+    Cancel.SetCancel(true);
+    Timer1.SetInterval(kTypeAheadMs);
+    Timer1.SetTimerEnabled(false);
+}
+
+// ---- Load, activation, layout --------------------------------------------------------------------
+
+void FileNumberList::Form_Load() {
+    pickers::Trapped(kSource, "Form_Load", [this] {
+        General::TraceMsg("FNUMLIST Load Start");
+        ui::FocusHelper::Instance().Register(*this);
+        modPosform::CenterFormIfOffScreen(*this);
+        expandRunning_ = false;
+        pager_.deferred.Clear();
+        formReady_ = false;
+        savedConnection_ = modMain::DbHandle;
+        Vb_io::SetConnection(savedConnection_);
+
+        const auto& labels = conffld::FileLabels;
+        const std::string number = pickers::LabelOr(labels, 0, "File Folder No");
+        const double w = lsvTable.Width();
+        lsvTable.ClearColumns();
+        lsvTable.AddColumn("Folder", number, w * 18 / 85);
+        lsvTable.AddColumn("Part", pickers::LabelOr(labels, 1, "Part No"), w * 7 / 85);
+        lsvTable.AddColumn("Title", pickers::LabelOr(labels, 3, "Title"), w * 60 / 85 - 80);
+        pager_.page().Clear();
+        SetCaption("Select / Enter " + number);
+        General::FitCaption(number, Label1, *this);
+        General::FitCaption(pickers::LabelOr(labels, 1, "Part No"), Label2, *this);
+
+        pager_.navigationActive = true;
+        entrySyncAfterBackward_ = true;
+        Timer1.SetTimerEnabled(false);
+        ReadDefaultNumber(false);
+
+        Grid::LoadColumnLayout(lsvTable, Grid::ListNo::FilePicker);
+        formReady_ = true;
+        General::TraceMsg("FNUMLIST Load End");
+        modFnolist::ClearFileSelection();
+    });
+}
+
+// The shared default file number and part into the entry fields. With restartWhenChanged, a
+// default that differs from what the fields hold starts the type-ahead.
+void FileNumberList::ReadDefaultNumber(bool restartWhenChanged) {
+    std::string number;
+    if (!General::ipcReadString(SharedKey::DefaultFileNo, number, SharedWidth::DefaultFileNo)) number.clear();
+    number = General::RTrim(number);
+    std::string part;
+    if (!General::ipcReadString(SharedKey::DefaultPartNo, part, SharedWidth::DefaultPartNo)) part.clear();
+    const bool partGiven = !General::IsBlank(part);
+    part = modFnolist::PartForDisplay(General::RTrim(part));
+
+    const bool numberChanged = number != file_no.Text();
+    const bool partChanged = partGiven && part != file_part_no.Text();
+    if (!numberChanged && !partChanged) return;
+    {
+        Raised quiet(pager_.navigationActive);
+        if (numberChanged) {
+            file_no.SetText(number);
+            file_part_no.SetText("");  // a new number clears its part
+        }
+        if (partGiven) file_part_no.SetText(part);
+    }
+    if (restartWhenChanged) RestartTypeAhead();
+}
+
+void FileNumberList::Form_Activate() {
+    pickers::Trapped(kSource, "Form_Activate", [this] {
+        Vb_io::SetConnection(savedConnection_);
+        Grid::StretchLastColumn(lsvTable);
+        // Each opening starts afresh: no step left over from the last one, and no box numbers
+        // from the box picker in the basket.
+        pager_.deferred.Clear();
+        if (ui::The<frmFilesSelected>().Holds() == frmFilesSelected::FileEntries::BoxNumbers)
+            modFnolist::ClearFileSelection();
+        ReadDefaultNumber(true);
+    });
+}
+
+void FileNumberList::Form_Resize() {
+    pickers::Trapped(kSource, "Form_Resize", [this] {
+        ArrangeControls();
+        ShowPage();
+        Grid::StretchLastColumn(lsvTable);
+    });
+}
+
+void FileNumberList::ArrangeControls() {
+    if (!formReady_ || WindowState() == ui::vbMinimized) return;
+    const bool maximised = WindowState() == ui::vbMaximized;
+    const double innerW = ScaleWidth();
+    const double innerH = ScaleHeight();
+    const double minH = Nxt.Top() + Nxt.Height() + 500;
+    const double minW = Label3.Left() + Label3.Width() + Cancel.Width() + 500;
+
+    double listH = std::max(0.0, innerH - lsvTable.Top() - 500);
+    double listW = innerW - lsvTable.Left() - 1600;
+    if (listW <= 0) listW = 30;
+    if (innerH <= minH) {
+        listH = minH - lsvTable.Top() - 500;
+        if (!maximised) SetHeight(Height() + (minH - innerH));
+    }
+    if (innerW <= minW) {
+        listW = minW - lsvTable.Left() - 500 - Cancel.Width();
+        if (!maximised) SetWidth(Width() + (minW - innerW));
+    }
+    lsvTable.SetHeight(listH);
+    lsvTable.SetWidth(listW);
+    if (!(maximised && innerW <= minW)) {
+        for (ui::CommandButton* b : {&Ok, &Cancel, &Prv, &up, &down, &Nxt})
+            b->SetLeft(ScaleWidth() - b->Width() - 300);
+    }
+    pager_.Refill(Grid::MakeFileKey(file_no.Text(), file_part_no.Text()));
+    Grid::StretchLastColumn(lsvTable);
+}
+
+void FileNumberList::Form_Unload(int&) {
+    pickers::Trapped(kSource, "Form_Unload", [this] {
+        Timer1.SetTimerEnabled(false);
+        // The close box is a cancel: nothing picked is kept.
+        modFnolist::ClearFileSelection();
+        ui::FocusHelper::Instance().Unregister(*this);
+        SaveLayout();
+    });
+}
+
+void FileNumberList::SaveLayout() {
+    Grid::SaveColumnLayout(lsvTable, Grid::ListNo::FilePicker);
+}
+
+void FileNumberList::Form_KeyDown(int& keyCode, int) {
+    pickers::Trapped(kSource, "Form_KeyDown", [&] { HandleListKey(keyCode); });
+}
+
+void FileNumberList::Form_MouseDown(int button, int shift, float, float) {
+    pickers::Trapped(kSource, "Form_MouseDown", [&] {
+        if (pickers::IsFormNameClick(button, shift)) ui::MsgBox("Form name: FNUMLIST", ui::vbOKOnly);
+    });
+}
+
+// ---- The page ------------------------------------------------------------------------------------
+
+std::string FileNumberList::RowKey(int row) const {
+    const Row r = pager_.RowAt(row);
+    return Grid::MakeFileKey(r[1], r[2]);
+}
+
+void FileNumberList::WriteEntry(const std::string& fileNo, const std::string& part) {
+    Raised quiet(pager_.navigationActive);
+    file_no.SetText(fileNo);
+    file_part_no.SetText(part);
+}
+
+void FileNumberList::SyncEntry(Direction d, const Paging::Fill&) {
+    if (pager_.Count() == 0) return;
+    if (d == Direction::Forward) {
+        // Paging on: the fields show the row where the selection stood on the page before.
+        if (pager_.navigationActive) return;
+        pager_.navigationActive = true;
+        const Row r = pager_.RowAt(pager_.ClampRow(lsvTable.SelectedItem()));
+        file_no.SetText(r[1]);
+        file_part_no.SetText(r[2]);
+        return;
+    }
+    pager_.navigationActive = true;
+    if (entrySyncAfterBackward_) {
+        const Row r = pager_.RowAt(1);
+        file_no.SetText(r[1]);
+        file_part_no.SetText(r[2]);
+    }
+}
+
+void FileNumberList::FillPageForward(const std::string& fileNo, const std::string& part, int n) {
+    pager_.FillForward(Grid::MakeFileKey(fileNo, part), n);
+}
+
+void FileNumberList::FillPageBackward(const std::string& fileNo, const std::string& part, int n) {
+    pager_.FillBackward(Grid::MakeFileKey(fileNo, part), n);
+}
+
+void FileNumberList::ShowPage() {
+    if (formReady_) pager_.ShowPage();
+}
+
+void FileNumberList::RefillFromEntry() {
+    Timer1.SetTimerEnabled(false);
+    // What was typed stays in the fields, also when only a file folder before it is found.
+    entrySyncAfterBackward_ = false;
+    try {
+        pager_.Refill(Grid::MakeFileKey(General::RTrim(file_no.Text()), file_part_no.Text()));
+    } catch (...) {
+        entrySyncAfterBackward_ = true;
+        throw;
+    }
+    entrySyncAfterBackward_ = true;
+}
+
+void FileNumberList::PagingButton(Paging::Action a, const char* procedure) {
+    pickers::Trapped(kSource, procedure, [this, a] {
+        ui::DoEvents();
+        pager_.Step(a);
+        ui::DoEvents();
+        ShowPage();
+        ui::DoEvents();
+        if (file_no.Visible() && file_no.Enabled() && IsShown()) file_no.SetFocus();
+    });
+}
+
+void FileNumberList::RunDeferred(Paging::Action a) {
+    if (a == Paging::Action::Ok) {
+        General::TraceMsg("file_no_LostFocus: calling OK_Click");
+        Ok_Click();
+        return;
+    }
+    // A deferred step shows its page.
+    if (pager_.Step(a)) ShowPage();
+}
+
+// ---- Typing --------------------------------------------------------------------------------------
+
+void FileNumberList::RestartTypeAhead() {
+    Timer1.SetTimerEnabled(false);
+    Timer1.SetInterval(kTypeAheadMs);
+    Timer1.SetTimerEnabled(true);
+}
+
+void FileNumberList::file_no_Change() {
+    if (pager_.navigationActive) return;
+    // A number typed or scanned replaces the picks, as a plain click does.
+    modFnolist::ClearFileSelection();
+    bool scanned = false;
+    {
+        Raised quiet(pager_.navigationActive);
+        scanned = General::FileBarcodeEntry(file_no, file_part_no);
+    }
+    if (scanned) {
+        Ok_Click();
+        return;
+    }
+    {
+        Raised quiet(pager_.navigationActive);
+        file_part_no.SetText("");
+    }
+    RestartTypeAhead();
+}
+
+void FileNumberList::file_part_no_Change() {
+    if (pager_.navigationActive) return;
+    modFnolist::ClearFileSelection();
+    RestartTypeAhead();
+}
+
+void FileNumberList::TraceEntry(const std::string& prefix, const std::string& number) {
+    General::TraceMsg(prefix + " FILE NO: " + number + " PART NO: " + file_part_no.Text());
+}
+
+void FileNumberList::Timer1_Timer() {
+    Timer1.SetTimerEnabled(false);
+    TraceEntry("T1", file_no.Text());
+    RefillFromEntry();
+    TraceEntry("T2", file_no.Text());
+    ui::DoEvents();
+    TraceEntry("T3", file_no.Text());
+    ShowPage();
+    TraceEntry("T4", file_no.Text());
+    ui::DoEvents();
+    TraceEntry("T5", file_no.Text());
+}
+
+void FileNumberList::ExpandTypedFileNo() {
+    if (expandRunning_) return;
+    Raised running(expandRunning_);
+    General::TraceMsg("FNOLST_file_no_LostFocus Start");
+    const std::string typed = file_no.Text();
+    std::string number = typed;
+    General::GenerateFileNo(number);
+    if (!General::SameText(number, typed) && General::FileExists(number)) {
+        // The completed number is the program's own write: the part stays, and the page follows
+        // the number as after typing.
+        {
+            Raised quiet(pager_.navigationActive);
+            file_no.SetText(number);
+        }
+        RestartTypeAhead();
+    }
+    General::TraceMsg("FNOLST_file_no_LostFocus Exit");
+}
+
+void FileNumberList::file_no_LostFocus() {
+    ExpandTypedFileNo();
+    pager_.RunDeferred();
+    ui::DoEvents();
+}
+
+// ---- Rows taken ----------------------------------------------------------------------------------
+
+void FileNumberList::TakeRow(int row) {
+    const Row r = pager_.RowAt(row);
+    Raised quiet(pager_.navigationActive);
+    file_no.SetText(r[1]);
+    file_part_no.SetText(r[2]);
+    modFnolist::SelectFile(Grid::MakeFileKey(r[1], r[2]));
+}
+
+void FileNumberList::HandleListKey(int& keyCode) {
+    pager_.HandleKey(keyCode);
+}
+
+void FileNumberList::TakeClickedRow() {
+    if (lsvTable.ItemCount() == 0) return;
+    const int i = lsvTable.SelectedItem();
+    if (i > 0 && i <= pager_.Count()) TakeRow(i);
+}
+
+// ---- OK and Cancel -------------------------------------------------------------------------------
+
+void FileNumberList::Ok_Click() {
+    if (expandRunning_) {
+        pager_.deferred.Set(Paging::Action::Ok);
+        return;
+    }
+    // The typed number is completed first: the page, T and P all follow the completed number.
+    ExpandTypedFileNo();
+    TraceEntry("1", file_no.Text());
+    RefillFromEntry();
+    TraceEntry("1a", file_no.Text());
+    ShowPage();
+    TraceEntry("1b", file_no.Text());
+    if (lsvTable.ItemCount() == 0) return;
+
+    const std::string shown = file_no.Text();
+    std::string t = vb::Upper1252(General::Trim(shown.substr(0, std::min<std::size_t>(20, shown.size()))));
+    TraceEntry("2", t);
+    std::string p = modFnolist::NormalisePart(file_part_no.Text());
+
+    // A typed number that a listed row holds in other letters is taken as the row stores it:
+    // keys compare as bytes. With a blank part the rows of that number are selected and count.
+    bool listed = false;
+    bool stored = false;
+    for (int i = 1; i <= lsvTable.ItemCount(); ++i) {
+        const std::string text = lsvTable.Item(i).Text();
+        if (Comparable(text) != t) continue;
+        if (!stored) t = General::Trim(text.substr(0, std::min<std::size_t>(20, text.size())));
+        stored = true;
+        if (!General::IsBlank(p)) break;
+        lsvTable.Item(i).SetSelected(true);
+        listed = true;
+    }
+
+    Vb_io::vb_io_startClock();
+    TraceEntry("3", t);
+    TraceEntry("4", t);
+    Vb_io::SetField(Fld::FILE_FileNo, t);
+
+    if (General::IsBlank(t) && General::IsBlank(file_part_no.Text())) {
+        General::TraceMsg("Invalid file number 1");
+        Vb_io::vb_io_stopClock();
+        General::ShowMsg("Invalid file number", General::kStylePlain, "");
+        return;
+    }
+
+    bool found = false;
+    if (General::IsBlank(p)) {
+        // The latest part the user may see.
+        General::TraceMsg("FNUMLIST OK_Click: Get latest part");
+        Vb_io::SetField(Fld::FILE_PartNo, "9999");
+        int16_t status = Vb_io::NotFound;
+        {
+            Vb_io::EndBrowse end(Tbl::FILE);
+            Vb_io::vb_io_start(Tbl::FILE, 0, Paging::kAtKey, Paging::kBackwardMode);
+            if (Vb_io::IoStatus == Vb_io::Ok) {
+                do {
+                    Vb_io::vb_io_prev(Tbl::FILE, 0);
+                } while (Vb_io::IoStatus == Vb_io::Ok && General::FileIsDenied());
+            }
+            status = Vb_io::IoStatus;
+        }
+        Vb_io::vb_io_stopClock();
+        if (status != Vb_io::Ok || !General::SameText(Vb_io::GetText(Fld::FILE_FileNo), t)) {
+            General::ShowReady(*this);
+            modMain::PickAccepted = 0;
+            General::TraceMsg("Invalid file number 3");
+            General::ShowMsg("Invalid file number", General::kStylePlain, "");
+            return;
+        }
+        // The part as stored ("0012") is what is handed back and published; the field shows "12".
+        p = Vb_io::GetText(Fld::FILE_PartNo);
+        Raised quiet(pager_.navigationActive);
+        file_part_no.SetText(modFnolist::PartForDisplay(p));
+    } else {
+        {
+            Raised quiet(pager_.navigationActive);
+            file_part_no.SetText(p);
+        }
+        Vb_io::SetField(Fld::FILE_PartNo, p);
+        Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+        Vb_io::vb_io_stopClock();
+        if (Vb_io::IoStatus != Vb_io::Ok || General::FileIsDenied()) {
+            General::TraceMsg("Invalid file number 2");
+            General::ShowMsg("Invalid file number", General::kStylePlain, "");
+            return;
+        }
+        found = true;
+    }
+
+    if (modFnolist::SelectedFileCount() < 1 && !found && !listed) {
+        General::TraceMsg("Invalid file number 4");
+        ui::MsgBox("Invalid file number.", ui::vbCritical, General::AppTitle);
+        file_no.SetText("");
+        if (IsShown() && file_no.Visible() && file_no.Enabled()) file_no.SetFocus();
+        return;
+    }
+
+    modMain::PickAccepted = 1;
+    modMain::PickedValue = pickers::Fixed(t, 20) + pickers::Fixed(p, 4);
+    General::PublishDefaultFileNo(pickers::Fixed(t, 20), pickers::Fixed(p, 4));
+    Hide();
+}
+
+void FileNumberList::Cancel_Click() {
+    modMain::PickAccepted = 0;
+    modMain::PickedValue.clear();
+    // A cancelled pick keeps nothing.
+    modFnolist::ClearFileSelection();
+    Hide();
+}

@@ -1,0 +1,305 @@
+// The file-folder picker: its paging, its type-ahead and its OK, driven as the user drives it.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "picker_support.h"
+#include "pickers/Common.h"
+
+namespace {
+
+using namespace picker_support;
+
+class FilePicker : public PickerTest {
+  protected:
+    // F01..F30 the user may see, with withheld file folders between them and after them.
+    void AddThirty() {
+        InOneGo([&] {
+            for (int i = 1; i <= 30; ++i)
+                AddFile(Numbered("F", i, 2), "0001");
+            AddFile("F05X", "0001", kDenied);
+            AddFile("F20X", "0001", kDenied);
+            AddFile("F31", "0001", kDenied);
+        });
+    }
+    // Types into the file number and lets the type-ahead run.
+    static void TypeNumber(FileNumberList& f, const std::string& text) {
+        ui::test::Type(f.file_no, text);
+        ASSERT_TRUE(f.Timer1.TimerEnabled());
+        f.Timer1.Tick();
+        EXPECT_FALSE(f.Timer1.TimerEnabled());
+    }
+    static std::string Entry(FileNumberList& f) { return f.file_no.Text() + "/" + f.file_part_no.Text(); }
+};
+
+TEST_F(FilePicker, PagesTheFileFoldersTheUserMaySee) {
+    AddThirty();
+    FileNumberList& f = OpenFile();
+    ASSERT_EQ(f.Pager().PageSize(), 15);
+    EXPECT_EQ(f.Caption(), "Select / Enter File Folder No");
+
+    struct Case {
+        const char* name;
+        const char* typed;  // nullptr: as the opening left it
+        std::function<void()> then;
+        const char* rows;
+        const char* buttons;
+        const char* entry;
+    };
+    const std::vector<Case> cases = {
+        {"blank key", nullptr, {}, "F01..F15 (15)", "--dN Ok", "/"},
+        {"key between records, a withheld one between", "F055", {}, "F06..F20 (15)", "PudN Ok", "F055/"},
+        {"key of a record", "F10", {}, "F10..F24 (15)", "PudN Ok", "F10/"},
+        {"after the last: the last alone, the typed text kept", "G", {}, "F30", "Pu-- Ok", "G/"},
+        {"next near the end keeps the rows that still fit", "F13", [&] { ui::test::Click(f.Nxt); },
+         "F16..F30 (15)", "Pu-- Ok", "F16/0001"},
+        {"previous at the start", "F04", [&] { ui::test::Click(f.Prv); }, "F01..F15 (15)", "--dN Ok",
+         "F01/0001"},
+        {"one row down to the end", "F15", [&] { ui::test::Click(f.down); }, "F16..F30 (15)", "Pu-- Ok",
+         "F16/0001"},
+        {"one row up to the start", "F02", [&] { ui::test::Click(f.up); }, "F01..F15 (15)", "--dN Ok",
+         "F01/0001"},
+        {"a full page up from the middle", "F20", [&] { ui::test::Click(f.Prv); }, "F05..F19 (15)", "PudN Ok",
+         "F05/0001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.typed) TypeNumber(f, c.typed);
+        if (c.then) c.then();
+        EXPECT_EQ(Span(f.lsvTable), c.rows);
+        EXPECT_EQ(Buttons(f), c.buttons);
+        EXPECT_EQ(Entry(f), c.entry);
+    }
+}
+
+TEST_F(FilePicker, WithNothingToShowOnlyCancelLeads) {
+    AddFile("F1", "0001", kDenied);
+    AddFile("F2", "0001", kDenied);
+    FileNumberList& f = OpenFile();
+    EXPECT_EQ(Span(f.lsvTable), "-");
+    EXPECT_EQ(Buttons(f), "---- Cancel");
+    ui::test::Click(f.Ok);  // nothing happens
+    EXPECT_TRUE(f.IsShown());
+    EXPECT_TRUE(ui.MsgBoxes().empty());
+    EXPECT_EQ(modMain::PickAccepted, 0);
+}
+
+TEST_F(FilePicker, WalksEveryFileFolderOnceEachWayAndNoWithheldOne) {
+    std::vector<std::string> visible;
+    InOneGo([&] {
+        for (int i = 1; i <= 1000; ++i) {
+            const std::string no = Numbered("W", i, 4);
+            AddFile(no, "0001", i % 7 == 0 ? kDenied : 0);
+            if (i % 7 != 0) visible.push_back(no);
+        }
+    });
+    FileNumberList& f = OpenFile();
+    std::vector<std::string> forward;
+    for (int i = 1; i <= f.lsvTable.ItemCount(); ++i)
+        forward.push_back(f.lsvTable.Item(i).Text());
+    while (f.Nxt.Enabled()) {
+        ui::test::Click(f.Nxt);
+        const int n = f.lsvTable.ItemCount();
+        for (int i = n - f.Pager().LastFill().taken + 1; i <= n; ++i)
+            forward.push_back(f.lsvTable.Item(i).Text());
+    }
+    EXPECT_EQ(forward, visible);
+
+    std::vector<std::string> backward;
+    for (int i = f.lsvTable.ItemCount(); i >= 1; --i)
+        backward.push_back(f.lsvTable.Item(i).Text());
+    while (f.Prv.Enabled()) {
+        ui::test::Click(f.Prv);
+        for (int i = f.Pager().LastFill().taken; i >= 1; --i)
+            backward.push_back(f.lsvTable.Item(i).Text());
+    }
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(backward, visible);
+    EXPECT_EQ(Buttons(f), "--dN Ok");
+}
+
+TEST_F(FilePicker, KeysMoveAndSlideThePage) {
+    AddThirty();
+    FileNumberList& f = OpenFile();
+    ui::test::Focus(f.lsvTable);
+    // Down to the last row, then once more: the page slides by one row.
+    for (int i = 1; i < 15; ++i)
+        ui::test::PressKey(f, 40);
+    EXPECT_EQ(f.lsvTable.SelectedItem(), 15);
+    EXPECT_EQ(Entry(f), "F15/0001");
+    ui::test::PressKey(f, 40);
+    EXPECT_EQ(Span(f.lsvTable), "F02..F16 (15)");
+    EXPECT_EQ(f.lsvTable.SelectedItem(), 15);
+    EXPECT_EQ(Entry(f), "F16/0001");
+    // Page Down keeps the row's place on the new page; the shorter last page gives its last row.
+    ui::test::PressKey(f, 34);
+    EXPECT_EQ(Span(f.lsvTable), "F16..F30 (15)");
+    EXPECT_EQ(f.lsvTable.SelectedItem(), 15);
+    EXPECT_EQ(Entry(f), "F30/0001");
+    // Up on row 1 slides back by one row and takes the new row 1.
+    ui::test::PressKey(f, 33);
+    EXPECT_EQ(Span(f.lsvTable), "F01..F15 (15)");
+    for (int i = 15; i > 1; --i)
+        ui::test::PressKey(f, 38);
+    EXPECT_EQ(Entry(f), "F01/0001");
+    ui::test::PressKey(f, 38);  // up is disabled on the first page: row 1 is taken again
+    EXPECT_EQ(Span(f.lsvTable), "F01..F15 (15)");
+    EXPECT_EQ(f.lsvTable.SelectedItem(), 1);
+    // With Ctrl or Alt held the keys do nothing.
+    ui.SetShiftState(ui::vbCtrlMask);
+    ui::test::PressKey(f, 34, ui::vbCtrlMask);
+    ui.SetShiftState(ui::vbAltMask);
+    ui::test::PressKey(f, 40, ui::vbAltMask);
+    EXPECT_EQ(Span(f.lsvTable), "F01..F15 (15)");
+    EXPECT_EQ(Entry(f), "F01/0001");
+    EXPECT_EQ(modFnolist::SelectedFiles(), (std::vector<std::string>{Grid::MakeFileKey("F01", "0001")}));
+}
+
+// ---- OK ----------------------------------------------------------------------------------------
+
+class FileOk : public FilePicker {
+  protected:
+    // Opens the picker as the disposition dialog does; `script` acts in it.
+    void Pick(const std::function<void(FileNumberList&)>& script) {
+        ui.OnModal<FileNumberList>([&](FileNumberList& f) {
+            script(f);
+            if (f.IsShown()) ui::test::Click(f.Cancel);
+        });
+        modMain::PickAccepted = 0;
+        pickers::Installation().ShowFileNumberList(true);
+    }
+};
+
+TEST_F(FileOk, RefusesWithItsOwnWords) {
+    AddThirty();
+    AddFile("F40", "0001", kDenied);
+    AddFile("F40", "0002", kDenied);
+    struct Case {
+        const char* name;
+        const char* number;
+        const char* part;
+        const char* message;
+        int style;
+        const char* numberAfter;
+    };
+    const std::vector<Case> cases = {
+        {"nothing typed", "", "", "Invalid file number", 0, ""},
+        {"every part withheld", "F40", "", "Invalid file number", 0, "F40"},
+        {"no such part", "F01", "9", "Invalid file number", 0, "F01"},
+        {"a withheld part", "F05X", "1", "Invalid file number", 0, "F05X"},
+        // Typed in other letters the list shows it elsewhere: the number is not listed.
+        {"not on the page, nothing picked", "f01", "", "Invalid file number.", ui::vbCritical, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = ui.MsgBoxes().size();
+        ui.AnswerMsgBox(ui::vbOK, c.message);
+        Pick([&](FileNumberList& f) {
+            ui::test::Type(f.file_no, c.number);
+            if (*c.part) ui::test::Type(f.file_part_no, c.part);
+            ui::test::Click(f.Ok);
+            EXPECT_TRUE(f.IsShown());
+            EXPECT_EQ(f.file_no.Text(), c.numberAfter);
+        });
+        ASSERT_EQ(ui.MsgBoxes().size(), before + 1);
+        EXPECT_EQ(ui.MsgBoxes().back().text, c.message);
+        EXPECT_EQ(ui.MsgBoxes().back().style, c.style);
+        EXPECT_EQ(ui.MsgBoxes().back().title, "Vurazeviv");
+        EXPECT_EQ(modMain::PickAccepted, 0);
+        EXPECT_EQ(modMain::PickedValue, "");
+    }
+}
+
+TEST_F(FileOk, TheLatestPartIsHandedBackAndPublishedAsStored) {
+    AddFile("F50", "0003");
+    AddFile("F50", "0012");
+    AddFile("F50", "0020", kDenied);
+    Pick([&](FileNumberList& f) {
+        ui::test::Type(f.file_no, "F50");
+        ui::test::Click(f.Ok);
+        EXPECT_FALSE(f.IsShown());
+        EXPECT_EQ(f.file_part_no.Text(), "12");
+    });
+    EXPECT_EQ(modMain::PickAccepted, 1);
+    EXPECT_EQ(modMain::PickedValue, Grid::MakeFileKey("F50", "0012"));
+    EXPECT_EQ(Shared(SharedKey::DefaultFileNo), pickers::Fixed("F50", 20));
+    EXPECT_EQ(Shared(SharedKey::DefaultPartNo), "0012");
+    // The next opening starts from the number published.
+    Pick([&](FileNumberList& f) {
+        EXPECT_EQ(f.file_no.Text(), "F50");
+        EXPECT_EQ(f.file_part_no.Text(), "12");
+    });
+}
+
+TEST_F(FileOk, APartGivenIsReadAsFourDigits) {
+    AddFile("F50", "0003");
+    Pick([&](FileNumberList& f) {
+        ui::test::Type(f.file_no, "F50");
+        ui::test::Type(f.file_part_no, "3");
+        ui::test::Click(f.Ok);
+        EXPECT_EQ(f.file_part_no.Text(), "0003");
+    });
+    EXPECT_EQ(modMain::PickAccepted, 1);
+    EXPECT_EQ(modMain::PickedValue, Grid::MakeFileKey("F50", "0003"));
+}
+
+TEST_F(FileOk, TakesTheCompletedNumber) {
+    fx().Add(Tbl::CONF, {{Fld::SystemConfig_RecordId, "C00"}, {Fld::SystemConfig_FileNumberMask, "AA-999"}});
+    AddFile("AB-123", "0001");
+    AddFile("AB-124", "0001");
+    Pick([&](FileNumberList& f) {
+        ui::test::Type(f.file_no, "ab123");
+        ui::test::Type(f.file_part_no, "1");
+        ui::test::Click(f.Ok);
+    });
+    EXPECT_EQ(modMain::PickAccepted, 1);
+    EXPECT_EQ(modMain::PickedValue, Grid::MakeFileKey("AB-123", "0001"));
+}
+
+TEST_F(FileOk, ANumberTypedInOtherLettersIsTakenAsTheListStoresIt) {
+    AddFile("adm/7", "0002");
+    Pick([&](FileNumberList& f) {
+        ui::test::Type(f.file_no, "adm/7");
+        f.Timer1.Tick();
+        ui::test::Click(f.Ok);
+    });
+    EXPECT_EQ(modMain::PickAccepted, 1);
+    EXPECT_EQ(modMain::PickedValue, Grid::MakeFileKey("adm/7", "0002"));
+}
+
+TEST_F(FileOk, AScannedBarcodeIsAcceptedAtOnce) {
+    fx().Add(Tbl::FILE,
+             {{Fld::FILE_FileNo, "F77"}, {Fld::FILE_PartNo, "0002"}, {Fld::FILE_BarcodeNo, "BC77"}});
+    Pick([&](FileNumberList& f) {
+        ui::test::Type(f.file_no, "BC77[%]");
+        EXPECT_FALSE(f.IsShown());
+    });
+    EXPECT_EQ(modMain::PickAccepted, 1);
+    EXPECT_EQ(modMain::PickedValue, Grid::MakeFileKey("F77", "0002"));
+}
+
+TEST_F(FileOk, CancelHandsBackNothing) {
+    AddThirty();
+    Pick([&](FileNumberList& f) {
+        ui::test::ClickItem(f.lsvTable, 3);
+        ui::test::Click(f.Cancel);
+    });
+    EXPECT_EQ(modMain::PickAccepted, 0);
+    EXPECT_EQ(modMain::PickedValue, "");
+    EXPECT_TRUE(modFnolist::SelectedFiles().empty());
+}
+
+TEST_F(FileOk, AStepAskedForWhileTheNumberIsCompletedRunsOnceAfterIt) {
+    AddThirty();
+    FileNumberList& f = OpenFile();
+    f.Pager().deferred.Set(Paging::Action::Next);
+    f.Pager().deferred.Set(Paging::Action::Down);
+    ui::test::Focus(f.file_no);
+    ui::test::Focus(f.lsvTable);  // leaving the field completes the number and runs the steps
+    EXPECT_FALSE(f.Pager().deferred.Any());
+    // One row down, then a page on (in that order), each once; the page is shown.
+    EXPECT_EQ(Span(f.lsvTable), "F16..F30 (15)");
+}
+
+}  // namespace
