@@ -66,7 +66,7 @@ std::string GetContentText(int32_t ownerNo, std::size_t maxLength) {
         if (maxLength != 0 && text.size() >= maxLength) text.resize(maxLength);
     } catch (const std::exception&) {
         try {
-            ui::MsgBox("Can't extract other box content.", ui::vbCritical);
+            ui::MsgBox("Can't extract other box content.", ui::vbCritical, General::AppTitle);
         } catch (const std::exception&) {
         }
     }
@@ -262,12 +262,16 @@ void BoxNumberList::Form_Unload(int&) {
 }
 
 void BoxNumberList::Form_KeyDown(int& keyCode, int) {
-    pickers::Trapped(kSource, "Form_KeyDown", [&] { HandleListKey(keyCode); });
+    // Only keys that no control has: a key the list passes on is not handled twice.
+    pickers::Trapped(kSource, "Form_KeyDown", [&] {
+        if (ActiveControl() == nullptr) HandleListKey(keyCode);
+    });
 }
 
 void BoxNumberList::Form_MouseDown(int button, int shift, float, float) {
     pickers::Trapped(kSource, "Form_MouseDown", [&] {
-        if (pickers::IsFormNameClick(button, shift)) ui::MsgBox("Form name: BoxNumberList", ui::vbOKOnly);
+        if (pickers::IsFormNameClick(button, shift))
+            ui::MsgBox("Form name: BoxNumberList", ui::vbOKOnly, General::AppTitle);
     });
 }
 
@@ -409,13 +413,13 @@ void BoxNumberList::Ok_Click() {
                 if (lsvTable.Item(i).Selected()) boxes.push_back(lsvTable.Item(i).Text());
             modFnolist::ClearFileSelection();
             if (boxes.empty()) {
-                ui::MsgBox("Invalid box number.", ui::vbCritical);
+                ui::MsgBox("Invalid box number.", ui::vbCritical, General::AppTitle);
                 boxno.SetText("");
                 if (IsShown() && boxno.Visible() && boxno.Enabled()) boxno.SetFocus();
                 return;
             }
             if (modBxnumlst::SingleBox && boxes.size() > 1) {
-                ui::MsgBox("Please select one box only.", ui::vbExclamation);
+                ui::MsgBox("Please select one box only.", ui::vbExclamation, General::AppTitle);
                 return;
             }
             frmFilesSelected& baskets = ui::The<frmFilesSelected>();
@@ -431,7 +435,7 @@ void BoxNumberList::Ok_Click() {
 
         // The typed path.
         if (General::IsBlank(entry)) {
-            ui::MsgBox("Invalid box number", ui::vbCritical);
+            ui::MsgBox("Invalid box number", ui::vbCritical, General::AppTitle);
             boxno.SetText("");
             if (IsShown() && boxno.Visible() && boxno.Enabled()) boxno.SetFocus();
             return;
@@ -454,7 +458,7 @@ void BoxNumberList::Ok_Click() {
         Vb_io::vb_io_read(Tbl::BOX, 0, 0);
         if (Vb_io::IoStatus != Vb_io::Ok || General::BoxIsDenied()) {
             General::ShowReady(*this);
-            ui::MsgBox("Invalid box number", ui::vbCritical);
+            ui::MsgBox("Invalid box number", ui::vbCritical, General::AppTitle);
             boxno.SetText("");
             return;
         }
@@ -467,7 +471,8 @@ void BoxNumberList::Ok_Click() {
     } catch (const std::exception&) {
         try {
             General::ShowReady(*this);
-            ui::MsgBox("BoxNumberList, OK_Click, Error :" + vb::CurrentError().Description(), ui::vbCritical);
+            ui::MsgBox("BoxNumberList, OK_Click, Error :" + vb::CurrentError().Description(), ui::vbCritical,
+                       General::AppTitle);
         } catch (const std::exception&) {
         }
     }

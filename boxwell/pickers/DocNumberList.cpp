@@ -78,8 +78,8 @@ pickers::Basket& Docs() {
         .limit = kBasketLimit,
         .notice =
             [] {
-                ui::MsgBox("Too many documents have seen selected, the maximum amount is 1000 ",
-                           ui::vbOKOnly);
+                ui::MsgBox("Too many documents have seen selected, the maximum amount is 1000 ", ui::vbOKOnly,
+                           General::AppTitle);
             },
         .scan =
             [](const std::string& lower, const std::function<bool(const std::string&)>& visit) {
@@ -177,6 +177,11 @@ DocNumberList::DocNumberList()
             ShowPage();
         });
     };
+    lsvTable.MouseDown = [this](int, int, float, float) {
+        pickers::Trapped(kSource, "lsvTable_MouseDown", [this] {
+            selectedAtPress_ = lsvTable.ItemCount() > 0 ? lsvTable.SelectedItem() : 0;
+        });
+    };
     lsvTable.Click = [this] {
         pickers::Trapped(kSource, "lsvTable_Click", [this] {
             ui::DoEvents();
@@ -211,12 +216,12 @@ DocNumberList::DocNumberList()
 void DocNumberList::Design() {
     SetCaption("Search document by Reg No");
     SetBorderStyle(ui::vbSizable);
-    SetClientSize(10200, 4800);
+    SetClientSize(10200, 4400);
     Label1.Move(120, 150, 1455, 255);
     Label1.SetCaption("Reg No");
     RegNo.Move(1620, 120, 1575, 285);
     RegNo.SetMaxLength(13);
-    lsvTable.Move(120, 540, 8665, 4160);
+    lsvTable.Move(120, 540, 8665, 3760);
     for (auto [button, caption, top] : {std::tuple{&Ok, "&OK", 120}, std::tuple{&Cancel, "&Cancel", 540},
                                         std::tuple{&Prv, "&PrevPage", 1080}, std::tuple{&up, "&<", 1500},
                                         std::tuple{&down, "&>", 1920}, std::tuple{&Nxt, "&NextPage", 2340}}) {
@@ -311,7 +316,10 @@ void DocNumberList::Form_Unload(int&) {
 }
 
 void DocNumberList::Form_KeyDown(int& keyCode, int) {
-    pickers::Trapped(kSource, "Form_KeyDown", [&] { HandleListKey(keyCode); });
+    // Only keys that no control has: a key the list passes on is not handled twice.
+    pickers::Trapped(kSource, "Form_KeyDown", [&] {
+        if (ActiveControl() == nullptr) HandleListKey(keyCode);
+    });
 }
 
 void DocNumberList::Form_KeyPress(int& keyAscii) {
@@ -322,7 +330,8 @@ void DocNumberList::Form_KeyPress(int& keyAscii) {
 
 void DocNumberList::Form_MouseDown(int button, int shift, float, float) {
     pickers::Trapped(kSource, "Form_MouseDown", [&] {
-        if (pickers::IsFormNameClick(button, shift)) ui::MsgBox("Form name: DocNumberList", ui::vbOKOnly);
+        if (pickers::IsFormNameClick(button, shift))
+            ui::MsgBox("Form name: DocNumberList", ui::vbOKOnly, General::AppTitle);
     });
 }
 
@@ -456,7 +465,13 @@ void DocNumberList::HandleListKey(int& keyCode) {
 
 void DocNumberList::TakeClickedRow() {
     if (lsvTable.ItemCount() == 0) return;
-    const int i = lsvTable.SelectedItem();
+    int i = lsvTable.SelectedItem();
+    if (i == 0 && selectedAtPress_ > 0 && selectedAtPress_ <= lsvTable.ItemCount()) {
+        // Ctrl on the row already selected clears the list's selection: the row is still the one
+        // clicked, and the click rules toggle it in the basket.
+        i = selectedAtPress_;
+        lsvTable.SetSelectedItem(i);
+    }
     if (i > 0 && i <= pager_.Count()) TakeRow(i);
 }
 
@@ -467,13 +482,14 @@ bool DocNumberList::Accept(const std::string& key, const std::string& picked, co
     Vb_io::vb_io_read(Tbl::DOCS, kRegNoKey, 0);
     if (Vb_io::IoStatus != Vb_io::Ok || General::DocumentIsDenied() || General::IsBlank(key)) {
         General::ShowReady(*this);
-        ui::MsgBox(refusal, ui::vbCritical);
+        ui::MsgBox(refusal, ui::vbCritical, General::AppTitle);
         return false;
     }
     modMain::PickAccepted = 1;
     modMain::PickedValue = picked;
     General::PublishDefaultRegNo(picked);
     General::ShowReady(*this);
+    Timer1.SetTimerEnabled(false);
     Hide();
     return true;
 }
@@ -493,7 +509,7 @@ void DocNumberList::Ok_Click() {
             matched = true;
         }
         if (modDnolist::SelectedDocCount() == 0 && !matched) {
-            ui::MsgBox("Invalid reg number", ui::vbCritical);
+            ui::MsgBox("Invalid reg number", ui::vbCritical, General::AppTitle);
             RegNo.SetText("");
             if (IsShown() && RegNo.Visible() && RegNo.Enabled()) RegNo.SetFocus();
             return;
@@ -509,7 +525,7 @@ void DocNumberList::Ok_Click() {
     const std::string key = modDnolist::MakeDocKey(RegNo.Text());
     if (General::IsBlank(key)) {
         General::ShowReady(*this);
-        ui::MsgBox("Record not selected", ui::vbCritical);
+        ui::MsgBox("Record not selected", ui::vbCritical, General::AppTitle);
         return;
     }
     Accept(key, key, "Record not found");
@@ -519,5 +535,6 @@ void DocNumberList::Cancel_Click() {
     modMain::PickAccepted = 0;
     // A cancelled pick keeps nothing.
     modDnolist::ClearDocSelection();
+    Timer1.SetTimerEnabled(false);
     Hide();
 }

@@ -207,6 +207,11 @@ FileNumberList::FileNumberList()
         pickers::Trapped(kSource, "file_no_LostFocus", [this] { file_no_LostFocus(); });
     };
     Timer1.Tick = [this] { pickers::Trapped(kSource, "Timer1_Timer", [this] { Timer1_Timer(); }); };
+    lsvTable.MouseDown = [this](int, int, float, float) {
+        pickers::Trapped(kSource, "lsvTable_MouseDown", [this] {
+            selectedAtPress_ = lsvTable.ItemCount() > 0 ? lsvTable.SelectedItem() : 0;
+        });
+    };
     lsvTable.Click = [this] {
         pickers::Trapped(kSource, "lsvTable_Click", [this] {
             ui::DoEvents();
@@ -392,12 +397,16 @@ void FileNumberList::SaveLayout() {
 }
 
 void FileNumberList::Form_KeyDown(int& keyCode, int) {
-    pickers::Trapped(kSource, "Form_KeyDown", [&] { HandleListKey(keyCode); });
+    // Only keys that no control has: a key the list passes on is not handled twice.
+    pickers::Trapped(kSource, "Form_KeyDown", [&] {
+        if (ActiveControl() == nullptr) HandleListKey(keyCode);
+    });
 }
 
 void FileNumberList::Form_MouseDown(int button, int shift, float, float) {
     pickers::Trapped(kSource, "Form_MouseDown", [&] {
-        if (pickers::IsFormNameClick(button, shift)) ui::MsgBox("Form name: FNUMLIST", ui::vbOKOnly);
+        if (pickers::IsFormNameClick(button, shift))
+            ui::MsgBox("Form name: FNUMLIST", ui::vbOKOnly, General::AppTitle);
     });
 }
 
@@ -571,7 +580,13 @@ void FileNumberList::HandleListKey(int& keyCode) {
 
 void FileNumberList::TakeClickedRow() {
     if (lsvTable.ItemCount() == 0) return;
-    const int i = lsvTable.SelectedItem();
+    int i = lsvTable.SelectedItem();
+    if (i == 0 && selectedAtPress_ > 0 && selectedAtPress_ <= lsvTable.ItemCount()) {
+        // Ctrl on the row already selected clears the list's selection: the row is still the one
+        // clicked, and the click rules toggle it in the basket.
+        i = selectedAtPress_;
+        lsvTable.SetSelectedItem(i);
+    }
     if (i > 0 && i <= pager_.Count()) TakeRow(i);
 }
 
@@ -685,5 +700,6 @@ void FileNumberList::Cancel_Click() {
     modMain::PickedValue.clear();
     // A cancelled pick keeps nothing.
     modFnolist::ClearFileSelection();
+    Timer1.SetTimerEnabled(false);
     Hide();
 }

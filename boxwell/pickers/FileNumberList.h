@@ -77,5 +77,6 @@ class FileNumberList : public ui::Form {
     bool expandRunning_ = false;
     bool entrySyncAfterBackward_ = true;
     bool formReady_ = false;
+    int selectedAtPress_ = 0;  // the list's selected item when the mouse went down on it
     int16_t savedConnection_ = 0;
 };
