@@ -216,16 +216,16 @@ DocNumberList::DocNumberList()
 void DocNumberList::Design() {
     SetCaption("Search document by Reg No");
     SetBorderStyle(ui::vbSizable);
-    SetClientSize(10200, 4400);
+    SetClientSize(11700, 4400);
     Label1.Move(120, 150, 1455, 255);
     Label1.SetCaption("Reg No");
     RegNo.Move(1620, 120, 1575, 285);
     RegNo.SetMaxLength(13);
-    lsvTable.Move(120, 540, 8665, 3760);
+    lsvTable.Move(120, 540, 10165, 3760);
     for (auto [button, caption, top] : {std::tuple{&Ok, "&OK", 120}, std::tuple{&Cancel, "&Cancel", 540},
                                         std::tuple{&Prv, "&PrevPage", 1080}, std::tuple{&up, "&<", 1500},
                                         std::tuple{&down, "&>", 1920}, std::tuple{&Nxt, "&NextPage", 2340}}) {
-        button->Move(8885, top, 1215, 375);
+        button->Move(10385, top, 1215, 375);
         button->SetCaption(caption);
     }
     Cancel.SetCancel(true);
@@ -281,6 +281,12 @@ void DocNumberList::Form_Activate() {
         Vb_io::SetConnection(savedConnection_);
         Grid::StretchLastColumn(lsvTable);
         pager_.deferred.Clear();
+        // The page of the other document kind is not offered: loose and attached documents are
+        // never picked for each other.
+        if (formReady_ && pageAttached_ != modDnolist::AttachedDocsMode) {
+            RefillFromEntry();
+            ShowPage();
+        }
     });
 }
 
@@ -303,6 +309,7 @@ void DocNumberList::ArrangeControls() {
         b->SetLeft(w - 100 - b->Width());
     lsvTable.SetWidth(std::max(30.0, Ok.Left() - 100 - lsvTable.Left()));
     lsvTable.SetHeight(std::max(0.0, h - 100 - lsvTable.Top()));
+    pageAttached_ = modDnolist::AttachedDocsMode;
     pager_.Refill(RegNo.Text());
 }
 
@@ -376,6 +383,7 @@ void DocNumberList::ShowPage() {
 
 void DocNumberList::RefillFromEntry() {
     Timer1.SetTimerEnabled(false);
+    pageAttached_ = modDnolist::AttachedDocsMode;
     pager_.Refill(General::RTrim(RegNo.Text()));
 }
 

@@ -65,7 +65,9 @@ class DocNumberList : public ui::Form {
 
     Paging::Pager pager_;
     bool formReady_ = false;
-    int selectedAtPress_ = 0;  // the list's selected item when the mouse went down on it
+    int selectedAtPress_ = 0;
+    bool pageAttached_ = false;  // the document kind the page was filled for  // the list's selected item
+                                 // when the mouse went down on it
     int16_t savedConnection_ = 0;
     double initialScaleWidth_ = 0;
     double initialScaleHeight_ = 0;
