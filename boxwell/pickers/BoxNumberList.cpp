@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <tuple>
 #include <vector>
 
 #include "pickers/Common.h"
@@ -20,7 +19,6 @@
 namespace {
 
 constexpr const char kSource[] = "BNUMLIST";
-constexpr int kTypeAheadMs = 700;
 constexpr std::size_t kContentShown = 100;
 
 using Paging::Direction;
@@ -122,10 +120,9 @@ BoxNumberList::BoxNumberList()
     };
     Ok.Click = [this] { Ok_Click(); };
     Cancel.Click = [this] { pickers::Trapped(kSource, "Cancel_Click", [this] { Cancel_Click(); }); };
-    Nxt.Click = [this] { PagingButton(Paging::Action::Next, "Nxt_Click"); };
-    Prv.Click = [this] { PagingButton(Paging::Action::Prev, "Prv_Click"); };
-    down.Click = [this] { PagingButton(Paging::Action::Down, "down_Click"); };
-    up.Click = [this] { PagingButton(Paging::Action::Up, "up_Click"); };
+    pickers::WirePagingButtons(
+        {Ok, Cancel, Prv, up, down, Nxt},
+        [this](Paging::Action a, const char* procedure) { PagingButton(a, procedure); });
 }
 
 void BoxNumberList::Design() {
@@ -137,15 +134,9 @@ void BoxNumberList::Design() {
     boxno.Move(1620, 120, 2535, 285);
     boxno.SetMaxLength(23);
     lsvTable.Move(120, 540, 7880, 3760);
-    for (auto [button, caption, top] : {std::tuple{&Ok, "&OK", 120}, std::tuple{&Cancel, "&Cancel", 540},
-                                        std::tuple{&Prv, "&PrevPage", 1080}, std::tuple{&up, "&<", 1500},
-                                        std::tuple{&down, "&>", 1920}, std::tuple{&Nxt, "&NextPage", 2340}}) {
-        button->Move(8085, top, 1215, 375);
-        button->SetCaption(caption);
-    }
+    pickers::PlaceButtons({Ok, Cancel, Prv, up, down, Nxt}, 8085);
     Ok.SetDefault(true);
-    Cancel.SetCancel(true);
-    Timer1.SetInterval(kTypeAheadMs);
+    Timer1.SetInterval(pickers::kTypeAheadMs);
     Timer1.SetTimerEnabled(false);
 }
 
@@ -329,20 +320,14 @@ void BoxNumberList::PagingButton(Paging::Action a, const char* procedure) {
 }
 
 void BoxNumberList::RunDeferred(Paging::Action a) {
-    if (a == Paging::Action::Ok) {
-        General::TraceMsg("boxno_LostFocus: calling OK_Click");
-        Ok_Click();
-        return;
-    }
-    if (pager_.Step(a)) ShowPage();
+    pickers::RunDeferred(
+        pager_, a, "boxno_LostFocus: calling OK_Click", [this] { Ok_Click(); }, [this] { ShowPage(); });
 }
 
 // ---- Typing --------------------------------------------------------------------------------------
 
 void BoxNumberList::RestartTypeAhead() {
-    Timer1.SetTimerEnabled(false);
-    Timer1.SetInterval(kTypeAheadMs);
-    Timer1.SetTimerEnabled(true);
+    pickers::RestartTypeAhead(Timer1);
 }
 
 void BoxNumberList::boxno_Change() {

@@ -1,8 +1,10 @@
 #include "pickers/Common.h"
 
 #include <exception>
+#include <tuple>
 
 #include "session/ErrorReport.h"
+#include "ui/controls.h"
 #include "ui/services.h"
 
 namespace pickers {
@@ -32,6 +34,80 @@ std::string Fixed(const std::string& text, std::size_t width) {
 bool IsFormNameClick(int button, int shift) {
     constexpr int kRightButton = 2;
     return button == kRightButton && shift == ui::vbCtrlMask;
+}
+
+void PlaceButtons(const Buttons& b, double left) {
+    for (auto [button, caption, top] :
+         {std::tuple{&b.ok, "&OK", 120}, std::tuple{&b.cancel, "&Cancel", 540},
+          std::tuple{&b.prv, "&PrevPage", 1080}, std::tuple{&b.up, "&<", 1500},
+          std::tuple{&b.down, "&>", 1920}, std::tuple{&b.nxt, "&NextPage", 2340}}) {
+        button->Move(left, top, 1215, 375);
+        button->SetCaption(caption);
+    }
+    b.cancel.SetCancel(true);
+}
+
+void WirePagingButtons(const Buttons& b, const std::function<void(Paging::Action, const char*)>& step) {
+    b.nxt.Click = [step] { step(Paging::Action::Next, "Nxt_Click"); };
+    b.prv.Click = [step] { step(Paging::Action::Prev, "Prv_Click"); };
+    b.down.Click = [step] { step(Paging::Action::Down, "down_Click"); };
+    b.up.Click = [step] { step(Paging::Action::Up, "up_Click"); };
+}
+
+void RestartTypeAhead(ui::Timer& timer) {
+    timer.SetTimerEnabled(false);
+    timer.SetInterval(kTypeAheadMs);
+    timer.SetTimerEnabled(true);
+}
+
+void RunDeferred(Paging::Pager& pager, Paging::Action a, const char* okTrace, const std::function<void()>& ok,
+                 const std::function<void()>& showPage) {
+    if (a == Paging::Action::Ok) {
+        General::TraceMsg(okTrace);
+        ok();
+        return;
+    }
+    if (pager.Step(a)) showPage();
+}
+
+int ClickedRow(ui::ListView& list, int selectedAtPress) {
+    if (list.ItemCount() == 0) return 0;
+    const int i = list.SelectedItem();
+    if (i != 0 || selectedAtPress <= 0 || selectedAtPress > list.ItemCount()) return i;
+    list.SetSelectedItem(selectedAtPress);
+    return selectedAtPress;
+}
+
+void WireYieldingList(ui::ListView& list, const char* sourceFile, int& selectedAtPress,
+                      const std::function<void()>& takeClicked, const std::function<void()>& ok,
+                      const std::function<void(int&)>& key) {
+    list.MouseDown = [&list, sourceFile, &selectedAtPress](int, int, float, float) {
+        Trapped(sourceFile, "lsvTable_MouseDown",
+                [&] { selectedAtPress = list.ItemCount() > 0 ? list.SelectedItem() : 0; });
+    };
+    list.Click = [sourceFile, takeClicked] {
+        Trapped(sourceFile, "lsvTable_Click", [&] {
+            ui::DoEvents();
+            takeClicked();
+            ui::DoEvents();
+        });
+    };
+    list.DblClick = [sourceFile, takeClicked, ok] {
+        Trapped(sourceFile, "lsvTable_DblClick", [&] {
+            ui::DoEvents();
+            takeClicked();
+            ui::DoEvents();
+            ok();
+            ui::DoEvents();
+        });
+    };
+    list.KeyDown = [sourceFile, key](int& keyCode, int) {
+        Trapped(sourceFile, "lsvTable_KeyDown", [&] {
+            ui::DoEvents();
+            key(keyCode);
+            ui::DoEvents();
+        });
+    };
 }
 
 }  // namespace pickers

@@ -7,7 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "session/Paging.h"
+
+namespace ui {
+class CommandButton;
+class ListView;
+class Timer;
+}  // namespace ui
+
 namespace pickers {
+
+// The type-ahead delay: the page follows what is typed once the typing pauses this long.
+inline constexpr int kTypeAheadMs = 700;
 
 // Runs a handler's work. A run-time error is reported through General::HandleError with the
 // source file and the procedure, and the handler returns: no error leaves an event handler.
@@ -21,5 +32,42 @@ std::string Fixed(const std::string& text, std::size_t width);
 
 // The right mouse button pressed with Ctrl alone: the pickers then say their form's name.
 bool IsFormNameClick(int button, int shift);
+
+// ---- What the three forms have alike --------------------------------------------------------------
+
+// A picker's six buttons.
+struct Buttons {
+    ui::CommandButton& ok;
+    ui::CommandButton& cancel;
+    ui::CommandButton& prv;
+    ui::CommandButton& up;
+    ui::CommandButton& down;
+    ui::CommandButton& nxt;
+};
+
+// The buttons as designed, one under the other at `left`, with their captions; Cancel answers Esc.
+void PlaceButtons(const Buttons& b, double left);
+
+// Each paging button runs `step` with its action and its handler's name.
+void WirePagingButtons(const Buttons& b, const std::function<void(Paging::Action, const char*)>& step);
+
+// (Re)starts the type-ahead countdown.
+void RestartTypeAhead(ui::Timer& timer);
+
+// A step deferred while the picker was busy: OK traces `okTrace` and runs `ok`; a paging step
+// runs and shows its page.
+void RunDeferred(Paging::Pager& pager, Paging::Action a, const char* okTrace, const std::function<void()>& ok,
+                 const std::function<void()>& showPage);
+
+// The row a click took in a one-row list: the selected item, or, when Ctrl on the row already
+// selected has cleared the selection, that row again (selected once more). 0 when none.
+int ClickedRow(ui::ListView& list, int selectedAtPress);
+
+// The list handlers of the file and document pickers, each letting waiting events run before
+// and after its work: the press remembers the row selected, a click takes the row, a double click
+// takes it and runs OK, a key goes to `key`.
+void WireYieldingList(ui::ListView& list, const char* sourceFile, int& selectedAtPress,
+                      const std::function<void()>& takeClicked, const std::function<void()>& ok,
+                      const std::function<void(int&)>& key);
 
 }  // namespace pickers

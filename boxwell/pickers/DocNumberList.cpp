@@ -17,7 +17,6 @@
 namespace {
 
 constexpr const char kSource[] = "DNUMLIST";
-constexpr int kTypeAheadMs = 700;
 constexpr int16_t kRegNoKey = 2;
 constexpr int16_t kForwardMode = 1025;
 constexpr int16_t kBackwardMode = 1026;
@@ -177,40 +176,14 @@ DocNumberList::DocNumberList()
             ShowPage();
         });
     };
-    lsvTable.MouseDown = [this](int, int, float, float) {
-        pickers::Trapped(kSource, "lsvTable_MouseDown", [this] {
-            selectedAtPress_ = lsvTable.ItemCount() > 0 ? lsvTable.SelectedItem() : 0;
-        });
-    };
-    lsvTable.Click = [this] {
-        pickers::Trapped(kSource, "lsvTable_Click", [this] {
-            ui::DoEvents();
-            TakeClickedRow();
-            ui::DoEvents();
-        });
-    };
-    lsvTable.DblClick = [this] {
-        pickers::Trapped(kSource, "lsvTable_DblClick", [this] {
-            ui::DoEvents();
-            TakeClickedRow();
-            ui::DoEvents();
-            Ok_Click();
-            ui::DoEvents();
-        });
-    };
-    lsvTable.KeyDown = [this](int& keyCode, int) {
-        pickers::Trapped(kSource, "lsvTable_KeyDown", [&] {
-            ui::DoEvents();
-            HandleListKey(keyCode);
-            ui::DoEvents();
-        });
-    };
+    pickers::WireYieldingList(
+        lsvTable, kSource, selectedAtPress_, [this] { TakeClickedRow(); }, [this] { Ok_Click(); },
+        [this](int& keyCode) { HandleListKey(keyCode); });
     Ok.Click = [this] { pickers::Trapped(kSource, "Ok_Click", [this] { Ok_Click(); }); };
     Cancel.Click = [this] { pickers::Trapped(kSource, "Cancel_Click", [this] { Cancel_Click(); }); };
-    Prv.Click = [this] { PagingButton(Paging::Action::Prev, "Prv_Click"); };
-    Nxt.Click = [this] { PagingButton(Paging::Action::Next, "Nxt_Click"); };
-    up.Click = [this] { PagingButton(Paging::Action::Up, "up_Click"); };
-    down.Click = [this] { PagingButton(Paging::Action::Down, "down_Click"); };
+    pickers::WirePagingButtons(
+        {Ok, Cancel, Prv, up, down, Nxt},
+        [this](Paging::Action a, const char* procedure) { PagingButton(a, procedure); });
 }
 
 void DocNumberList::Design() {
@@ -222,14 +195,8 @@ void DocNumberList::Design() {
     RegNo.Move(1620, 120, 1575, 285);
     RegNo.SetMaxLength(13);
     lsvTable.Move(120, 540, 10165, 3760);
-    for (auto [button, caption, top] : {std::tuple{&Ok, "&OK", 120}, std::tuple{&Cancel, "&Cancel", 540},
-                                        std::tuple{&Prv, "&PrevPage", 1080}, std::tuple{&up, "&<", 1500},
-                                        std::tuple{&down, "&>", 1920}, std::tuple{&Nxt, "&NextPage", 2340}}) {
-        button->Move(10385, top, 1215, 375);
-        button->SetCaption(caption);
-    }
-    Cancel.SetCancel(true);
-    Timer1.SetInterval(kTypeAheadMs);
+    pickers::PlaceButtons({Ok, Cancel, Prv, up, down, Nxt}, 10385);
+    Timer1.SetInterval(pickers::kTypeAheadMs);
     Timer1.SetTimerEnabled(false);
 }
 
@@ -398,20 +365,14 @@ void DocNumberList::PagingButton(Paging::Action a, const char* procedure) {
 }
 
 void DocNumberList::RunDeferred(Paging::Action a) {
-    if (a == Paging::Action::Ok) {
-        General::TraceMsg("doc_LostFocus: calling OK_Click");
-        Ok_Click();
-        return;
-    }
-    if (pager_.Step(a)) ShowPage();
+    pickers::RunDeferred(
+        pager_, a, "doc_LostFocus: calling OK_Click", [this] { Ok_Click(); }, [this] { ShowPage(); });
 }
 
 // ---- Typing --------------------------------------------------------------------------------------
 
 void DocNumberList::RestartTypeAhead() {
-    Timer1.SetTimerEnabled(false);
-    Timer1.SetInterval(kTypeAheadMs);
-    Timer1.SetTimerEnabled(true);
+    pickers::RestartTypeAhead(Timer1);
 }
 
 void DocNumberList::RegNo_Change() {
@@ -472,14 +433,7 @@ void DocNumberList::HandleListKey(int& keyCode) {
 }
 
 void DocNumberList::TakeClickedRow() {
-    if (lsvTable.ItemCount() == 0) return;
-    int i = lsvTable.SelectedItem();
-    if (i == 0 && selectedAtPress_ > 0 && selectedAtPress_ <= lsvTable.ItemCount()) {
-        // Ctrl on the row already selected clears the list's selection: the row is still the one
-        // clicked, and the click rules toggle it in the basket.
-        i = selectedAtPress_;
-        lsvTable.SetSelectedItem(i);
-    }
+    const int i = pickers::ClickedRow(lsvTable, selectedAtPress_);
     if (i > 0 && i <= pager_.Count()) TakeRow(i);
 }
 

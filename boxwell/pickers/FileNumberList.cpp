@@ -1,7 +1,6 @@
 #include "pickers/FileNumberList.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "pickers/Basket.h"
 #include "pickers/Common.h"
@@ -20,7 +19,6 @@
 namespace {
 
 constexpr const char kSource[] = "FNUMLIST";
-constexpr int kTypeAheadMs = 700;
 
 using Paging::Direction;
 using Paging::Row;
@@ -207,40 +205,14 @@ FileNumberList::FileNumberList()
         pickers::Trapped(kSource, "file_no_LostFocus", [this] { file_no_LostFocus(); });
     };
     Timer1.Tick = [this] { pickers::Trapped(kSource, "Timer1_Timer", [this] { Timer1_Timer(); }); };
-    lsvTable.MouseDown = [this](int, int, float, float) {
-        pickers::Trapped(kSource, "lsvTable_MouseDown", [this] {
-            selectedAtPress_ = lsvTable.ItemCount() > 0 ? lsvTable.SelectedItem() : 0;
-        });
-    };
-    lsvTable.Click = [this] {
-        pickers::Trapped(kSource, "lsvTable_Click", [this] {
-            ui::DoEvents();
-            TakeClickedRow();
-            ui::DoEvents();
-        });
-    };
-    lsvTable.DblClick = [this] {
-        pickers::Trapped(kSource, "lsvTable_DblClick", [this] {
-            ui::DoEvents();
-            TakeClickedRow();
-            ui::DoEvents();
-            Ok_Click();
-            ui::DoEvents();
-        });
-    };
-    lsvTable.KeyDown = [this](int& keyCode, int) {
-        pickers::Trapped(kSource, "lsvTable_KeyDown", [&] {
-            ui::DoEvents();
-            HandleListKey(keyCode);
-            ui::DoEvents();
-        });
-    };
+    pickers::WireYieldingList(
+        lsvTable, kSource, selectedAtPress_, [this] { TakeClickedRow(); }, [this] { Ok_Click(); },
+        [this](int& keyCode) { HandleListKey(keyCode); });
     Ok.Click = [this] { pickers::Trapped(kSource, "Ok_Click", [this] { Ok_Click(); }); };
     Cancel.Click = [this] { pickers::Trapped(kSource, "Cancel_Click", [this] { Cancel_Click(); }); };
-    Nxt.Click = [this] { PagingButton(Paging::Action::Next, "Nxt_Click"); };
-    Prv.Click = [this] { PagingButton(Paging::Action::Prev, "Prv_Click"); };
-    down.Click = [this] { PagingButton(Paging::Action::Down, "down_Click"); };
-    up.Click = [this] { PagingButton(Paging::Action::Up, "up_Click"); };
+    pickers::WirePagingButtons(
+        {Ok, Cancel, Prv, up, down, Nxt},
+        [this](Paging::Action a, const char* procedure) { PagingButton(a, procedure); });
 }
 
 void FileNumberList::Design() {
@@ -258,15 +230,9 @@ void FileNumberList::Design() {
     Label3.Move(5760, 150, 1935, 255);
     Label3.SetCaption("(blank for latest part)");
     lsvTable.Move(120, 540, 7880, 3760);
-    for (auto [button, caption, top] : {std::tuple{&Ok, "&OK", 120}, std::tuple{&Cancel, "&Cancel", 540},
-                                        std::tuple{&Prv, "&PrevPage", 1080}, std::tuple{&up, "&<", 1500},
-                                        std::tuple{&down, "&>", 1920}, std::tuple{&Nxt, "&NextPage", 2340}}) {
-        button->Move(8085, top, 1215, 375);
-        button->SetCaption(caption);
-    }
+    pickers::PlaceButtons({Ok, Cancel, Prv, up, down, Nxt}, 8085);
     Ok.SetDefault(true);
-    Cancel.SetCancel(true);
-    Timer1.SetInterval(kTypeAheadMs);
+    Timer1.SetInterval(pickers::kTypeAheadMs);
     Timer1.SetTimerEnabled(false);
 }
 
@@ -479,21 +445,14 @@ void FileNumberList::PagingButton(Paging::Action a, const char* procedure) {
 }
 
 void FileNumberList::RunDeferred(Paging::Action a) {
-    if (a == Paging::Action::Ok) {
-        General::TraceMsg("file_no_LostFocus: calling OK_Click");
-        Ok_Click();
-        return;
-    }
-    // A deferred step shows its page.
-    if (pager_.Step(a)) ShowPage();
+    pickers::RunDeferred(
+        pager_, a, "file_no_LostFocus: calling OK_Click", [this] { Ok_Click(); }, [this] { ShowPage(); });
 }
 
 // ---- Typing --------------------------------------------------------------------------------------
 
 void FileNumberList::RestartTypeAhead() {
-    Timer1.SetTimerEnabled(false);
-    Timer1.SetInterval(kTypeAheadMs);
-    Timer1.SetTimerEnabled(true);
+    pickers::RestartTypeAhead(Timer1);
 }
 
 void FileNumberList::file_no_Change() {
@@ -579,14 +538,7 @@ void FileNumberList::HandleListKey(int& keyCode) {
 }
 
 void FileNumberList::TakeClickedRow() {
-    if (lsvTable.ItemCount() == 0) return;
-    int i = lsvTable.SelectedItem();
-    if (i == 0 && selectedAtPress_ > 0 && selectedAtPress_ <= lsvTable.ItemCount()) {
-        // Ctrl on the row already selected clears the list's selection: the row is still the one
-        // clicked, and the click rules toggle it in the basket.
-        i = selectedAtPress_;
-        lsvTable.SetSelectedItem(i);
-    }
+    const int i = pickers::ClickedRow(lsvTable, selectedAtPress_);
     if (i > 0 && i <= pager_.Count()) TakeRow(i);
 }
 

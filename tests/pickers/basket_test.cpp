@@ -41,16 +41,6 @@ class Baskets : public PickerTest {
             AddFile("F20X", "0001", kDenied);
         });
     }
-    // Clicks item `item` with the modifier keys `shift` held.
-    void ClickWith(ui::ListView& list, int item, int shift) {
-        ui.SetShiftState(shift);
-        ui::test::ClickItem(list, item, shift);
-        ui.SetShiftState(0);
-    }
-    static void TypeNumber(ui::TextBox& box, ui::Timer& timer, const std::string& text) {
-        ui::test::Type(box, text);
-        timer.Tick();
-    }
 };
 
 TEST_F(Baskets, TheClickRules) {
@@ -113,7 +103,7 @@ TEST_F(Baskets, AFirstShiftClickRunsFromTheStartOfTheTable) {
 TEST_F(Baskets, ARangeToAVanishedAnchorEndsBeyondIt) {
     AddThirty();
     FileNumberList& f = OpenFile();
-    TypeNumber(f.file_no, f.Timer1, "F10");
+    TypeAndWait(f.file_no, f.Timer1, "F10");
     ClickWith(f.lsvTable, 11, 0);  // F20
     ASSERT_EQ(modFnolist::AnchorKey, Key("F20"));
     ASSERT_TRUE(fx().Read(Tbl::FILE, 0, {{Fld::FILE_FileNo, "F20"}, {Fld::FILE_PartNo, "0001"}}));
@@ -163,7 +153,7 @@ TEST_F(Baskets, TheFileLimitIsNoticedOnceUntilARemoval) {
     });
     FileNumberList& f = OpenFile();
     ClickWith(f.lsvTable, 1, 0);
-    TypeNumber(f.file_no, f.Timer1, "L1001");  // the anchor stays where it was
+    TypeAndWait(f.file_no, f.Timer1, "L1001");  // the anchor stays where it was
     ASSERT_EQ(Span(f.lsvTable), "L1001");
     ClickWith(f.lsvTable, 1, ui::vbShiftMask);
     EXPECT_EQ(modFnolist::SelectedFileCount(), 1000);

@@ -22,24 +22,7 @@ class BoxPicker : public PickerTest {
             AddBox("B31X", kDenied);
         });
     }
-    static void TypeNumber(BoxNumberList& f, const std::string& text) {
-        ui::test::Type(f.boxno, text);
-        ASSERT_TRUE(f.Timer1.TimerEnabled());
-        f.Timer1.Tick();
-    }
-    void Pick(bool singleBox, const std::function<void(BoxNumberList&)>& script) {
-        ui.OnModal<BoxNumberList>([&](BoxNumberList& f) {
-            script(f);
-            if (f.IsShown()) ui::test::Click(f.Cancel);
-        });
-        modMain::PickAccepted = 0;
-        pickers::Installation().ShowBoxNumberList(singleBox);
-    }
-    void CtrlClick(BoxNumberList& f, int item) {
-        ui.SetShiftState(ui::vbCtrlMask);
-        ui::test::ClickItem(f.lsvTable, item, ui::vbCtrlMask);
-        ui.SetShiftState(0);
-    }
+    void CtrlClick(BoxNumberList& f, int item) { ClickWith(f.lsvTable, item, ui::vbCtrlMask); }
 };
 
 TEST_F(BoxPicker, PagesTheBoxesTheUserMaySee) {
@@ -70,7 +53,7 @@ TEST_F(BoxPicker, PagesTheBoxesTheUserMaySee) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.typed) TypeNumber(f, c.typed);
+        if (c.typed) TypeAndWait(f.boxno, f.Timer1, c.typed);
         if (c.then) c.then();
         EXPECT_EQ(Span(f.lsvTable), c.rows);
         EXPECT_EQ(Buttons(f), c.buttons);
@@ -81,7 +64,7 @@ TEST_F(BoxPicker, PagesTheBoxesTheUserMaySee) {
 TEST_F(BoxPicker, AnEmptyListStillLeadsToOk) {
     AddBox("B1", kDenied);
     ui.AnswerMsgBox(ui::vbOK, "Invalid box number");
-    Pick(false, [&](BoxNumberList& f) {
+    PickBox(false, [&](BoxNumberList& f) {
         EXPECT_EQ(Span(f.lsvTable), "-");
         EXPECT_EQ(Buttons(f), "---- Ok");
         ui::test::Type(f.boxno, "B1");
@@ -130,7 +113,7 @@ TEST_F(BoxPicker, ArrowKeysTakeTheRowAndSlideAtTheEdges) {
 
 TEST_F(BoxPicker, OneRowClicked) {
     AddThirty();
-    Pick(false, [&](BoxNumberList& f) {
+    PickBox(false, [&](BoxNumberList& f) {
         ui::test::ClickItem(f.lsvTable, 3);
         EXPECT_EQ(f.boxno.Text(), "B03");
         ui::test::Click(f.Ok);
@@ -147,7 +130,7 @@ TEST_F(BoxPicker, OneRowClicked) {
 TEST_F(BoxPicker, SeveralRowsGoToTheBasketTheFirstToPickedValue) {
     AddThirty();
     modMain::PickedValue = "STALE";
-    Pick(false, [&](BoxNumberList& f) {
+    PickBox(false, [&](BoxNumberList& f) {
         ui::test::ClickItem(f.lsvTable, 5);
         CtrlClick(f, 2);
         CtrlClick(f, 3);
@@ -163,7 +146,7 @@ TEST_F(BoxPicker, SeveralRowsGoToTheBasketTheFirstToPickedValue) {
 TEST_F(BoxPicker, AnOpenerTakingOneBoxRefusesSeveral) {
     AddThirty();
     ui.AnswerMsgBox(ui::vbOK, "Please select one box only.");
-    Pick(true, [&](BoxNumberList& f) {
+    PickBox(true, [&](BoxNumberList& f) {
         ui::test::ClickItem(f.lsvTable, 2);
         CtrlClick(f, 4);
         ui::test::Click(f.Ok);
@@ -194,7 +177,7 @@ TEST_F(BoxPicker, ATypedNumberIsReadFromTheTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         if (c.message) ui.AnswerMsgBox(ui::vbOK, c.message);
-        Pick(false, [&](BoxNumberList& f) {
+        PickBox(false, [&](BoxNumberList& f) {
             ui::test::ClickItem(f.lsvTable, 2);
             ui::test::Type(f.boxno, c.typed);  // the typed number replaces the row picked
             ui::test::Click(f.Ok);
@@ -215,7 +198,7 @@ TEST_F(BoxPicker, ATypedNumberIsReadFromTheTable) {
 TEST_F(BoxPicker, AScannedBarcodeIsAcceptedAtOnceAndAnUnknownOneEndsQuietly) {
     AddThirty();
     fx().Add(Tbl::BOX, {{Fld::BOX_BoxNo, "B77"}, {Fld::BOX_BarcodeNo, "BX77"}});
-    Pick(false, [&](BoxNumberList& f) {
+    PickBox(false, [&](BoxNumberList& f) {
         ui::test::Type(f.boxno, "NOSUCH[%]");
         EXPECT_TRUE(f.IsShown());
         EXPECT_TRUE(f.Timer1.TimerEnabled());
@@ -230,7 +213,7 @@ TEST_F(BoxPicker, AScannedBarcodeIsAcceptedAtOnceAndAnUnknownOneEndsQuietly) {
 TEST_F(BoxPicker, CancelUnloadsAndTheNextOpeningStartsFromTheDefault) {
     AddThirty();
     Publish(SharedKey::DefaultBoxNo, pickers::Fixed("B12", 20));
-    Pick(false, [&](BoxNumberList& f) {
+    PickBox(false, [&](BoxNumberList& f) {
         EXPECT_EQ(f.boxno.Text(), "B12");
         EXPECT_EQ(Span(f.lsvTable), "B12..B26 (15)");
         ui::test::Click(f.Nxt);
@@ -238,12 +221,12 @@ TEST_F(BoxPicker, CancelUnloadsAndTheNextOpeningStartsFromTheDefault) {
         EXPECT_FALSE(f.IsLoaded());
     });
     EXPECT_EQ(modMain::PickAccepted, 0);
-    Pick(false, [&](BoxNumberList& f) { EXPECT_EQ(Span(f.lsvTable), "B12..B26 (15)"); });
+    PickBox(false, [&](BoxNumberList& f) { EXPECT_EQ(Span(f.lsvTable), "B12..B26 (15)"); });
 }
 
 TEST_F(BoxPicker, TheColumnLayoutIsKeptAcrossAnAcceptance) {
     AddThirty();
-    Pick(false, [&](BoxNumberList& f) {
+    PickBox(false, [&](BoxNumberList& f) {
         f.lsvTable.SetColumnWidth(1, 2400);
         ui::test::ClickItem(f.lsvTable, 1);
         ui::test::Click(f.Ok);

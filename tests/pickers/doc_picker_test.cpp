@@ -24,19 +24,6 @@ class DocPicker : public PickerTest {
             AddDoc("D31A", "Y");
         });
     }
-    static void TypeNumber(DocNumberList& f, const std::string& text) {
-        ui::test::Type(f.RegNo, text);
-        ASSERT_TRUE(f.Timer1.TimerEnabled());
-        f.Timer1.Tick();
-    }
-    void Pick(bool multiSelect, const std::function<void(DocNumberList&)>& script) {
-        ui.OnModal<DocNumberList>([&](DocNumberList& f) {
-            script(f);
-            if (f.IsShown()) ui::test::Click(f.Cancel);
-        });
-        modMain::PickAccepted = 0;
-        pickers::Installation().ShowDocNumberList(multiSelect);
-    }
 };
 
 TEST_F(DocPicker, PagesTheLooseDocumentsTheUserMaySee) {
@@ -73,7 +60,7 @@ TEST_F(DocPicker, PagesTheLooseDocumentsTheUserMaySee) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.typed) TypeNumber(f, c.typed);
+        if (c.typed) TypeAndWait(f.RegNo, f.Timer1, c.typed);
         if (c.then) c.then();
         EXPECT_EQ(Span(f.lsvTable), c.rows);
         EXPECT_EQ(Buttons(f), c.buttons);
@@ -163,10 +150,8 @@ TEST_F(DocPicker, OkOnARowOfThePage) {
         // The picks decide what is processed; the number in the field what is handed back.
         {"picks made with Ctrl",
          [this](DocNumberList& f) {
-             ui.SetShiftState(ui::vbCtrlMask);
-             ui::test::ClickItem(f.lsvTable, 2, ui::vbCtrlMask);
-             ui::test::ClickItem(f.lsvTable, 4, ui::vbCtrlMask);
-             ui.SetShiftState(0);
+             ClickWith(f.lsvTable, 2, ui::vbCtrlMask);
+             ClickWith(f.lsvTable, 4, ui::vbCtrlMask);
          },
          nullptr, "D04       ", ""},
     };
@@ -174,7 +159,7 @@ TEST_F(DocPicker, OkOnARowOfThePage) {
         SCOPED_TRACE(c.name);
         modMain::PickedValue.clear();
         if (c.message) ui.AnswerMsgBox(ui::vbOK, c.message);
-        Pick(true, [&](DocNumberList& f) {
+        PickDoc(true, [&](DocNumberList& f) {
             c.act(f);
             ui::test::Click(f.Ok);
             if (c.message) {
@@ -209,7 +194,7 @@ TEST_F(DocPicker, OkWithoutTheRowPath) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         if (c.message) ui.AnswerMsgBox(ui::vbOK, c.message);
-        Pick(false, [&](DocNumberList& f) {
+        PickDoc(false, [&](DocNumberList& f) {
             ui::test::Type(f.RegNo, c.typed);
             ui::test::Click(f.Ok);
         });
@@ -223,7 +208,7 @@ TEST_F(DocPicker, OkWithoutTheRowPath) {
 TEST_F(DocPicker, AScannedBarcodeOnThePageIsAcceptedAtOnce) {
     AddThirty();
     fx().Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "D02B"}, {Fld::DOCS_Attached, "N"}, {Fld::DOCS_BarcodeNo, "BC2"}});
-    Pick(true, [&](DocNumberList& f) {
+    PickDoc(true, [&](DocNumberList& f) {
         ui::test::Type(f.RegNo, "BC2[%]");
         EXPECT_FALSE(f.IsShown());
     });
@@ -234,7 +219,7 @@ TEST_F(DocPicker, AScannedBarcodeOnThePageIsAcceptedAtOnce) {
 TEST_F(DocPicker, CancelKeepsThePageButNoPicks) {
     AddThirty();
     modMain::PickedValue = "EARLIER";
-    Pick(true, [&](DocNumberList& f) {
+    PickDoc(true, [&](DocNumberList& f) {
         ui::test::Click(f.Nxt);
         ui::test::ClickItem(f.lsvTable, 2);
         EXPECT_EQ(modDnolist::SelectedDocs(), (std::vector<std::string>{"D17       "}));
@@ -243,7 +228,7 @@ TEST_F(DocPicker, CancelKeepsThePageButNoPicks) {
     EXPECT_EQ(modMain::PickAccepted, 0);
     EXPECT_EQ(modMain::PickedValue, "EARLIER");
     EXPECT_TRUE(modDnolist::SelectedDocs().empty());
-    Pick(true, [&](DocNumberList& f) { EXPECT_EQ(Span(f.lsvTable), "D16..D30 (15)"); });
+    PickDoc(true, [&](DocNumberList& f) { EXPECT_EQ(Span(f.lsvTable), "D16..D30 (15)"); });
 }
 
 }  // namespace

@@ -23,13 +23,6 @@ class FilePicker : public PickerTest {
             AddFile("F31", "0001", kDenied);
         });
     }
-    // Types into the file number and lets the type-ahead run.
-    static void TypeNumber(FileNumberList& f, const std::string& text) {
-        ui::test::Type(f.file_no, text);
-        ASSERT_TRUE(f.Timer1.TimerEnabled());
-        f.Timer1.Tick();
-        EXPECT_FALSE(f.Timer1.TimerEnabled());
-    }
     static std::string Entry(FileNumberList& f) { return f.file_no.Text() + "/" + f.file_part_no.Text(); }
 };
 
@@ -65,7 +58,7 @@ TEST_F(FilePicker, PagesTheFileFoldersTheUserMaySee) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.typed) TypeNumber(f, c.typed);
+        if (c.typed) TypeAndWait(f.file_no, f.Timer1, c.typed);
         if (c.then) c.then();
         EXPECT_EQ(Span(f.lsvTable), c.rows);
         EXPECT_EQ(Buttons(f), c.buttons);
@@ -158,18 +151,7 @@ TEST_F(FilePicker, KeysMoveAndSlideThePage) {
 
 // ---- OK ----------------------------------------------------------------------------------------
 
-class FileOk : public FilePicker {
-  protected:
-    // Opens the picker as the disposition dialog does; `script` acts in it.
-    void Pick(const std::function<void(FileNumberList&)>& script) {
-        ui.OnModal<FileNumberList>([&](FileNumberList& f) {
-            script(f);
-            if (f.IsShown()) ui::test::Click(f.Cancel);
-        });
-        modMain::PickAccepted = 0;
-        pickers::Installation().ShowFileNumberList(true);
-    }
-};
+class FileOk : public FilePicker {};
 
 TEST_F(FileOk, RefusesWithItsOwnWords) {
     AddThirty();
@@ -195,7 +177,7 @@ TEST_F(FileOk, RefusesWithItsOwnWords) {
         SCOPED_TRACE(c.name);
         const std::size_t before = ui.MsgBoxes().size();
         ui.AnswerMsgBox(ui::vbOK, c.message);
-        Pick([&](FileNumberList& f) {
+        PickFile([&](FileNumberList& f) {
             ui::test::Type(f.file_no, c.number);
             if (*c.part) ui::test::Type(f.file_part_no, c.part);
             ui::test::Click(f.Ok);
@@ -215,7 +197,7 @@ TEST_F(FileOk, TheLatestPartIsHandedBackAndPublishedAsStored) {
     AddFile("F50", "0003");
     AddFile("F50", "0012");
     AddFile("F50", "0020", kDenied);
-    Pick([&](FileNumberList& f) {
+    PickFile([&](FileNumberList& f) {
         ui::test::Type(f.file_no, "F50");
         ui::test::Click(f.Ok);
         EXPECT_FALSE(f.IsShown());
@@ -226,7 +208,7 @@ TEST_F(FileOk, TheLatestPartIsHandedBackAndPublishedAsStored) {
     EXPECT_EQ(Shared(SharedKey::DefaultFileNo), pickers::Fixed("F50", 20));
     EXPECT_EQ(Shared(SharedKey::DefaultPartNo), "0012");
     // The next opening starts from the number published.
-    Pick([&](FileNumberList& f) {
+    PickFile([&](FileNumberList& f) {
         EXPECT_EQ(f.file_no.Text(), "F50");
         EXPECT_EQ(f.file_part_no.Text(), "12");
     });
@@ -234,7 +216,7 @@ TEST_F(FileOk, TheLatestPartIsHandedBackAndPublishedAsStored) {
 
 TEST_F(FileOk, APartGivenIsReadAsFourDigits) {
     AddFile("F50", "0003");
-    Pick([&](FileNumberList& f) {
+    PickFile([&](FileNumberList& f) {
         ui::test::Type(f.file_no, "F50");
         ui::test::Type(f.file_part_no, "3");
         ui::test::Click(f.Ok);
@@ -248,7 +230,7 @@ TEST_F(FileOk, TakesTheCompletedNumber) {
     fx().Add(Tbl::CONF, {{Fld::SystemConfig_RecordId, "C00"}, {Fld::SystemConfig_FileNumberMask, "AA-999"}});
     AddFile("AB-123", "0001");
     AddFile("AB-124", "0001");
-    Pick([&](FileNumberList& f) {
+    PickFile([&](FileNumberList& f) {
         ui::test::Type(f.file_no, "ab123");
         ui::test::Type(f.file_part_no, "1");
         ui::test::Click(f.Ok);
@@ -259,7 +241,7 @@ TEST_F(FileOk, TakesTheCompletedNumber) {
 
 TEST_F(FileOk, ANumberTypedInOtherLettersIsTakenAsTheListStoresIt) {
     AddFile("adm/7", "0002");
-    Pick([&](FileNumberList& f) {
+    PickFile([&](FileNumberList& f) {
         ui::test::Type(f.file_no, "adm/7");
         f.Timer1.Tick();
         ui::test::Click(f.Ok);
@@ -271,7 +253,7 @@ TEST_F(FileOk, ANumberTypedInOtherLettersIsTakenAsTheListStoresIt) {
 TEST_F(FileOk, AScannedBarcodeIsAcceptedAtOnce) {
     fx().Add(Tbl::FILE,
              {{Fld::FILE_FileNo, "F77"}, {Fld::FILE_PartNo, "0002"}, {Fld::FILE_BarcodeNo, "BC77"}});
-    Pick([&](FileNumberList& f) {
+    PickFile([&](FileNumberList& f) {
         ui::test::Type(f.file_no, "BC77[%]");
         EXPECT_FALSE(f.IsShown());
     });
@@ -281,7 +263,7 @@ TEST_F(FileOk, AScannedBarcodeIsAcceptedAtOnce) {
 
 TEST_F(FileOk, CancelHandsBackNothing) {
     AddThirty();
-    Pick([&](FileNumberList& f) {
+    PickFile([&](FileNumberList& f) {
         ui::test::ClickItem(f.lsvTable, 3);
         ui::test::Click(f.Cancel);
     });

@@ -33,29 +33,7 @@ class HandOver : public PickerTest {
         ui::test::Type(f.file_no, "F01");
         f.Timer1.Tick();
     }
-    void CtrlClick(ui::ListView& list, int item) {
-        ui.SetShiftState(ui::vbCtrlMask);
-        ui::test::ClickItem(list, item, ui::vbCtrlMask);
-        ui.SetShiftState(0);
-    }
-    template <class F>
-    void Pick(const std::function<void(F&)>& script, const std::function<void()>& open) {
-        ui.OnModal<F>([&](F& f) {
-            script(f);
-            if (f.IsShown()) ui::test::Click(f.Cancel);
-        });
-        modMain::PickAccepted = 0;
-        open();
-    }
-    void PickFiles(const std::function<void(FileNumberList&)>& script) {
-        Pick<FileNumberList>(script, [&] { pickers().ShowFileNumberList(true); });
-    }
-    void PickDocs(const std::function<void(DocNumberList&)>& script) {
-        Pick<DocNumberList>(script, [&] { pickers().ShowDocNumberList(true); });
-    }
-    void PickBoxes(bool singleBox, const std::function<void(BoxNumberList&)>& script) {
-        Pick<BoxNumberList>(script, [&] { pickers().ShowBoxNumberList(singleBox); });
-    }
+    void CtrlClick(ui::ListView& list, int item) { ClickWith(list, item, ui::vbCtrlMask); }
 };
 
 TEST_F(HandOver, FilesFromTheBasketOrFromTheValuePicked) {
@@ -100,7 +78,7 @@ TEST_F(HandOver, FilesFromTheBasketOrFromTheValuePicked) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PickFiles([&](FileNumberList& f) {
+        PickFile([&](FileNumberList& f) {
             c.pick(f);
             ui::test::Click(f.Ok);
         });
@@ -114,7 +92,7 @@ TEST_F(HandOver, FilesFromTheBasketOrFromTheValuePicked) {
     }
 
     // Cancelled: nothing is taken.
-    PickFiles([&](FileNumberList& f) { ui::test::ClickItem(f.lsvTable, 2); });
+    PickFile([&](FileNumberList& f) { ui::test::ClickItem(f.lsvTable, 2); });
     EXPECT_EQ(modMain::PickAccepted, 0);
     const Fields none = pickers().TakeFilePick();
     EXPECT_EQ(none.number, "");
@@ -151,7 +129,7 @@ TEST_F(HandOver, DocumentsFromTheBasketOrFromTheValuePicked) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PickDocs([&](DocNumberList& f) {
+        PickDoc(true, [&](DocNumberList& f) {
             c.pick(f);
             ui::test::Click(f.Ok);
         });
@@ -167,14 +145,14 @@ TEST_F(HandOver, DocumentsFromTheBasketOrFromTheValuePicked) {
 
 TEST_F(HandOver, ABoxPickAfterAFilePickAndTheReverse) {
     // A file pick the opener did not take over ...
-    PickFiles([&](FileNumberList& f) {
+    PickFile([&](FileNumberList& f) {
         CtrlClick(f.lsvTable, 2);
         CtrlClick(f.lsvTable, 4);
         ui::test::Click(f.Ok);
     });
     ASSERT_EQ(pickers().FileBasket().size(), 2U);
     // ... is gone when the box picker opens: a typed box comes back alone.
-    PickBoxes(false, [&](BoxNumberList& f) {
+    PickBox(false, [&](BoxNumberList& f) {
         EXPECT_TRUE(pickers().FileBasket().empty());
         ui::test::Type(f.boxno, "B09");
         ui::test::Click(f.Ok);
@@ -183,7 +161,7 @@ TEST_F(HandOver, ABoxPickAfterAFilePickAndTheReverse) {
     EXPECT_EQ(pickers().TakeBoxPick(), "B09");
 
     // Boxes chosen in the list stay in lstFilesSelected ...
-    PickBoxes(false, [&](BoxNumberList& f) {
+    PickBox(false, [&](BoxNumberList& f) {
         ui::test::ClickItem(f.lsvTable, 1);
         CtrlClick(f.lsvTable, 2);
         ui::test::Click(f.Ok);
@@ -191,7 +169,7 @@ TEST_F(HandOver, ABoxPickAfterAFilePickAndTheReverse) {
     EXPECT_EQ(pickers().FileBasket(), (std::vector<std::string>{"B09", "B10"}));
     EXPECT_EQ(pickers().TakeBoxPick(), "B09");
     // ... until the file picker opens: only file keys come back from it.
-    PickFiles([&](FileNumberList& f) {
+    PickFile([&](FileNumberList& f) {
         EXPECT_TRUE(pickers().FileBasket().empty());
         Home(f);
         ui::test::ClickItem(f.lsvTable, 4);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,6 +139,40 @@ class PickerTest : public testing_support::SessionTest {
     static F& Open(F& form) {
         form.Show();
         return form;
+    }
+
+    // Opens picker F as its openers do (PickAccepted 0, then `open`), with `script` acting in it; a
+    // picker the script leaves open is cancelled.
+    template <class F>
+    void PickWith(const std::function<void(F&)>& script, const std::function<void()>& open) {
+        ui.OnModal<F>([&](F& f) {
+            script(f);
+            if (f.IsShown()) ui::test::Click(f.Cancel);
+        });
+        modMain::PickAccepted = 0;
+        open();
+    }
+    void PickFile(const std::function<void(FileNumberList&)>& script) {
+        PickWith<FileNumberList>(script, [] { pickers::Installation().ShowFileNumberList(true); });
+    }
+    void PickDoc(bool multiSelect, const std::function<void(DocNumberList&)>& script) {
+        PickWith<DocNumberList>(script, [=] { pickers::Installation().ShowDocNumberList(multiSelect); });
+    }
+    void PickBox(bool singleBox, const std::function<void(BoxNumberList&)>& script) {
+        PickWith<BoxNumberList>(script, [=] { pickers::Installation().ShowBoxNumberList(singleBox); });
+    }
+    // Clicks item `item` with the modifier keys `shift` held.
+    void ClickWith(ui::ListView& list, int item, int shift) {
+        ui.SetShiftState(shift);
+        ui::test::ClickItem(list, item, shift);
+        ui.SetShiftState(0);
+    }
+    // Types into an entry field and lets the type-ahead run.
+    static void TypeAndWait(ui::TextBox& box, ui::Timer& timer, const std::string& text) {
+        ui::test::Type(box, text);
+        ASSERT_TRUE(timer.TimerEnabled());
+        timer.Tick();
+        EXPECT_FALSE(timer.TimerEnabled());
     }
 
     std::vector<std::string> MessageTexts() {
