@@ -209,37 +209,10 @@ void BoxNumberList::Form_Resize() {
 
 void BoxNumberList::ArrangeControls() {
     if (!formReady_ || WindowState() == ui::vbMinimized) return;
-    const bool maximised = WindowState() == ui::vbMaximized;
-    const double innerW = ScaleWidth();
-    const double innerH = ScaleHeight();
-    const double minH = Nxt.Top() + Nxt.Height() + 500;
     const double minW = Cancel.Width() + Label1.Width() + Label1.Left() + 3020;
-
-    double listH = std::max(0.0, innerH - lsvTable.Top() - 500);
-    double listW = innerW - lsvTable.Left() - 1600;
-    if (listW <= 0) listW = 30;
-    if (innerH <= minH) {
-        listH = minH - lsvTable.Top() - 500;
-        if (!maximised) SetHeight(Height() + (minH - innerH));
-    }
-    if (innerW <= minW) {
-        listW = minW - 2 * lsvTable.Left() - Cancel.Width() - 450;
-        if (!maximised) SetWidth(Width() + (minW - innerW));
-    }
-    lsvTable.SetHeight(listH);
-    lsvTable.SetWidth(listW);
-    if (!(maximised && innerW <= minW)) {
-        for (ui::CommandButton* b : {&Ok, &Cancel, &Prv, &up, &down, &Nxt})
-            b->SetLeft(ScaleWidth() - b->Width() - 300);
-    }
-    typedRefill_ = true;
-    try {
-        pager_.Refill(boxno.Text());
-    } catch (...) {
-        typedRefill_ = false;
-        throw;
-    }
-    typedRefill_ = false;
+    pickers::ArrangeLayout(*this, lsvTable, {Ok, Cancel, Prv, up, down, Nxt}, minW,
+                           minW - 2 * lsvTable.Left() - Cancel.Width() - 450);
+    RefillFromEntry();
     Grid::StretchLastColumn(lsvTable);
 }
 
@@ -269,15 +242,8 @@ void BoxNumberList::Form_MouseDown(int button, int shift, float, float) {
 // ---- The page ------------------------------------------------------------------------------------
 
 void BoxNumberList::WriteBoxNo(const std::string& boxNo) {
-    const bool was = pager_.navigationActive;
-    pager_.navigationActive = true;
-    try {
-        boxno.SetText(boxNo);
-    } catch (...) {
-        pager_.navigationActive = was;
-        throw;
-    }
-    pager_.navigationActive = was;
+    pickers::Raised quiet(pager_.navigationActive);
+    boxno.SetText(boxNo);
 }
 
 void BoxNumberList::SyncEntry(Direction d, const Paging::Fill& f) {
@@ -302,14 +268,8 @@ void BoxNumberList::ShowPage() {
 
 void BoxNumberList::RefillFromEntry() {
     Timer1.SetTimerEnabled(false);
-    typedRefill_ = true;
-    try {
-        pager_.Refill(boxno.Text());
-    } catch (...) {
-        typedRefill_ = false;
-        throw;
-    }
-    typedRefill_ = false;
+    pickers::Raised typed(typedRefill_);
+    pager_.Refill(boxno.Text());
 }
 
 void BoxNumberList::PagingButton(Paging::Action a, const char* procedure) {
@@ -336,14 +296,8 @@ void BoxNumberList::boxno_Change() {
     if (lsvTable.ItemCount() > 0) lsvTable.SetSelectedItem(0);
     bool scanned = false;
     {
-        pager_.navigationActive = true;
-        try {
-            scanned = modIndex::BoxBarcodeEntry(boxno);
-        } catch (...) {
-            pager_.navigationActive = false;
-            throw;
-        }
-        pager_.navigationActive = false;
+        pickers::Raised quiet(pager_.navigationActive);
+        scanned = modIndex::BoxBarcodeEntry(boxno);
     }
     if (scanned) Ok_Click();
     RestartTypeAhead();

@@ -1,10 +1,12 @@
 #include "pickers/Common.h"
 
+#include <algorithm>
 #include <exception>
 #include <tuple>
 
 #include "session/ErrorReport.h"
 #include "ui/controls.h"
+#include "ui/form.h"
 #include "ui/services.h"
 
 namespace pickers {
@@ -52,6 +54,32 @@ void WirePagingButtons(const Buttons& b, const std::function<void(Paging::Action
     b.prv.Click = [step] { step(Paging::Action::Prev, "Prv_Click"); };
     b.down.Click = [step] { step(Paging::Action::Down, "down_Click"); };
     b.up.Click = [step] { step(Paging::Action::Up, "up_Click"); };
+}
+
+void ArrangeLayout(ui::Form& form, ui::ListView& list, const Buttons& b, double minWidth,
+                   double narrowListWidth) {
+    if (form.WindowState() == ui::vbMinimized) return;
+    const bool maximised = form.WindowState() == ui::vbMaximized;
+    const double innerW = form.ScaleWidth();
+    const double innerH = form.ScaleHeight();
+    const double minHeight = b.nxt.Top() + b.nxt.Height() + 500;
+
+    double listH = std::max(0.0, innerH - list.Top() - 500);
+    double listW = innerW - list.Left() - 1600;
+    if (listW <= 0) listW = 30;
+    if (innerH <= minHeight) {
+        listH = minHeight - list.Top() - 500;
+        if (!maximised) form.SetHeight(form.Height() + (minHeight - innerH));
+    }
+    if (innerW <= minWidth) {
+        listW = narrowListWidth;
+        if (!maximised) form.SetWidth(form.Width() + (minWidth - innerW));
+    }
+    list.SetHeight(listH);
+    list.SetWidth(std::max(30.0, listW));
+    if (maximised && innerW <= minWidth) return;
+    for (ui::CommandButton* button : {&b.ok, &b.cancel, &b.prv, &b.up, &b.down, &b.nxt})
+        button->SetLeft(form.ScaleWidth() - button->Width() - 300);
 }
 
 void RestartTypeAhead(ui::Timer& timer) {

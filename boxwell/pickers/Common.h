@@ -11,6 +11,7 @@
 
 namespace ui {
 class CommandButton;
+class Form;
 class ListView;
 class Timer;
 }  // namespace ui
@@ -29,6 +30,19 @@ std::string LabelOr(const std::vector<std::string>& labels, std::size_t i, const
 
 // The text cut or blank-filled to `width` characters.
 std::string Fixed(const std::string& text, std::size_t width);
+
+// Sets a flag for the life of a block, and puts it back as it was on every way out.
+class Raised {
+  public:
+    explicit Raised(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~Raised() { flag_ = was_; }
+    Raised(const Raised&) = delete;
+    Raised& operator=(const Raised&) = delete;
+
+  private:
+    bool& flag_;
+    bool was_;
+};
 
 // The right mouse button pressed with Ctrl alone: the pickers then say their form's name.
 bool IsFormNameClick(int button, int shift);
@@ -50,6 +64,13 @@ void PlaceButtons(const Buttons& b, double left);
 
 // Each paging button runs `step` with its action and its handler's name.
 void WirePagingButtons(const Buttons& b, const std::function<void(Paging::Action, const char*)>& step);
+
+// The resize layout of the file and box pickers (in twips): the list fills the client area less
+// 500 below and 1600 on the right, the buttons keep 300 from the right edge; the form does not
+// shrink below the buttons' column in height nor below `minWidth`, where the list takes
+// `narrowListWidth`. Nothing while the form is minimised.
+void ArrangeLayout(ui::Form& form, ui::ListView& list, const Buttons& b, double minWidth,
+                   double narrowListWidth);
 
 // (Re)starts the type-ahead countdown.
 void RestartTypeAhead(ui::Timer& timer);

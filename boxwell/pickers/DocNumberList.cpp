@@ -312,15 +312,8 @@ void DocNumberList::Form_MouseDown(int button, int shift, float, float) {
 // ---- The page ------------------------------------------------------------------------------------
 
 void DocNumberList::WriteRegNo(const std::string& regNo) {
-    const bool was = pager_.navigationActive;
-    pager_.navigationActive = true;
-    try {
-        RegNo.SetText(regNo);
-    } catch (...) {
-        pager_.navigationActive = was;
-        throw;
-    }
-    pager_.navigationActive = was;
+    pickers::Raised quiet(pager_.navigationActive);
+    RegNo.SetText(regNo);
 }
 
 void DocNumberList::SyncEntry(Direction d, const Paging::Fill& f) {
@@ -381,14 +374,8 @@ void DocNumberList::RegNo_Change() {
     modDnolist::ClearDocSelection();
     bool scanned = false;
     {
-        pager_.navigationActive = true;
-        try {
-            scanned = General::DocBarcodeEntry(RegNo);
-        } catch (...) {
-            pager_.navigationActive = false;
-            throw;
-        }
-        pager_.navigationActive = false;
+        pickers::Raised quiet(pager_.navigationActive);
+        scanned = General::DocBarcodeEntry(RegNo);
     }
     if (scanned) {
         Ok_Click();
@@ -417,15 +404,9 @@ void DocNumberList::RegNo_LostFocus() {
 
 void DocNumberList::TakeRow(int row) {
     const std::string regNo = pager_.RowAt(row)[1];
-    pager_.navigationActive = true;
-    try {
-        RegNo.SetText(regNo);
-        modDnolist::SelectDoc(modDnolist::MakeDocKey(regNo));
-    } catch (...) {
-        pager_.navigationActive = false;
-        throw;
-    }
-    pager_.navigationActive = false;
+    pickers::Raised quiet(pager_.navigationActive);
+    RegNo.SetText(regNo);
+    modDnolist::SelectDoc(modDnolist::MakeDocKey(regNo));
 }
 
 void DocNumberList::HandleListKey(int& keyCode) {

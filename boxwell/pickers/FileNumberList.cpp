@@ -55,19 +55,6 @@ std::string Comparable(const std::string& text) {
     return vb::Upper1252(General::Trim(text.substr(0, 20)));
 }
 
-// Sets a flag for the life of a block.
-class Raised {
-  public:
-    explicit Raised(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
-    ~Raised() { flag_ = was_; }
-    Raised(const Raised&) = delete;
-    Raised& operator=(const Raised&) = delete;
-
-  private:
-    bool& flag_;
-    bool was_;
-};
-
 }  // namespace
 
 // ---- The module's routines -----------------------------------------------------------------------
@@ -288,7 +275,7 @@ void FileNumberList::ReadDefaultNumber(bool restartWhenChanged) {
     const bool partChanged = partGiven && part != file_part_no.Text();
     if (!numberChanged && !partChanged) return;
     {
-        Raised quiet(pager_.navigationActive);
+        pickers::Raised quiet(pager_.navigationActive);
         if (numberChanged) {
             file_no.SetText(number);
             file_part_no.SetText("");  // a new number clears its part
@@ -321,29 +308,9 @@ void FileNumberList::Form_Resize() {
 
 void FileNumberList::ArrangeControls() {
     if (!formReady_ || WindowState() == ui::vbMinimized) return;
-    const bool maximised = WindowState() == ui::vbMaximized;
-    const double innerW = ScaleWidth();
-    const double innerH = ScaleHeight();
-    const double minH = Nxt.Top() + Nxt.Height() + 500;
     const double minW = Label3.Left() + Label3.Width() + Cancel.Width() + 500;
-
-    double listH = std::max(0.0, innerH - lsvTable.Top() - 500);
-    double listW = innerW - lsvTable.Left() - 1600;
-    if (listW <= 0) listW = 30;
-    if (innerH <= minH) {
-        listH = minH - lsvTable.Top() - 500;
-        if (!maximised) SetHeight(Height() + (minH - innerH));
-    }
-    if (innerW <= minW) {
-        listW = minW - lsvTable.Left() - 500 - Cancel.Width();
-        if (!maximised) SetWidth(Width() + (minW - innerW));
-    }
-    lsvTable.SetHeight(listH);
-    lsvTable.SetWidth(listW);
-    if (!(maximised && innerW <= minW)) {
-        for (ui::CommandButton* b : {&Ok, &Cancel, &Prv, &up, &down, &Nxt})
-            b->SetLeft(ScaleWidth() - b->Width() - 300);
-    }
+    pickers::ArrangeLayout(*this, lsvTable, {Ok, Cancel, Prv, up, down, Nxt}, minW,
+                           minW - lsvTable.Left() - 500 - Cancel.Width());
     pager_.Refill(Grid::MakeFileKey(file_no.Text(), file_part_no.Text()));
     Grid::StretchLastColumn(lsvTable);
 }
@@ -384,7 +351,7 @@ std::string FileNumberList::RowKey(int row) const {
 }
 
 void FileNumberList::WriteEntry(const std::string& fileNo, const std::string& part) {
-    Raised quiet(pager_.navigationActive);
+    pickers::Raised quiet(pager_.navigationActive);
     file_no.SetText(fileNo);
     file_part_no.SetText(part);
 }
@@ -461,7 +428,7 @@ void FileNumberList::file_no_Change() {
     modFnolist::ClearFileSelection();
     bool scanned = false;
     {
-        Raised quiet(pager_.navigationActive);
+        pickers::Raised quiet(pager_.navigationActive);
         scanned = General::FileBarcodeEntry(file_no, file_part_no);
     }
     if (scanned) {
@@ -469,7 +436,7 @@ void FileNumberList::file_no_Change() {
         return;
     }
     {
-        Raised quiet(pager_.navigationActive);
+        pickers::Raised quiet(pager_.navigationActive);
         file_part_no.SetText("");
     }
     RestartTypeAhead();
@@ -500,7 +467,7 @@ void FileNumberList::Timer1_Timer() {
 
 void FileNumberList::ExpandTypedFileNo() {
     if (expandRunning_) return;
-    Raised running(expandRunning_);
+    pickers::Raised running(expandRunning_);
     General::TraceMsg("FNOLST_file_no_LostFocus Start");
     const std::string typed = file_no.Text();
     std::string number = typed;
@@ -509,7 +476,7 @@ void FileNumberList::ExpandTypedFileNo() {
         // The completed number is the program's own write: the part stays, and the page follows
         // the number as after typing.
         {
-            Raised quiet(pager_.navigationActive);
+            pickers::Raised quiet(pager_.navigationActive);
             file_no.SetText(number);
         }
         RestartTypeAhead();
@@ -527,7 +494,7 @@ void FileNumberList::file_no_LostFocus() {
 
 void FileNumberList::TakeRow(int row) {
     const Row r = pager_.RowAt(row);
-    Raised quiet(pager_.navigationActive);
+    pickers::Raised quiet(pager_.navigationActive);
     file_no.SetText(r[1]);
     file_part_no.SetText(r[2]);
     modFnolist::SelectFile(Grid::MakeFileKey(r[1], r[2]));
@@ -615,11 +582,11 @@ void FileNumberList::Ok_Click() {
         }
         // The part as stored ("0012") is what is handed back and published; the field shows "12".
         p = Vb_io::GetText(Fld::FILE_PartNo);
-        Raised quiet(pager_.navigationActive);
+        pickers::Raised quiet(pager_.navigationActive);
         file_part_no.SetText(modFnolist::PartForDisplay(p));
     } else {
         {
-            Raised quiet(pager_.navigationActive);
+            pickers::Raised quiet(pager_.navigationActive);
             file_part_no.SetText(p);
         }
         Vb_io::SetField(Fld::FILE_PartNo, p);

@@ -149,6 +149,24 @@ TEST_F(FilePicker, KeysMoveAndSlideThePage) {
     EXPECT_EQ(modFnolist::SelectedFiles(), (std::vector<std::string>{Grid::MakeFileKey("F01", "0001")}));
 }
 
+TEST_F(FilePicker, AResizeLaysOutAndRefillsFromTheEntryFields) {
+    AddThirty();
+    FileNumberList& f = OpenFile();
+    TypeAndWait(f.file_no, f.Timer1, "F04");
+    ui::test::Click(f.Nxt);  // F16..F30, the fields follow: F16
+    f.Move(f.Left(), f.Top(), f.Width() + 1500, f.Height() + 1230);
+    EXPECT_EQ(f.lsvTable.Width(), f.ScaleWidth() - f.lsvTable.Left() - 1600);
+    EXPECT_EQ(f.lsvTable.Height(), f.ScaleHeight() - f.lsvTable.Top() - 500);
+    EXPECT_EQ(f.Ok.Left(), f.ScaleWidth() - f.Ok.Width() - 300);
+    EXPECT_EQ(f.Pager().PageSize(), 21);
+    EXPECT_EQ(Span(f.lsvTable), "F16..F30 (15)");
+    EXPECT_EQ(Buttons(f), "Pu-- Ok");
+    // Not below the buttons' column, nor narrower than the entry row.
+    f.Move(f.Left(), f.Top(), 3000, 1500);
+    EXPECT_GE(f.ScaleHeight(), f.Nxt.Top() + f.Nxt.Height() + 500);
+    EXPECT_GE(f.ScaleWidth(), f.Label3.Left() + f.Label3.Width() + f.Cancel.Width() + 500);
+}
+
 // ---- OK ----------------------------------------------------------------------------------------
 
 class FileOk : public FilePicker {};
