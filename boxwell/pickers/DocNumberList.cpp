@@ -329,14 +329,6 @@ void DocNumberList::SyncEntry(Direction d, const Paging::Fill& f) {
     if (f.taken > 0) RegNo.SetText(pager_.RowAt(1)[1]);
 }
 
-void DocNumberList::FillPageForward(const std::string& key, int n) {
-    pager_.FillForward(key, n);
-}
-
-void DocNumberList::FillPageBackward(const std::string& key, int n) {
-    pager_.FillBackward(key, n);
-}
-
 void DocNumberList::ShowPage() {
     if (formReady_) pager_.ShowPage();
 }

@@ -31,8 +31,6 @@ class DocNumberList : public ui::Form {
 
     Paging::Pager& Pager() { return pager_; }
 
-    void FillPageForward(const std::string& key, int n);
-    void FillPageBackward(const std::string& key, int n);
     void RefillFromEntry();
     void ShowPage();
     void ExpandTypedRegNo();

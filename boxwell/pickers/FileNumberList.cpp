@@ -375,14 +375,6 @@ void FileNumberList::SyncEntry(Direction d, const Paging::Fill&) {
     }
 }
 
-void FileNumberList::FillPageForward(const std::string& fileNo, const std::string& part, int n) {
-    pager_.FillForward(Grid::MakeFileKey(fileNo, part), n);
-}
-
-void FileNumberList::FillPageBackward(const std::string& fileNo, const std::string& part, int n) {
-    pager_.FillBackward(Grid::MakeFileKey(fileNo, part), n);
-}
-
 void FileNumberList::ShowPage() {
     if (formReady_) pager_.ShowPage();
 }

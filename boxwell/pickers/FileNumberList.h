@@ -38,8 +38,6 @@ class FileNumberList : public ui::Form {
     std::string RowKey(int row) const;
 
     // ---- The picker's steps, as its handlers run them ----
-    void FillPageForward(const std::string& fileNo, const std::string& part, int n);
-    void FillPageBackward(const std::string& fileNo, const std::string& part, int n);
     void RefillFromEntry();
     void ShowPage();
     void ExpandTypedFileNo();

@@ -1,5 +1,7 @@
 #include "pickers/frmFilesSelected.h"
 
+#include "pickers/Common.h"
+
 frmFilesSelected::frmFilesSelected() : Form("frmFilesSelected") {}
 
 void frmFilesSelected::Design() {
@@ -14,9 +16,9 @@ void frmFilesSelected::Design() {
 
 void frmFilesSelected::Form_Load() {
     holds_ = FileEntries::FileKeys;
-    ui::FocusHelper::Instance().Register(*this);
+    pickers::Trapped("FILESSEL", "Form_Load", [this] { ui::FocusHelper::Instance().Register(*this); });
 }
 
 void frmFilesSelected::Form_Unload(int&) {
-    ui::FocusHelper::Instance().Unregister(*this);
+    pickers::Trapped("FILESSEL", "Form_Unload", [this] { ui::FocusHelper::Instance().Unregister(*this); });
 }

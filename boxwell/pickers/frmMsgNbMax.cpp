@@ -24,18 +24,20 @@ void frmMsgNbMax::Design() {
 }
 
 void frmMsgNbMax::Form_Load() {
-    ui::FocusHelper::Instance().Register(*this);
-    // VB's Str of a positive number: a blank where the sign goes.
-    Label1.SetCaption("Only up to " + (" " + std::to_string(modFnolist::kBasketLimit)) +
-                      " files or documents  can be selected.");
-    Label2.SetCaption("No more files will be selected.");
-    try {
-        Picture1.LoadPicture("EXCLMTN.ICO");
-    } catch (const std::exception&) {
-        // The notice says it all without its picture.
-    }
+    pickers::Trapped("MSGNBMAX", "Form_Load", [this] {
+        ui::FocusHelper::Instance().Register(*this);
+        // VB's Str of a positive number: a blank where the sign goes.
+        Label1.SetCaption("Only up to " + (" " + std::to_string(modFnolist::kBasketLimit)) +
+                          " files or documents  can be selected.");
+        Label2.SetCaption("No more files will be selected.");
+        try {
+            Picture1.LoadPicture("EXCLMTN.ICO");
+        } catch (const std::exception&) {
+            // The notice says it all without its picture.
+        }
+    });
 }
 
 void frmMsgNbMax::Form_Unload(int&) {
-    ui::FocusHelper::Instance().Unregister(*this);
+    pickers::Trapped("MSGNBMAX", "Form_Unload", [this] { ui::FocusHelper::Instance().Unregister(*this); });
 }

@@ -87,7 +87,10 @@ Fill Page::Forward(const std::string& key, int n, int pageSize, bool atKey) {
     f.ran = true;
     {
         // ---- read scope: the probe before the key, the page and the probe beyond it ----
-        if (policy_.edges == Edges::Probe) f.before = ProbeBefore(key, f);
+        if (policy_.edges == Edges::Probe) {
+            f.before = ProbeBefore(key, f);
+            f.readsBefore = f.reads;
+        }
         Vb_io::EndBrowse end(policy_.table);
         StartAt(key, Direction::Forward, atKey ? kAtKey : kBeyondKey);
         if (Vb_io::IoStatus == Vb_io::Ok) {

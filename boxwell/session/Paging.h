@@ -135,6 +135,7 @@ struct Fill {
     bool before = false;  // a listed record lies before the page (Prv and up)
     bool after = false;   // a listed record lies after the page (Nxt and down)
     int reads = 0;        // records read from the store, probes included
+    int readsBefore = 0;  // of those, the probe's backward from the key (Edges::Probe, forward)
 };
 
 // ---- The page without a form: the reads -------------------------------------------------------

@@ -216,6 +216,27 @@ TEST_F(DocPicker, AScannedBarcodeOnThePageIsAcceptedAtOnce) {
     EXPECT_EQ(modMain::PickedValue, "D02B      ");
 }
 
+TEST_F(DocPicker, ARunTimeErrorInAFillIsReportedAndThePickerGoesOn) {
+    AddThirty();
+    // A document whose date reads as the year 50: reading it raises run-time error 5.
+    fx().Set(Tbl::DOCS, {{Fld::DOCS_RegNo, "D17B"}, {Fld::DOCS_Attached, "N"}});
+    const char badDate[] = {0, 50, 1, 1};
+    std::copy(std::begin(badDate), std::end(badDate), Vb_io::Tables[Tbl::DOCS].Buffer + 85);
+    Vb_io::vb_io_add(Tbl::DOCS);
+    ASSERT_EQ(Vb_io::IoStatus, 0);
+
+    DocNumberList& f = OpenDoc();
+    ui.AnswerMsgBox(ui::vbOK, "Run Time Error: 5 ");
+    ui::test::Click(f.Nxt);
+    ASSERT_EQ(ui.MsgBoxes().size(), 1U);
+    EXPECT_NE(ui.MsgBoxes()[0].text.find("DNUMLIST-Nxt_Click"), std::string::npos) << ui.MsgBoxes()[0].text;
+    EXPECT_TRUE(f.IsShown());
+    // The fill that failed is over: the next one runs.
+    EXPECT_FALSE(f.Pager().Filling());
+    TypeAndWait(f.RegNo, f.Timer1, "D20");
+    EXPECT_EQ(Span(f.lsvTable), "D20..D30 (11)");
+}
+
 TEST_F(DocPicker, CancelKeepsThePageButNoPicks) {
     AddThirty();
     modMain::PickedValue = "EARLIER";

@@ -1,0 +1,280 @@
+// Paging the file-folder picker over a large FILE table of which the user may see 1 record in
+// 100: the first page, 50 pages on, 50 pages back, and a typed number with nothing visible after
+// it. Each is timed per page against a raw store scan of as many records as its fills read,
+// from the same keys; the ratio is printed (goal: 3x at most).
+//
+//   bench_pickers [FOLDERS] [benchmark options]     FOLDERS: file folders to generate, default
+//                                                   1,000,000 (the generator's limit applies)
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DemoDatabase.h"
+#include "DemoSite.h"
+#include "common/ratio.h"
+#include "pickers/FileNumberList.h"
+#include "recordio/recordio.h"
+#include "records/Vb_io.h"
+#include "session/ModUserSec.h"
+#include "session/RecordSecurity.h"
+#include "session/modMain.h"
+#include "ui/ui.h"
+
+namespace {
+
+constexpr int kDefaultFolders = 1000000;
+constexpr int kEvery = 100;       // one record in this many is visible
+constexpr int kHeldGroup = 1;     // the user's group
+constexpr int kWithheldGroup = 9;  // a group the user does not hold
+constexpr int kSteps = 50;
+
+// One browse as a fill made it: where it began and how many records it read.
+struct Scan {
+    std::string key;
+    Paging::Direction direction;
+    bool atKey;
+    int reads;
+    int readsBefore;  // a forward fill's probe backward from the key
+};
+
+struct Operation {
+    std::string name;
+    std::function<void()> prepare;  // untimed: the page the operation starts from
+    std::function<void()> run;      // timed
+    int pages = 1;
+    std::vector<Scan> scans;        // recorded by a first run
+};
+
+FileNumberList* g_picker = nullptr;
+std::vector<Scan>* g_recording = nullptr;
+int g_files = 0;
+
+Paging::Pager& Pager() {
+    return g_picker->Pager();
+}
+
+void Record(const std::string& key, Paging::Direction d, bool atKey) {
+    const Paging::Fill& f = Pager().LastFill();
+    if (g_recording) g_recording->push_back({key, d, atKey, f.reads - f.readsBefore, f.readsBefore});
+}
+
+void Forward(const std::string& key, int n) {
+    const bool atKey = Pager().navigationActive;
+    Pager().FillForward(key, n);
+    Record(key, Paging::Direction::Forward, atKey);
+}
+
+void Backward(const std::string& key, int n) {
+    Pager().FillBackward(key, n);
+    Record(key, Paging::Direction::Backward, false);
+}
+
+// The type-ahead's refill: a page from the key on; when nothing, the one row before it.
+void Refill(const std::string& key) {
+    Pager().page().Clear();
+    Pager().navigationActive = true;
+    Forward(key, Pager().PageSize());
+    if (Pager().Count() == 0) Backward(key, 1);
+}
+
+void Next() {
+    Forward(Pager().page().LastKey(), Pager().PageSize());
+}
+
+void Previous() {
+    Backward(Pager().page().FirstKey(), Pager().PageSize());
+}
+
+// `reads` records from `key` on in one direction, by the store alone.
+void RawBrowse(const std::string& key, Paging::Direction d, bool atKey, int reads) {
+    recordio::TableControlBlock& file = Vb_io::Tables[Tbl::FILE];
+    Pager().page().policy().setKey(key, d);
+    const bool forward = d == Paging::Direction::Forward;
+    recordio::io_start(file, 0, atKey ? Paging::kAtKey : Paging::kBeyondKey,
+                       forward ? Paging::kForwardMode : Paging::kBackwardMode);
+    for (int i = 0; i < reads; ++i) {
+        if ((forward ? recordio::io_next(file, 0) : recordio::io_prev(file, 0)) != recordio::kOk) break;
+    }
+    recordio::io_endstart(file);
+}
+
+// The same records read by the store alone, from the same keys in the same directions.
+void RawScans(const std::vector<Scan>& scans) {
+    for (const Scan& s : scans) {
+        if (s.readsBefore > 0) RawBrowse(s.key, Paging::Direction::Backward, false, s.readsBefore);
+        RawBrowse(s.key, s.direction, s.atKey, s.reads);
+    }
+}
+
+// Every FILE record withheld from the user but one in kEvery, in key order. One transaction.
+bool MakeOneInAHundredVisible(int& files, int& visible) {
+    files = visible = 0;
+    if (recordio::io_begin(modMain::DbHandle) != 0) return false;
+    Vb_io::ClearRecord(Tbl::FILE);
+    Vb_io::vb_io_start(Tbl::FILE, 0, 0, Paging::kForwardMode);
+    for (;;) {
+        Vb_io::vb_io_next(Tbl::FILE, 0);
+        if (Vb_io::IoStatus != 0) break;
+        const bool shown = files % kEvery == 0;
+        Vb_io::vb_io_read(Tbl::FILE, 0, 1);
+        if (Vb_io::IoStatus != 0) return false;
+        Vb_io::SetField(Fld::FILE_SecurityLevel, shown ? 0 : kWithheldGroup);
+        Vb_io::vb_io_rewrite(Tbl::FILE);
+        if (Vb_io::IoStatus != 0) return false;
+        ++files;
+        if (shown) ++visible;
+    }
+    Vb_io::vb_io_endstart(Tbl::FILE);
+    return recordio::io_commit(modMain::DbHandle) == 0;
+}
+
+// A key just after the last visible record: nothing visible lies after it.
+std::string KeyAfterTheLastVisible() {
+    Refill(std::string(20, '\xFF'));
+    const Paging::Row r = Pager().RowAt(1);
+    std::string key = Grid::MakeFileKey(r[1], r[2]);
+    ++key.back();
+    return key;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    int folders = kDefaultFolders;
+    if (argc > 1) folders = std::atoi(argv[1]);
+    if (folders < 1) folders = kDefaultFolders;
+    if (folders > demodata::kMaxFolders) {
+        std::printf("bench_pickers: the generator makes at most %d file folders: running at that\n",
+                    demodata::kMaxFolders);
+        folders = demodata::kMaxFolders;
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    ui::InitializeApplication();
+
+    std::string dir = (std::filesystem::temp_directory_path() / "bench-pickers-XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) return 1;
+    demodata::Options options;
+    options.folders = folders;
+    options.lean = true;
+    options.pickFiles = 0;
+    demodata::Summary summary;
+    std::string error;
+    if (!demodata::BuildDatabase(dir + "/boxwell.db", options, summary, error)) {
+        std::fprintf(stderr, "bench_pickers: %s\n", error.c_str());
+        return 1;
+    }
+
+    Vb_io::vb_io_connect(1, modMain::DbHandle);
+    Vb_io::vb_io_setup(modMain::DbHandle);
+    modMain::UserId = demodata::kUserId;
+    modMain::DatabaseName = demodata::kDatabaseName;
+    modMain::DatabaseDir = demodata::kDatabaseDir;
+    modMain::DbPrefix = demodata::kDbPrefix;
+    Vb_io::vb_io_set_userid(modMain::UserId);
+    Vb_io::InitTableCodes();
+    Vb_io::InitFieldInfo();
+    Vb_io::vb_io_setDirectory(modMain::DbHandle, modMain::DatabaseDir, modMain::DbPrefix);
+    Vb_io::vb_io_open(Tbl::FILE, "");
+    Vb_io::vb_io_open(Tbl::UCFG, "");
+    ModUserSec::Unrestricted = false;
+    ModUserSec::UserGroups = {kHeldGroup};
+    General::CodeSecuritySwitch.clear();
+    int visible = 0;
+    if (!MakeOneInAHundredVisible(g_files, visible)) {
+        std::fprintf(stderr, "bench_pickers: could not set the records' security\n");
+        return 1;
+    }
+    std::printf("bench_pickers: %d file folders, %d FILE records, %d of them visible\n", summary.folders, g_files,
+                visible);
+
+    FileNumberList& picker = ui::The<FileNumberList>();
+    picker.Show();
+    g_picker = &picker;
+    std::printf("bench_pickers: %d rows a page\n", Pager().PageSize());
+    const std::string last = KeyAfterTheLastVisible();
+
+    std::vector<Operation> ops = {
+        {"FirstPage", [] {}, [] { Refill(""); }, 1, {}},
+        {"NextPage", [] { Refill(""); },
+         [] {
+             for (int i = 0; i < kSteps; ++i)
+                 Next();
+         },
+         kSteps, {}},
+        {"PreviousPage",
+         [] {
+             Refill("");
+             for (int i = 0; i < kSteps; ++i)
+                 Next();
+         },
+         [] {
+             for (int i = 0; i < kSteps; ++i)
+                 Previous();
+         },
+         kSteps, {}},
+        {"NothingVisibleAfter", [] {}, [last] { Refill(last); }, 1, {}},
+    };
+    for (Operation& op : ops) {
+        op.prepare();
+        g_recording = &op.scans;
+        op.run();
+        g_recording = nullptr;
+        int reads = 0;
+        for (const Scan& s : op.scans)
+            reads += s.reads + s.readsBefore;
+        std::printf("bench_pickers: %-20s %d fills, %d records read a page\n", op.name.c_str(),
+                    static_cast<int>(op.scans.size()), reads / op.pages);
+    }
+
+    for (Operation& op : ops) {
+        benchmark::RegisterBenchmark(("Picker/" + op.name).c_str(),
+                                     [&op](benchmark::State& state) {
+                                         for (auto _ : state) {
+                                             state.PauseTiming();
+                                             op.prepare();
+                                             state.ResumeTiming();
+                                             op.run();
+                                         }
+                                         state.SetItemsProcessed(state.iterations() * op.pages);
+                                     })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime()
+            ->Repetitions(3);
+        benchmark::RegisterBenchmark(("Raw/" + op.name).c_str(),
+                                     [&op](benchmark::State& state) {
+                                         for (auto _ : state)
+                                             RawScans(op.scans);
+                                         state.SetItemsProcessed(state.iterations() * op.pages);
+                                     })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime()
+            ->Repetitions(3);
+    }
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const Operation& op : ops) {
+        const auto p = reporter.perItem.find("Picker/" + op.name);
+        const auto r = reporter.perItem.find("Raw/" + op.name);
+        if (p == reporter.perItem.end() || r == reporter.perItem.end()) continue;
+        std::printf("%-20s picker %10.1f us/page, raw scan %10.1f us/page: %.2fx of the raw scan\n", op.name.c_str(),
+                    p->second / 1000, r->second / 1000, p->second / r->second);
+    }
+
+    ui::ResetDefaultForms();
+    Vb_io::vb_io_disconnect(1, modMain::DbHandle);
+    demodata::RemoveDatabase(dir + "/boxwell.db");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    benchmark::Shutdown();
+    return 0;
+}
