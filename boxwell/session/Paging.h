@@ -25,10 +25,30 @@
 //   pager.Step(Paging::Action::Next); pager.ShowPage();   // Nxt_Click
 //   pager.HandleKey(keyCode);                      // the list's KeyDown
 //
-// The records-centre space picker of the box move runs on it too: key 1 of SPCE limited to one
-// records centre (setKey calls vb_io_startRange), inRange ends the scan at another centre, listed
-// applies the box-type filter, Edges::Probe with probesSkipHidden false, DefaultButton::
-// CancelWhenEmpty and Keys::FollowSelection.
+// A fill, step by step (FillForward, FillBackward; Refill and Step run them):
+//   1. Asked for while another runs: nothing (Fill::ran false).
+//   2. Hourglass, the four paging buttons off, the page size from the list's height.
+//   3. The reads (Page::Forward / Backward): setKey before each browse it starts, then
+//      vb_io_start with kAtKey (forward, while navigationActive) or kBeyondKey, steps over the
+//      records `listed` refuses, rows built by buildRow; rows leave the other end to keep one page.
+//   4. The default button (defaultButton). The list still shows the page before the fill.
+//   5. syncEntry(direction, fill): the form writes its entry field from the page as its rules say
+//      (setting navigationActive first, so that its change handler ignores the write).
+//   6. Prv and up by Fill::before, Nxt and down by Fill::after; navigationActive false; the
+//      normal pointer; then the steps deferred meanwhile (runDeferred).
+// The list is the form's to show: ShowPage after the fills it wants shown.
+//
+// The records-centre space picker of the box move can run on it as it stands:
+//   p.table = Tbl::SPCE; p.keyNo = 1; p.forwardMode = 1025; p.backwardMode = 1026;
+//   p.setKey: the centre and 20 blanks, vb_io_startRange(SPCE, 1), then the centre and the key
+//     (setKey runs before every browse, and each browse's end drops the bound);
+//   p.inRange: the record's centre is the move dialog's (SameText), else the browse ends there;
+//   p.listed: the box-type filter; p.edges = Edges::Probe, p.probesSkipHidden = false (its probes
+//     and look-ahead take the next record of the centre whatever its box type);
+//   pager.defaultButton = CancelWhenEmpty, pager.keys = Keys::FollowSelection,
+//   pager.itemKey = "SpcNo", pager.trimSubItems = true; its syncEntry can read the list's item
+//   count, which is still that of the page before the fill.
+// Its Busy flag is Pager::Filling(), its SuppressChange Pager::navigationActive.
 //
 // Fills never yield to the event loop and read at most n records that are listed plus the hidden
 // ones between them, one probe before the key (Edges::Probe, forward) and one beyond the page.
