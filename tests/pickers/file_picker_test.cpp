@@ -290,6 +290,32 @@ TEST_F(FileOk, CancelHandsBackNothing) {
     EXPECT_TRUE(modFnolist::SelectedFiles().empty());
 }
 
+TEST_F(FileOk, TheCloseBoxIsACancel) {
+    AddThirty();
+    PickFile([&](FileNumberList& f) {
+        ui::test::ClickItem(f.lsvTable, 3);
+        ui::test::CloseBox(f);
+        EXPECT_FALSE(f.IsLoaded());
+    });
+    EXPECT_EQ(modMain::PickAccepted, 0);
+    EXPECT_TRUE(modFnolist::SelectedFiles().empty());
+}
+
+TEST_F(FileOk, EachOpeningForgetsTheStepsLeftOver) {
+    AddThirty();
+    PickFile([&](FileNumberList& f) {
+        ui::test::Focus(f.Cancel);  // the entry field is left before the step is asked for
+        f.Pager().deferred.Set(Paging::Action::Next);
+        ui::test::Click(f.Cancel);
+    });
+    PickFile([&](FileNumberList& f) {
+        EXPECT_FALSE(f.Pager().deferred.Any());
+        ui::test::Focus(f.file_no);
+        ui::test::Focus(f.lsvTable);
+        EXPECT_EQ(Span(f.lsvTable), "F01..F15 (15)");
+    });
+}
+
 TEST_F(FileOk, AStepAskedForWhileTheNumberIsCompletedRunsOnceAfterIt) {
     AddThirty();
     FileNumberList& f = OpenFile();
