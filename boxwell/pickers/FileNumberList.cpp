@@ -95,23 +95,16 @@ std::string Digits(const std::string& part) {
 
 }  // namespace
 
-std::string NormalisePart(const std::string& part) {
-    const std::string digits = Digits(part);
-    if (digits.empty()) return part;
-    const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
-    const std::string number = digits.substr(first);
-    return number.size() >= 4 ? number : std::string(4 - number.size(), '0') + number;
-}
-
 std::string PartForDisplay(const std::string& part) {
     const std::string digits = Digits(part);
     if (digits.empty()) return part;
-    const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
-    return digits.substr(first);
+    return digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1));
 }
 
-bool NoCtrlAlt() {
-    return (ui::Svc().KeyboardShiftState() & (ui::vbCtrlMask | ui::vbAltMask)) == 0;
+std::string NormalisePart(const std::string& part) {
+    if (Digits(part).empty()) return part;
+    const std::string number = PartForDisplay(part);
+    return number.size() >= 4 ? number : std::string(4 - number.size(), '0') + number;
 }
 
 void SelectFile(const std::string& key) {

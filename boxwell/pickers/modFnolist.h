@@ -26,9 +26,6 @@ std::string NormalisePart(const std::string& part);
 // other text unchanged.
 std::string PartForDisplay(const std::string& part);
 
-// True when neither Ctrl nor Alt is held now.
-bool NoCtrlAlt();
-
 // ---- The basket ---------------------------------------------------------------------------------
 void SelectFile(const std::string& key);
 void SelectFileRange(const std::string& a, const std::string& b);

@@ -167,6 +167,23 @@ TEST_F(FilePicker, AResizeLaysOutAndRefillsFromTheEntryFields) {
     EXPECT_GE(f.ScaleWidth(), f.Label3.Left() + f.Label3.Width() + f.Cancel.Width() + 500);
 }
 
+TEST(PartNumbers, ANumericPartIsKeyedInFourDigitsAndShownWithoutZeros) {
+    struct Case {
+        const char* typed;
+        const char* keyed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"12", "0012", "12"},  {" 3 ", "0003", "3"},        {"0012", "0012", "12"}, {"0", "0000", "0"},
+        {"0000", "0000", "0"}, {"12345", "12345", "12345"}, {"", "", ""},           {"    ", "    ", "    "},
+        {"A1", "A1", "A1"},    {"1 2", "1 2", "1 2"},       {"-1", "-1", "-1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(modFnolist::NormalisePart(c.typed), c.keyed) << '"' << c.typed << '"';
+        EXPECT_EQ(modFnolist::PartForDisplay(c.typed), c.shown) << '"' << c.typed << '"';
+    }
+}
+
 // ---- OK ----------------------------------------------------------------------------------------
 
 class FileOk : public FilePicker {};
