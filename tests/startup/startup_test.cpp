@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "disposition/ArchDlg.h"
 #include "records/Vb_io.h"
 #include "session/General.h"
 #include "session/HostMessages.h"
@@ -17,6 +16,7 @@
 #include "startup_world.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
+#include "workbench/ArchDlg.h"
 #include "workbench/Archiving.h"
 
 namespace {
