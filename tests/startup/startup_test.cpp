@@ -90,6 +90,7 @@ TEST(StartUp, RunsOnTheOfficeAnswersTheHostAndShutsDownInOrder) {
     EXPECT_EQ(General::WindowHandle(a), a.hWnd());
     EXPECT_TRUE(ui::The<ArchDlg>().IsLoaded());
     EXPECT_FALSE(ui::The<ArchDlg>().IsShown());
+    EXPECT_TRUE(ui::FocusHelper::Instance().IsRegistered(ui::The<ArchDlg>()));  // by its handlers
     // Index options of "C00": the first empty important word ends the list.
     EXPECT_EQ(ornidx::ImportantWords(), (std::vector<std::string>{"ALPHA", "BETA"}));
     EXPECT_EQ(ornidx::Options().option1, 1);
