@@ -76,12 +76,6 @@ class PickersImpl : public contracts::Pickers {
         modDnolist::ClearDocSelection();
         return f;
     }
-
-    std::string TakeBoxPick() override {
-        if (modMain::PickAccepted != 1) return {};
-        const std::vector<std::string> boxes = modFnolist::SelectedFiles();
-        return General::RTrim(Fixed(boxes.empty() ? modMain::PickedValue : boxes.front(), 20));
-    }
 };
 
 }  // namespace

@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "workbench/Neighbours.h"
+
 namespace modDnolist {
 
 inline constexpr int kBasketLimit = 1000;
 
-// The main window's document kind: attached documents (true) or loose ones (false). A document
-// whose on-file flag is "Y" is attached, "N" loose; any other flag is listed in both.
-inline bool AttachedDocsMode = false;
+// AttachedDocsMode, the main window's document kind, stands in workbench/Neighbours.h, as the
+// main window sets it too: attached documents (true) or loose ones (false). A document whose
+// on-file flag is "Y" is attached, "N" loose; any other flag is listed in both.
+
 // Set by the opener; the basket takes adds only while it is set. Nothing clears it.
 inline bool MultiSelect = false;
 // The key of the last single pick or toggle: a range runs from it. Empty at start, never reset.

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "disposition/ArchDlg.h"
 #include "hostlink/qtserver.h"
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
@@ -15,6 +14,7 @@
 #include "session/TextUtils.h"
 #include "session/conffld.h"
 #include "session/modMain.h"
+#include "workbench/ArchDlg.h"
 #include "workbench/Neighbours.h"
 #include "workbench/modFreeze.h"
 
@@ -377,10 +377,8 @@ void Archiving::SwitchKind(int16_t kind) {
     IntStoBtn.SetCaption(kind == ObjectKinds::Boxes          ? "&OffSite"
                          : kind == ObjectKinds::OtherContent ? "&Modify"
                                                              : "&Intermed.");
-    if (contracts::Pickers* pickers = contracts::Installed().pickers) {
-        if (kind == ObjectKinds::LooseDocuments) pickers->SetAttachedDocsMode(false);
-        if (kind == ObjectKinds::AttachedDocuments) pickers->SetAttachedDocsMode(true);
-    }
+    if (kind == ObjectKinds::LooseDocuments) modDnolist::AttachedDocsMode = false;
+    if (kind == ObjectKinds::AttachedDocuments) modDnolist::AttachedDocsMode = true;
 
     switch (kind) {
         case ObjectKinds::Files:

@@ -8,12 +8,12 @@
 #include "pickers/BoxNumberList.h"
 #include "pickers/DocNumberList.h"
 #include "pickers/FileNumberList.h"
-#include "pickers/Pickers.h"
 #include "pickers/frmMsgNbMax.h"
 #include "pickers/modDnolist.h"
 #include "session/SharedState.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
+#include "workbench/Neighbours.h"
 #include "workbench/demo_support.h"
 
 namespace {
@@ -39,7 +39,7 @@ void ShowPicker(Layouts& l, const std::string& layout, void (contracts::Pickers:
         ui::test::Click(f.Cancel);
     });
     modMain::PickAccepted = 0;
-    (pickers::Installation().*open)(flag);
+    (contracts::Picking().*open)(flag);
 }
 
 void ShowFileNumberList(Layouts& l) {
@@ -48,11 +48,11 @@ void ShowFileNumberList(Layouts& l) {
 
 void ShowDocNumberList(Layouts& l) {
     for (bool attached : {false, true}) {
-        pickers::Installation().SetAttachedDocsMode(attached);
+        modDnolist::AttachedDocsMode = attached;
         ShowPicker<DocNumberList>(l, attached ? "attached documents" : "loose documents",
                                   &contracts::Pickers::ShowDocNumberList, true);
     }
-    pickers::Installation().SetAttachedDocsMode(false);
+    modDnolist::AttachedDocsMode = false;
 }
 
 void ShowBoxNumberList(Layouts& l) {
@@ -70,8 +70,11 @@ void ShowLimitNotice(Layouts& l) {
 
 [[maybe_unused]] const bool kFileNumberList =
     forms::Register({Program::Boxwell, "FileNumberList", ShowFileNumberList});
-[[maybe_unused]] const bool kDocNumberList = forms::Register({Program::Boxwell, "DocNumberList", ShowDocNumberList});
-[[maybe_unused]] const bool kBoxNumberList = forms::Register({Program::Boxwell, "BoxNumberList", ShowBoxNumberList});
-[[maybe_unused]] const bool kLimitNotice = forms::Register({Program::Boxwell, "frmMsgNbMax", ShowLimitNotice});
+[[maybe_unused]] const bool kDocNumberList =
+    forms::Register({Program::Boxwell, "DocNumberList", ShowDocNumberList});
+[[maybe_unused]] const bool kBoxNumberList =
+    forms::Register({Program::Boxwell, "BoxNumberList", ShowBoxNumberList});
+[[maybe_unused]] const bool kLimitNotice =
+    forms::Register({Program::Boxwell, "frmMsgNbMax", ShowLimitNotice});
 
 }  // namespace

@@ -140,7 +140,6 @@ TEST_F(BoxPicker, SeveralRowsGoToTheBasketTheFirstToPickedValue) {
     EXPECT_EQ(modMain::PickAccepted, 1);
     EXPECT_EQ(modFnolist::SelectedFiles(), (std::vector<std::string>{"B02", "B03", "B05"}));
     EXPECT_EQ(modMain::PickedValue, "B02");
-    EXPECT_EQ(pickers::Installation().TakeBoxPick(), "B02");
 }
 
 TEST_F(BoxPicker, AnOpenerTakingOneBoxRefusesSeveral) {
@@ -192,7 +191,6 @@ TEST_F(BoxPicker, ATypedNumberIsReadFromTheTable) {
     }
     EXPECT_EQ(modMain::PickedValue, "B28");
     EXPECT_TRUE(modFnolist::SelectedFiles().empty());
-    EXPECT_EQ(pickers::Installation().TakeBoxPick(), "B28");
 }
 
 TEST_F(BoxPicker, AScannedBarcodeIsAcceptedAtOnceAndAnUnknownOneEndsQuietly) {

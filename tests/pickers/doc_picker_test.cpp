@@ -93,7 +93,7 @@ TEST_F(DocPicker, WalksEachModeOnceEachWay) {
     });
     for (bool attachedMode : {false, true}) {
         SCOPED_TRACE(attachedMode ? "attached" : "loose");
-        pickers::Installation().SetAttachedDocsMode(attachedMode);
+        contracts::Picking().SetAttachedDocsMode(attachedMode);
         ui::ResetDefaultForms();
         DocNumberList& f = OpenDoc();
         std::vector<std::string> forward;

@@ -27,7 +27,7 @@ class HandOver : public PickerTest {
             AddFile("F50", "0012");
         });
     }
-    contracts::Pickers& pickers() { return pickers::Installation(); }
+    static contracts::Pickers& pickers() { return contracts::Picking(); }
     // The file picker's page back at F01.
     static void Home(FileNumberList& f) {
         ui::test::Type(f.file_no, "F01");
@@ -158,7 +158,7 @@ TEST_F(HandOver, ABoxPickAfterAFilePickAndTheReverse) {
         ui::test::Click(f.Ok);
     });
     EXPECT_TRUE(pickers().FileBasket().empty());
-    EXPECT_EQ(pickers().TakeBoxPick(), "B09");
+    EXPECT_EQ(modMain::PickedValue, "B09");
 
     // Boxes chosen in the list stay in lstFilesSelected ...
     PickBox(false, [&](BoxNumberList& f) {
@@ -167,7 +167,7 @@ TEST_F(HandOver, ABoxPickAfterAFilePickAndTheReverse) {
         ui::test::Click(f.Ok);
     });
     EXPECT_EQ(pickers().FileBasket(), (std::vector<std::string>{"B09", "B10"}));
-    EXPECT_EQ(pickers().TakeBoxPick(), "B09");
+    EXPECT_EQ(modMain::PickedValue, "B09");
     // ... until the file picker opens: only file keys come back from it.
     PickFile([&](FileNumberList& f) {
         EXPECT_TRUE(pickers().FileBasket().empty());

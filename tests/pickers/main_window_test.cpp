@@ -3,7 +3,7 @@
 #include <string>
 
 #include "picker_support.h"
-#include "pickers/Pickers.h"
+#include "workbench/Neighbours.h"
 #include "workbench/window_support.h"
 
 namespace {
@@ -13,7 +13,6 @@ class FromTheMainWindow : public window_support::WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         fx().Open(Tbl::UCFG);
-        contracts::Install({.pickers = &pickers::Installation(), .disposition = &dialogs, .views = &views});
         modDnolist::MultiSelect = true;
     }
     // The document picker's rows, opened as the disposition dialog's document button opens it.

@@ -21,7 +21,6 @@
 #include "pickers/BoxNumberList.h"
 #include "pickers/DocNumberList.h"
 #include "pickers/FileNumberList.h"
-#include "pickers/Pickers.h"
 #include "pickers/frmFilesSelected.h"
 #include "pickers/modBxnumlst.h"
 #include "pickers/modDnolist.h"
@@ -37,6 +36,7 @@
 #include "session/modMain.h"
 #include "sharedvalues/session_fixture.h"
 #include "sharedvalues/sharedvalues.h"
+#include "startup/neighbours_support.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
 
@@ -77,8 +77,10 @@ class PickerTest : public testing_support::SessionTest {
         modDnolist::AttachedDocsMode = false;
         modBxnumlst::SingleBox = false;
         ui.SetShiftState(0);
+        neighbours_support::Install();
     }
     void TearDown() override {
+        contracts::Install({});
         ui::ResetDefaultForms();
         fx_.reset();
         ui::ResetScreenMetrics();
@@ -141,8 +143,8 @@ class PickerTest : public testing_support::SessionTest {
         return form;
     }
 
-    // Opens picker F as its openers do (PickAccepted 0, then `open`), with `script` acting in it; a
-    // picker the script leaves open is cancelled.
+    // Opens picker F as its openers do (PickAccepted 0, then `open`, through the installed contract), with
+    // `script` acting in it; a picker the script leaves open is cancelled.
     template <class F>
     void PickWith(const std::function<void(F&)>& script, const std::function<void()>& open) {
         ui.OnModal<F>([&](F& f) {
@@ -153,13 +155,13 @@ class PickerTest : public testing_support::SessionTest {
         open();
     }
     void PickFile(const std::function<void(FileNumberList&)>& script) {
-        PickWith<FileNumberList>(script, [] { pickers::Installation().ShowFileNumberList(true); });
+        PickWith<FileNumberList>(script, [] { contracts::Picking().ShowFileNumberList(true); });
     }
     void PickDoc(bool multiSelect, const std::function<void(DocNumberList&)>& script) {
-        PickWith<DocNumberList>(script, [=] { pickers::Installation().ShowDocNumberList(multiSelect); });
+        PickWith<DocNumberList>(script, [=] { contracts::Picking().ShowDocNumberList(multiSelect); });
     }
     void PickBox(bool singleBox, const std::function<void(BoxNumberList&)>& script) {
-        PickWith<BoxNumberList>(script, [=] { pickers::Installation().ShowBoxNumberList(singleBox); });
+        PickWith<BoxNumberList>(script, [=] { contracts::Picking().ShowBoxNumberList(singleBox); });
     }
     // Clicks item `item` with the modifier keys `shift` held.
     void ClickWith(ui::ListView& list, int item, int shift) {

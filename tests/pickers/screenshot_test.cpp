@@ -9,7 +9,7 @@
 #include <string>
 
 #include "picker_support.h"
-#include "pickers/Pickers.h"
+#include "workbench/Neighbours.h"
 #include "workbench/demo_support.h"
 
 namespace {
@@ -44,7 +44,7 @@ TEST(Screenshots, OfTheThreePickers) {
     ui::test::TestUi ui;
     demo_support::DemoOffice office;
     if (!office.Started()) return;
-    contracts::Pickers& pickers = pickers::Installation();
+    contracts::Pickers& pickers = contracts::Picking();
     Shoot<FileNumberList>(
         ui, "files", [&] { pickers.ShowFileNumberList(true); },
         [&](FileNumberList& f) {

@@ -11,6 +11,7 @@
 #include "session/General.h"
 #include "session/SharedState.h"
 #include "session/modMain.h"
+#include "startup/neighbours_support.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
 #include "workbench/Archiving.h"
@@ -41,6 +42,7 @@ class MainWindow : public ::testing::Test {
         modMain::ConfigurationMissing = false;
         for (int t : {Tbl::PL, Tbl::FILE, Tbl::BXCT, Tbl::BOX, Tbl::DOCS, Tbl::CONT})
             fx.Open(t);
+        neighbours_support::Install();
     }
     void TearDown() override { contracts::Install({}); }
 
@@ -63,28 +65,9 @@ class MainWindow : public ::testing::Test {
     }
 };
 
-// The pickers as the main window sees them: only the document kind it passes on counts here.
-class KindOnlyPickers : public contracts::Pickers {
-  public:
-    std::vector<bool> modes;  // each SetAttachedDocsMode, in order
-    void ShowFileNumberList(bool) override {}
-    void ShowDocNumberList(bool) override {}
-    void ShowBoxNumberList(bool) override {}
-    void SetAttachedDocsMode(bool attached) override { modes.push_back(attached); }
-    std::vector<std::string> FileBasket() override { return {}; }
-    std::vector<std::string> DocBasket() override { return {}; }
-    void ClearFileSelection() override {}
-    void ClearDocSelection() override {}
-    Fields TakeFilePick() override { return {}; }
-    Fields TakeDocPick(std::vector<std::string>&) override { return {}; }
-    std::string TakeBoxPick() override { return {}; }
-};
-
 TEST_F(MainWindow, EachKindSetsItsButtons) {
     Pick("F", "F1", "0001");
     Pick("B", "B1");
-    KindOnlyPickers pickers;
-    contracts::Install({.pickers = &pickers});
     Archiving& w = Window();
     struct Case {
         ui::OptionButton& option;
@@ -114,12 +97,12 @@ TEST_F(MainWindow, EachKindSetsItsButtons) {
         EXPECT_EQ(w.unfreezeBtn.Enabled(), c.freeze);
         EXPECT_EQ(w.cmdVRReview.Enabled(), c.review);
     }
-    // The loose and attached kinds tell the document picker; the others leave it.
-    pickers.modes.clear();
     ui::test::Click(w.OptLD);
+    EXPECT_FALSE(modDnolist::AttachedDocsMode);
     ui::test::Click(w.OptAD);
+    EXPECT_TRUE(modDnolist::AttachedDocsMode);
     ui::test::Click(w.OptB);
-    EXPECT_EQ(pickers.modes, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(modDnolist::AttachedDocsMode);  // the other kinds leave it
 
     // The loose-documents list is empty: the list buttons go off.
     ui::test::Click(w.OptLD);
@@ -368,7 +351,7 @@ TEST_F(MainWindow, PrintingAndTheReEnableTimer) {
     EXPECT_TRUE(w.Enabled());
 
     FakeReports reports;
-    contracts::Install({.reports = &reports});
+    neighbours_support::Install([&](contracts::Neighbours& n) { n.reports = &reports; });
     modvsPrinter::ReportStopped = false;
     w.SetEnabled(false);  // as the report does while it runs
     w.Print_Btn_Click();
