@@ -95,27 +95,9 @@ TEST_F(DocPicker, WalksEachModeOnceEachWay) {
         SCOPED_TRACE(attachedMode ? "attached" : "loose");
         contracts::Picking().SetAttachedDocsMode(attachedMode);
         ui::ResetDefaultForms();
-        DocNumberList& f = OpenDoc();
-        std::vector<std::string> forward;
-        for (int i = 1; i <= f.lsvTable.ItemCount(); ++i)
-            forward.push_back(f.lsvTable.Item(i).Text());
-        while (f.Nxt.Enabled()) {
-            ui::test::Click(f.Nxt);
-            const int n = f.lsvTable.ItemCount();
-            for (int i = n - f.Pager().LastFill().taken + 1; i <= n; ++i)
-                forward.push_back(f.lsvTable.Item(i).Text());
-        }
-        EXPECT_EQ(forward, attachedMode ? attached : loose);
-        std::vector<std::string> backward;
-        for (int i = f.lsvTable.ItemCount(); i >= 1; --i)
-            backward.push_back(f.lsvTable.Item(i).Text());
-        while (f.Prv.Enabled()) {
-            ui::test::Click(f.Prv);
-            for (int i = f.Pager().LastFill().taken; i >= 1; --i)
-                backward.push_back(f.lsvTable.Item(i).Text());
-        }
-        std::reverse(backward.begin(), backward.end());
-        EXPECT_EQ(backward, attachedMode ? attached : loose);
+        const WalkedRows walked = Walk(OpenDoc());
+        EXPECT_EQ(walked.forward, attachedMode ? attached : loose);
+        EXPECT_EQ(walked.backward, attachedMode ? attached : loose);
     }
 }
 

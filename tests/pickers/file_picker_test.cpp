@@ -1,5 +1,4 @@
 // The file-folder picker: its paging, its type-ahead and its OK, driven as the user drives it.
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -88,27 +87,9 @@ TEST_F(FilePicker, WalksEveryFileFolderOnceEachWayAndNoWithheldOne) {
         }
     });
     FileNumberList& f = OpenFile();
-    std::vector<std::string> forward;
-    for (int i = 1; i <= f.lsvTable.ItemCount(); ++i)
-        forward.push_back(f.lsvTable.Item(i).Text());
-    while (f.Nxt.Enabled()) {
-        ui::test::Click(f.Nxt);
-        const int n = f.lsvTable.ItemCount();
-        for (int i = n - f.Pager().LastFill().taken + 1; i <= n; ++i)
-            forward.push_back(f.lsvTable.Item(i).Text());
-    }
-    EXPECT_EQ(forward, visible);
-
-    std::vector<std::string> backward;
-    for (int i = f.lsvTable.ItemCount(); i >= 1; --i)
-        backward.push_back(f.lsvTable.Item(i).Text());
-    while (f.Prv.Enabled()) {
-        ui::test::Click(f.Prv);
-        for (int i = f.Pager().LastFill().taken; i >= 1; --i)
-            backward.push_back(f.lsvTable.Item(i).Text());
-    }
-    std::reverse(backward.begin(), backward.end());
-    EXPECT_EQ(backward, visible);
+    const WalkedRows walked = Walk(f);
+    EXPECT_EQ(walked.forward, visible);
+    EXPECT_EQ(walked.backward, visible);
     EXPECT_EQ(Buttons(f), "--dN Ok");
 }
 

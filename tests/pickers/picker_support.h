@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -187,6 +188,34 @@ class PickerTest : public testing_support::SessionTest {
     ui::test::TestUi ui;
     std::unique_ptr<fixtures::RecordFixture> fx_;
 };
+
+// The numbers a picker lists, in key order, as its pages show them: from the open page on with Next
+// to the end, then back with Previous to the start (each page's new rows only).
+struct WalkedRows {
+    std::vector<std::string> forward;
+    std::vector<std::string> backward;
+};
+template <class F>
+WalkedRows Walk(F& f) {
+    WalkedRows w;
+    for (int i = 1; i <= f.lsvTable.ItemCount(); ++i)
+        w.forward.push_back(f.lsvTable.Item(i).Text());
+    while (f.Nxt.Enabled()) {
+        ui::test::Click(f.Nxt);
+        const int n = f.lsvTable.ItemCount();
+        for (int i = n - f.Pager().LastFill().taken + 1; i <= n; ++i)
+            w.forward.push_back(f.lsvTable.Item(i).Text());
+    }
+    for (int i = f.lsvTable.ItemCount(); i >= 1; --i)
+        w.backward.push_back(f.lsvTable.Item(i).Text());
+    while (f.Prv.Enabled()) {
+        ui::test::Click(f.Prv);
+        for (int i = f.Pager().LastFill().taken; i >= 1; --i)
+            w.backward.push_back(f.lsvTable.Item(i).Text());
+    }
+    std::reverse(w.backward.begin(), w.backward.end());
+    return w;
+}
 
 // The list's items as "text" or "text/sub1", joined by blanks; "-" for an empty list.
 inline std::string Items(ui::ListView& list, int subItems = 0) {
