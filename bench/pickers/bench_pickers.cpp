@@ -3,12 +3,16 @@
 // it. Each is timed per page against a raw store scan of as many records as its fills read,
 // from the same keys; the ratio is printed (goal: 3x at most).
 //
-//   bench_pickers [FOLDERS] [benchmark options]     FOLDERS: file folders to generate, default
-//                                                   1,000,000 (the generator's limit applies)
+//   bench_pickers [RECORDS] [benchmark options]     RECORDS: FILE records, default 1,000,000
+//
+// The generator makes up to its limit of file folders; where they hold fewer FILE records than
+// RECORDS, further parts of the same folders fill the table up, each right after its folder's
+// parts in key order.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,9 +34,9 @@
 
 namespace {
 
-constexpr int kDefaultFolders = 1000000;
-constexpr int kEvery = 100;       // one record in this many is visible
-constexpr int kHeldGroup = 1;     // the user's group
+constexpr int kDefaultRecords = 1000000;
+constexpr int kEvery = 100;        // one record in this many is visible
+constexpr int kHeldGroup = 1;      // the user's group
 constexpr int kWithheldGroup = 9;  // a group the user does not hold
 constexpr int kSteps = 50;
 
@@ -50,7 +54,7 @@ struct Operation {
     std::function<void()> prepare;  // untimed: the page the operation starts from
     std::function<void()> run;      // timed
     int pages = 1;
-    std::vector<Scan> scans;        // recorded by a first run
+    std::vector<Scan> scans;  // recorded by a first run
 };
 
 FileNumberList* g_picker = nullptr;
@@ -114,6 +118,43 @@ void RawScans(const std::vector<Scan>& scans) {
     }
 }
 
+// FILE records in key order from the start: their keys (number in 20, part in 4).
+std::vector<std::string> FileKeys() {
+    std::vector<std::string> keys;
+    Vb_io::ClearRecord(Tbl::FILE);
+    Vb_io::vb_io_start(Tbl::FILE, 0, 0, Paging::kForwardMode);
+    for (;;) {
+        Vb_io::vb_io_next(Tbl::FILE, 0);
+        if (Vb_io::IoStatus != 0) break;
+        keys.push_back(Grid::MakeFileKey(Vb_io::GetText(Fld::FILE_FileNo), Vb_io::GetText(Fld::FILE_PartNo)));
+    }
+    Vb_io::vb_io_endstart(Tbl::FILE);
+    return keys;
+}
+
+// Adds copies of the FILE records as parts "X001", "X002", ... of their folders until the table
+// holds `records`. One transaction.
+bool TopUp(int records) {
+    const std::vector<std::string> keys = FileKeys();
+    if (keys.empty() || static_cast<int>(keys.size()) >= records) return true;
+    if (recordio::io_begin(modMain::DbHandle) != 0) return false;
+    const int extra = records - static_cast<int>(keys.size());
+    for (int i = 0; i < extra; ++i) {
+        const std::string& key = keys[i % keys.size()];
+        Vb_io::ClearRecord(Tbl::FILE);
+        Vb_io::SetField(Fld::FILE_FileNo, key.substr(0, 20));
+        Vb_io::SetField(Fld::FILE_PartNo, key.substr(20, 4));
+        Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+        if (Vb_io::IoStatus != 0) return false;
+        char part[5];
+        std::snprintf(part, sizeof part, "X%03d", static_cast<int>(i / keys.size()) + 1);
+        Vb_io::SetField(Fld::FILE_PartNo, part);
+        Vb_io::vb_io_add(Tbl::FILE);
+        if (Vb_io::IoStatus != 0) return false;
+    }
+    return recordio::io_commit(modMain::DbHandle) == 0;
+}
+
 // Every FILE record withheld from the user but one in kEvery, in key order. One transaction.
 bool MakeOneInAHundredVisible(int& files, int& visible) {
     files = visible = 0;
@@ -149,14 +190,10 @@ std::string KeyAfterTheLastVisible() {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    int folders = kDefaultFolders;
-    if (argc > 1) folders = std::atoi(argv[1]);
-    if (folders < 1) folders = kDefaultFolders;
-    if (folders > demodata::kMaxFolders) {
-        std::printf("bench_pickers: the generator makes at most %d file folders: running at that\n",
-                    demodata::kMaxFolders);
-        folders = demodata::kMaxFolders;
-    }
+    int records = kDefaultRecords;
+    if (argc > 1) records = std::atoi(argv[1]);
+    if (records < 1) records = kDefaultRecords;
+    const int folders = std::min(records, demodata::kMaxFolders);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     ui::InitializeApplication();
@@ -189,13 +226,17 @@ int main(int argc, char** argv) {
     ModUserSec::Unrestricted = false;
     ModUserSec::UserGroups = {kHeldGroup};
     General::CodeSecuritySwitch.clear();
+    if (!TopUp(records)) {
+        std::fprintf(stderr, "bench_pickers: could not add the further parts\n");
+        return 1;
+    }
     int visible = 0;
     if (!MakeOneInAHundredVisible(g_files, visible)) {
         std::fprintf(stderr, "bench_pickers: could not set the records' security\n");
         return 1;
     }
-    std::printf("bench_pickers: %d file folders, %d FILE records, %d of them visible\n", summary.folders, g_files,
-                visible);
+    std::printf("bench_pickers: %d file folders, %d FILE records, %d of them visible\n", summary.folders,
+                g_files, visible);
 
     FileNumberList& picker = ui::The<FileNumberList>();
     picker.Show();
@@ -205,12 +246,14 @@ int main(int argc, char** argv) {
 
     std::vector<Operation> ops = {
         {"FirstPage", [] {}, [] { Refill(""); }, 1, {}},
-        {"NextPage", [] { Refill(""); },
+        {"NextPage",
+         [] { Refill(""); },
          [] {
              for (int i = 0; i < kSteps; ++i)
                  Next();
          },
-         kSteps, {}},
+         kSteps,
+         {}},
         {"PreviousPage",
          [] {
              Refill("");
@@ -221,7 +264,8 @@ int main(int argc, char** argv) {
              for (int i = 0; i < kSteps; ++i)
                  Previous();
          },
-         kSteps, {}},
+         kSteps,
+         {}},
         {"NothingVisibleAfter", [] {}, [last] { Refill(last); }, 1, {}},
     };
     for (Operation& op : ops) {
@@ -266,8 +310,8 @@ int main(int argc, char** argv) {
         const auto p = reporter.perItem.find("Picker/" + op.name);
         const auto r = reporter.perItem.find("Raw/" + op.name);
         if (p == reporter.perItem.end() || r == reporter.perItem.end()) continue;
-        std::printf("%-20s picker %10.1f us/page, raw scan %10.1f us/page: %.2fx of the raw scan\n", op.name.c_str(),
-                    p->second / 1000, r->second / 1000, p->second / r->second);
+        std::printf("%-20s picker %10.1f us/page, raw scan %10.1f us/page: %.2fx of the raw scan\n",
+                    op.name.c_str(), p->second / 1000, r->second / 1000, p->second / r->second);
     }
 
     ui::ResetDefaultForms();
