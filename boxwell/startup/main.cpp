@@ -3,6 +3,7 @@
 // inside: when its main window closes, after the host's close request, or when start-up fails.
 #include <QApplication>
 
+#include "reports/ReportDesk.h"
 #include "startup/Startup.h"
 #include "ui/ui.h"
 #include "workbench/Neighbours.h"
@@ -13,7 +14,8 @@ int main(int argc, char** argv) {
     ui::InitializeApplication();
 
     // The other subsystems' parts of the main window, as they come.
-    contracts::Install(contracts::Neighbours{});
+    static reports::ReportDesk reportDesk(&reports::DisposalListNotAvailable);
+    contracts::Install(contracts::Neighbours{.reports = &reportDesk});
 
     startup::Main();
     const int status = app.exec();

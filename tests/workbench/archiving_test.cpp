@@ -330,7 +330,9 @@ TEST_F(MainWindow, FreezeButtonsWorkOnTheWindowsSelection) {
 class FakeReports : public contracts::Reports {
   public:
     std::vector<bool> calls;
+    bool stopped = false;
     void PrintDisposalList(bool programList) override { calls.push_back(programList); }
+    bool ReportStopped() override { return stopped; }
 };
 
 TEST_F(MainWindow, PrintingAndTheReEnableTimer) {
@@ -350,14 +352,13 @@ TEST_F(MainWindow, PrintingAndTheReEnableTimer) {
 
     FakeReports reports;
     contracts::Install({.reports = &reports});
-    modvsPrinter::ReportStopped = false;
     w.SetEnabled(false);  // as the report does while it runs
     w.Print_Btn_Click();
     EXPECT_EQ(reports.calls, std::vector<bool>{false});
     EXPECT_TRUE(w.Timer1.TimerEnabled());
     ui::test::Wait(600);
     EXPECT_FALSE(w.Enabled());
-    modvsPrinter::ReportStopped = true;
+    reports.stopped = true;
     ui::test::Wait(600);
     EXPECT_TRUE(w.Enabled());
     EXPECT_FALSE(w.Timer1.TimerEnabled());
