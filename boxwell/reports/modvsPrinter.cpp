@@ -119,6 +119,13 @@ void ChooseOutput(printing::Document& engine, frmBrowser& browser) {
     }
 }
 
+// Ends the table a section opened, when it is still open.
+void EndOpenTable(printing::Document& engine) {
+    if (!ReportTableOpen) return;
+    engine.EndTable();
+    ReportTableOpen = false;
+}
+
 // Moves to the next page when the signature block, `lines` lines of `lineHeight`, does not fit
 // on this one but does on an empty one: its frame must not cross a page break.
 void KeepOnOnePage(printing::Document& engine, double lineHeight, int lines) {
@@ -415,10 +422,7 @@ void PrintTotalsTable(printing::Document& engine, const std::vector<TotalsRow>& 
                       const std::string& width1, const std::string& width2) {
     try {
         engine.CallKept(printing::kKept68);
-        if (ReportTableOpen) {
-            engine.EndTable();
-            ReportTableOpen = false;
-        }
+        EndOpenTable(engine);
         StartReportSection(engine, "");
         engine.ApplyStyle("Title2");
         engine.SetTableCell(printing::kTableCols, printing::kAll, printing::kAll, 2);
@@ -436,10 +440,7 @@ void PrintTotalsTable(printing::Document& engine, const std::vector<TotalsRow>& 
             engine.SetTableCell(printing::kCellText, row, 1, rows[i].label);
             engine.SetTableCell(printing::kCellText, row, 2, static_cast<long long>(rows[i].count));
         }
-        if (ReportTableOpen) {
-            engine.EndTable();
-            ReportTableOpen = false;
-        }
+        EndOpenTable(engine);
         engine.ApplyStyle("Normal");
     } catch (const std::exception&) {
         ReportVbError(kInformation);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
 #include <QScrollBar>
 #include <cstdlib>
 
@@ -13,23 +12,13 @@
 namespace {
 
 using namespace report_support;
+using printing::test::RedPixels;
+using printing::test::RenderPdfPage;
 
 // Where a screenshot goes: the test's scratch folder when ctest names one.
 std::string ScreenshotPath(const std::string& name) {
     const char* tmp = std::getenv("BOXWELL_TEST_TMP");
     return std::string(tmp ? tmp : "/tmp") + "/" + name;
-}
-
-// Red pixels of an image: the find mark is red, the document black.
-int RedPixels(const QImage& image) {
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 150 && c.green() < 100 && c.blue() < 100) ++red;
-        }
-    }
-    return red;
 }
 
 class Browsing : public ReportTest {
@@ -158,13 +147,7 @@ TEST_F(Browsing, PrintPrintsTheFinishedDocumentWithoutTheFindMark) {
     EXPECT_EQ(pages[2][0], "05 Mar 2024 City Records Office PAGE: 3");
     EXPECT_NE(std::find(pages[2].begin(), pages[2].end(), "a needle here and a NEEDLE there"),
               pages[2].end());
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"), QStringLiteral("3"),
-                  QStringLiteral("-l"), QStringLiteral("3"), QStringLiteral("-png"),
-                  QString::fromStdString(dir.File("printed.pdf")), QString::fromStdString(dir.File("page"))});
-    ASSERT_TRUE(render.waitForFinished(60000));
-    const QImage printed(QString::fromStdString(dir.File("page-3.png")));
+    const QImage printed = RenderPdfPage(dir.File("printed.pdf"), 3, 50);
     ASSERT_FALSE(printed.isNull());
     EXPECT_EQ(RedPixels(printed), 0);
     EXPECT_TRUE(b.IsShown()) << "printing leaves the preview open";
