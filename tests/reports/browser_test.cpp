@@ -153,6 +153,20 @@ TEST_F(Browsing, PrintPrintsTheFinishedDocumentWithoutTheFindMark) {
     EXPECT_TRUE(b.IsShown()) << "printing leaves the preview open";
 }
 
+TEST_F(Browsing, APrinterThatFailsIsReportedAndThePreviewStays) {
+    // The page setup points the printer where nothing can be written.
+    printers->PrintTo("/proc/printed.pdf");
+    ui::test::Click(Browser().cmdAll(frmBrowser::kPageSetup));
+    ui.AnswerMsgBox(ui::vbOK, "The printer could not start printing");
+    ui::test::Click(Browser().cmdAll(frmBrowser::kPrint));
+    ASSERT_EQ(ui.MsgBoxes().size(), 1u);
+    EXPECT_EQ(ui.MsgBoxes()[0].title, "Vurazeviv");
+    EXPECT_EQ(ui.MsgBoxes()[0].style, ui::vbInformation);
+    EXPECT_TRUE(Browser().IsShown());
+    EXPECT_EQ(Engine().State(), printing::kDocReady);
+    EXPECT_FALSE(modvsPrinter::ReportStopped);
+}
+
 TEST_F(Browsing, PageSetupOpensTheDialog) {
     printers->AnswerPageSetupDialog(false);
     ui::test::Click(Browser().cmdAll(frmBrowser::kPageSetup));
@@ -189,6 +203,26 @@ TEST_F(Browsing, ScreenshotOfThePreviewWithAFoundText) {
     std::printf("screenshot: %s\n", path.c_str());
 }
 
+TEST_F(ReportTest, FindWhileTheReportIsWrittenLeavesTheReportsPenAlone) {
+    int foundOn = -1;
+    double pen = 0;
+    report.body = [&](printing::Document& e) {
+        for (int i = 1; i <= 80; ++i)
+            modvsPrinter::VSPrintLine(e, "line " + std::to_string(i));
+        modvsPrinter::DrawRule(e, 25);
+        ui::test::Type(Browser().txtFind, "line 7");
+        ui::test::Click(Browser().cmdAll(frmBrowser::kFind));
+        foundOn = Browser().FindPage();
+        pen = e.PenWidth();
+        modvsPrinter::VSPrintLine(e, "the last line");
+    };
+    AnswerForPreview();
+    Print();
+    EXPECT_EQ(foundOn, 1);
+    EXPECT_EQ(pen, 25);
+    EXPECT_EQ(Engine().State(), printing::kDocReady);
+}
+
 TEST_F(ReportTest, ScreenshotsOfTheOptionsDialog) {
     for (int16_t kind : {modvsPrinter::kReportBoxes, modvsPrinter::kReportFileFolders, int16_t{7}}) {
         const std::string path = ScreenshotPath("reports_options_" + std::to_string(kind) + ".png");
@@ -204,7 +238,9 @@ TEST_F(ReportTest, ScreenshotsOfTheOptionsDialog) {
 TEST_F(ReportTest, ScreenshotOfTheProgressWindow) {
     const std::string path = ScreenshotPath("reports_progress.png");
     report.onRow = [&](int row) {
-        if (row == 1) EXPECT_TRUE(ui::test::SaveScreenshot(Progress(), path));
+        if (row == 1) {
+            EXPECT_TRUE(ui::test::SaveScreenshot(Progress(), path));
+        }
     };
     AnswerForPreview();
     Print();
