@@ -206,8 +206,11 @@ void ShowPrintOptions(int16_t kind) {
         dialog.fmeOrientation.SetVisible(true);
         dialog.fmeFormat.SetVisible(listKind);
         dialog.fmeSort.SetVisible(kind == kReportFileFolders);
-        dialog.SetWidth(4065);
-        dialog.SetHeight(listKind || kind == kReportFileFolders ? 3015 : 2160);
+        // The size of the kind's frames, centred on the screen.
+        const double width = 4065;
+        const double height = listKind || kind == kReportFileFolders ? 3015 : 2160;
+        dialog.Move((ui::ScreenWidthTwips() - width) / 2, (ui::ScreenHeightTwips() - height) / 2, width,
+                    height);
         dialog.Show(ui::vbModal);
     } catch (const std::exception&) {
         const vb::RuntimeError e = vb::CurrentError();

@@ -71,12 +71,14 @@ TEST_F(ReportTest, TheOptionsDialogSetsTheFlagsOfItsVisibleFramesOnly) {
         ReportStopped = true;
         ReportLocationOrder = !c.locationOrder;
         bool formatShown = false, sortShown = false;
-        double width = 0, height = 0;
+        double width = 0, height = 0, left = 0, top = 0;
         ui.OnModal<frmVSPQuestion>([&](frmVSPQuestion& f) {
             formatShown = f.fmeFormat.Visible();
             sortShown = f.fmeSort.Visible();
             width = f.Width();
             height = f.Height();
+            left = f.Left();
+            top = f.Top();
             // What a hidden frame holds never counts.
             if (!formatShown) f.OptionDetail.SetValue(true);
             if (!sortShown) f.LocationOrder.SetValue(true);
@@ -91,6 +93,9 @@ TEST_F(ReportTest, TheOptionsDialogSetsTheFlagsOfItsVisibleFramesOnly) {
         EXPECT_EQ(sortShown, c.kind == kReportFileFolders);
         EXPECT_EQ(width, 4065);
         EXPECT_EQ(height, c.height);
+        // Centred on the screen.
+        EXPECT_NEAR(left, (ui::ScreenWidthTwips() - width) / 2, 2 * ui::TwipsPerPixelX());
+        EXPECT_NEAR(top, (ui::ScreenHeightTwips() - height) / 2, 2 * ui::TwipsPerPixelY());
         EXPECT_FALSE(ReportStopped);
         EXPECT_EQ(ReportToFile, c.toFile);
         EXPECT_EQ(ReportLandscape, c.landscape);
