@@ -346,7 +346,7 @@ TEST_F(MainWindow, PrintingAndTheReEnableTimer) {
     Pick("F", "F1", "0001");
     ui::test::Click(w.OptB);
     ui::test::Click(w.OptF);
-    // No report subsystem yet: reported, and the window is usable again.
+    // The disposal-action report is not there yet: its error is reported, the window usable again.
     ui.AnswerMsgBox(ui::vbOK, "not available");
     w.SetEnabled(false);
     w.Print_Btn_Click();
