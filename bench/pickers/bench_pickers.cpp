@@ -132,23 +132,23 @@ std::vector<std::string> FileKeys() {
     return keys;
 }
 
-// Adds copies of the FILE records as parts "X001", "X002", ... of their folders until the table
-// holds `records`. One transaction.
+// Adds parts "X001", "X002", ... to the folders in key order until FILE holds `records`, each
+// with a title. One transaction; false with IoStatus when one could not be added.
 bool TopUp(int records) {
     const std::vector<std::string> keys = FileKeys();
     if (keys.empty() || static_cast<int>(keys.size()) >= records) return true;
+    std::vector<std::string> folders;  // the folder numbers, each once
+    for (const std::string& key : keys)
+        if (folders.empty() || folders.back() != key.substr(0, 20)) folders.push_back(key.substr(0, 20));
     if (recordio::io_begin(modMain::DbHandle) != 0) return false;
     const int extra = records - static_cast<int>(keys.size());
     for (int i = 0; i < extra; ++i) {
-        const std::string& key = keys[i % keys.size()];
+        char part[12];  // "X" and up to three digits in practice
+        std::snprintf(part, sizeof part, "X%03d", static_cast<int>(i / folders.size()) + 1);
         Vb_io::ClearRecord(Tbl::FILE);
-        Vb_io::SetField(Fld::FILE_FileNo, key.substr(0, 20));
-        Vb_io::SetField(Fld::FILE_PartNo, key.substr(20, 4));
-        Vb_io::vb_io_read(Tbl::FILE, 0, 0);
-        if (Vb_io::IoStatus != 0) return false;
-        char part[5];
-        std::snprintf(part, sizeof part, "X%03d", static_cast<int>(i / keys.size()) + 1);
+        Vb_io::SetField(Fld::FILE_FileNo, folders[i % folders.size()]);
         Vb_io::SetField(Fld::FILE_PartNo, part);
+        Vb_io::SetField(Fld::FILE_Title, "Further part " + std::string(part));
         Vb_io::vb_io_add(Tbl::FILE);
         if (Vb_io::IoStatus != 0) return false;
     }
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
     ModUserSec::UserGroups = {kHeldGroup};
     General::CodeSecuritySwitch.clear();
     if (!TopUp(records)) {
-        std::fprintf(stderr, "bench_pickers: could not add the further parts\n");
+        std::fprintf(stderr, "bench_pickers: could not add the further parts (status %d)\n", Vb_io::IoStatus);
         return 1;
     }
     int visible = 0;
