@@ -3,6 +3,7 @@
 // inside: when its main window closes, after the host's close request, or when start-up fails.
 #include <QApplication>
 
+#include "selection/Dialogs.h"
 #include "startup/Startup.h"
 #include "ui/ui.h"
 #include "workbench/Neighbours.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
 
     // The other subsystems' parts of the main window, as they come.
     contracts::Install(contracts::Neighbours{});
+    Selection::InstallCriteriaDialogs();
 
     startup::Main();
     const int status = app.exec();
