@@ -150,9 +150,7 @@ bool BoxSelect::ValidateBoxType() {
 }
 
 bool BoxSelect::ValidateDepartment() {
-    return ValidateCode(
-        DeptCombo, Tbl::DEPT, [](const std::string& text) { Vb_io::SetField(Fld::DEPT_DeptCode, text); },
-        "Invalid Department");
+    return Selection::ValidateDepartment(DeptCombo);
 }
 
 bool BoxSelect::CheckCriteria() {
@@ -161,14 +159,11 @@ bool BoxSelect::CheckCriteria() {
     if (!ValidateDateRanges(c_.dates, dates_)) return false;
     if (!ValidateBoxType() || !ValidateDepartment()) return false;
 
-    const auto code = [](ui::ComboBox& combo, std::size_t width) {
-        return Filled(combo.Text()) ? CodePart(combo.Text(), width) : std::string();
-    };
-    disposal_ = {code(DisposalComboFrom, 15), code(DisposalComboTo, 15)};
-    series_ = {code(SeriesComboFrom, 15), code(SeriesComboTo, 15)};
-    boxType_ = {code(BTypeCombo, 15)};
-    dept_ = {code(DeptCombo, 15)};
-    vital_ = {code(cboVitalRecordType, 10)};
+    disposal_ = {ComboCode(DisposalComboFrom, 15), ComboCode(DisposalComboTo, 15)};
+    series_ = {ComboCode(SeriesComboFrom, 15), ComboCode(SeriesComboTo, 15)};
+    boxType_ = {ComboCode(BTypeCombo, 15)};
+    dept_ = {ComboCode(DeptCombo, 15)};
+    vital_ = {ComboCode(cboVitalRecordType, 10)};
     return true;
 }
 
@@ -178,17 +173,17 @@ void BoxSelect::SetStartKey(const std::string& from) {
 
 bool BoxSelect::Matches() {
     if (General::BoxIsDenied()) return false;
-    const std::pair<Pair, Fld::FieldId> stored[] = {
-        {kCreation, Fld::BOX_DateCreated},      {kContents, Fld::BOX_ContentsTo},
-        {kArchive, Fld::BOX_ArchDesDate},       {kEvent1, Fld::BOX_EventDate1},
-        {kEvent2, Fld::BOX_EventDate2},         {kActive, Fld::BOX_ActiveUntil},
-        {kLastReview, Fld::BOX_LastReviewDate},
-    };
-    for (const auto& [pair, field] : stored)
-        if (dates_[pair].Given() && !dates_[pair].Passes(GetDate(field))) return false;
-    if (dates_[kNextReview].Given() &&
-        !dates_[kNextReview].Passes(
-            lookups_.NextReview(GetDate(Fld::BOX_LastReviewDate), Upper(Fld::BOX_VitalRecordType))))
+    if (!DatesPass(
+            {
+                {kCreation, Fld::BOX_DateCreated},
+                {kContents, Fld::BOX_ContentsTo},
+                {kArchive, Fld::BOX_ArchDesDate},
+                {kEvent1, Fld::BOX_EventDate1},
+                {kEvent2, Fld::BOX_EventDate2},
+                {kActive, Fld::BOX_ActiveUntil},
+                {kLastReview, Fld::BOX_LastReviewDate},
+            },
+            kNextReview, Fld::BOX_LastReviewDate, Fld::BOX_VitalRecordType))
         return false;
     if (!RetentionPasses(Upper(Fld::BOX_RetentionCode), disposal_)) return false;
     // The status word as stored: only "FROZEN" in capitals counts.

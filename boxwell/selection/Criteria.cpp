@@ -47,6 +47,11 @@ std::string CodePart(const std::string& text, std::size_t width) {
     return vb::Upper1252(General::Trim(std::string_view(text).substr(0, width)));
 }
 
+std::string ComboCode(ui::ComboBox& combo, std::size_t width) {
+    const std::string text = combo.Text();
+    return Filled(text) ? CodePart(text, width) : std::string();
+}
+
 bool DateRange::Passes(const std::optional<vbdate::Date>& date) const {
     if (!Given()) return true;
     return date && *date >= *from && *date <= *to;
@@ -117,6 +122,12 @@ bool ValidateCode(ui::ComboBox& combo, int table, void (*setKey)(const std::stri
     ui::MsgBox(message, ui::vbInformation, General::AppTitle);
     FocusOn(combo);
     return false;
+}
+
+bool ValidateDepartment(ui::ComboBox& combo) {
+    return ValidateCode(
+        combo, Tbl::DEPT, [](const std::string& text) { Vb_io::SetField(Fld::DEPT_DeptCode, text); },
+        "Invalid Department");
 }
 
 // ---- Look-ups ----------------------------------------------------------------------------------

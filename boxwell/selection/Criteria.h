@@ -56,6 +56,9 @@ struct CodeEquals {
     bool Passes(const std::string& recordCode) const;
 };
 
+// The code part of a code combo that is filled in, else empty (no criterion).
+std::string ComboCode(ui::ComboBox& combo, std::size_t width);
+
 // ---- Checks of the dialog's entries ---------------------------------------------------------------
 
 // A code range of two drop-down combos: a blank combo is given the other's item, so that one code
@@ -83,6 +86,9 @@ bool ValidateDateRanges(const std::vector<DatePair>& pairs, std::vector<DateRang
 // focus on the combo, when it does not.
 bool ValidateCode(ui::ComboBox& combo, int table, void (*setKey)(const std::string& text),
                   const char* message);
+
+// ValidateCode for a department combo: DEPT by its first 4 characters, "Invalid Department".
+bool ValidateDepartment(ui::ComboBox& combo);
 
 // Gives the control the focus when it can take it (visible and enabled); otherwise nothing.
 void FocusOn(ui::Control& control);

@@ -1,5 +1,7 @@
 #include "selection/CriteriaDialog.h"
 
+#include <chrono>
+
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/DateUtils.h"
@@ -19,6 +21,52 @@ namespace {
 constexpr int16_t kForwardFromKey = 1025;  // browse mode: forward, from the key set
 
 const char kWarning[] = "\rWARNING: This may take a long time.\r\rPress OK to continue, Cancel to dismiss.";
+
+// The scan's writes of the picking list, a batch a transaction: the disk is waited for once a
+// batch rather than once a write, and another workstation's write waits at most one batch. When
+// the store refuses the transaction the writes go one by one, as without a batch.
+class WriteBatch {
+  public:
+    static constexpr std::chrono::milliseconds kLength{250};
+
+    explicit WriteBatch(int16_t connection) : connection_(connection) {}
+    // Commits the batch open (on the way out of a scan stopped by an error, too).
+    ~WriteBatch() {
+        try {
+            if (open_ && Vb_io::vb_io_commit(connection_) != Vb_io::Ok) Vb_io::vb_io_rollback(connection_);
+        } catch (...) {
+        }
+    }
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+
+    // Before a write.
+    void Open() {
+        if (open_) return;
+        open_ = Vb_io::vb_io_begin(connection_) == Vb_io::Ok;
+        started_ = std::chrono::steady_clock::now();
+    }
+    // After a write: the batch ends once it has run kLength.
+    void Written() {
+        if (open_ && std::chrono::steady_clock::now() - started_ >= kLength) End();
+    }
+    // Commits the batch open. A commit the store refuses stops the scan with a run-time error: the
+    // entries of the batch are not on the picking list.
+    void End() {
+        if (!open_) return;
+        open_ = false;
+        const int16_t status = Vb_io::vb_io_commit(connection_);
+        if (status == Vb_io::Ok) return;
+        Vb_io::vb_io_rollback(connection_);
+        vb::Raise(vb::kInternalError,
+                  "The picking list did not take the last entries (status " + std::to_string(status) + ")");
+    }
+
+  private:
+    int16_t connection_;
+    bool open_ = false;
+    std::chrono::steady_clock::time_point started_;
+};
 
 }  // namespace
 
@@ -159,6 +207,15 @@ bool CriteriaDialog::RetentionPasses(const std::string& retentionCode, const Cod
     return disposal.Passes(retentionCode);
 }
 
+bool CriteriaDialog::DatesPass(std::initializer_list<StoredDate> stored, int nextReviewPair,
+                               Fld::FieldId lastReview, Fld::FieldId vitalRecordType) {
+    for (const StoredDate& d : stored)
+        if (dates_[d.pair].Given() && !dates_[d.pair].Passes(Vb_io::GetDate(d.field))) return false;
+    const DateRange& next = dates_[nextReviewPair];
+    return !next.Given() || next.Passes(lookups_.NextReview(Vb_io::GetDate(lastReview),
+                                                            vb::Upper1252(Vb_io::GetText(vitalRecordType))));
+}
+
 // ---- OK --------------------------------------------------------------------------------------------
 
 void CriteriaDialog::OkButton_Click() {
@@ -239,9 +296,14 @@ void CriteriaDialog::Scan(const std::string& from, const std::string& to, bool& 
     SetEnabled(false);
     ui::ListBox& list = ui::The<Archiving>().List;
     const bool append = (*c_.item)(1).Value();
+    // The scan does not yield to pending events, not even inside the picking-list writer.
+    const Uplist::HoldEvents held;
+    WriteBatch batch(Vb_io::Block(Tbl::PL).ConnectionNo);
     if (!append) {
         list.Clear();
+        batch.Open();
         Archive::ClearPickList(kind_.entryType);
+        batch.Written();
     }
     ScanLines lines(list, append, kind_.lineKeyWidth);
     lookups_ = CodeLookups();
@@ -260,7 +322,10 @@ void CriteriaDialog::Scan(const std::string& from, const std::string& to, bool& 
             const std::string number = Vb_io::GetText(kind_.numberField);
             if (vb::Upper1252(PickListScan::Fixed(number, kind_.width)) > to) break;
             if (Matches()) {
-                if (WriteMatch(lines) == Vb_io::Ok) {
+                batch.Open();
+                const int16_t written = WriteMatch(lines);
+                batch.Written();
+                if (written == Vb_io::Ok) {
                     ++added;
                 } else {
                     lines.Undo();
@@ -270,6 +335,7 @@ void CriteriaDialog::Scan(const std::string& from, const std::string& to, bool& 
             Vb_io::IoStatus = Vb_io::Ok;
         }
     }
+    batch.End();
     std::string message = std::to_string(added) + " records were added.";
     if (notAdded > 0)
         message +=

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -130,6 +131,14 @@ class CriteriaDialog : public ui::Form {
     bool CheckDisposalRange();
     // The retention code's tests shared by the dialogs: scope notes, then "None:" or the range.
     bool RetentionPasses(const std::string& retentionCode, const CodeRange& disposal);
+    // The date tests of the record in the buffer: each stored date against its pair, then the next
+    // review date, worked out from the last review date and the vital-record type, against its pair.
+    struct StoredDate {
+        int pair;
+        Fld::FieldId field;
+    };
+    bool DatesPass(std::initializer_list<StoredDate> stored, int nextReviewPair, Fld::FieldId lastReview,
+                   Fld::FieldId vitalRecordType);
     // The shared Validate and GotFocus of a date box.
     void WireDateBox(ui::MaskEdBox& box);
     // Runs `body` as an event handler: a run-time error is reported with the dialog's source name.

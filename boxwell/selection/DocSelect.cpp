@@ -211,14 +211,11 @@ bool DocSelect::CheckCriteria() {
     if (!ValidateDateRanges(c_.dates, dates_)) return false;
     if (!ValidateDocumentType() || !ValidateAuthorType() || !ValidateActionOfficer()) return false;
 
-    const auto code = [](ui::ComboBox& combo, std::size_t width) {
-        return Filled(combo.Text()) ? CodePart(combo.Text(), width) : std::string();
-    };
-    disposal_ = {code(DisposalComboFrom, 10), code(DisposalComboTo, 10)};
-    authorType_ = {code(DocumentAuthorTypecombo, 10)};
-    docType_ = {code(DocumentTypeCombo, 10)};
-    officer_ = {code(AOCombo, 15)};
-    vital_ = {code(cboVitalRecordType, 10)};
+    disposal_ = {ComboCode(DisposalComboFrom, 10), ComboCode(DisposalComboTo, 10)};
+    authorType_ = {ComboCode(DocumentAuthorTypecombo, 10)};
+    docType_ = {ComboCode(DocumentTypeCombo, 10)};
+    officer_ = {ComboCode(AOCombo, 15)};
+    vital_ = {ComboCode(cboVitalRecordType, 10)};
     return true;
 }
 
@@ -230,17 +227,17 @@ bool DocSelect::Matches() {
     // A document the user may not see is passed over like one that does not match.
     if (General::DocumentIsDenied()) return false;
     if (GetText(Fld::DOCS_Attached) == "Y") return false;
-    const std::pair<Pair, Fld::FieldId> stored[] = {
-        {kReceived, Fld::DOCS_ReceivedDate},     {kReplyBy, Fld::DOCS_ReplyDue},
-        {kArchive, Fld::DOCS_ArchDesDate},       {kEvent1, Fld::DOCS_EventDate1},
-        {kEvent2, Fld::DOCS_EventDate2},         {kActive, Fld::DOCS_ActiveUntil},
-        {kLastReview, Fld::DOCS_LastReviewDate},
-    };
-    for (const auto& [pair, field] : stored)
-        if (dates_[pair].Given() && !dates_[pair].Passes(GetDate(field))) return false;
-    if (dates_[kNextReview].Given() &&
-        !dates_[kNextReview].Passes(
-            lookups_.NextReview(GetDate(Fld::DOCS_LastReviewDate), Upper(Fld::DOCS_VitalRecordType))))
+    if (!DatesPass(
+            {
+                {kReceived, Fld::DOCS_ReceivedDate},
+                {kReplyBy, Fld::DOCS_ReplyDue},
+                {kArchive, Fld::DOCS_ArchDesDate},
+                {kEvent1, Fld::DOCS_EventDate1},
+                {kEvent2, Fld::DOCS_EventDate2},
+                {kActive, Fld::DOCS_ActiveUntil},
+                {kLastReview, Fld::DOCS_LastReviewDate},
+            },
+            kNextReview, Fld::DOCS_LastReviewDate, Fld::DOCS_VitalRecordType))
         return false;
     const std::string retention = Upper(Fld::DOCS_RetentionCode);
     if (!RetentionPasses(retention, disposal_)) return false;

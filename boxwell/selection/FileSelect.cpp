@@ -169,9 +169,7 @@ bool FileSelect::ValidateFileType() {
 }
 
 bool FileSelect::ValidateDepartment() {
-    return ValidateCode(
-        DeptCombo, Tbl::DEPT, [](const std::string& text) { Vb_io::SetField(Fld::DEPT_DeptCode, text); },
-        "Invalid Department");
+    return Selection::ValidateDepartment(DeptCombo);
 }
 
 bool FileSelect::CheckCriteria() {
@@ -180,14 +178,11 @@ bool FileSelect::CheckCriteria() {
     if (!ValidateDateRanges(c_.dates, dates_)) return false;
     if (!ValidateFileType() || !ValidateDepartment()) return false;
 
-    const auto code = [](ui::ComboBox& combo, std::size_t width) {
-        return Filled(combo.Text()) ? CodePart(combo.Text(), width) : std::string();
-    };
-    disposal_ = {code(DisposalComboFrom, 15), code(DisposalComboTo, 15)};
-    series_ = {code(SeriesComboFrom, 15), code(SeriesComboTo, 15)};
-    dept_ = {code(DeptCombo, 15)};
-    fileType_ = {code(FTypeCombo, 15)};
-    vital_ = {code(cboVitalRecordType, 10)};
+    disposal_ = {ComboCode(DisposalComboFrom, 15), ComboCode(DisposalComboTo, 15)};
+    series_ = {ComboCode(SeriesComboFrom, 15), ComboCode(SeriesComboTo, 15)};
+    dept_ = {ComboCode(DeptCombo, 15)};
+    fileType_ = {ComboCode(FTypeCombo, 15)};
+    vital_ = {ComboCode(cboVitalRecordType, 10)};
     disposition_ = cboDisposition.Text().substr(0, 3);
     return true;
 }
@@ -200,17 +195,17 @@ void FileSelect::SetStartKey(const std::string& from) {
 bool FileSelect::Matches() {
     if (General::FileIsDenied()) return false;
     const std::string retention = Upper(Fld::FILE_RetentionCode);
-    const std::pair<Pair, Fld::FieldId> stored[] = {
-        {kCreation, Fld::FILE_DateCreated},      {kClosed, Fld::FILE_DateClosed},
-        {kArchive, Fld::FILE_ArchDesDate},       {kEvent1, Fld::FILE_EventDate1},
-        {kEvent2, Fld::FILE_EventDate2},         {kActive, Fld::FILE_ActiveUntil},
-        {kLastReview, Fld::FILE_LastReviewDate},
-    };
-    for (const auto& [pair, field] : stored)
-        if (dates_[pair].Given() && !dates_[pair].Passes(GetDate(field))) return false;
-    if (dates_[kNextReview].Given() &&
-        !dates_[kNextReview].Passes(
-            lookups_.NextReview(GetDate(Fld::FILE_LastReviewDate), Upper(Fld::FILE_VitalRecordType))))
+    if (!DatesPass(
+            {
+                {kCreation, Fld::FILE_DateCreated},
+                {kClosed, Fld::FILE_DateClosed},
+                {kArchive, Fld::FILE_ArchDesDate},
+                {kEvent1, Fld::FILE_EventDate1},
+                {kEvent2, Fld::FILE_EventDate2},
+                {kActive, Fld::FILE_ActiveUntil},
+                {kLastReview, Fld::FILE_LastReviewDate},
+            },
+            kNextReview, Fld::FILE_LastReviewDate, Fld::FILE_VitalRecordType))
         return false;
     if (!RetentionPasses(retention, disposal_)) return false;
     if (frozenOnly_ && GetText(Fld::FILE_Disposition) != "007") return false;

@@ -241,6 +241,22 @@ TEST_F(FileSelectTest, AppendReplacesTheLinesOfListedPartsInPlaceAndAddsTheOther
     EXPECT_TRUE(w.DetailsBtn.Enabled());
 }
 
+TEST_F(FileSelectTest, TheScanDoesNotYieldToPendingEvents) {
+    AddOffice();
+    Pick("F", "F01", "0001");
+    Pick("F", "F04", "0001");
+    ui.AnswerMsgBox(ui::vbOK, selection_support::kWarning);
+    ui.AnswerMsgBox(ui::vbOK, "5 records were added.");
+    Select<FileSelect>(Window().OptF, [&](FileSelect& f) {
+        ui::test::Type(f.FileNumberFrom, "*ALL");
+        ui::test::Click(f.Item(1));
+        const int yielded = ui.DoEventsCalls();
+        ui::test::Click(f.OkButton);
+        EXPECT_EQ(ui.DoEventsCalls(), yielded);
+    });
+    EXPECT_EQ(Entries("F").size(), 5u);
+}
+
 TEST_F(FileSelectTest, ABadEntryIsToldAndFocusedAndChangesNothing) {
     AddOffice();
     Pick("F", "OLD1", "0001");
