@@ -83,9 +83,16 @@ ScanLines::ScanLines(ui::ListBox& list, bool append, std::size_t keyWidth)
     }
 }
 
+ScanLines::~ScanLines() {
+    try {
+        if (current_ >= 0) list_.SetListIndex(current_);
+    } catch (...) {
+    }
+}
+
 void ScanLines::Put(const std::string& key, const std::string& line) {
     lastIndex_ = -1;
-    lastCurrent_ = list_.ListIndex();
+    lastCurrent_ = current_;
     lastKey_ = key;
     lastReplaced_ = false;
     if (append_) {
@@ -94,9 +101,8 @@ void ScanLines::Put(const std::string& key, const std::string& line) {
             replacedLine_ = list_.List(i);
             replacedSelected_ = list_.Selected(i);
             list_.SetList(i, line);
-            list_.SetSelected(i, false);
-            list_.SetListIndex(i);
-            lastIndex_ = i;
+            if (replacedSelected_) list_.SetSelected(i, false);
+            lastIndex_ = current_ = i;
             lastReplaced_ = true;
             return;
         }
@@ -105,7 +111,7 @@ void ScanLines::Put(const std::string& key, const std::string& line) {
     lastIndex_ = list_.ListCount() - 1;
     if (append_) {
         lines_.emplace(key, lastIndex_);
-        list_.SetListIndex(lastIndex_);
+        current_ = lastIndex_;
     }
 }
 
@@ -113,12 +119,12 @@ void ScanLines::Undo() {
     if (lastIndex_ < 0) return;
     if (lastReplaced_) {
         list_.SetList(lastIndex_, replacedLine_);
-        list_.SetSelected(lastIndex_, replacedSelected_);
+        if (replacedSelected_) list_.SetSelected(lastIndex_, true);
     } else {
         list_.RemoveItem(lastIndex_);
         if (append_) lines_.erase(lastKey_);
     }
-    list_.SetListIndex(lastCurrent_ < list_.ListCount() ? lastCurrent_ : -1);
+    current_ = lastCurrent_;
     lastIndex_ = -1;
 }
 
@@ -310,8 +316,8 @@ void CriteriaDialog::Scan(const std::string& from, const std::string& to, bool& 
     int32_t added = 0;
     int32_t notAdded = 0;
     {
-        // The scan: one forward browse of the table from the first number. Its reads begin here
-        // and end with `end`.
+        // The scan: one forward browse of the table from the first number. Its reads begin here and
+        // end with this block; a scope of the store that is to hold them goes beside `end`.
         Vb_io::ClearRecord(kind_.table);
         SetStartKey(from);
         Vb_io::vb_io_start(kind_.table, kind_.key, 0, kForwardFromKey);

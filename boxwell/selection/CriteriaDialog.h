@@ -27,11 +27,16 @@ namespace Selection {
 
 // The main list while a scan writes it. With Append, a match's line replaces the line with the
 // same key (found through a map of the list's keys made at the start), else it is appended; either
-// way it becomes the current line. With Replace it is appended.
+// way it becomes the current line, which the list is given when the scan's lines are done (moving
+// it line by line costs the list a layout each time). With Replace it is appended.
 class ScanLines {
   public:
     // `keyWidth`: how many leading characters of a line are its key.
     ScanLines(ui::ListBox& list, bool append, std::size_t keyWidth);
+    // Makes the last line put the current one.
+    ~ScanLines();
+    ScanLines(const ScanLines&) = delete;
+    ScanLines& operator=(const ScanLines&) = delete;
     bool Appending() const { return append_; }
     // Puts the line of the item `key` (exactly keyWidth characters) into the list. A full list
     // raises run-time error 7 and nothing changes.
@@ -44,6 +49,7 @@ class ScanLines {
     bool append_;
     std::size_t keyWidth_;
     std::unordered_map<std::string, int> lines_;  // key -> first line with it
+    int current_ = -1;                            // the line to make current at the end; -1: none
     // The last Put, for Undo.
     std::string lastKey_;
     int lastIndex_ = -1;
