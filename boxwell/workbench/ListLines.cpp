@@ -33,43 +33,6 @@ void AddOrReplace(ui::ListBox& list, const std::string& key, const std::string& 
 
 namespace Archive {
 
-std::string BoxLine(const std::string& boxNo, const std::string& statusWord, const std::string& description) {
-    return boxNo + kTab + statusWord + kTab + description;
-}
-
-std::string DocLine(const std::string& regNo, const std::string& boxNo, const std::string& author) {
-    return regNo + kTab + boxNo + kTab + author;
-}
-
-std::string FileLine(const std::string& fileNo, const std::string& partNo, const std::string& disposition,
-                     const std::string& location, const std::string& boxNo) {
-    return fileNo + kTab + partNo + kTab + disposition + kTab + location + kTab + boxNo;
-}
-
-std::string ContentLine(const std::string& boxNo, const std::string& text) {
-    return boxNo + kTab + ContentColumn(text);
-}
-
-std::string StoredBoxLine(const std::string& boxNo) {
-    std::string status, description;
-    Vb_io::SetField(Fld::BOX_BoxNo, boxNo);
-    Vb_io::vb_io_read(Tbl::BOX, 0, 0);
-    if (Vb_io::IoStatus == Vb_io::Ok) {
-        status = Vb_io::GetText(Fld::BOX_Status);
-        description = Vb_io::GetText(Fld::BOX_Description);
-        General::CrLfToBlanks(description);
-    }
-    return BoxLine(boxNo, status, description);
-}
-
-std::string StoredDocLine(const std::string& regNo, const std::string& boxNo) {
-    std::string author;
-    Vb_io::SetField(Fld::DOCS_RegNo, regNo);
-    Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
-    if (Vb_io::IoStatus == Vb_io::Ok) author = Vb_io::GetText(Fld::DOCS_Author);
-    return DocLine(regNo, boxNo, author);
-}
-
 void AddBoxLine(ui::ListBox& list, const std::string& boxNo, const std::string& statusWord,
                 const std::string& description) {
     list.AddItem(BoxLine(boxNo, statusWord, description));
@@ -114,6 +77,43 @@ void AddOrReplaceContentLine(ui::ListBox& list, const std::string& boxNo, const 
 void AddAttachedDocLine(ui::ListBox& list, const std::string& regNo, const std::string& fileNo,
                         const std::string& partNo, const std::string& boxNo) {
     list.AddItem(regNo + kTab + fileNo + kTab + partNo + kTab + boxNo);
+}
+
+std::string BoxLine(const std::string& boxNo, const std::string& statusWord, const std::string& description) {
+    return boxNo + kTab + statusWord + kTab + description;
+}
+
+std::string DocLine(const std::string& regNo, const std::string& boxNo, const std::string& author) {
+    return regNo + kTab + boxNo + kTab + author;
+}
+
+std::string FileLine(const std::string& fileNo, const std::string& partNo, const std::string& disposition,
+                     const std::string& location, const std::string& boxNo) {
+    return fileNo + kTab + partNo + kTab + disposition + kTab + location + kTab + boxNo;
+}
+
+std::string ContentLine(const std::string& boxNo, const std::string& text) {
+    return boxNo + kTab + ContentColumn(text);
+}
+
+std::string StoredBoxLine(const std::string& boxNo) {
+    std::string status, description;
+    Vb_io::SetField(Fld::BOX_BoxNo, boxNo);
+    Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+    if (Vb_io::IoStatus == Vb_io::Ok) {
+        status = Vb_io::GetText(Fld::BOX_Status);
+        description = Vb_io::GetText(Fld::BOX_Description);
+        General::CrLfToBlanks(description);
+    }
+    return BoxLine(boxNo, status, description);
+}
+
+std::string StoredDocLine(const std::string& regNo, const std::string& boxNo) {
+    std::string author;
+    Vb_io::SetField(Fld::DOCS_RegNo, regNo);
+    Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
+    if (Vb_io::IoStatus == Vb_io::Ok) author = Vb_io::GetText(Fld::DOCS_Author);
+    return DocLine(regNo, boxNo, author);
 }
 
 }  // namespace Archive
