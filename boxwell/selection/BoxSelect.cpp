@@ -41,10 +41,6 @@ std::string Upper(Fld::FieldId f) {
     return vb::Upper1252(GetText(f));
 }
 
-std::string BoxLabel(std::size_t i) {
-    return CriteriaDialog::LabelText(conffld::BoxLabels, conffld::DefaultBoxLabels, i);
-}
-
 }  // namespace
 
 BoxSelect::BoxSelect() : CriteriaDialog("BoxSelect", kBoxes) {
@@ -110,26 +106,20 @@ void BoxSelect::Form_Load() {
     Guard("Form_Load", [this] {
         ui::FocusHelper::Instance().Register(*this);
         SetDateMasks();
-        struct Caption {
-            ui::Label& label;
-            std::size_t entry;
-            const char* suffix;
-        };
-        const Caption captions[] = {
-            {lblBoxNo, 0, ""},
-            {lblCreation, 1, " between"},
-            {lblContent, 13, " between"},
-            {lblRetain, 8, " between"},
-            {lblArchive, 11, " between"},
-            {lblEvent1, 9, " between"},
-            {lblEvent2, 10, " between"},
-            {lblDisposal, 6, " Code Range"},
-            {lblSeries, 14, " Range"},
-            {lblBoxType, 4, ""},
-            {lblDept, 5, ""},
-        };
-        for (const Caption& c : captions)
-            General::FitCaption(BoxLabel(c.entry) + c.suffix, c.label, *this);
+        FitCaptions(conffld::BoxLabels, conffld::DefaultBoxLabels,
+                    {
+                        {lblBoxNo, 0, ""},
+                        {lblCreation, 1, " between"},
+                        {lblContent, 13, " between"},
+                        {lblRetain, 8, " between"},
+                        {lblArchive, 11, " between"},
+                        {lblEvent1, 9, " between"},
+                        {lblEvent2, 10, " between"},
+                        {lblDisposal, 6, " Code Range"},
+                        {lblSeries, 14, " Range"},
+                        {lblBoxType, 4, ""},
+                        {lblDept, 5, ""},
+                    });
         SetOptionCaptions();
         modList::FillRetentionList(DisposalComboFrom);
         modList::FillRetentionList(DisposalComboTo);

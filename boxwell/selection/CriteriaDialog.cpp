@@ -182,11 +182,16 @@ void CriteriaDialog::SetOptionCaptions() {
     (*c_.item)(0).SetValue(true);
 }
 
-std::string CriteriaDialog::LabelText(const std::vector<std::string>& labels,
-                                      std::vector<std::string> (*defaults)(), std::size_t i) {
-    if (i < labels.size()) return labels[i];
+void CriteriaDialog::FitCaptions(const std::vector<std::string>& labels,
+                                 std::vector<std::string> (*defaults)(),
+                                 std::initializer_list<ConfiguredCaption> captions) {
     const std::vector<std::string> builtIn = defaults();
-    return i < builtIn.size() ? builtIn[i] : std::string();
+    for (const ConfiguredCaption& c : captions) {
+        const std::string& text = c.entry < labels.size()    ? labels[c.entry]
+                                  : c.entry < builtIn.size() ? builtIn[c.entry]
+                                                             : std::string();
+        General::FitCaption(text + c.suffix, c.label, *this);
+    }
 }
 
 void CriteriaDialog::Form_Activate() {

@@ -97,10 +97,6 @@ class CriteriaDialog : public ui::Form {
     void chkNone_Click();
     void SetOkCancelEnabled(bool enabled);
 
-    // Entry i of a caption array as start-up loaded it, else the built-in caption.
-    static std::string LabelText(const std::vector<std::string>& labels,
-                                 std::vector<std::string> (*defaults)(), std::size_t i);
-
   protected:
     CriteriaDialog(std::string name, const Kind& kind);
     // Wires the shared controls' handlers. Called once by the derived constructor.
@@ -110,6 +106,15 @@ class CriteriaDialog : public ui::Form {
     // captions with Replace selected.
     void SetDateMasks();
     void SetOptionCaptions();
+    // Each label gets entry `entry` of the caption array (as start-up loaded it, else the built-in
+    // caption) followed by `suffix`, cut to fit (General::FitCaption).
+    struct ConfiguredCaption {
+        ui::Label& label;
+        std::size_t entry;
+        const char* suffix;
+    };
+    void FitCaptions(const std::vector<std::string>& labels, std::vector<std::string> (*defaults)(),
+                     std::initializer_list<ConfiguredCaption> captions);
     void Form_Activate() override;
     void Form_Unload(int& cancel) override;
 

@@ -45,10 +45,6 @@ std::string Upper(Fld::FieldId f) {
     return vb::Upper1252(GetText(f));
 }
 
-std::string DocumentLabel(std::size_t i) {
-    return CriteriaDialog::LabelText(conffld::DocumentLabels, conffld::DefaultDocumentLabels, i);
-}
-
 }  // namespace
 
 DocSelect::DocSelect() : CriteriaDialog("DocSelect", kDocuments) {
@@ -127,22 +123,21 @@ void DocSelect::Form_Load() {
         ui::FocusHelper::Instance().Register(*this);
         General::ShowBusy(*this);
         SetDateMasks();
-        struct Caption {
-            ui::Label& label;
-            std::size_t entry;
-            const char* suffix;
-        };
-        const Caption captions[] = {
-            {Label7, 1, ""},          {Label10, 14, ""},        {Label11, 15, ""},
-            {Label2, 29, " between"}, {Label3, 27, " between"}, {Label4, 18, " between"},
-            {Label5, 19, " between"}, {Label8, 4, ""},
-        };
-        for (const Caption& c : captions)
-            General::FitCaption(DocumentLabel(c.entry) + c.suffix, c.label, *this);
+        FitCaptions(conffld::DocumentLabels, conffld::DefaultDocumentLabels,
+                    {
+                        {Label7, 1, ""},
+                        {Label10, 14, ""},
+                        {Label11, 15, ""},
+                        {Label2, 29, " between"},
+                        {Label3, 27, " between"},
+                        {Label4, 18, " between"},
+                        {Label5, 19, " between"},
+                        {Label8, 4, ""},
+                        {Label15, 30, " Code Range"},
+                    });
         for (int i = 0; i < Label12.Count(); ++i)
             Label12(i).SetCaption("and");
         Label14.SetCaption("Event Date2 between");
-        General::FitCaption(DocumentLabel(30) + " Code Range", Label15, *this);
         SetOptionCaptions();
         modList::FillRetentionList(DisposalComboFrom);
         modList::FillRetentionList(DisposalComboTo);

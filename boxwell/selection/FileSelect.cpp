@@ -42,10 +42,6 @@ std::string Upper(Fld::FieldId f) {
     return vb::Upper1252(GetText(f));
 }
 
-std::string FileLabel(std::size_t i) {
-    return CriteriaDialog::LabelText(conffld::FileLabels, conffld::DefaultFileLabels, i);
-}
-
 }  // namespace
 
 FileSelect::FileSelect() : CriteriaDialog("FileSelect", kFiles) {
@@ -116,27 +112,21 @@ void FileSelect::Form_Load() {
         ui::FocusHelper::Instance().Register(*this);
         modPosform::CenterFormIfOffScreen(*this);
         SetDateMasks();
-        struct Caption {
-            ui::Label& label;
-            std::size_t entry;
-            const char* suffix;
-        };
-        const Caption captions[] = {
-            {lblFileNo, 0, ""},
-            {lblCreation, 12, " between"},
-            {lblClosed, 13, " between"},
-            {lblArchive, 14, " between"},
-            {lblEvent1, 21, " between"},
-            {lblEvent2, 22, " between"},
-            {lblRetain, 24, " between"},
-            {lblDisposal, 19, " Code Range"},
-            {lblSeries, 25, " Code Range"},
-            {lblDept, 18, ""},
-            {lblFileType, 17, ""},
-            {lblDisposition, 16, ""},
-        };
-        for (const Caption& c : captions)
-            General::FitCaption(FileLabel(c.entry) + c.suffix, c.label, *this);
+        FitCaptions(conffld::FileLabels, conffld::DefaultFileLabels,
+                    {
+                        {lblFileNo, 0, ""},
+                        {lblCreation, 12, " between"},
+                        {lblClosed, 13, " between"},
+                        {lblArchive, 14, " between"},
+                        {lblEvent1, 21, " between"},
+                        {lblEvent2, 22, " between"},
+                        {lblRetain, 24, " between"},
+                        {lblDisposal, 19, " Code Range"},
+                        {lblSeries, 25, " Code Range"},
+                        {lblDept, 18, ""},
+                        {lblFileType, 17, ""},
+                        {lblDisposition, 16, ""},
+                    });
         SetOptionCaptions();
         modList::FillSeriesList(SeriesComboFrom);
         modList::FillSeriesList(SeriesComboTo);
