@@ -22,11 +22,11 @@
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
 #include "records/Vb_io.h"
-#include "selection/Dialogs.h"
 #include "selection/FileSelect.h"
 #include "session/RecordSecurity.h"
 #include "session/modMain.h"
 #include "sharedvalues/sharedvalues.h"
+#include "startup/Install.h"
 #include "startup/Startup.h"
 #include "ui/testing.h"
 #include "ui/ui.h"
@@ -133,6 +133,7 @@ bool SignOn(const std::string& dir, std::string& session) {
                                                           {"DATABASENAME", demodata::kDatabaseName}};
     for (const auto& [name, value] : values)
         store.Write(name, value);
+    startup::InstallNeighbours();
     startup::Main();
     return modMain::IsIdle;
 }
@@ -175,7 +176,6 @@ int main(int argc, char** argv) {
         } else if (!MarkDepartment()) {
             std::fprintf(stderr, "bench_criteria: could not give the files their department\n");
         } else {
-            Selection::InstallCriteriaDialogs();
             g_records = RawBrowse();
             std::printf("bench_criteria: %d FILE records, %d of department %s that the user may see\n",
                         g_records, g_matches, kDepartment);

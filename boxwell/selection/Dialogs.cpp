@@ -30,11 +30,4 @@ void Dialogs::ShowDocSelect() {
     ShowAfresh<DocSelect>();
 }
 
-void InstallCriteriaDialogs() {
-    static Dialogs dialogs;
-    contracts::Neighbours neighbours = contracts::Installed();
-    neighbours.criteria = &dialogs;
-    contracts::Install(neighbours);
-}
-
 }  // namespace Selection

@@ -13,7 +13,4 @@ class Dialogs : public contracts::CriteriaDialogs {
     void ShowDocSelect() override;
 };
 
-// Installs the program's criteria dialogs beside the neighbours already installed.
-void InstallCriteriaDialogs();
-
 }  // namespace Selection

@@ -1,18 +1,16 @@
 // The three criteria dialogs, each opened from the main window's Select on the demo records office
-// with the program's criteria dialogs installed.
+// (which the program's neighbours serve, the criteria dialogs among them).
 #include <QWidget>
 
 #include <functional>
 
 #include "forms/registry.h"
 #include "selection/BoxSelect.h"
-#include "selection/Dialogs.h"
 #include "selection/DocSelect.h"
 #include "selection/FileSelect.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
 #include "workbench/Archiving.h"
-#include "workbench/Neighbours.h"
 #include "workbench/demo_support.h"
 
 namespace {
@@ -26,11 +24,6 @@ void ShowCriteria(Layouts& l, const char* layout, ui::OptionButton Archiving::*o
     ui::test::TestUi ui;
     demo_support::DemoOffice office;
     if (!office.Started()) return;
-    Selection::Dialogs dialogs;
-    const contracts::Neighbours installed = contracts::Installed();
-    contracts::Neighbours withDialogs = installed;
-    withDialogs.criteria = &dialogs;
-    contracts::Install(withDialogs);
     Archiving& w = office.Window();
     ui::test::Click(w.*option);
     ui.OnModal<Dialog>([&](Dialog& d) {
@@ -40,7 +33,6 @@ void ShowCriteria(Layouts& l, const char* layout, ui::OptionButton Archiving::*o
         ui::test::Click(d.CancelButton);
     });
     ui::test::Click(w.SelectBtn);
-    contracts::Install(installed);
 }
 
 [[maybe_unused]] const bool kFileSelect =

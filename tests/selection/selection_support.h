@@ -1,5 +1,5 @@
 // The criteria dialogs run from the main window over a scratch records database: the window of
-// window_support with the program's criteria dialogs installed, and helpers that read the main
+// window_support (the program's neighbours, the criteria dialogs among them), and helpers that read the main
 // list and the user's picking list back as short strings.
 #pragma once
 
@@ -12,7 +12,6 @@
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "selection/BoxSelect.h"
-#include "selection/Dialogs.h"
 #include "selection/DocSelect.h"
 #include "selection/FileSelect.h"
 #include "session/ModUserSec.h"
@@ -53,7 +52,6 @@ class SelectionTest : public window_support::WindowTest {
         ModUserSec::Unrestricted = false;
         ModUserSec::UserGroups = {3};
         ModUserSec::AllDbGroups = {3};
-        contracts::Install({.criteria = &criteria, .disposition = &dialogs, .views = &views});
     }
     void TearDown() override {
         ModUserSec::Unrestricted = false;
@@ -134,8 +132,6 @@ class SelectionTest : public window_support::WindowTest {
             EXPECT_FALSE(d.IsLoaded()) << "the dialog stays after a completed scan";
         });
     }
-
-    Selection::Dialogs criteria;
 };
 
 }  // namespace selection_support
