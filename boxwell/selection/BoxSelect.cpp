@@ -37,10 +37,6 @@ const CriteriaDialog::Kind kBoxes{
 // The date pairs in the order they are checked and tested.
 enum Pair { kCreation, kContents, kArchive, kEvent1, kEvent2, kActive, kNextReview, kLastReview };
 
-std::string Upper(Fld::FieldId f) {
-    return vb::Upper1252(GetText(f));
-}
-
 }  // namespace
 
 BoxSelect::BoxSelect() : CriteriaDialog("BoxSelect", kBoxes) {

@@ -113,7 +113,7 @@ bool ValidateDateRanges(const std::vector<DatePair>& pairs, std::vector<DateRang
     return true;
 }
 
-bool ValidateCode(ui::ComboBox& combo, int table, void (*setKey)(const std::string& text),
+bool ValidateCode(ui::ComboBox& combo, int table, const std::function<void(const std::string& text)>& setKey,
                   const char* message) {
     if (General::Trim(combo.Text()).empty()) return true;
     setKey(combo.Text());
@@ -128,6 +128,20 @@ bool ValidateDepartment(ui::ComboBox& combo) {
     return ValidateCode(
         combo, Tbl::DEPT, [](const std::string& text) { Vb_io::SetField(Fld::DEPT_DeptCode, text); },
         "Invalid Department");
+}
+
+bool ValidateCodeOfType(ui::ComboBox& combo, const char* codeType, const char* message) {
+    return ValidateCode(
+        combo, Tbl::CODE,
+        [codeType](const std::string& text) {
+            Vb_io::SetField(Fld::CODE_CodeType, codeType);
+            Vb_io::SetField(Fld::CODE_Code, text);
+        },
+        message);
+}
+
+std::string Upper(Fld::FieldId field) {
+    return vb::Upper1252(Vb_io::GetText(field));
 }
 
 // ---- Look-ups ----------------------------------------------------------------------------------

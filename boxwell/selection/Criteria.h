@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -84,11 +85,17 @@ bool ValidateDateRanges(const std::vector<DatePair>& pairs, std::vector<DateRang
 // When the combo's trimmed text is not empty: `setKey` puts the text into the key fields of key 0
 // of `table`, and that key must exist. False, after `message` (information icon) and with the
 // focus on the combo, when it does not.
-bool ValidateCode(ui::ComboBox& combo, int table, void (*setKey)(const std::string& text),
+bool ValidateCode(ui::ComboBox& combo, int table, const std::function<void(const std::string& text)>& setKey,
                   const char* message);
+
+// ValidateCode for a combo of codes of one type: CODE by `codeType` and the text.
+bool ValidateCodeOfType(ui::ComboBox& combo, const char* codeType, const char* message);
 
 // ValidateCode for a department combo: DEPT by its first 4 characters, "Invalid Department".
 bool ValidateDepartment(ui::ComboBox& combo);
+
+// The current record's text field, upper-cased.
+std::string Upper(Fld::FieldId field);
 
 // Gives the control the focus when it can take it (visible and enabled); otherwise nothing.
 void FocusOn(ui::Control& control);

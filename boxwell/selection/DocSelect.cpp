@@ -41,10 +41,6 @@ const char kNotOnFile[] = "** CODE NOT ON FILE **";
 // The date pairs in the order they are checked and tested.
 enum Pair { kReceived, kReplyBy, kArchive, kEvent1, kEvent2, kActive, kNextReview, kLastReview, kCutOff };
 
-std::string Upper(Fld::FieldId f) {
-    return vb::Upper1252(GetText(f));
-}
-
 }  // namespace
 
 DocSelect::DocSelect() : CriteriaDialog("DocSelect", kDocuments) {
@@ -176,23 +172,11 @@ void DocSelect::ShowOfficerName() {
 // ---- OK ------------------------------------------------------------------------------------------
 
 bool DocSelect::ValidateDocumentType() {
-    return ValidateCode(
-        DocumentTypeCombo, Tbl::CODE,
-        [](const std::string& text) {
-            Vb_io::SetField(Fld::CODE_CodeType, "G");
-            Vb_io::SetField(Fld::CODE_Code, text);
-        },
-        "Invalid Document Type");
+    return ValidateCodeOfType(DocumentTypeCombo, "G", "Invalid Document Type");
 }
 
 bool DocSelect::ValidateAuthorType() {
-    return ValidateCode(
-        DocumentAuthorTypecombo, Tbl::CODE,
-        [](const std::string& text) {
-            Vb_io::SetField(Fld::CODE_CodeType, "A");
-            Vb_io::SetField(Fld::CODE_Code, text);
-        },
-        "Invalid Author Type");
+    return ValidateCodeOfType(DocumentAuthorTypecombo, "A", "Invalid Author Type");
 }
 
 bool DocSelect::ValidateActionOfficer() {

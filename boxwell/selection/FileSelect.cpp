@@ -38,10 +38,6 @@ const CriteriaDialog::Kind kFiles{
 // The date pairs in the order they are checked and tested.
 enum Pair { kCreation, kClosed, kArchive, kEvent1, kEvent2, kActive, kNextReview, kLastReview, kCutOff };
 
-std::string Upper(Fld::FieldId f) {
-    return vb::Upper1252(GetText(f));
-}
-
 }  // namespace
 
 FileSelect::FileSelect() : CriteriaDialog("FileSelect", kFiles) {
@@ -149,13 +145,7 @@ void FileSelect::Form_Unload(int& cancel) {
 // ---- OK ------------------------------------------------------------------------------------------
 
 bool FileSelect::ValidateFileType() {
-    return ValidateCode(
-        FTypeCombo, Tbl::CODE,
-        [](const std::string& text) {
-            Vb_io::SetField(Fld::CODE_CodeType, "F");
-            Vb_io::SetField(Fld::CODE_Code, text);
-        },
-        "Invalid File Type");
+    return ValidateCodeOfType(FTypeCombo, "F", "Invalid File Type");
 }
 
 bool FileSelect::ValidateDepartment() {
