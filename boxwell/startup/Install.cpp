@@ -2,6 +2,7 @@
 
 #include "disposition/ArchDlgHandlers.h"
 #include "disposition/Audit.h"
+#include "reports/ReportDesk.h"
 #include "selection/Dialogs.h"
 #include "workbench/Neighbours.h"
 
@@ -12,11 +13,13 @@ void InstallNeighbours() {
     static ArchDlgHandlers archDlg;
     static Audit::Writer audit;
     static Selection::Dialogs criteria;
+    static reports::ReportDesk reportDesk(&reports::DisposalListNotAvailable);
 
     contracts::Neighbours neighbours;
     neighbours.archDlg = &archDlg;
     neighbours.audit = &audit;
     neighbours.criteria = &criteria;
+    neighbours.reports = &reportDesk;
     contracts::Install(neighbours);
 }
 
