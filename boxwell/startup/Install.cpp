@@ -4,6 +4,7 @@
 #include "disposition/Audit.h"
 #include "pickers/Pickers.h"
 #include "reports/ReportDesk.h"
+#include "selection/Dialogs.h"
 #include "workbench/Neighbours.h"
 
 namespace startup {
@@ -12,12 +13,14 @@ void InstallNeighbours() {
     // One instance of each for the whole program; one line each, per subsystem.
     static ArchDlgHandlers archDlg;
     static Audit::Writer audit;
+    static Selection::Dialogs criteria;
     static reports::ReportDesk reportDesk(&reports::DisposalListNotAvailable);
 
     contracts::Neighbours neighbours;
     neighbours.archDlg = &archDlg;
     neighbours.audit = &audit;
     neighbours.pickers = &pickers::Installation();  // its own static
+    neighbours.criteria = &criteria;
     neighbours.reports = &reportDesk;
     contracts::Install(neighbours);
 }
