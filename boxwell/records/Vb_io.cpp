@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "keywordindex/keywordindex.h"
 #include "records/Messages.h"
 #include "vb/error.h"
 
@@ -168,6 +169,18 @@ int16_t vb_io_stopClock() {
     return recordio::io_stopClock();
 }
 
+int16_t vb_io_begin(int16_t connection) {
+    return recordio::io_begin(connection);
+}
+
+int16_t vb_io_commit(int16_t connection) {
+    return recordio::io_commit(connection);
+}
+
+int16_t vb_io_rollback(int16_t connection) {
+    return recordio::io_rollback(connection);
+}
+
 void GetConnection(int16_t& connection) {
     connection = Tables[1].ConnectionNo;
 }
@@ -197,8 +210,7 @@ void InitTrace() {
 }
 
 int16_t vb_index_begin(int16_t n, int16_t connection) {
-    // No keyword index is linked into this build: the run cannot start.
-    return -1;
+    return ornidx::index_begin(n, connection, Tables[Tbl::MATR], Tables[Tbl::WORD]);
 }
 
 }  // namespace Vb_io
