@@ -1,5 +1,6 @@
 #include "startup/Install.h"
 
+#include "boxes/Dialogs.h"
 #include "disposition/ArchDlgHandlers.h"
 #include "disposition/Audit.h"
 #include "workbench/Neighbours.h"
@@ -10,10 +11,12 @@ void InstallNeighbours() {
     // One instance of each for the whole program; one line each, per subsystem.
     static ArchDlgHandlers archDlg;
     static Audit::Writer audit;
+    static Boxes::Dialogs boxes;
 
     contracts::Neighbours neighbours;
     neighbours.archDlg = &archDlg;
     neighbours.audit = &audit;
+    neighbours.disposition = &boxes;
     contracts::Install(neighbours);
 }
 
