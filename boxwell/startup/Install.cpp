@@ -3,6 +3,7 @@
 #include "boxes/Dialogs.h"
 #include "disposition/ArchDlgHandlers.h"
 #include "disposition/Audit.h"
+#include "reports/ReportDesk.h"
 #include "workbench/Neighbours.h"
 
 namespace startup {
@@ -12,11 +13,13 @@ void InstallNeighbours() {
     static ArchDlgHandlers archDlg;
     static Audit::Writer audit;
     static Boxes::Dialogs boxes;
+    static reports::ReportDesk reportDesk(&reports::DisposalListNotAvailable);
 
     contracts::Neighbours neighbours;
     neighbours.archDlg = &archDlg;
     neighbours.audit = &audit;
     neighbours.disposition = &boxes;
+    neighbours.reports = &reportDesk;
     contracts::Install(neighbours);
 }
 
