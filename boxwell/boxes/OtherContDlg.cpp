@@ -79,6 +79,7 @@ void OtherContDlg::Design() {
     ArchMsg.SetVisible(false);
     Picture1.Move(1500, 1500, 4935, 975);
     Picture1.SetBorderStyle(1);
+    Picture1.SetBackColor(0x8000000F);  // the button face: the panel hides what lies under it
     Label3.SetContainer(Picture1);
     Label3.Move(120, 105, 4695, 255);
     CSMeter1.SetContainer(Picture1);
@@ -306,7 +307,7 @@ bool OtherContDlg::SaveOtherContent(const std::string& box) {
             failure = "Error writing to Box file - 0";
         } else {
             internalNo = Vb_io::GetNumber(Fld::BOX_InternalNo);
-            if (!WriteContentLines(Vb_io::GetText(Fld::BOX_InternalNo), text)) {
+            if (!WriteContentLines(internalNo, text)) {
                 failure = "Can't save other box content";
             } else {
                 Vb_io::SetField(Fld::BOX_ContentCount, LineCount(text));
@@ -336,12 +337,11 @@ bool OtherContDlg::SaveOtherContent(const std::string& box) {
     return true;
 }
 
-bool OtherContDlg::WriteContentLines(const std::string& owner, const std::string& text) {
+bool OtherContDlg::WriteContentLines(int32_t owner, const std::string& text) {
     const int lines = LineCount(text);
-    int32_t ownerNo = std::stoi(owner);
     auto keyOf = [&](int line) {
         Vb_io::ClearRecord(Tbl::CONT);
-        Vb_io::SetField(Fld::CONT_BoxInternalNo, ownerNo);
+        Vb_io::SetField(Fld::CONT_BoxInternalNo, owner);
         Vb_io::SetField(Fld::CONT_SeqNo, line);
     };
     bool ok = true;

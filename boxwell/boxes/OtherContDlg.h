@@ -58,7 +58,7 @@ class OtherContDlg : public ui::Form {
     bool LockBoxAndOtherContent(const std::string& box);
     bool CheckBoxAlreadyDone();
     bool SaveOtherContent(const std::string& box);
-    bool WriteContentLines(const std::string& owner, const std::string& text);
+    bool WriteContentLines(int32_t owner, const std::string& text);
     void IndexContent(const std::string& text, int32_t internalNo);
     void UnlockBoxAndOtherContent();
     void FlashArchMsg();
