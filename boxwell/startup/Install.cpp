@@ -4,6 +4,7 @@
 #include "disposition/ArchDlgHandlers.h"
 #include "disposition/Audit.h"
 #include "reports/ReportDesk.h"
+#include "selection/Dialogs.h"
 #include "workbench/Neighbours.h"
 
 namespace startup {
@@ -13,12 +14,14 @@ void InstallNeighbours() {
     static ArchDlgHandlers archDlg;
     static Audit::Writer audit;
     static Boxes::Dialogs boxes;
+    static Selection::Dialogs criteria;
     static reports::ReportDesk reportDesk(&reports::DisposalListNotAvailable);
 
     contracts::Neighbours neighbours;
     neighbours.archDlg = &archDlg;
     neighbours.audit = &audit;
     neighbours.disposition = &boxes;
+    neighbours.criteria = &criteria;
     neighbours.reports = &reportDesk;
     contracts::Install(neighbours);
 }
