@@ -72,4 +72,8 @@ inline int16_t ViewOrigin = 0;
 inline int16_t PickAccepted = 0;
 inline std::string PickedValue;
 
+// The box under which BXCT lists the item the disposition dialog is processing (20 characters,
+// blank when none): set by the item's validation, read when its box contents are brought in step.
+inline std::string PreviousBoxNo;
+
 }  // namespace modMain
