@@ -1,13 +1,12 @@
 #include "disposition/Audit.h"
 
-#include "disposition/Disposition.h"
-
 #include <QDateTime>
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <thread>
 
+#include "disposition/Disposition.h"
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/SharedValues.h"
