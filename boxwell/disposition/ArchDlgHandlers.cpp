@@ -421,7 +421,7 @@ void FlashArchMsg(ArchDlg& form) {
         const auto realEnd = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         for (double now = start; now < start + 2 && now >= start; now = secondsOfDay()) {
             if (std::chrono::steady_clock::now() >= realEnd) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     form.ArchMsg.SetVisible(false);
