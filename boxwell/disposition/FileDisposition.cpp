@@ -257,15 +257,14 @@ bool PerformFileArchiving(ArchDlg& form, const FileItem& item) {
     Audit::InTransaction audit;
     {
         NoYield noYield;
-        Vb_io::vb_io_begin(connection);
-        if (IoStatus != Vb_io::Ok) {
+        if (const int16_t begun = Vb_io::vb_io_begin(connection); begun != Vb_io::Ok) {
             UnlockRecords();
-            return refuse("the change could not begin (status " + std::to_string(IoStatus) + ")");
+            return refuse("the change could not begin (status " + std::to_string(begun) + ")");
         }
         try {
             WriteChanges(item, bookmark, image, step);
-            Vb_io::vb_io_commit(connection);
-            if (IoStatus != Vb_io::Ok) throw ChangeFailed{"commit", IoStatus};
+            if (const int16_t committed = Vb_io::vb_io_commit(connection); committed != Vb_io::Ok)
+                throw ChangeFailed{"commit", committed};
         } catch (const ChangeFailed& f) {
             Rollback(connection);
             return refuse(f.change + " failed" +

@@ -189,18 +189,6 @@ void SetConnection(int16_t connection) {
         Tables[t].ConnectionNo = connection;
 }
 
-void vb_io_begin(int16_t connection) {
-    IoStatus = recordio::io_begin(connection);
-}
-
-void vb_io_commit(int16_t connection) {
-    IoStatus = recordio::io_commit(connection);
-}
-
-void vb_io_rollback(int16_t connection) {
-    IoStatus = recordio::io_rollback(connection);
-}
-
 void InitTableCodes() {
     for (int t = 1; t <= kLastBlock; ++t)
         Tables[t].SubType = 0;

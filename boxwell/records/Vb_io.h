@@ -123,13 +123,6 @@ void GetConnection(int16_t& connection);
 // Sends every later table call (blocks 1..82) to connection.
 void SetConnection(int16_t connection);
 
-// Transactions on a connection: the record changes between begin and commit land together, or
-// none of them after a rollback. All three set IoStatus (the store's answer; 112 for a begin
-// inside a transaction, or a commit or rollback outside one). Locks are not part of them.
-void vb_io_begin(int16_t connection);
-void vb_io_commit(int16_t connection);
-void vb_io_rollback(int16_t connection);
-
 // Codes and sub-types of the blocks; run once at start-up before any table call.
 void InitTableCodes();
 // Starts the store's trace on every channel; run by start-up when tracing is on.

@@ -77,14 +77,12 @@ TEST(AuditWorker, WritesItsItems) {
     Vb_io::vb_io_open(Tbl::CONF, "");
     for (int i = 0; i < kItems; ++i) {
         Audit::InTransaction scope;
-        Vb_io::vb_io_begin(connection);
-        ASSERT_EQ(Vb_io::IoStatus, 0);
+        ASSERT_EQ(Vb_io::vb_io_begin(connection), 0);
         Vb_io::SetField(Fld::FILE_FileNo, "F" + std::to_string(i));
         Vb_io::SetField(Fld::FILE_PartNo, "0001");
         ASSERT_TRUE(Audit::AuditTrailEvent("44", ""));
         ASSERT_TRUE(Audit::AuditTrail("D", ""));
-        Vb_io::vb_io_commit(connection);
-        ASSERT_EQ(Vb_io::IoStatus, 0);
+        ASSERT_EQ(Vb_io::vb_io_commit(connection), 0);
     }
     Vb_io::vb_io_disconnect(1, connection);
 }
