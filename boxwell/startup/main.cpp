@@ -5,6 +5,7 @@
 
 #include "startup/Startup.h"
 #include "ui/ui.h"
+#include "views/DetailCards.h"
 #include "workbench/Neighbours.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
     ui::InitializeApplication();
 
     // The other subsystems' parts of the main window, as they come.
-    contracts::Install(contracts::Neighbours{});
+    contracts::Install(contracts::Neighbours{.views = &views::DetailCards()});
 
     startup::Main();
     const int status = app.exec();

@@ -1,0 +1,61 @@
+#include "views/CardSupport.h"
+
+#include "records/Vb_io.h"
+#include "session/DateUtils.h"
+#include "session/TextUtils.h"
+#include "ui/services.h"
+
+namespace views {
+namespace {
+
+// The code and the name of the record just read ("FIN - Finance"), or the code as it was given
+// when the read found none.
+std::string WithName(const std::string& code, Fld::FieldId name) {
+    if (Vb_io::IoStatus != Vb_io::Ok) return code;
+    return General::RTrim(code) + " - " + Vb_io::GetText(name);
+}
+
+}  // namespace
+
+void ShowFormNameOnCtrlRightButton(const std::string& name, int button, int shift) {
+    if (button == 2 && shift == ui::vbCtrlMask) ui::MsgBox("Form name: " + name, ui::vbOKOnly);
+}
+
+std::string CodeWithDescription(const std::string& type, const std::string& code) {
+    Vb_io::SetField(Fld::CODE_CodeType, type);
+    Vb_io::SetField(Fld::CODE_Code, code);
+    Vb_io::vb_io_read(Tbl::CODE, 0, 0);
+    return WithName(code, Fld::CODE_Description);
+}
+
+std::string DepartmentWithName(const std::string& code) {
+    Vb_io::SetField(Fld::DEPT_DeptCode, code);
+    Vb_io::vb_io_read(Tbl::DEPT, 0, 0);
+    return WithName(code, Fld::DEPT_Name);
+}
+
+std::string LocationWithName(const std::string& code) {
+    Vb_io::SetField(Fld::LOCN_LocationCode, code);
+    Vb_io::vb_io_read(Tbl::LOCN, 0, 0);
+    return WithName(code, Fld::LOCN_Description);
+}
+
+std::string OfficerWithName(const std::string& number) {
+    Vb_io::SetField(Fld::AO_AONo, number);
+    Vb_io::vb_io_read(Tbl::AO, 0, 0);
+    return General::RTrim(WithName(number, Fld::AO_Name));
+}
+
+std::string DateText(Fld::FieldId field) {
+    return General::DateToMaskText(Vb_io::GetField(field));
+}
+
+std::vector<std::string> Texts(const std::vector<Fld::FieldId>& fields) {
+    std::vector<std::string> out;
+    out.reserve(fields.size());
+    for (Fld::FieldId f : fields)
+        out.push_back(Vb_io::GetText(f));
+    return out;
+}
+
+}  // namespace views

@@ -1,0 +1,46 @@
+// What the detail cards share: the trap of their event handlers, the Ctrl and right-button form
+// name, and the code and officer look-ups whose texts they show.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "records/Dictionary.h"
+#include "session/ErrorReport.h"
+
+namespace views {
+
+// Runs an event handler of a card that is already loaded: a run-time error is reported with the
+// card's name and the handler's ("FIC0", "cmdSuppList_Click") and goes no further, so that none
+// escapes into the window system.
+template <class Body>
+void Trapped(const char* card, const char* handler, Body&& body) {
+    try {
+        body();
+    } catch (...) {
+        General::HandleError(card, handler);
+    }
+}
+
+// The right button pressed with Ctrl and no other shift key: "Form name: <name>" with an OK
+// button and the application's title.
+void ShowFormNameOnCtrlRightButton(const std::string& name, int button, int shift);
+
+// "<code> - <description>" from CODE type `type` (a letter), or the code alone when CODE has no
+// such record. Reads CODE by key 0 without a lock.
+std::string CodeWithDescription(const std::string& type, const std::string& code);
+// "<code> - <name>" of department `code` (DEPT) and of location `code` (LOCN); the code alone
+// when there is no such record.
+std::string DepartmentWithName(const std::string& code);
+std::string LocationWithName(const std::string& code);
+// "<number> - <name and initials>" of action officer `number` (AO); the number alone when AO
+// has no such officer. Both without trailing blanks.
+std::string OfficerWithName(const std::string& number);
+
+// The date field as a date box shows it (the empty mask when it holds no date).
+std::string DateText(Fld::FieldId field);
+
+// The texts of the fields, in order.
+std::vector<std::string> Texts(const std::vector<Fld::FieldId>& fields);
+
+}  // namespace views
