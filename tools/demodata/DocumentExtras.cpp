@@ -90,7 +90,7 @@ int RefreezeOnOneDay(Holdings& h) {
             p.freezes.empty())
             continue;
         const FreezeEvent last = p.freezes.back();
-        FreezeEvent first{'F', AddDays(last.date, -10), "Records requested by the Ombudsman", last.previous};
+        FreezeEvent first{'F', AddDays(last.date, -10), "Held for a records review", last.previous};
         FreezeEvent release{'U', last.date, "Request finalised", kFrozen};
         p.freezes = {first, release, last};
         return i;
