@@ -149,7 +149,8 @@ void FIC0::Design() {
         {1, Label15, 45, 1995, 195, txtUserCode(0), 2205, 3990, 285, 585, "User code 1"},
         {1, Label18, 6285, 1590, 195, dtNextReviewDate, 7935, 1140, 285, 585, "Next Review Date"},
         {1, Label16, 45, 1995, 195, txtUserCode(1), 2205, 3990, 285, 920, "User code 2"},
-        {1, Label37, 6765, 1095, 435, cmdSuppList, 7965, 255, 285, 920, "Supplemental Markup"},
+        // The button is wider than the design's 255: this toolkit's button frame needs the room.
+        {1, Label37, 6765, 1095, 435, cmdSuppList, 7965, 375, 285, 920, "Supplemental Markup"},
         {1, Label17, 45, 1995, 195, txtUserCode(2), 2205, 3990, 285, 1255, "User code 3"},
     };
     for (const Pair& p : pairs) {

@@ -210,6 +210,18 @@ TEST_F(Layout, TheSecondTabFitsUnderTheShortestFirstTab) {
     EXPECT_TRUE(givenUp.empty()) << givenUp.front();
 }
 
+TEST_F(Layout, TheDocumentCardWithEveryFlagYKeepsTheFixedPairsOnOneTab) {
+    DocumentFlags("Y");
+    OpenDocument([&](LDV0& f) {
+        EXPECT_EQ(DocumentFirst(f).size(), 15u);
+        EXPECT_FALSE(f.SSTab1.TabVisible(1));
+        EXPECT_EQ(f.NowAt.Top(), 250);
+        EXPECT_EQ(f.Height(), f.Abstract.Top() + f.Abstract.Height() + 900);
+        EXPECT_EQ(f.SSTab1.Height(), f.Height() - 430);
+    });
+    EXPECT_TRUE(givenUp.empty());
+}
+
 TEST_F(Layout, AHiddenDelegatorLetsThePairsBelowItCloseUp) {
     DocumentFlags("N", {{0, "Y"}});
     OpenDocument([&](LDV0& f) {
