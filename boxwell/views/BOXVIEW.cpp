@@ -59,26 +59,14 @@ BOXVIEW::BOXVIEW() : Form(kName) {
         const char* gotFocus;
         const char* validate;
     };
-    const DateBox dates[] = {
-        {Created_D, "Created_D_GotFocus", "Created_D_Validate"},
-        {User_D1, "User_D1_GotFocus", "User_D1_Validate"},
-        {User_D2, "User_D2_GotFocus", "User_D2_Validate"},
-        {From_D, "From_D_GotFocus", "From_D_Validate"},
-        {To_D, "To_D_GotFocus", "To_D_Validate"},
-        {Active_Until, "Active_Until_GotFocus", "Active_Until_Validate"},
-        {Archive_D, "Archive_D_GotFocus", "Archive_D_Validate"},
-    };
-    for (const DateBox& d : dates) {
-        const char* gotFocus = d.gotFocus;
-        d.box.GotFocus = [this, gotFocus] { views::Trapped(kName, gotFocus, [this] { Cancel.SetFocus(); }); };
-        ui::MaskEdBox* box = &d.box;
-        const char* validate = d.validate;
-        d.box.Validate = [box, validate](bool& cancel) {
-            views::Trapped(kName, validate, [&] {
-                if (!General::ValidateMaskedDate(*box)) cancel = true;
-            });
-        };
-    }
+    for (const DateBox& d : {DateBox{Created_D, "Created_D_GotFocus", "Created_D_Validate"},
+                             DateBox{User_D1, "User_D1_GotFocus", "User_D1_Validate"},
+                             DateBox{User_D2, "User_D2_GotFocus", "User_D2_Validate"},
+                             DateBox{From_D, "From_D_GotFocus", "From_D_Validate"},
+                             DateBox{To_D, "To_D_GotFocus", "To_D_Validate"},
+                             DateBox{Active_Until, "Active_Until_GotFocus", "Active_Until_Validate"},
+                             DateBox{Archive_D, "Archive_D_GotFocus", "Archive_D_Validate"}})
+        views::WireDateBox(kName, d.box, Cancel, d.gotFocus, d.validate);
 }
 
 // ---- Design ------------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include "records/Vb_io.h"
 #include "session/DateUtils.h"
 #include "session/TextUtils.h"
-#include "ui/services.h"
+#include "ui/ui.h"
 
 namespace views {
 namespace {
@@ -16,6 +16,36 @@ std::string WithName(const std::string& code, Fld::FieldId name) {
 }
 
 }  // namespace
+
+void WireDateBox(const char* card, ui::MaskEdBox& box, ui::Control& to, const char* gotFocus,
+                 const char* validate) {
+    ui::Control* target = &to;
+    box.GotFocus = [card, gotFocus, target] { Trapped(card, gotFocus, [target] { target->SetFocus(); }); };
+    if (!validate) return;
+    ui::MaskEdBox* checked = &box;
+    box.Validate = [card, validate, checked](bool& cancel) {
+        Trapped(card, validate, [&] {
+            if (!General::ValidateMaskedDate(*checked)) cancel = true;
+        });
+    };
+}
+
+void Highlight(ui::Form& form, ui::Control& control, bool on) {
+    ui::FocusHelper& helper = ui::FocusHelper::Instance();
+    ui::FocusHelper::Highlighter h = helper.HighlighterOf(helper.KeyOf(form, control));
+    if (on)
+        h.GotFocus();
+    else
+        h.LostFocus();
+}
+
+bool EveryFlagIsY(const std::vector<clsCascader::Row>& rows) {
+    for (const clsCascader::Row& r : rows) {
+        const std::string* flag = std::get_if<std::string>(&r.hidden);
+        if (!flag || *flag != "Y") return false;
+    }
+    return true;
+}
 
 void ShowFormNameOnCtrlRightButton(const std::string& name, int button, int shift) {
     if (button == 2 && shift == ui::vbCtrlMask) ui::MsgBox("Form name: " + name, ui::vbOKOnly);

@@ -7,6 +7,13 @@
 
 #include "records/Dictionary.h"
 #include "session/ErrorReport.h"
+#include "views/clsCascader.h"
+
+namespace ui {
+class Control;
+class Form;
+class MaskEdBox;
+}  // namespace ui
 
 namespace views {
 
@@ -21,6 +28,18 @@ void Trapped(const char* card, const char* handler, Body&& body) {
         General::HandleError(card, handler);
     }
 }
+
+// A date box of a read-only card: when it gets the focus it hands it on to `to` (handler
+// `gotFocus`); with `validate` given, its Validate keeps the focus while General::ValidateMaskedDate
+// answers false. Both report their errors as the card's.
+void WireDateBox(const char* card, ui::MaskEdBox& box, ui::Control& to, const char* gotFocus,
+                 const char* validate);
+
+// Switches the focus highlight of one of the form's controls on or off.
+void Highlight(ui::Form& form, ui::Control& control, bool on);
+
+// True when every row's hide flag is the text "Y": a tab with nothing to show.
+bool EveryFlagIsY(const std::vector<clsCascader::Row>& rows);
 
 // The right button pressed with Ctrl and no other shift key: "Form name: <name>" with an OK
 // button and the application's title.

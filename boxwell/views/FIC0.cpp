@@ -74,28 +74,15 @@ FIC0::FIC0() : Form(kName) {
         const char* gotFocus;
         const char* validate;  // nullptr: no check
     };
-    const DateBox dates[] = {
-        {ActiveUntil, "ActiveUntil_GotFocus", "ActiveUntil_Validate"},
-        {Archive_D, "Archive_D_GotFocus", "Archive_D_Validate"},
-        {Closed_D, "Closed_D_GotFocus", "Closed_D_Validate"},
-        {Create_D, "Create_D_GotFocus", "Create_D_Validate"},
-        {dtLastReviewDate, "dtLastReviewDate_GotFocus", nullptr},
-        {dtNextReviewDate, "dtNextReviewDate_GotFocus", nullptr},
-        {EventDate1, "EventDate1_GotFocus", "EventDate1_Validate"},
-        {EventDate2, "EventDate2_GotFocus", "EventDate2_Validate"},
-    };
-    for (const DateBox& d : dates) {
-        const char* gotFocus = d.gotFocus;
-        d.box.GotFocus = [this, gotFocus] { views::Trapped(kName, gotFocus, [this] { FocusToCancel(); }); };
-        if (!d.validate) continue;
-        ui::MaskEdBox* box = &d.box;
-        const char* validate = d.validate;
-        d.box.Validate = [box, validate](bool& cancel) {
-            views::Trapped(kName, validate, [&] {
-                if (!General::ValidateMaskedDate(*box)) cancel = true;
-            });
-        };
-    }
+    for (const DateBox& d : {DateBox{ActiveUntil, "ActiveUntil_GotFocus", "ActiveUntil_Validate"},
+                             DateBox{Archive_D, "Archive_D_GotFocus", "Archive_D_Validate"},
+                             DateBox{Closed_D, "Closed_D_GotFocus", "Closed_D_Validate"},
+                             DateBox{Create_D, "Create_D_GotFocus", "Create_D_Validate"},
+                             DateBox{dtLastReviewDate, "dtLastReviewDate_GotFocus", nullptr},
+                             DateBox{dtNextReviewDate, "dtNextReviewDate_GotFocus", nullptr},
+                             DateBox{EventDate1, "EventDate1_GotFocus", "EventDate1_Validate"},
+                             DateBox{EventDate2, "EventDate2_GotFocus", "EventDate2_Validate"}})
+        views::WireDateBox(kName, d.box, Cancel, d.gotFocus, d.validate);
 }
 
 // ---- Design ------------------------------------------------------------------------------------
@@ -391,13 +378,9 @@ void FIC0::PublishDefaults() {
     General::PublishDefaultFileNo(file_no.Text(), PartNo);
 }
 
-void FIC0::FocusToCancel() {
-    Cancel.SetFocus();
-}
-
 void FIC0::Form_GotFocus() {
     views::Trapped(kName, "Form_GotFocus", [this] {
-        FocusToCancel();
+        Cancel.SetFocus();
         PublishDefaults();
     });
 }

@@ -109,7 +109,6 @@ class FIC0 : public ui::Form {
     void FillDocuments();
     void ShowFreezeReason();
     void PublishDefaults();
-    void FocusToCancel();
 
     // FIC0Layout.cpp
     void ArrangeFields();

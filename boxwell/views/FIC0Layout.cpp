@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "session/conffld.h"
+#include "views/CardSupport.h"
 #include "views/FIC0.h"
 
 namespace {
@@ -86,15 +87,7 @@ void FIC0::ArrangeFields() {
         Label6(k).SetTop(Label6(k - 1).Top() + Label6(0).Height() + 10);
 
     BuildOtherRows();
-    bool allHidden = true;
-    for (const clsCascader::Row& r : OtherRows) {
-        const std::string* flag = std::get_if<std::string>(&r.hidden);
-        if (!flag || *flag != "Y") {
-            allHidden = false;
-            break;
-        }
-    }
-    if (allHidden) {
+    if (views::EveryFlagIsY(OtherRows)) {
         SSTab1.SetTabVisible(1, false);
         SSTab1.SetCurrentTab(0);
     } else {

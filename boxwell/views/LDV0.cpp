@@ -31,15 +31,6 @@ std::string RoutingWord(const std::string& routing) {
     return " ";
 }
 
-void Highlight(ui::Form& form, ui::Control& box, bool on) {
-    ui::FocusHelper& helper = ui::FocusHelper::Instance();
-    ui::FocusHelper::Highlighter h = helper.HighlighterOf(helper.KeyOf(form, box));
-    if (on)
-        h.GotFocus();
-    else
-        h.LostFocus();
-}
-
 }  // namespace
 
 LDV0::LDV0() : Form(kName) {
@@ -55,11 +46,12 @@ LDV0::LDV0() : Form(kName) {
         });
     };
     txtUserCode.GotFocus = [this](int i) {
-        views::Trapped(kName, "txtUserCode_GotFocus", [this, i] { Highlight(*this, txtUserCode(i), true); });
+        views::Trapped(kName, "txtUserCode_GotFocus",
+                       [this, i] { views::Highlight(*this, txtUserCode(i), true); });
     };
     txtUserCode.LostFocus = [this](int i) {
         views::Trapped(kName, "txtUserCode_LostFocus",
-                       [this, i] { Highlight(*this, txtUserCode(i), false); });
+                       [this, i] { views::Highlight(*this, txtUserCode(i), false); });
     };
     Command3.MouseDown = [](int button, int shift, float, float) {
         views::Trapped(kName, "Command3_MouseDown",
@@ -79,33 +71,18 @@ LDV0::LDV0() : Form(kName) {
         const char* gotFocus;
         const char* validate;  // nullptr: no check
     };
-    const DateBox dates[] = {
-        {ActiveUntil, "ActiveUntil_GotFocus", "ActiveUntil_Validate"},
-        {Archive_D, "Archive_D_GotFocus", "Archive_D_Validate"},
-        {Doc_date, "Doc_date_GotFocus", "Doc_date_Validate"},
-        {dtLastReviewDate, "dtLastReviewDate_GotFocus", nullptr},
-        {dtNextReviewDate, "dtNextReviewDate_GotFocus", nullptr},
-        {dtPublication, "dtPublication_GotFocus", nullptr},
-        {DueDate, "DueDate_GotFocus", "DueDate_Validate"},
-        {EventDate1, "EventDate1_GotFocus", "EventDate1_Validate"},
-        {EventDate2, "EventDate2_GotFocus", "EventDate2_Validate"},
-        {Received, "Received_GotFocus", "Received_Validate"},
-        {SentDate, "SentDate_GotFocus", "SentDate_Validate"},
-    };
-    for (const DateBox& d : dates) {
-        const char* gotFocus = d.gotFocus;
-        d.box.GotFocus = [this, gotFocus] {
-            views::Trapped(kName, gotFocus, [this] { Command3.SetFocus(); });
-        };
-        if (!d.validate) continue;
-        ui::MaskEdBox* box = &d.box;
-        const char* validate = d.validate;
-        d.box.Validate = [box, validate](bool& cancel) {
-            views::Trapped(kName, validate, [&] {
-                if (!General::ValidateMaskedDate(*box)) cancel = true;
-            });
-        };
-    }
+    for (const DateBox& d : {DateBox{ActiveUntil, "ActiveUntil_GotFocus", "ActiveUntil_Validate"},
+                             DateBox{Archive_D, "Archive_D_GotFocus", "Archive_D_Validate"},
+                             DateBox{Doc_date, "Doc_date_GotFocus", "Doc_date_Validate"},
+                             DateBox{dtLastReviewDate, "dtLastReviewDate_GotFocus", nullptr},
+                             DateBox{dtNextReviewDate, "dtNextReviewDate_GotFocus", nullptr},
+                             DateBox{dtPublication, "dtPublication_GotFocus", nullptr},
+                             DateBox{DueDate, "DueDate_GotFocus", "DueDate_Validate"},
+                             DateBox{EventDate1, "EventDate1_GotFocus", "EventDate1_Validate"},
+                             DateBox{EventDate2, "EventDate2_GotFocus", "EventDate2_Validate"},
+                             DateBox{Received, "Received_GotFocus", "Received_Validate"},
+                             DateBox{SentDate, "SentDate_GotFocus", "SentDate_Validate"}})
+        views::WireDateBox(kName, d.box, Command3, d.gotFocus, d.validate);
 }
 
 void LDV0::ShowFor(bool attached) {
@@ -450,15 +427,7 @@ void LDV0::LayoutFields() {
         Label11(k).SetTop(Label11(k - 1).Top() + Label11(0).Height() + 10);
 
     BuildPage2Rows();
-    bool empty = true;
-    for (const clsCascader::Row& r : Page2Rows) {
-        const std::string* flag = std::get_if<std::string>(&r.hidden);
-        if (!flag || *flag != "Y") {
-            empty = false;
-            break;
-        }
-    }
-    if (empty) {
+    if (views::EveryFlagIsY(Page2Rows)) {
         SSTab1.SetCurrentTab(0);
         SSTab1.SetTabVisible(1, false);
     } else {

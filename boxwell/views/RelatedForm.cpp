@@ -8,24 +8,15 @@ namespace {
 
 constexpr const char kName[] = "RelatedForm";
 
-void Highlight(ui::Form& form, ui::Control& box, bool on) {
-    ui::FocusHelper& helper = ui::FocusHelper::Instance();
-    ui::FocusHelper::Highlighter h = helper.HighlighterOf(helper.KeyOf(form, box));
-    if (on)
-        h.GotFocus();
-    else
-        h.LostFocus();
-}
-
 }  // namespace
 
 RelatedForm::RelatedForm() : Form(kName) {
     Cancel.Click = [this] { views::Trapped(kName, "Cancel_Click", [this] { Cancel_Click(); }); };
     Related.GotFocus = [this](int i) {
-        views::Trapped(kName, "Related_GotFocus", [this, i] { Highlight(*this, Related(i), true); });
+        views::Trapped(kName, "Related_GotFocus", [this, i] { views::Highlight(*this, Related(i), true); });
     };
     Related.LostFocus = [this](int i) {
-        views::Trapped(kName, "Related_LostFocus", [this, i] { Highlight(*this, Related(i), false); });
+        views::Trapped(kName, "Related_LostFocus", [this, i] { views::Highlight(*this, Related(i), false); });
     };
 }
 

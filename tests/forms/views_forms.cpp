@@ -15,6 +15,7 @@
 #include "views/LDV0.h"
 #include "views/RelatedForm.h"
 #include "views/SupplementalView.h"
+#include "views/cards_support.h"
 #include "workbench/Archiving.h"
 #include "workbench/demo_support.h"
 
@@ -30,61 +31,60 @@ QWidget& Window(ui::Form& form) {
     return *form.Window();
 }
 
-// Runs `show` on the demo office with the cards installed, after Details on the first line of
-// the kind `option` names; `card` runs while the card is shown and closes it.
+// Details on the first line of the kind `option` names, on the demo office with the cards
+// installed; `card` runs while the card is shown, which is closed with `close` afterwards.
 template <class Card>
 void OnDemoCard(ui::OptionButton Archiving::*option,
-                const std::function<void(ui::test::TestUi&, Card&)>& card) {
+                const std::function<void(ui::test::TestUi&, Card&)>& card, ui::CommandButton Card::*close) {
     ui::test::TestUi ui;
     demo_support::DemoOffice office;
     if (!office.Started()) return;
     contracts::Install({.views = &views::DetailCards()});
     Archiving& w = office.Window();
-    ui::test::Click(w.*option);
-    for (int i = 0; i < w.List.ListCount(); ++i)
-        w.List.SetSelected(i, i == 0);
-    w.List.SetListIndex(0);
-    ui.OnModal<Card>([&](Card& c) { card(ui, c); });
-    ui::test::Click(w.DetailsBtn);
+    cards_support::OpenFromDetails<Card>(
+        ui, w, w.*option, 0, [&](Card& c) { card(ui, c); }, close);
     contracts::Install({});
 }
 
 void ShowFileCard(Layouts& l) {
-    OnDemoCard<FIC0>(&Archiving::OptF, [&](ui::test::TestUi& ui, FIC0& f) {
-        l.Check("Profile", Window(f));
-        f.SSTab1.SetCurrentTab(1);
-        l.Check("Other", Window(f));
-        ui.OnModal<SupplementalView>([&](SupplementalView& v) {
-            l.Check("markups", Window(v));
-            ui::test::Click(v.cmdClose);
-        });
-        ui::test::Click(f.cmdSuppList);
-        ui::test::Click(f.Cancel);
-    });
+    OnDemoCard<FIC0>(
+        &Archiving::OptF,
+        [&](ui::test::TestUi& ui, FIC0& f) {
+            l.Check("Profile", Window(f));
+            f.SSTab1.SetCurrentTab(1);
+            l.Check("Other", Window(f));
+            ui.OnModal<SupplementalView>([&](SupplementalView& v) {
+                l.Check("markups", Window(v));
+                ui::test::Click(v.cmdClose);
+            });
+            ui::test::Click(f.cmdSuppList);
+        },
+        &FIC0::Cancel);
 }
 
 void ShowDocumentCard(Layouts& l) {
     for (auto [kind, name] :
          {std::pair{&Archiving::OptLD, "loose"}, std::pair{&Archiving::OptAD, "attached"}}) {
-        OnDemoCard<LDV0>(kind, [&, name = std::string(name)](ui::test::TestUi& ui, LDV0& f) {
-            l.Check(name + ", registration", Window(f));
-            f.SSTab1.SetCurrentTab(1);
-            l.Check(name + ", records management", Window(f));
-            ui.OnModal<RelatedForm>([&](RelatedForm& r) {
-                l.Check("related documents", Window(r));
-                ui::test::Click(r.Cancel);
-            });
-            ui::test::Click(f.cmdRelated);
-            ui::test::Click(f.Command3);
-        });
+        OnDemoCard<LDV0>(
+            kind,
+            [&, name = std::string(name)](ui::test::TestUi& ui, LDV0& f) {
+                l.Check(name + ", registration", Window(f));
+                f.SSTab1.SetCurrentTab(1);
+                l.Check(name + ", records management", Window(f));
+                ui.OnModal<RelatedForm>([&](RelatedForm& r) {
+                    l.Check("related documents", Window(r));
+                    ui::test::Click(r.Cancel);
+                });
+                ui::test::Click(f.cmdRelated);
+            },
+            &LDV0::Command3);
     }
 }
 
 void ShowBoxCard(Layouts& l) {
-    OnDemoCard<BOXVIEW>(&Archiving::OptB, [&](ui::test::TestUi&, BOXVIEW& b) {
-        l.Check("box", Window(b));
-        ui::test::Click(b.Cancel);
-    });
+    OnDemoCard<BOXVIEW>(
+        &Archiving::OptB, [&](ui::test::TestUi&, BOXVIEW& b) { l.Check("box", Window(b)); },
+        &BOXVIEW::Cancel);
 }
 
 [[maybe_unused]] const bool kFileCard = forms::Register({Program::Boxwell, "FIC0", ShowFileCard});

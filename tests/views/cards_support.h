@@ -31,6 +31,26 @@ inline std::vector<std::string> Shown(const std::vector<ui::Label*>& captions) {
     return out;
 }
 
+// Opens with Details the card of line `line` of the kind `option`, as the user does; `look` runs
+// while the card is shown (as the user, it may click its buttons), and the card is closed with
+// its button `close` afterwards unless `look` closed it. False when no card was shown.
+template <class Card>
+bool OpenFromDetails(ui::test::TestUi& ui, Archiving& w, ui::OptionButton& option, int line,
+                     const std::function<void(Card&)>& look, ui::CommandButton Card::*close) {
+    ui::test::Click(option);
+    for (int i = 0; i < w.List.ListCount(); ++i)
+        w.List.SetSelected(i, i == line);
+    w.List.SetListIndex(line);
+    bool shown = false;
+    ui.OnModal<Card>([&](Card& card) {
+        shown = true;
+        look(card);
+        if (card.IsLoaded()) ui::test::Click(card.*close);
+    });
+    ui::test::Click(w.DetailsBtn);
+    return shown;
+}
+
 class CardTest : public window_support::WindowTest {
   protected:
     void SetUp() override {
@@ -69,23 +89,10 @@ class CardTest : public window_support::WindowTest {
         fx().Add(Tbl::SEC, {{Fld::SEC_Name, "General"}});
     }
 
-    // Opens the card of line `line` of the kind `option` with Details; `look` runs while the card
-    // is shown (as the user, it may click its buttons) and the card is closed with `close`
-    // afterwards unless `look` closed it.
     template <class Card>
     void Open(ui::OptionButton& option, int line, const std::function<void(Card&)>& look,
               ui::CommandButton Card::*close) {
-        Archiving& w = Window();
-        ui::test::Click(option);
-        Select(w, {line}, line);
-        bool shown = false;
-        ui.OnModal<Card>([&](Card& card) {
-            shown = true;
-            look(card);
-            if (card.IsLoaded()) ui::test::Click(card.*close);
-        });
-        ui::test::Click(w.DetailsBtn);
-        EXPECT_TRUE(shown) << "the card was not shown";
+        EXPECT_TRUE(OpenFromDetails(ui, Window(), option, line, look, close)) << "the card was not shown";
     }
 };
 

@@ -25,6 +25,7 @@
 #include "views/LDV0.h"
 #include "views/RelatedForm.h"
 #include "views/SupplementalView.h"
+#include "views/cards_support.h"
 #include "workbench/demo_support.h"
 
 namespace {
@@ -75,19 +76,7 @@ class DemoCards : public testing::Test {
     template <class Card>
     void Open(ui::OptionButton& kind, int line, const std::function<void(Card&)>& look,
               ui::CommandButton Card::*close) {
-        Archiving& w = office.Window();
-        ui::test::Click(kind);
-        for (int i = 0; i < w.List.ListCount(); ++i)
-            w.List.SetSelected(i, i == line);
-        w.List.SetListIndex(line);
-        bool shown = false;
-        ui.OnModal<Card>([&](Card& card) {
-            shown = true;
-            look(card);
-            ui::test::Click(card.*close);
-        });
-        ui::test::Click(w.DetailsBtn);
-        EXPECT_TRUE(shown);
+        EXPECT_TRUE(cards_support::OpenFromDetails(ui, office.Window(), kind, line, look, close));
     }
     // The first document on the list of `kind` that refers to others, has markups and a review.
     int ListedDocument(ui::OptionButton& kind, bool attached, int& line) {

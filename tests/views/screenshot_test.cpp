@@ -17,6 +17,7 @@
 #include "views/LDV0.h"
 #include "views/RelatedForm.h"
 #include "views/SupplementalView.h"
+#include "views/cards_support.h"
 #include "workbench/demo_support.h"
 
 namespace {
@@ -42,15 +43,11 @@ class Screenshots : public testing::Test {
         EXPECT_GT(image.height(), 200) << path;
         shot.push_back(name);
     }
+    // The card of the first line of the kind, shown as Details shows it, then closed.
     template <class Card>
-    void OnCard(ui::OptionButton& kind, const std::function<void(Card&)>& look) {
-        Archiving& w = office.Window();
-        ui::test::Click(kind);
-        for (int i = 0; i < w.List.ListCount(); ++i)
-            w.List.SetSelected(i, i == 0);
-        w.List.SetListIndex(0);
-        ui.OnModal<Card>([&](Card& c) { look(c); });
-        ui::test::Click(w.DetailsBtn);
+    void OnCard(ui::OptionButton& kind, const std::function<void(Card&)>& look,
+                ui::CommandButton Card::*close) {
+        EXPECT_TRUE(cards_support::OpenFromDetails(ui, office.Window(), kind, 0, look, close));
     }
 
     ui::test::TestUi ui;
@@ -61,38 +58,42 @@ class Screenshots : public testing::Test {
 
 TEST_F(Screenshots, EveryTabOfEveryCard) {
     Archiving& w = office.Window();
-    OnCard<FIC0>(w.OptF, [&](FIC0& f) {
-        Shoot(f, "fic0-profile");
-        f.SSTab1.SetCurrentTab(1);
-        Shoot(f, "fic0-other");
-        ui.OnModal<SupplementalView>([&](SupplementalView& v) {
-            Shoot(v, "supplementalview");
-            ui::test::Click(v.cmdClose);
-        });
-        ui::test::Click(f.cmdSuppList);
-        ui::test::Click(f.Cancel);
-    });
-    OnCard<LDV0>(w.OptLD, [&](LDV0& f) {
-        Shoot(f, "ldv0-loose-registration");
-        f.SSTab1.SetCurrentTab(1);
-        Shoot(f, "ldv0-loose-records");
-        ui.OnModal<RelatedForm>([&](RelatedForm& r) {
-            Shoot(r, "relatedform");
-            ui::test::Click(r.Cancel);
-        });
-        ui::test::Click(f.cmdRelated);
-        ui::test::Click(f.Command3);
-    });
-    OnCard<LDV0>(w.OptAD, [&](LDV0& f) {
-        Shoot(f, "ldv0-attached-registration");
-        f.SSTab1.SetCurrentTab(1);
-        Shoot(f, "ldv0-attached-records");
-        ui::test::Click(f.Command3);
-    });
-    OnCard<BOXVIEW>(w.OptB, [&](BOXVIEW& b) {
-        Shoot(b, "boxview");
-        ui::test::Click(b.Cancel);
-    });
+    OnCard<FIC0>(
+        w.OptF,
+        [&](FIC0& f) {
+            Shoot(f, "fic0-profile");
+            f.SSTab1.SetCurrentTab(1);
+            Shoot(f, "fic0-other");
+            ui.OnModal<SupplementalView>([&](SupplementalView& v) {
+                Shoot(v, "supplementalview");
+                ui::test::Click(v.cmdClose);
+            });
+            ui::test::Click(f.cmdSuppList);
+        },
+        &FIC0::Cancel);
+    OnCard<LDV0>(
+        w.OptLD,
+        [&](LDV0& f) {
+            Shoot(f, "ldv0-loose-registration");
+            f.SSTab1.SetCurrentTab(1);
+            Shoot(f, "ldv0-loose-records");
+            ui.OnModal<RelatedForm>([&](RelatedForm& r) {
+                Shoot(r, "relatedform");
+                ui::test::Click(r.Cancel);
+            });
+            ui::test::Click(f.cmdRelated);
+        },
+        &LDV0::Command3);
+    OnCard<LDV0>(
+        w.OptAD,
+        [&](LDV0& f) {
+            Shoot(f, "ldv0-attached-registration");
+            f.SSTab1.SetCurrentTab(1);
+            Shoot(f, "ldv0-attached-records");
+        },
+        &LDV0::Command3);
+    OnCard<BOXVIEW>(
+        w.OptB, [&](BOXVIEW& b) { Shoot(b, "boxview"); }, &BOXVIEW::Cancel);
     EXPECT_EQ(shot.size(), 9u);
 }
 
