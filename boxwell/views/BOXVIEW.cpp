@@ -46,27 +46,16 @@ BOXVIEW::BOXVIEW() : Form(kName) {
         views::Trapped(kName, "BoxDescr_KeyDown",
                        [this] { General::BeepAtMaxLength(BoxDescr, kDescriptionLength); });
     };
-    barcode.MouseDown = [](int button, int shift, float, float) {
-        views::Trapped(kName, "barcode_MouseDown",
-                       [&] { views::ShowFormNameOnCtrlRightButton(kName, button, shift); });
-    };
-    Cancel.MouseDown = [](int button, int shift, float, float) {
-        views::Trapped(kName, "Cancel_MouseDown",
-                       [&] { views::ShowFormNameOnCtrlRightButton(kName, button, shift); });
-    };
-    struct DateBox {
-        ui::MaskEdBox& box;
-        const char* gotFocus;
-        const char* validate;
-    };
-    for (const DateBox& d : {DateBox{Created_D, "Created_D_GotFocus", "Created_D_Validate"},
-                             DateBox{User_D1, "User_D1_GotFocus", "User_D1_Validate"},
-                             DateBox{User_D2, "User_D2_GotFocus", "User_D2_Validate"},
-                             DateBox{From_D, "From_D_GotFocus", "From_D_Validate"},
-                             DateBox{To_D, "To_D_GotFocus", "To_D_Validate"},
-                             DateBox{Active_Until, "Active_Until_GotFocus", "Active_Until_Validate"},
-                             DateBox{Archive_D, "Archive_D_GotFocus", "Archive_D_Validate"}})
-        views::WireDateBox(kName, d.box, Cancel, d.gotFocus, d.validate);
+    barcode.MouseDown = views::FormNameOnCtrlRightButton(kName, "barcode_MouseDown", kName);
+    Cancel.MouseDown = views::FormNameOnCtrlRightButton(kName, "Cancel_MouseDown", kName);
+    views::WireDateBoxes(kName, Cancel,
+                         {{Created_D, "Created_D_GotFocus", "Created_D_Validate"},
+                          {User_D1, "User_D1_GotFocus", "User_D1_Validate"},
+                          {User_D2, "User_D2_GotFocus", "User_D2_Validate"},
+                          {From_D, "From_D_GotFocus", "From_D_Validate"},
+                          {To_D, "To_D_GotFocus", "To_D_Validate"},
+                          {Active_Until, "Active_Until_GotFocus", "Active_Until_Validate"},
+                          {Archive_D, "Archive_D_GotFocus", "Archive_D_Validate"}});
 }
 
 // ---- Design ------------------------------------------------------------------------------------

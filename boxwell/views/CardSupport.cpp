@@ -4,6 +4,7 @@
 #include "session/DateUtils.h"
 #include "session/TextUtils.h"
 #include "ui/ui.h"
+#include "views/SupplementalView.h"
 
 namespace views {
 namespace {
@@ -17,17 +18,28 @@ std::string WithName(const std::string& code, Fld::FieldId name) {
 
 }  // namespace
 
-void WireDateBox(const char* card, ui::MaskEdBox& box, ui::Control& to, const char* gotFocus,
-                 const char* validate) {
+void WireDateBoxes(const char* card, ui::Control& to, std::initializer_list<DateBox> boxes) {
     ui::Control* target = &to;
-    box.GotFocus = [card, gotFocus, target] { Trapped(card, gotFocus, [target] { target->SetFocus(); }); };
-    if (!validate) return;
-    ui::MaskEdBox* checked = &box;
-    box.Validate = [card, validate, checked](bool& cancel) {
-        Trapped(card, validate, [&] {
-            if (!General::ValidateMaskedDate(*checked)) cancel = true;
-        });
-    };
+    for (const DateBox& d : boxes) {
+        const char* gotFocus = d.gotFocus;
+        d.box.GotFocus = [card, gotFocus, target] {
+            Trapped(card, gotFocus, [target] { target->SetFocus(); });
+        };
+        if (!d.validate) continue;
+        ui::MaskEdBox* checked = &d.box;
+        const char* validate = d.validate;
+        d.box.Validate = [card, validate, checked](bool& cancel) {
+            Trapped(card, validate, [&] {
+                if (!General::ValidateMaskedDate(*checked)) cancel = true;
+            });
+        };
+    }
+}
+
+void ShowMarkups(const std::vector<std::string>& markups) {
+    SupplementalView& view = ui::The<SupplementalView>();
+    view.setSuppArr(markups);
+    view.Show(ui::vbModal);
 }
 
 void Highlight(ui::Form& form, ui::Control& control, bool on) {
@@ -49,6 +61,13 @@ bool EveryFlagIsY(const std::vector<clsCascader::Row>& rows) {
 
 void ShowFormNameOnCtrlRightButton(const std::string& name, int button, int shift) {
     if (button == 2 && shift == ui::vbCtrlMask) ui::MsgBox("Form name: " + name, ui::vbOKOnly);
+}
+
+std::function<void(int, int, float, float)> FormNameOnCtrlRightButton(const char* card, const char* handler,
+                                                                      const char* name) {
+    return [card, handler, name](int button, int shift, float, float) {
+        Trapped(card, handler, [&] { ShowFormNameOnCtrlRightButton(name, button, shift); });
+    };
 }
 
 std::string CodeWithDescription(const std::string& type, const std::string& code) {

@@ -2,6 +2,8 @@
 // name, and the code and officer look-ups whose texts they show.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -29,11 +31,18 @@ void Trapped(const char* card, const char* handler, Body&& body) {
     }
 }
 
-// A date box of a read-only card: when it gets the focus it hands it on to `to` (handler
+// The date boxes of a read-only card: when one gets the focus it hands it on to `to` (handler
 // `gotFocus`); with `validate` given, its Validate keeps the focus while General::ValidateMaskedDate
 // answers false. Both report their errors as the card's.
-void WireDateBox(const char* card, ui::MaskEdBox& box, ui::Control& to, const char* gotFocus,
-                 const char* validate);
+struct DateBox {
+    ui::MaskEdBox& box;
+    const char* gotFocus;
+    const char* validate;  // nullptr: no check
+};
+void WireDateBoxes(const char* card, ui::Control& to, std::initializer_list<DateBox> boxes);
+
+// The record's ten supplemental markups in their window (SupplementalView), shown modal.
+void ShowMarkups(const std::vector<std::string>& markups);
 
 // Switches the focus highlight of one of the form's controls on or off.
 void Highlight(ui::Form& form, ui::Control& control, bool on);
@@ -44,6 +53,10 @@ bool EveryFlagIsY(const std::vector<clsCascader::Row>& rows);
 // The right button pressed with Ctrl and no other shift key: "Form name: <name>" with an OK
 // button and the application's title.
 void ShowFormNameOnCtrlRightButton(const std::string& name, int button, int shift);
+// A control's MouseDown handler that does that, reporting its errors as handler `handler` of
+// `card`.
+std::function<void(int, int, float, float)> FormNameOnCtrlRightButton(const char* card, const char* handler,
+                                                                      const char* name);
 
 // "<code> - <description>" from CODE type `type` (a letter), or the code alone when CODE has no
 // such record. Reads CODE by key 0 without a lock.

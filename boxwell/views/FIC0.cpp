@@ -19,7 +19,6 @@
 #include "session/conffld.h"
 #include "session/modMain.h"
 #include "views/CardSupport.h"
-#include "views/SupplementalView.h"
 #include "workbench/FreezeSql.h"
 
 namespace {
@@ -55,34 +54,19 @@ const std::string& Entry(const std::vector<std::string>& labels, std::size_t i) 
 FIC0::FIC0() : Form(kName) {
     Cancel.Click = [this] { views::Trapped(kName, "Cancel_Click", [this] { Unload(); }); };
     cmdSuppList.Click = [this] {
-        views::Trapped(kName, "cmdSuppList_Click", [this] {
-            SupplementalView& view = ui::The<SupplementalView>();
-            view.setSuppArr(Markups);
-            view.Show(ui::vbModal);
-        });
+        views::Trapped(kName, "cmdSuppList_Click", [this] { views::ShowMarkups(Markups); });
     };
-    Title.MouseDown = [](int button, int shift, float, float) {
-        views::Trapped(kName, "Title_MouseDown",
-                       [&] { views::ShowFormNameOnCtrlRightButton(kName, button, shift); });
-    };
-    Description.MouseDown = [](int button, int shift, float, float) {
-        views::Trapped(kName, "Description_MouseDown",
-                       [&] { views::ShowFormNameOnCtrlRightButton(kName, button, shift); });
-    };
-    struct DateBox {
-        ui::MaskEdBox& box;
-        const char* gotFocus;
-        const char* validate;  // nullptr: no check
-    };
-    for (const DateBox& d : {DateBox{ActiveUntil, "ActiveUntil_GotFocus", "ActiveUntil_Validate"},
-                             DateBox{Archive_D, "Archive_D_GotFocus", "Archive_D_Validate"},
-                             DateBox{Closed_D, "Closed_D_GotFocus", "Closed_D_Validate"},
-                             DateBox{Create_D, "Create_D_GotFocus", "Create_D_Validate"},
-                             DateBox{dtLastReviewDate, "dtLastReviewDate_GotFocus", nullptr},
-                             DateBox{dtNextReviewDate, "dtNextReviewDate_GotFocus", nullptr},
-                             DateBox{EventDate1, "EventDate1_GotFocus", "EventDate1_Validate"},
-                             DateBox{EventDate2, "EventDate2_GotFocus", "EventDate2_Validate"}})
-        views::WireDateBox(kName, d.box, Cancel, d.gotFocus, d.validate);
+    Title.MouseDown = views::FormNameOnCtrlRightButton(kName, "Title_MouseDown", kName);
+    Description.MouseDown = views::FormNameOnCtrlRightButton(kName, "Description_MouseDown", kName);
+    views::WireDateBoxes(kName, Cancel,
+                         {{ActiveUntil, "ActiveUntil_GotFocus", "ActiveUntil_Validate"},
+                          {Archive_D, "Archive_D_GotFocus", "Archive_D_Validate"},
+                          {Closed_D, "Closed_D_GotFocus", "Closed_D_Validate"},
+                          {Create_D, "Create_D_GotFocus", "Create_D_Validate"},
+                          {dtLastReviewDate, "dtLastReviewDate_GotFocus", nullptr},
+                          {dtNextReviewDate, "dtNextReviewDate_GotFocus", nullptr},
+                          {EventDate1, "EventDate1_GotFocus", "EventDate1_Validate"},
+                          {EventDate2, "EventDate2_GotFocus", "EventDate2_Validate"}});
 }
 
 // ---- Design ------------------------------------------------------------------------------------

@@ -16,7 +16,6 @@
 #include "sharedvalues/sharedvalues.h"
 #include "views/CardSupport.h"
 #include "views/RelatedForm.h"
-#include "views/SupplementalView.h"
 
 namespace {
 
@@ -39,11 +38,7 @@ LDV0::LDV0() : Form(kName) {
         views::Trapped(kName, "cmdRelated_Click", [] { ui::The<RelatedForm>().Show(ui::vbModal); });
     };
     cmdSupplemental.Click = [this] {
-        views::Trapped(kName, "cmdSupplemental_Click", [this] {
-            SupplementalView& view = ui::The<SupplementalView>();
-            view.setSuppArr(Markups);
-            view.Show(ui::vbModal);
-        });
+        views::Trapped(kName, "cmdSupplemental_Click", [this] { views::ShowMarkups(Markups); });
     };
     txtUserCode.GotFocus = [this](int i) {
         views::Trapped(kName, "txtUserCode_GotFocus",
@@ -53,36 +48,22 @@ LDV0::LDV0() : Form(kName) {
         views::Trapped(kName, "txtUserCode_LostFocus",
                        [this, i] { views::Highlight(*this, txtUserCode(i), false); });
     };
-    Command3.MouseDown = [](int button, int shift, float, float) {
-        views::Trapped(kName, "Command3_MouseDown",
-                       [&] { views::ShowFormNameOnCtrlRightButton(kName, button, shift); });
-    };
-    Abstract.MouseDown = [](int button, int shift, float, float) {
-        views::Trapped(kName, "Abstract_MouseDown",
-                       [&] { views::ShowFormNameOnCtrlRightButton(kName, button, shift); });
-    };
+    Command3.MouseDown = views::FormNameOnCtrlRightButton(kName, "Command3_MouseDown", kName);
+    Abstract.MouseDown = views::FormNameOnCtrlRightButton(kName, "Abstract_MouseDown", kName);
     // The registration number's own name for the form, as the design has it.
-    RegNo.MouseDown = [](int button, int shift, float, float) {
-        views::Trapped(kName, "RegNo_MouseDown",
-                       [&] { views::ShowFormNameOnCtrlRightButton("LDVO", button, shift); });
-    };
-    struct DateBox {
-        ui::MaskEdBox& box;
-        const char* gotFocus;
-        const char* validate;  // nullptr: no check
-    };
-    for (const DateBox& d : {DateBox{ActiveUntil, "ActiveUntil_GotFocus", "ActiveUntil_Validate"},
-                             DateBox{Archive_D, "Archive_D_GotFocus", "Archive_D_Validate"},
-                             DateBox{Doc_date, "Doc_date_GotFocus", "Doc_date_Validate"},
-                             DateBox{dtLastReviewDate, "dtLastReviewDate_GotFocus", nullptr},
-                             DateBox{dtNextReviewDate, "dtNextReviewDate_GotFocus", nullptr},
-                             DateBox{dtPublication, "dtPublication_GotFocus", nullptr},
-                             DateBox{DueDate, "DueDate_GotFocus", "DueDate_Validate"},
-                             DateBox{EventDate1, "EventDate1_GotFocus", "EventDate1_Validate"},
-                             DateBox{EventDate2, "EventDate2_GotFocus", "EventDate2_Validate"},
-                             DateBox{Received, "Received_GotFocus", "Received_Validate"},
-                             DateBox{SentDate, "SentDate_GotFocus", "SentDate_Validate"}})
-        views::WireDateBox(kName, d.box, Command3, d.gotFocus, d.validate);
+    RegNo.MouseDown = views::FormNameOnCtrlRightButton(kName, "RegNo_MouseDown", "LDVO");
+    views::WireDateBoxes(kName, Command3,
+                         {{ActiveUntil, "ActiveUntil_GotFocus", "ActiveUntil_Validate"},
+                          {Archive_D, "Archive_D_GotFocus", "Archive_D_Validate"},
+                          {Doc_date, "Doc_date_GotFocus", "Doc_date_Validate"},
+                          {dtLastReviewDate, "dtLastReviewDate_GotFocus", nullptr},
+                          {dtNextReviewDate, "dtNextReviewDate_GotFocus", nullptr},
+                          {dtPublication, "dtPublication_GotFocus", nullptr},
+                          {DueDate, "DueDate_GotFocus", "DueDate_Validate"},
+                          {EventDate1, "EventDate1_GotFocus", "EventDate1_Validate"},
+                          {EventDate2, "EventDate2_GotFocus", "EventDate2_Validate"},
+                          {Received, "Received_GotFocus", "Received_Validate"},
+                          {SentDate, "SentDate_GotFocus", "SentDate_Validate"}});
 }
 
 void LDV0::ShowFor(bool attached) {
