@@ -72,4 +72,8 @@ inline int16_t ViewOrigin = 0;
 inline int16_t PickAccepted = 0;
 inline std::string PickedValue;
 
+// The ten related-document numbers of the document the document details view shows (entries
+// 0 to 9), which its related-documents window lists.
+inline std::vector<std::string> RelatedDocNos;
+
 }  // namespace modMain

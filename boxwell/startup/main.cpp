@@ -6,6 +6,7 @@
 #include "reports/ReportDesk.h"
 #include "startup/Startup.h"
 #include "ui/ui.h"
+#include "views/DetailCards.h"
 #include "workbench/Neighbours.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
 
     // The other subsystems' parts of the main window, as they come.
     static reports::ReportDesk reportDesk(&reports::DisposalListNotAvailable);
-    contracts::Install(contracts::Neighbours{.reports = &reportDesk});
+    contracts::Install(contracts::Neighbours{.views = &views::DetailCards(), .reports = &reportDesk});
 
     startup::Main();
     const int status = app.exec();
