@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "reports/ReportDesk.h"
+#include "reports/modPickListArchive.h"
 #include "startup/Startup.h"
 #include "ui/ui.h"
 #include "views/DetailCards.h"
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     ui::InitializeApplication();
 
     // The other subsystems' parts of the main window, as they come.
-    static reports::ReportDesk reportDesk(&reports::DisposalListNotAvailable);
+    static reports::ReportDesk reportDesk(&modArchiveRender::PrintDisposalList);
     contracts::Install(contracts::Neighbours{.views = &views::DetailCards(), .reports = &reportDesk});
 
     startup::Main();
