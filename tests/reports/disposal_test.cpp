@@ -392,3 +392,38 @@ TEST_F(Office, NoBrowseOutlivesAReport) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace disposal_support;
+
+// The user's own picking-list table: its entries carry no user id the walks rely on, and every
+// entry of the kind is printed, whatever its user field says.
+class PerUserList : public DisposalTest {
+  protected:
+    void SetUp() override {
+        DisposalTest::SetUp();
+        fx_.reset();
+        fixtures::RecordFixture::Options own;
+        own.storageKind = 2;
+        fx_ = std::make_unique<fixtures::RecordFixture>(own);
+        OpenTables();
+        audit_support::AddSystemConfig(fx(), "000100");
+    }
+};
+
+TEST_F(PerUserList, EveryEntryOfTheUsersOwnTableIsPrinted) {
+    AddFile("F1", "0001", "002");
+    fx().Add(Tbl::FILE, {{Fld::FILE_FileNo, "F2"}, {Fld::FILE_PartNo, "0001"}, {Fld::FILE_Disposition, "003"}});
+    fx().Add(Tbl::PL, {{Fld::PL_UserId, "ANNA"}, {Fld::PL_EntryType, "F"}, {Fld::PL_Number, "F2"}, {Fld::PL_Part, "0001"}});
+    StartUp();
+    Archiving& w = Window();
+    for (bool byLocation : {false, true}) {
+        const std::vector<std::string> body = Body(PrintToPdf(w.OptF, {.locationOrder = byLocation}));
+        EXPECT_NE(std::find(body.begin(), body.end(), "F1 0001 REGISTRY"), body.end());
+        EXPECT_NE(std::find(body.begin(), body.end(), "F2 0001 ARCHIVES"), body.end());
+        EXPECT_EQ(body.back(), "Total number of files listed: 2");
+    }
+}
+
+}  // namespace
