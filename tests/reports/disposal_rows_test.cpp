@@ -89,7 +89,8 @@ TEST_F(Rows, AMissingFileRecordLeavesItsFieldsEmptyAndAWithheldOneIsNotPrinted) 
     EXPECT_EQ(missing.titles[0], "");
     EXPECT_EQ(missing.location, "REGISTRY");
 
-    fx().Add(Tbl::FILE, {{Fld::FILE_FileNo, "SECRET"}, {Fld::FILE_PartNo, "0001"}, {Fld::FILE_SecurityLevel, 5}});
+    fx().Add(Tbl::FILE,
+             {{Fld::FILE_FileNo, "SECRET"}, {Fld::FILE_PartNo, "0001"}, {Fld::FILE_SecurityLevel, 5}});
     FileReportRow row;
     row.fileNo = "SECRET";
     row.partNo = "0001";
@@ -100,8 +101,10 @@ TEST_F(Rows, TheBoxCodesWithTheirNamesAndTheAvailability) {
     fx().Add(Tbl::BOXT, {{Fld::BOXT_BoxTypeCode, "STD"}, {Fld::BOXT_Description, "Standard carton"}});
     for (const auto& [type, available, typeText, availableText] :
          {std::tuple{"STD", "n", "STD - Standard carton", "No"}, std::tuple{"ODD", "N", "ODD", "No"},
-          std::tuple{"STD", "y", "STD - Standard carton", "Yes"}, std::tuple{"STD", "", "STD - Standard carton", "Yes"}}) {
-        fx().Set(Tbl::BOX, {{Fld::BOX_BoxNo, "B1"}, {Fld::BOX_BoxType, type}, {Fld::BOX_Available, available}});
+          std::tuple{"STD", "y", "STD - Standard carton", "Yes"},
+          std::tuple{"STD", "", "STD - Standard carton", "Yes"}}) {
+        fx().Set(Tbl::BOX,
+                 {{Fld::BOX_BoxNo, "B1"}, {Fld::BOX_BoxType, type}, {Fld::BOX_Available, available}});
         BoxReportRow row;
         GetBoxData(row);
         EXPECT_EQ(row.boxType, typeText);
@@ -112,7 +115,8 @@ TEST_F(Rows, TheBoxCodesWithTheirNamesAndTheAvailability) {
 TEST_F(Rows, OtherContentReadsUpToTheCountAndNeverTheNextBoxsLines) {
     for (const auto& [owner, line, text] : {std::tuple{7, 1, "ONE "}, std::tuple{7, 2, "two"},
                                             std::tuple{7, 3, "three"}, std::tuple{8, 1, "other box"}}) {
-        fx().Add(Tbl::CONT, {{Fld::CONT_BoxInternalNo, owner}, {Fld::CONT_SeqNo, line}, {Fld::CONT_Text, text}});
+        fx().Add(Tbl::CONT,
+                 {{Fld::CONT_BoxInternalNo, owner}, {Fld::CONT_SeqNo, line}, {Fld::CONT_Text, text}});
     }
     ReadBoxOtherContent("7", 2);
     EXPECT_EQ(BoxOtherContentText, "ONEtwo");

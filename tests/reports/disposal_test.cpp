@@ -414,8 +414,11 @@ class PerUserList : public DisposalTest {
 
 TEST_F(PerUserList, EveryEntryOfTheUsersOwnTableIsPrinted) {
     AddFile("F1", "0001", "002");
-    fx().Add(Tbl::FILE, {{Fld::FILE_FileNo, "F2"}, {Fld::FILE_PartNo, "0001"}, {Fld::FILE_Disposition, "003"}});
-    fx().Add(Tbl::PL, {{Fld::PL_UserId, "ANNA"}, {Fld::PL_EntryType, "F"}, {Fld::PL_Number, "F2"}, {Fld::PL_Part, "0001"}});
+    fx().Add(Tbl::FILE,
+             {{Fld::FILE_FileNo, "F2"}, {Fld::FILE_PartNo, "0001"}, {Fld::FILE_Disposition, "003"}});
+    fx().Add(
+        Tbl::PL,
+        {{Fld::PL_UserId, "ANNA"}, {Fld::PL_EntryType, "F"}, {Fld::PL_Number, "F2"}, {Fld::PL_Part, "0001"}});
     StartUp();
     Archiving& w = Window();
     for (bool byLocation : {false, true}) {
