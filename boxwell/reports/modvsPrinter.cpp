@@ -119,6 +119,15 @@ void ChooseOutput(printing::Document& engine, frmBrowser& browser) {
     }
 }
 
+// The body style again after the header or a section's start; an error is shown, the report goes on.
+void ApplyNormalStyle(printing::Document& engine) {
+    try {
+        engine.ApplyStyle("Normal");
+    } catch (const std::exception&) {
+        ReportVbError(kInformation);
+    }
+}
+
 // Ends the table a section opened, when it is still open.
 void EndOpenTable(printing::Document& engine) {
     if (!ReportTableOpen) return;
@@ -344,11 +353,7 @@ void DisplayHeader(printing::Document& engine) {
     } catch (const std::exception&) {
         ReportVbError(kInformation);
     }
-    try {
-        engine.ApplyStyle("Normal");
-    } catch (const std::exception&) {
-        ReportVbError(kInformation);
-    }
+    ApplyNormalStyle(engine);
     General::TraceMsg("DisplayHeader: Finish");
 }
 
@@ -397,11 +402,7 @@ void StartReportSection(printing::Document& engine, const std::string& title) {
     } catch (const std::exception&) {
         ReportVbError(kInformation);
     }
-    try {
-        engine.ApplyStyle("Normal");
-    } catch (const std::exception&) {
-        ReportVbError(kInformation);
-    }
+    ApplyNormalStyle(engine);
 }
 
 void FormatTableRow(printing::Document& engine, bool flagA, bool bold, bool flagC, int16_t fontSize,

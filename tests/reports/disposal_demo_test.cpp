@@ -14,9 +14,9 @@
 #include "printing/support.h"
 #include "printing/testing.h"
 #include "report_support.h"
-#include "reports/ReportDesk.h"
 #include "reports/modPickListArchive.h"
 #include "session/TextUtils.h"
+#include "startup/neighbours_support.h"
 #include "workbench/demo_support.h"
 
 namespace {
@@ -29,7 +29,7 @@ class DemoReports : public testing::Test {
     void SetUp() override {
         ASSERT_TRUE(office.Started());
         report_support::ResetReportState();
-        contracts::Install({.reports = &desk});
+        neighbours_support::Install();
     }
     void TearDown() override {
         modvsPrinter::Engine().KillDoc();
@@ -62,7 +62,6 @@ class DemoReports : public testing::Test {
     ui::test::TestUi ui;
     demo_support::DemoOffice office;
     ScriptedPrintService printers{std::vector<std::string>{"Office"}};
-    reports::ReportDesk desk{&modArchiveRender::PrintDisposalList};
     TempDir dir;
 };
 

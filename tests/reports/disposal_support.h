@@ -23,7 +23,11 @@ class DisposalTest : public report_support::ReportTest {
   protected:
     void SetUp() override {
         ReportTest::SetUp();
-        contracts::Install({.disposition = &dialogs, .views = &views, .reports = &reportDesk});
+        neighbours_support::Install([this](contracts::Neighbours& n) {
+            n.disposition = &dialogs;
+            n.views = &views;
+            n.reports = &reportDesk;
+        });
         ModUserSec::Unrestricted = false;
         ModUserSec::UserGroups = {1};
         ModUserSec::AllDbGroups = {1};

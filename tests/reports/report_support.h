@@ -21,6 +21,7 @@
 #include "reports/frmVSPQuestion.h"
 #include "reports/modvsPrinter.h"
 #include "session/modMain.h"
+#include "startup/neighbours_support.h"
 #include "workbench/window_support.h"
 
 namespace report_support {
@@ -116,7 +117,11 @@ class ReportTest : public window_support::WindowTest {
         ResetReportState();
         modMain::IsIdle = true;
         printers = std::make_unique<printing::test::ScriptedPrintService>(std::vector<std::string>{"Office"});
-        contracts::Install({.disposition = &dialogs, .views = &views, .reports = &desk});
+        neighbours_support::Install([this](contracts::Neighbours& n) {
+            n.disposition = &dialogs;
+            n.views = &views;
+            n.reports = &desk;
+        });
         AddFile("F1", "0001", "002");
         Publish("STAMP_LICENCEE", "  City Records Office ");
         Publish("STAMP_VERSION", "7.1");

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "disposition/ArchDlg.h"
 #include "records/Vb_io.h"
+#include "reports/ReportDesk.h"
 #include "session/General.h"
 #include "session/HostMessages.h"
 #include "session/IndexLibrary.h"
@@ -17,6 +17,7 @@
 #include "startup_world.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
+#include "workbench/ArchDlg.h"
 #include "workbench/Archiving.h"
 
 namespace {
@@ -90,6 +91,10 @@ TEST(StartUp, RunsOnTheOfficeAnswersTheHostAndShutsDownInOrder) {
     EXPECT_EQ(General::WindowHandle(a), a.hWnd());
     EXPECT_TRUE(ui::The<ArchDlg>().IsLoaded());
     EXPECT_FALSE(ui::The<ArchDlg>().IsShown());
+    EXPECT_TRUE(ui::FocusHelper::Instance().IsRegistered(ui::The<ArchDlg>()));  // by its handlers
+    // Print reaches the report desk, with nothing running yet.
+    EXPECT_NE(dynamic_cast<reports::ReportDesk*>(contracts::Installed().reports), nullptr);
+    EXPECT_TRUE(contracts::Installed().reports->ReportStopped());
     // Index options of "C00": the first empty important word ends the list.
     EXPECT_EQ(ornidx::ImportantWords(), (std::vector<std::string>{"ALPHA", "BETA"}));
     EXPECT_EQ(ornidx::Options().option1, 1);
