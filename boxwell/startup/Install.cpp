@@ -4,6 +4,7 @@
 #include "disposition/Audit.h"
 #include "reports/ReportDesk.h"
 #include "reports/modPickListArchive.h"
+#include "selection/Dialogs.h"
 #include "views/DetailCards.h"
 #include "workbench/Neighbours.h"
 
@@ -13,11 +14,13 @@ void InstallNeighbours() {
     // One instance of each for the whole program; one line each, per subsystem.
     static ArchDlgHandlers archDlg;
     static Audit::Writer audit;
+    static Selection::Dialogs criteria;
     static reports::ReportDesk reportDesk(&modArchiveRender::PrintDisposalList);
 
     contracts::Neighbours neighbours;
     neighbours.archDlg = &archDlg;
     neighbours.audit = &audit;
+    neighbours.criteria = &criteria;
     neighbours.views = &views::DetailCards();
     neighbours.reports = &reportDesk;
     contracts::Install(neighbours);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "forms/registry.h"
+#include "startup/neighbours_support.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
 #include "views/BOXVIEW.h"
@@ -39,7 +40,7 @@ void OnDemoCard(ui::OptionButton Archiving::*option,
     ui::test::TestUi ui;
     demo_support::DemoOffice office;
     if (!office.Started()) return;
-    contracts::Install({.views = &views::DetailCards()});
+    neighbours_support::Install();
     Archiving& w = office.Window();
     cards_support::OpenFromDetails<Card>(
         ui, w, w.*option, 0, [&](Card& c) { card(ui, c); }, close);

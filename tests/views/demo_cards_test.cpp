@@ -18,6 +18,7 @@
 #include "session/SuiteSettings.h"
 #include "session/TextUtils.h"
 #include "session/conffld.h"
+#include "startup/neighbours_support.h"
 #include "ui/gtest_ui.h"
 #include "views/BOXVIEW.h"
 #include "views/DetailCards.h"
@@ -60,7 +61,7 @@ class DemoCards : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(office.Started());
-        contracts::Install({.views = &views::DetailCards()});
+        neighbours_support::Install();
         plan = demodata::PlanHoldings(demodata::kDemoFolders, false, demodata::Today());
     }
     void TearDown() override { contracts::Install({}); }

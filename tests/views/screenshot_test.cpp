@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "startup/neighbours_support.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
 #include "views/BOXVIEW.h"
@@ -26,7 +27,7 @@ class Screenshots : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(office.Started());
-        contracts::Install({.views = &views::DetailCards()});
+        neighbours_support::Install();
         const char* dir = std::getenv("BOXWELL_SCREENSHOT_DIR");
         folder = dir ? dir : office.Folder() + "/shots";
         std::filesystem::create_directories(folder);
