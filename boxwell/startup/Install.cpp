@@ -1,5 +1,6 @@
 #include "startup/Install.h"
 
+#include "boxes/Dialogs.h"
 #include "disposition/ArchDlgHandlers.h"
 #include "disposition/Audit.h"
 #include "reports/ReportDesk.h"
@@ -14,12 +15,14 @@ void InstallNeighbours() {
     // One instance of each for the whole program; one line each, per subsystem.
     static ArchDlgHandlers archDlg;
     static Audit::Writer audit;
+    static Boxes::Dialogs boxes;
     static Selection::Dialogs criteria;
     static reports::ReportDesk reportDesk(&modArchiveRender::PrintDisposalList);
 
     contracts::Neighbours neighbours;
     neighbours.archDlg = &archDlg;
     neighbours.audit = &audit;
+    neighbours.disposition = &boxes;
     neighbours.criteria = &criteria;
     neighbours.views = &views::DetailCards();
     neighbours.reports = &reportDesk;
