@@ -5,7 +5,9 @@
 #include "disposition/Audit.h"
 #include "pickers/Pickers.h"
 #include "reports/ReportDesk.h"
+#include "reports/modPickListArchive.h"
 #include "selection/Dialogs.h"
+#include "views/DetailCards.h"
 #include "workbench/Neighbours.h"
 
 namespace startup {
@@ -16,7 +18,7 @@ void InstallNeighbours() {
     static Audit::Writer audit;
     static Boxes::Dialogs boxes;
     static Selection::Dialogs criteria;
-    static reports::ReportDesk reportDesk(&reports::DisposalListNotAvailable);
+    static reports::ReportDesk reportDesk(&modArchiveRender::PrintDisposalList);
 
     contracts::Neighbours neighbours;
     neighbours.archDlg = &archDlg;
@@ -24,6 +26,7 @@ void InstallNeighbours() {
     neighbours.pickers = &pickers::Installation();  // its own static
     neighbours.disposition = &boxes;
     neighbours.criteria = &criteria;
+    neighbours.views = &views::DetailCards();
     neighbours.reports = &reportDesk;
     contracts::Install(neighbours);
 }
