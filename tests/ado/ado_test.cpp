@@ -37,6 +37,8 @@ class AdoTest : public ::testing::TestWithParam<std::string> {
             settings_.postgresConnInfo = server_.conninfo();
         }
         recordio::SetSettings(settings_);
+        std::string why;
+        ASSERT_EQ(recordio::io_createDatabase(&why), recordio::kOk) << why;
     }
     void TearDown() override {
         server_.Drop();

@@ -9,7 +9,6 @@ namespace recordio::storage {
 namespace {
 
 constexpr int kFirstBatch = 8;
-constexpr int kLargestBatch = 512;
 
 }  // namespace
 
@@ -28,7 +27,7 @@ void Batch::Reset(int room) {
     }
 }
 
-BatchCursor::BatchCursor(ScanBatch scan) : scan_(std::move(scan)) {
+BatchCursor::BatchCursor(ScanBatch scan, int largest) : scan_(std::move(scan)), largest_(largest) {
     Forget();
 }
 
@@ -49,7 +48,7 @@ Status BatchCursor::Fetch(bool forward) {
     next_ = 0;
     forward_ = forward;
     Status s = scan_(forward, position_, range_, limit_, batch_);
-    limit_ = std::min(limit_ * 2, kLargestBatch);
+    limit_ = std::min(limit_ * 2, largest_);
     if (!s.ok()) batch_.entries_.clear();
     return s;
 }

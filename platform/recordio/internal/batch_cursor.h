@@ -1,6 +1,6 @@
 // Internal to the record store: the cursor of engines that read a key's entries a batch at a time,
 // one query per batch. Batches start small (a browse often reads a few records) and double up to
-// a limit, so that a long walk costs few queries.
+// the engine's limit, so that a long walk costs few queries.
 #pragma once
 
 #include <functional>
@@ -41,7 +41,8 @@ using ScanBatch =
 
 class BatchCursor final : public Cursor {
   public:
-    explicit BatchCursor(ScanBatch scan);
+    // Batches grow up to `largest` entries.
+    BatchCursor(ScanBatch scan, int largest);
 
     void Seek(const Position& at, const Range& range) override;
     Status Step(bool forward, int64_t* bookmark, char* image) override;
@@ -59,22 +60,28 @@ class BatchCursor final : public Cursor {
     bool forward_ = true;
     size_t next_ = 0;
     int limit_ = 0;  // of the next read
+    int largest_;
 };
 
 // A table whose cursors are BatchCursors reading through its Scan.
 class BatchScanTable : public Table {
   public:
+    explicit BatchScanTable(int largestBatch) : largestBatch_(largestBatch) {}
     std::unique_ptr<Cursor> NewCursor(int slot) final {
         return std::make_unique<BatchCursor>(
             [this, slot](bool forward, const Position& at, const Range& range, int limit, Batch& out) {
                 return Scan(slot, forward, at, range, limit, out);
-            });
+            },
+            largestBatch_);
     }
 
   protected:
     // Reads up to `limit` entries of key `slot` (index into the catalogue's keys) as ScanBatch does.
     virtual Status Scan(int slot, bool forward, const Position& at, const Range& range, int limit,
                         Batch& out) = 0;
+
+  private:
+    int largestBatch_;
 };
 
 }  // namespace recordio::storage

@@ -36,6 +36,8 @@ using catalogue::TableDef;
 
 // The server's longest name; a longer one would be cut short and could name another table.
 constexpr size_t kMaxNameLength = 63;
+// Browse batches: every query is a round trip to the server, so a long walk takes large ones.
+constexpr int kLargestBatch = 8192;
 
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
@@ -126,7 +128,8 @@ class PgDatabase final : public Database {
     Status OpenTable(const TableDef& def, const std::string& name, std::unique_ptr<Table>* out) override;
 
     Status Begin() override {
-        Status s = Command("BEGIN", "begin");
+        Status s = Writing();
+        if (s.ok()) s = Command("BEGIN", "begin");
         if (s.ok()) transaction_ = Txn::kOpen;
         return s;
     }
@@ -156,6 +159,34 @@ class PgDatabase final : public Database {
     }
 
     bool InTransaction() const override { return transaction_ != Txn::kNone; }
+
+    void BeginRead() override { ++readDepth_; }
+    void EndRead() override {
+        if (readDepth_ > 0 && --readDepth_ == 0) EndReadTransaction();
+    }
+    void Refresh() override { EndReadTransaction(); }
+
+    // Before a read: inside a read scope, the read transaction is opened if need be. Repeatable
+    // read gives every statement of it the snapshot of its first.
+    Status Reading() {
+        if (readDepth_ == 0 || readOpen_ || transaction_ != Txn::kNone) return Status::Ok();
+        Status s = Command("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", "read scope");
+        readOpen_ = s.ok();
+        return s;
+    }
+    // Before a write: the read transaction ends, so that the write lands as outside a scope.
+    Status Writing() {
+        EndReadTransaction();
+        return Status::Ok();
+    }
+    Status Read(Prepared& st, const Params& params, Result* out, const char* what) {
+        Status s = Reading();
+        return s.ok() ? Run(st, params, out, what) : s;
+    }
+    Status Write(Prepared& st, const Params& params, Result* out, const char* what) {
+        Status s = Writing();
+        return s.ok() ? Run(st, params, out, what) : s;
+    }
 
     Status Lock(uint32_t table, int64_t bookmark, bool* taken) override {
         *taken = false;
@@ -204,7 +235,7 @@ class PgDatabase final : public Database {
         }
         for (int attempt = 0; attempt < 2; ++attempt) {
             Result r;
-            Status s = Run(nextval_, Params().Text(seq), &r, "nextval");
+            Status s = Write(nextval_, Params().Text(seq), &r, "nextval");
             if (!s.ok()) return s;
             if (!PQgetisnull(r.get(), 0, 0)) {
                 *value = Int8At(r.get(), 0, 0);
@@ -262,8 +293,10 @@ class PgDatabase final : public Database {
     // that connections creating the same objects take turns. Undone when `body` fails.
     template <typename Body>
     Status UnderSchemaLock(Body body) {
+        Status s = Writing();
+        if (!s.ok()) return s;
         bool nested = transaction_ == Txn::kOpen;
-        Status s = Command(nested ? "SAVEPOINT boxwell_schema" : "BEGIN", "schema change");
+        s = Command(nested ? "SAVEPOINT boxwell_schema" : "BEGIN", "schema change");
         if (!s.ok()) return s;
         s = Command("SELECT pg_advisory_xact_lock(" + std::to_string(internal::kPgSchemaLock) + ")",
                     "schema lock");
@@ -281,6 +314,12 @@ class PgDatabase final : public Database {
 
   private:
     enum class Txn { kNone, kOpen, kLost };
+
+    void EndReadTransaction() {
+        if (!readOpen_) return;
+        readOpen_ = false;
+        if (!broken_) Command("COMMIT", "end of read scope");
+    }
 
     // Ready for a statement: connected again after a loss, unless the loss took a transaction.
     Status Usable() {
@@ -305,6 +344,7 @@ class PgDatabase final : public Database {
         broken_ = true;
         ++session_;
         held_.clear();
+        readOpen_ = false;
         if (transaction_ == Txn::kOpen) transaction_ = Txn::kLost;
     }
 
@@ -316,6 +356,11 @@ class PgDatabase final : public Database {
         const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
         std::string message = primary ? primary : internal::PgConnectionError(conn_);
         if (!broken_ && PQstatus(conn_) != CONNECTION_OK) Lose();
+        if (readOpen_) {
+            // The failure aborted the read transaction: the next read opens another.
+            readOpen_ = false;
+            PQclear(PQexec(conn_, "ROLLBACK"));
+        }
         return Status::Error(std::string(what) + ": " + message);
     }
 
@@ -329,6 +374,8 @@ class PgDatabase final : public Database {
     uint64_t session_ = 1;
     bool broken_ = false;  // the connection was lost; the next statement connects again
     Txn transaction_ = Txn::kNone;
+    int readDepth_ = 0;
+    bool readOpen_ = false;                                           // the read scope's transaction is open
     std::unordered_map<uint32_t, std::unordered_set<int64_t>> held_;  // record locks, per table
     std::unordered_map<std::string, Prepared> statements_;            // by SQL text
     Prepared& lock_ = Statement("SELECT pg_try_advisory_lock($1::int4, $2::int4)");
@@ -343,7 +390,12 @@ class PgDatabase final : public Database {
 class PgTable final : public BatchScanTable {
   public:
     PgTable(PgDatabase* db, const TableDef& def, std::string name, uint32_t lockId)
-        : db_(db), def_(def), name_(std::move(name)), lockId_(lockId), perSlot_(def.keys.size()) {
+        : BatchScanTable(kLargestBatch),
+          db_(db),
+          def_(def),
+          name_(std::move(name)),
+          lockId_(lockId),
+          perSlot_(def.keys.size()) {
         // The columns a read needs: image, then every column that is the authority for some bytes.
         select_ = "bookmark, image";
         for (const KeyDef& k : def_.keys) {
@@ -364,7 +416,7 @@ class PgTable final : public BatchScanTable {
                                      : "SELECT 1" + where + " LIMIT 1");
         }
         Result r;
-        Status s = db_->Run(*st, Params().Bytes(key), &r, "find");
+        Status s = db_->Read(*st, Params().Bytes(key), &r, "find");
         return s.ok() ? OneRecord(r.get(), out) : s;
     }
 
@@ -373,7 +425,7 @@ class PgTable final : public BatchScanTable {
             get_ =
                 &db_->Statement("SELECT " + select_ + " FROM " + Quote(name_) + " WHERE bookmark = $1::int8");
         Result r;
-        Status s = db_->Run(*get_, Params().Int8(bookmark), &r, "get");
+        Status s = db_->Read(*get_, Params().Int8(bookmark), &r, "get");
         return s.ok() ? OneRecord(r.get(), out) : s;
     }
 
@@ -394,7 +446,7 @@ class PgTable final : public BatchScanTable {
         Params p;
         BindRow(p, image, values);
         Result r;
-        Status s = db_->Run(*insert_, p, &r, "insert");
+        Status s = db_->Write(*insert_, p, &r, "insert");
         if (!s.ok()) return s;
         if (PQntuples(r.get()) == 0) return Status::Duplicate();
         *bookmark = Int8At(r.get(), 0, 0);
@@ -417,9 +469,11 @@ class PgTable final : public BatchScanTable {
         p.Int8(bookmark);
         // Re-keying onto a unique key fails the statement; inside a transaction a savepoint keeps
         // that failure from aborting the rest of it.
+        Status s = db_->Writing();
+        if (!s.ok()) return s;
         bool guard = db_->InOpenTransaction() && HasUniqueKey();
         Result r;
-        Status s = guard ? db_->Command("SAVEPOINT boxwell_rekey", "update") : Status::Ok();
+        s = guard ? db_->Command("SAVEPOINT boxwell_rekey", "update") : Status::Ok();
         if (!s.ok()) return s;
         s = db_->Run(*update_, p, &r, "update");
         if (guard && db_->InOpenTransaction()) {
@@ -437,7 +491,7 @@ class PgTable final : public BatchScanTable {
         if (delete_ == nullptr)
             delete_ = &db_->Statement("DELETE FROM " + Quote(name_) + " WHERE bookmark = $1::int8");
         Result r;
-        Status s = db_->Run(*delete_, Params().Int8(bookmark), &r, "delete");
+        Status s = db_->Write(*delete_, Params().Int8(bookmark), &r, "delete");
         if (!s.ok()) return s;
         return std::strcmp(PQcmdTuples(r.get()), "0") == 0 ? Status::NotFound() : Status::Ok();
     }
@@ -449,7 +503,7 @@ class PgTable final : public BatchScanTable {
                                  " LIMIT 1");
         }
         Result r;
-        Status s = db_->Run(*st, Params().Bytes(at.key).Int8(at.bookmark), &r, "edge");
+        Status s = db_->Read(*st, Params().Bytes(at.key).Int8(at.bookmark), &r, "edge");
         *yes = s.ok() && PQntuples(r.get()) > 0;
         return s;
     }
@@ -482,7 +536,7 @@ class PgTable final : public BatchScanTable {
         if (end) p.Bytes(*end);
         p.Int8(limit);
         Result r;
-        Status s = db_->Run(*st, p, &r, "scan");
+        Status s = db_->Read(*st, p, &r, "scan");
         if (!s.ok()) return s;
         const PGresult* res = r.get();
         for (int row = 0, rows = PQntuples(res); row < rows; ++row) {
@@ -538,7 +592,7 @@ class PgTable final : public BatchScanTable {
                 p.Bytes(*c);
             }
         }
-        p.Bytes(std::string_view(image, kBufferSize));
+        p.Bytes(std::string_view(image, internal::StoredImageLength(image)));
     }
 
     bool HasUniqueKey() const {

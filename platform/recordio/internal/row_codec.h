@@ -46,6 +46,14 @@ RowValues MakeRowValues(const TableDef& def, const char* image);
 // `image`.
 std::vector<std::string> StoredColumns(const TableDef& def);
 
+// How much of `image` an engine stores: all but its trailing blanks (a read pads them again).
+inline size_t StoredImageLength(const char* image) {
+    size_t n = kBufferSize;
+    while (n > 0 && image[n - 1] == ' ')
+        --n;
+    return n;
+}
+
 // Builds a record's image from what an engine stored: the stored image (nullopt for a row that SQL
 // inserted without one: its bytes read as blanks), then the bytes each authoritative column holds.
 // `valueAt(i)` gives the i-th such column's value, nullopt for NULL: first the SQL-visible keys in
