@@ -58,6 +58,7 @@ struct OpenTable {
     Browse browse;
     Bound bound;
     storage::Record scratch;
+    std::string key;  // the key bytes of the last keyed call
 };
 
 struct Connection {
@@ -103,8 +104,9 @@ std::string CodeOf(const TableControlBlock& b) {
 uint64_t TableSlot(const TableControlBlock& b) {
     uint64_t slot = static_cast<uint16_t>(b.SubType);
     for (char c : b.Code) {
-        unsigned char u =
-            c == '\0' ? ' ' : static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
+        // Table codes are ASCII: upper case without the locale.
+        unsigned char u = c == '\0' ? ' ' : static_cast<unsigned char>(c);
+        if (u >= 'a' && u <= 'z') u -= 'a' - 'A';
         slot = slot << 8 | u;
     }
     return slot;
@@ -602,22 +604,32 @@ int16_t io_close(TableControlBlock& block) {
 }
 
 int16_t io_read(TableControlBlock& block, int16_t keyNo, int16_t lock) {
-    return KeyedCall("io_read", block, keyNo, {{"key", keyNo}, {"lock", lock}},
-                     [&](Connection& c, OpenTable& t, int slot) -> int16_t {
-                         if (!ValidLock(lock)) return kBadArgument;
-                         std::string key = internal::KeyBytes(t.def->keys[slot], block.Buffer);
-                         // A locking read begins an update: it finds the record as it stands now.
-                         if (lock != 0) c.db->Refresh();
-                         int16_t st = Mapped(t.table->Find(slot, key, &t.scratch), "io_read");
-                         if (st == kOk && lock != 0) st = LockAndReload(c, t, t.scratch.bookmark, "io_read");
-                         return st == kOk ? Deliver(t, block) : st;
-                     });
+    return KeyedCall(
+        "io_read", block, keyNo, {{"key", keyNo}, {"lock", lock}},
+        [&](Connection& c, OpenTable& t, int slot) -> int16_t {
+            if (!ValidLock(lock)) return kBadArgument;
+            internal::KeyBytesInto(t.def->keys[slot], block.Buffer, t.key);
+            if (lock == 0) {
+                // Straight into the buffer, which a miss leaves as it was.
+                int64_t bookmark = 0;
+                int16_t st = Mapped(t.table->Find(slot, t.key, &bookmark, block.Buffer), "io_read");
+                if (st == kOk) t.current = bookmark;
+                return st;
+            }
+            // A locking read begins an update: it finds the record as it stands now.
+            c.db->Refresh();
+            t.scratch.image.resize(kBufferSize);
+            int16_t st =
+                Mapped(t.table->Find(slot, t.key, &t.scratch.bookmark, t.scratch.image.data()), "io_read");
+            if (st == kOk) st = LockAndReload(c, t, t.scratch.bookmark, "io_read");
+            return st == kOk ? Deliver(t, block) : st;
+        });
 }
 
 int16_t io_find(TableControlBlock& block, int16_t keyNo) {
     return KeyedCall("io_find", block, keyNo, {{"key", keyNo}}, [&](Connection&, OpenTable& t, int slot) {
-        std::string key = internal::KeyBytes(t.def->keys[slot], block.Buffer);
-        return Mapped(t.table->Find(slot, key, nullptr), "io_find");
+        internal::KeyBytesInto(t.def->keys[slot], block.Buffer, t.key);
+        return Mapped(t.table->Find(slot, t.key, nullptr, nullptr), "io_find");
     });
 }
 

@@ -10,28 +10,34 @@
 #include <vector>
 
 #include "recordio/internal/storage.h"
+#include "recordio/recordio.h"
 
 namespace recordio::storage {
 
-// The entries one batch read, nearest first.
+// The entries one batch read, nearest first. Images are kept without their trailing blanks, so
+// that a batch of short records stays small.
 class Batch {
   public:
-    // Appends an entry and answers where its 1536-byte image goes. REQUIRES: fewer entries than
-    // the limit the batch was read with.
+    // Appends an entry and answers where its 1536-byte image is to be written: a buffer of the
+    // batch's own, valid until the next Add.
     char* Add(std::string_view key, int64_t bookmark);
 
   private:
     friend class BatchCursor;
     struct Entry {
         int64_t bookmark;
-        size_t key, keyLength;  // in keys_
+        size_t key, keyLength;      // in keys_
+        size_t image, imageLength;  // in images_
     };
-    void Reset(int room);
+    void Reset();
+    // Keeps the image written for the last entry.
+    void Seal();
 
     std::vector<Entry> entries_;
     std::string keys_;
-    std::unique_ptr<char[]> images_;  // kBufferSize bytes per entry, room for room_ entries
-    int room_ = 0;
+    std::string images_;
+    bool pending_ = false;  // the last entry's image is still in scratch_
+    char scratch_[kBufferSize];
 };
 
 // Reads up to `limit` entries beyond `at` (after it when forward, before it otherwise) within

@@ -36,8 +36,10 @@ using catalogue::TableDef;
 
 // The server's longest name; a longer one would be cut short and could name another table.
 constexpr size_t kMaxNameLength = 63;
-// Browse batches: every query is a round trip to the server, so a long walk takes large ones.
-constexpr int kLargestBatch = 8192;
+// Browse batches: every query is a round trip to the server, so a long walk takes large ones;
+// not larger, as their rows are held by the client until stepped to (on a large table whose rows
+// the server reads from all over its files, batches of 8,192 rows walk at half the speed).
+constexpr int kLargestBatch = 4096;
 
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
@@ -254,18 +256,41 @@ class PgDatabase final : public Database {
 
     // Runs prepared statement `st` with `params`, results in binary into *out.
     Status Run(Prepared& st, const Params& params, Result* out, const char* what) {
-        Status s = Usable();
+        Status s = Ready(st, what);
         if (!s.ok()) return s;
-        if (st.session != session_) {
-            Result p(PQprepare(conn_, st.name.c_str(), st.sql.c_str(), 0, nullptr));
-            if (!p || PQresultStatus(p.get()) != PGRES_COMMAND_OK) return Failure(p.get(), what);
-            st.session = session_;
-        }
         out->reset(PQexecPrepared(conn_, st.name.c_str(), params.size(), params.values(), params.lengths(),
                                   params.formats(), /*resultFormat=*/1));
         ExecStatusType rs = *out ? PQresultStatus(out->get()) : PGRES_FATAL_ERROR;
         if (rs == PGRES_TUPLES_OK || rs == PGRES_COMMAND_OK) return Status::Ok();
         return Failure(out->get(), what);
+    }
+
+    // Runs the reading statement `st` inside a read scope's snapshot as Read does, handing each
+    // row to `row` as it arrives (a result of one row each): a batch of many large rows is never
+    // held in one result, whose memory would be had afresh from the system for every batch.
+    template <typename Row>
+    Status ReadRows(Prepared& st, const Params& params, Row row, const char* what) {
+        Status s = Reading();
+        if (s.ok()) s = Ready(st, what);
+        if (!s.ok()) return s;
+        if (!PQsendQueryPrepared(conn_, st.name.c_str(), params.size(), params.values(), params.lengths(),
+                                 params.formats(), /*resultFormat=*/1) ||
+            !PQsetSingleRowMode(conn_)) {
+            return Failure(nullptr, what);
+        }
+        // Every result is taken, also after a failure, so that the connection is free again
+        // before the failure is looked at.
+        Result failed;
+        while (PGresult* raw = PQgetResult(conn_)) {
+            Result r(raw);
+            ExecStatusType rs = PQresultStatus(raw);
+            if (rs == PGRES_SINGLE_TUPLE) {
+                if (!failed) row(raw);
+            } else if (rs != PGRES_TUPLES_OK && !failed) {
+                failed = std::move(r);
+            }
+        }
+        return failed ? Failure(failed.get(), what) : Status::Ok();
     }
 
     // A statement of this connection for `sql`, prepared on first use in each session.
@@ -314,6 +339,18 @@ class PgDatabase final : public Database {
 
   private:
     enum class Txn { kNone, kOpen, kLost };
+
+    // The connection usable and `st` prepared in its session.
+    Status Ready(Prepared& st, const char* what) {
+        Status s = Usable();
+        if (!s.ok()) return s;
+        if (st.session != session_) {
+            Result p(PQprepare(conn_, st.name.c_str(), st.sql.c_str(), 0, nullptr));
+            if (!p || PQresultStatus(p.get()) != PGRES_COMMAND_OK) return Failure(p.get(), what);
+            st.session = session_;
+        }
+        return Status::Ok();
+    }
 
     void EndReadTransaction() {
         if (!readOpen_) return;
@@ -407,17 +444,18 @@ class PgTable final : public BatchScanTable {
         }
     }
 
-    Status Find(int slot, std::string_view key, Record* out) override {
-        Prepared*& st = out ? perSlot_[slot].find : perSlot_[slot].exists;
+    Status Find(int slot, std::string_view key, int64_t* bookmark, char* image) override {
+        const bool read = image != nullptr;
+        Prepared*& st = read ? perSlot_[slot].find : perSlot_[slot].exists;
         if (st == nullptr) {
             std::string where = " FROM " + Quote(name_) + " WHERE " + KeyColumn(slot) + " = $1::bytea";
-            st = &db_->Statement(out ? "SELECT " + select_ + where +
-                                           (def_.keys[slot].unique ? "" : " ORDER BY bookmark") + " LIMIT 1"
-                                     : "SELECT 1" + where + " LIMIT 1");
+            st = &db_->Statement(read ? "SELECT " + select_ + where +
+                                            (def_.keys[slot].unique ? "" : " ORDER BY bookmark") + " LIMIT 1"
+                                      : "SELECT 1" + where + " LIMIT 1");
         }
         Result r;
         Status s = db_->Read(*st, Params().Bytes(key), &r, "find");
-        return s.ok() ? OneRecord(r.get(), out) : s;
+        return s.ok() ? OneRecord(r.get(), bookmark, image) : s;
     }
 
     Status Get(int64_t bookmark, Record* out) override {
@@ -426,7 +464,8 @@ class PgTable final : public BatchScanTable {
                 &db_->Statement("SELECT " + select_ + " FROM " + Quote(name_) + " WHERE bookmark = $1::int8");
         Result r;
         Status s = db_->Read(*get_, Params().Int8(bookmark), &r, "get");
-        return s.ok() ? OneRecord(r.get(), out) : s;
+        out->image.resize(kBufferSize);
+        return s.ok() ? OneRecord(r.get(), &out->bookmark, out->image.data()) : s;
     }
 
     Status Insert(const char* image, const internal::RowValues& values, int64_t* bookmark) override {
@@ -535,16 +574,14 @@ class PgTable final : public BatchScanTable {
         p.Bytes(at.key).Int8(at.bookmark);
         if (end) p.Bytes(*end);
         p.Int8(limit);
-        Result r;
-        Status s = db_->Read(*st, p, &r, "scan");
-        if (!s.ok()) return s;
-        const PGresult* res = r.get();
-        for (int row = 0, rows = PQntuples(res); row < rows; ++row) {
-            std::string_view key(PQgetvalue(res, row, 0), PQgetlength(res, row, 0));
-            char* image = out.Add(key, Int8At(res, row, 1));
-            ReadImage(res, row, 2, image);
-        }
-        return Status::Ok();
+        return db_->ReadRows(
+            *st, p,
+            [&](const PGresult* res) {
+                char* image = out.Add(std::string_view(PQgetvalue(res, 0, 0), PQgetlength(res, 0, 0)),
+                                      Int8At(res, 0, 1));
+                ReadImage(res, 0, 2, image);
+            },
+            "scan");
     }
 
     // Rows of key `slot` beyond the point ($1 key, $2 bookmark) in (key, bookmark) order. The
@@ -560,13 +597,11 @@ class PgTable final : public BatchScanTable {
             def_, ValueAt(r, row, first), [&](int i) { return ValueAt(r, row, first + 1 + i); }, image);
     }
 
-    Status OneRecord(const PGresult* r, Record* out) const {
+    // The record number and image (when asked) of the result's one row.
+    Status OneRecord(const PGresult* r, int64_t* bookmark, char* image) const {
         if (PQntuples(r) == 0) return Status::NotFound();
-        if (out) {
-            out->bookmark = Int8At(r, 0, 0);
-            out->image.resize(kBufferSize);
-            ReadImage(r, 0, 1, out->image.data());
-        }
+        if (bookmark) *bookmark = Int8At(r, 0, 0);
+        if (image) ReadImage(r, 0, 1, image);
         return Status::Ok();
     }
 

@@ -53,6 +53,10 @@ sqlite3* OpenSqliteHandle(const std::string& path, std::string* error) {
         *error = "the database file " + path + " does not exist (a new database is made by tools/demodata)";
         return nullptr;
     }
+    // No memory statistics: they cost a global mutex on every allocation. Taken only before
+    // SQLite's first use in the process; later it is refused and changes nothing.
+    static const int kNoStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)kNoStatistics;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](const std::string& what) {
@@ -61,6 +65,8 @@ sqlite3* OpenSqliteHandle(const std::string& path, std::string* error) {
         return nullptr;
     };
     if (rc != SQLITE_OK) return fail("cannot open");
+    // Lookaside slots that hold a whole record image: a read's column values then need no malloc.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 2048, 128);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Asked before anything is set: a file of another program is left as it is, and a file that
@@ -249,19 +255,20 @@ class SqliteTable final : public BatchScanTable {
             select_ += ", " + Quote(c.name);
     }
 
-    Status Find(int slot, std::string_view key, Record* out) override {
-        Stmt& st = out ? perSlot_[slot].find : perSlot_[slot].exists;
+    Status Find(int slot, std::string_view key, int64_t* bookmark, char* image) override {
+        const bool read = image != nullptr;
+        Stmt& st = read ? perSlot_[slot].find : perSlot_[slot].exists;
         if (!st.prepared()) {
             std::string sql =
-                out ? "SELECT " + select_ + " FROM " + Quote(name_) + " WHERE " + KeyColumn(slot) +
-                          " = ?1 ORDER BY bookmark LIMIT 1"
-                    : "SELECT 1 FROM " + Quote(name_) + " WHERE " + KeyColumn(slot) + " = ?1 LIMIT 1";
+                read ? "SELECT " + select_ + " FROM " + Quote(name_) + " WHERE " + KeyColumn(slot) + " = ?1" +
+                           (def_.keys[slot].unique ? "" : " ORDER BY bookmark LIMIT 1")
+                     : "SELECT 1 FROM " + Quote(name_) + " WHERE " + KeyColumn(slot) + " = ?1 LIMIT 1";
             if (st.Prepare(db_, sql) != SQLITE_OK) return EngineError(db_, "prepare find");
         }
         if (Status s = txn_->Reading(); !s.ok()) return s;
         Use use(st.get());
         BindKey(st.get(), 1, slot, key);
-        return StepOne(st.get(), out, "find");
+        return StepOne(st.get(), bookmark, image, "find");
     }
 
     Status Get(int64_t bookmark, Record* out) override {
@@ -272,7 +279,8 @@ class SqliteTable final : public BatchScanTable {
         if (Status s = txn_->Reading(); !s.ok()) return s;
         Use use(get_.get());
         sqlite3_bind_int64(get_.get(), 1, bookmark);
-        return StepOne(get_.get(), out, "get");
+        out->image.resize(kBufferSize);
+        return StepOne(get_.get(), &out->bookmark, out->image.data(), "get");
     }
 
     Status Insert(const char* image, const internal::RowValues& values, int64_t* bookmark) override {
@@ -389,8 +397,11 @@ class SqliteTable final : public BatchScanTable {
     }
 
     static std::optional<std::string_view> Value(sqlite3_stmt* st, int col) {
+        // A value with bytes is no NULL: its type need not be asked.
+        const void* p = sqlite3_column_blob(st, col);
+        if (p != nullptr) return std::string_view(static_cast<const char*>(p), sqlite3_column_bytes(st, col));
         if (sqlite3_column_type(st, col) == SQLITE_NULL) return std::nullopt;
-        return ColumnText(st, col);
+        return std::string_view();
     }
 
     void BindKey(sqlite3_stmt* st, int index, int slot, std::string_view key) const {
@@ -427,15 +438,13 @@ class SqliteTable final : public BatchScanTable {
         return n;
     }
 
-    Status StepOne(sqlite3_stmt* st, Record* out, const char* what) {
+    // Steps `st` to its one row and writes the row's record number and image (when asked).
+    Status StepOne(sqlite3_stmt* st, int64_t* bookmark, char* image, const char* what) {
         int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE) return Status::NotFound();
         if (rc != SQLITE_ROW) return EngineError(db_, what);
-        if (out) {
-            out->bookmark = sqlite3_column_int64(st, 0);
-            out->image.resize(kBufferSize);
-            ReadImage(st, 1, out->image.data());
-        }
+        if (bookmark) *bookmark = sqlite3_column_int64(st, 0);
+        if (image) ReadImage(st, 1, image);
         return Status::Ok();
     }
 

@@ -97,8 +97,9 @@ class Table {
   public:
     virtual ~Table() = default;
     // The first record (lowest bookmark) whose key `slot` (index into the catalogue's keys) has the
-    // stored bytes `key`; `out` may be null to ask only whether one exists.
-    virtual Status Find(int slot, std::string_view key, Record* out) = 0;
+    // stored bytes `key`: its number into *bookmark and its 1536-byte image into `image`, both
+    // written only when found. Both null: asks only whether one exists.
+    virtual Status Find(int slot, std::string_view key, int64_t* bookmark, char* image) = 0;
     virtual Status Get(int64_t bookmark, Record* out) = 0;
     // kDuplicate when a unique key exists already.
     virtual Status Insert(const char* image, const internal::RowValues& values, int64_t* bookmark) = 0;
