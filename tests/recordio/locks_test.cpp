@@ -17,10 +17,6 @@ namespace {
 using Locks = StoreTest;
 STORE_TEST_SUITE(Locks);
 
-Block& BoxKey(Block& b, const char* no) {
-    return b.Clear().Set(0, 20, no);
-}
-
 TEST_P(Locks, AnotherConnectionsLockAnswers84ToLockingCallsOnly) {
     Block mine = Opened("BOX");
     ASSERT_EQ(BoxKey(mine, "B1").Add(), kOk);

@@ -9,10 +9,6 @@ namespace {
 using ReadScopes = StoreTest;
 STORE_TEST_SUITE(ReadScopes);
 
-Block& BoxKey(Block& b, const char* no) {
-    return b.Clear().Set(0, 20, no);
-}
-
 // What the connection sees of BOX now: each record as number=text in key order (a browse), then
 // whether B1 and B9 are there (keyed reads).
 std::string Seen(Block& box) {

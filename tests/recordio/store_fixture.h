@@ -186,6 +186,11 @@ class Block {
     TableControlBlock b;
 };
 
+// The block cleared with BOX's key (the box number) set: the record most tests work on.
+inline Block& BoxKey(Block& b, std::string_view no) {
+    return b.Clear().Set(0, 20, no);
+}
+
 // A fresh database (made by io_createDatabase) and one connection with data set "tst" for every
 // test. A subclass's SetUp
 // returns at once when this one skipped or failed (IsSkipped(), HasFatalFailure()).
