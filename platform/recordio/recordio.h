@@ -118,11 +118,12 @@ int16_t io_rollback(int16_t connection);
 // io_endRead, the keyed reads and browse steps of the connection's tables see one snapshot of the
 // database and share one read transaction, so that a fill, scan or report reads one state of the
 // records, whatever other connections write meanwhile, and pays for one transaction. Scopes
-// nest. A write inside a scope (add, rewrite, delete, io_begin ...) lands as it would outside one:
-// the snapshot ends before it, and the reads after it see a fresh one, the write included. Inside
-// a transaction a scope changes nothing. No scope may stay open while the user is asked
-// something: other connections' writes wait for none, but the database keeps the snapshot.
-// io_endRead answers kTransaction without a scope open.
+// nest. A write inside a scope (add, rewrite, delete, io_begin ...) lands as it would outside one,
+// and a locking read reads the record as it stands: the snapshot ends before them, and the reads
+// after them see a fresh one. Inside a transaction a scope changes nothing. Other connections'
+// writes never wait for a scope, but the database keeps the rows of its snapshot until it ends: no
+// scope stays open while the user is asked something. io_endRead answers kTransaction without a
+// scope open.
 int16_t io_beginRead(int16_t connection);
 int16_t io_endRead(int16_t connection);
 

@@ -53,10 +53,6 @@ sqlite3* OpenSqliteHandle(const std::string& path, std::string* error) {
         *error = "the database file " + path + " does not exist (a new database is made by tools/demodata)";
         return nullptr;
     }
-    // No memory statistics: they cost a global mutex on every allocation. Taken only before
-    // SQLite's first use in the process; later it is refused and changes nothing.
-    static const int kNoStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    (void)kNoStatistics;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](const std::string& what) {
@@ -484,7 +480,7 @@ class SqliteDatabase final : public Database {
     bool InTransaction() const override { return txn_->InTransaction(); }
     void BeginRead() override { txn_->BeginRead(); }
     void EndRead() override { txn_->EndRead(); }
-    void Refresh() override { txn_->Writing(); }
+    void Refresh() override { txn_->Writing(); }  // ends the read transaction, as a write does
 
     Status Lock(uint32_t table, int64_t bookmark, bool* taken) override {
         *taken = locks_.TryLock(table, bookmark);
