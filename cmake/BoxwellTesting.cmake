@@ -5,6 +5,17 @@ include(GoogleTest)
 # One GoogleTest program; every TEST in it becomes its own ctest entry, labelled with the part
 # it tests, and runs with Qt's offscreen platform so that widgets need no display. Tests make their
 # scratch folders with mkdtemp in the system temporary folder.
+#
+# Under the sanitizers (BOXWELL_SANITIZE) every report fails its test, also one from a program the
+# test starts; leaks inside third-party libraries that the project cannot mend are listed in
+# tools/lsan-suppressions.txt.
+set(BOXWELL_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+if(BOXWELL_SANITIZE)
+  list(APPEND BOXWELL_TEST_ENVIRONMENT
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan-suppressions.txt:print_suppressions=0")
+endif()
+
 function(boxwell_add_gtest name)
   cmake_parse_arguments(ARG "" "" "LABEL;SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -16,6 +27,13 @@ function(boxwell_add_gtest name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES
       LABELS "${ARG_LABEL}"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       TIMEOUT 300)
+  # The environment is set once the tests are known: the discovery passes a property's value on
+  # only when it is no list.
+  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${environment_file}
+    "foreach(test IN LISTS ${name}_TESTS)\n"
+    "  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${BOXWELL_TEST_ENVIRONMENT}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()

@@ -70,7 +70,7 @@ void ClockSetting::Finish(Outcome outcome, const std::string& message, const std
     port_.Close();
     messages_.Beep();
     running_ = false;
-    if (!message.empty()) messages_.ShowError(message);
+    if (!message.empty()) messages_.ShowError(message, port_.device());
     if (!information.empty()) messages_.ShowInformation(information);
     view_.ClockEnded(OperationResult{outcome, message, {}});
 }

@@ -18,7 +18,7 @@ TFrmDownloadApl2::TFrmDownloadApl2(const Services& services, QWidget* parent)
       port_(services.newPort()),
       timerTimeout_(services.newTimer()),
       delay_(services.newTimer()),
-      download_(new ProgramDownload(*port_, *timerTimeout_, *delay_, *this)),
+      download_(new ProgramDownload(*port_, *timerTimeout_, *delay_, *services.messages, *this)),
       memoStatus_(new QPlainTextEdit),
       progressBar1_(new QProgressBar),
       statusBar_(new QLabel) {

@@ -26,8 +26,9 @@ class TFrmDownloadApl2 : public QWidget, private DownloadView {
     ~TFrmDownloadApl2() override;
 
     // Starts downloading the program file `fileName` to the terminal on `port` and returns; the
-    // window carries on alone and hides when the download has ended. Enters the operation gate;
-    // while another operation runs it is refused with Outcome::Busy after an error box.
+    // window carries on alone and hides when the download has ended, after an error box when it
+    // failed. Enters the operation gate; while another operation runs it is refused with
+    // Outcome::Busy after an error box.
     void DownloadProgram(const std::string& fileName, int port);
 
     bool Busy() const { return download_->phase() != ProgramDownload::Phase::Idle; }

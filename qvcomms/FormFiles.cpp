@@ -4,7 +4,9 @@ namespace qvcomms {
 
 bool TFrmFiles::OpenInputFile(const std::string& name) {
     CloseInputFile();
-    input_.reset(std::fopen(name.c_str(), "rb"));
+    ReadStatus status;
+    std::uintmax_t bytes = 0;
+    input_ = OpenRegularFile(name, &status, &bytes);
     if (!input_) return false;
     int first = std::fgetc(input_.get());
     if (first == EOF) {
@@ -33,7 +35,7 @@ bool TFrmFiles::OpenOutput(const std::string& name, const char* mode) {
     CloseOutputFile();
     output_.reset(std::fopen(name.c_str(), mode));
     if (output_) return true;
-    messages_.ShowError("File Open Error " + name);
+    messages_.ShowError("File Open Error " + name, name);
     return false;
 }
 

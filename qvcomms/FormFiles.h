@@ -15,7 +15,7 @@ class TFrmFiles {
     explicit TFrmFiles(UserMessages& messages) : messages_(messages) {}
 
     // True when `name` is open for reading and holds at least one line. An empty file is closed
-    // and deleted; a file that cannot be opened gives false.
+    // and deleted; a file that cannot be opened, or is no regular file, gives false.
     bool OpenInputFile(const std::string& name);
     // The next line without its line end; false at the end of the file or on a read error.
     bool ReadInputLine(std::string* line);

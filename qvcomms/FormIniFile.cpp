@@ -44,20 +44,34 @@ constexpr const char* kCeDeviceFolder = "CeDeviceFolder";
 
 enum class Load { Loaded, Missing, Unreadable };
 
-// Reads the whole file; *error gets errno when it cannot be read.
-Load ReadWhole(const std::string& name, std::string* text, int* error) {
+// Reads the whole file; *why says why it cannot be read. Only a regular file of at most
+// kMaxSettingsFileBytes is read: a named pipe or a device might never end.
+Load ReadWhole(const std::string& name, std::string* text, std::string* why) {
+    ReadStatus status;
+    std::uintmax_t bytes = 0;
     errno = 0;
-    FilePtr f(std::fopen(name.c_str(), "rb"));
+    FilePtr f = OpenRegularFile(name, &status, &bytes);
     if (!f) {
-        *error = errno;
-        return errno == ENOENT ? Load::Missing : Load::Unreadable;
+        if (status == ReadStatus::NotRegular) {
+            std::error_code ec;
+            *why = fs::is_directory(name, ec) ? std::strerror(EISDIR) : "not a regular file";
+            return Load::Unreadable;
+        }
+        int error = errno;
+        *why = std::strerror(error);
+        return error == ENOENT ? Load::Missing : Load::Unreadable;
     }
     char buf[8192];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0)
+    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
+        if (text->size() + n > kMaxSettingsFileBytes) {
+            *why = "larger than " + std::to_string(kMaxSettingsFileBytes) + " bytes";
+            return Load::Unreadable;
+        }
         text->append(buf, n);
+    }
     if (std::ferror(f.get())) {
-        *error = errno ? errno : EIO;
+        *why = std::strerror(errno ? errno : EIO);
         return Load::Unreadable;
     }
     return Load::Loaded;
@@ -163,9 +177,8 @@ std::string DefaultFolder() {
 }
 
 std::optional<std::string> TFrmIniFile::ReadString(std::string_view key) const {
-    std::string text;
-    int error = 0;
-    if (ReadWhole(fileName_, &text, &error) != Load::Loaded) return std::nullopt;
+    std::string text, why;
+    if (ReadWhole(fileName_, &text, &why) != Load::Loaded) return std::nullopt;
     CSimpleIniA ini;
     Configure(ini);
     if (ini.LoadData(text) < 0) return std::nullopt;
@@ -187,12 +200,11 @@ int TFrmIniFile::ReadInteger(std::string_view key, int fallback) const {
 
 bool TFrmIniFile::WriteString(std::string_view key, const std::string& value) {
     writeError_.clear();
-    std::string text;
-    int error = 0;
-    Load load = ReadWhole(fileName_, &text, &error);
+    std::string text, why;
+    Load load = ReadWhole(fileName_, &text, &why);
     if (load == Load::Unreadable) {
         // Writing without what the file holds would lose it.
-        writeError_ = fileName_ + ": " + std::strerror(error);
+        writeError_ = fileName_ + ": " + why;
         return false;
     }
     CSimpleIniA ini;

@@ -2,6 +2,7 @@
 // opening the file, reading or writing its one key, and closing it again.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@ namespace qvcomms {
 inline constexpr std::string_view kSettingsFileName = "QVCOMMS.INI";
 // Names a settings file to use in place of the one beside the program.
 inline constexpr const char* kSettingsFileVariable = "QVCOMMS_INI";
+// A settings file is a regular file of at most this size; anything else reads as missing and is
+// never written over.
+inline constexpr std::size_t kMaxSettingsFileBytes = 1u << 20;
 
 // The terminal program of a terminal type: "QV-734V2.HEX" for the serial cradle ("F734"
 // exactly), else "PickmateCE_Install.CAB".

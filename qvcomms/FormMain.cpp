@@ -177,17 +177,9 @@ void TFrmMain::RunCommandLine() {
     const CommandLine& c = commandLine_;
     Done done = [this](const OperationResult& r) { EndBatch(r.ok() ? kExitSucceeded : kExitFailed); };
     std::string word = function->word;
-    if (word == "PROGRAM") {
-        bool serial = c.terminalType == kSerialTerminalType;
-        DownloadProgram(c.port, c.terminalType, c.folder, c.fileName,
-                        [this, serial, done = std::move(done)](const OperationResult& r) {
-                            // The serial download tells its failure in its window's log, which
-                            // closes with the program: the batch prints it as well.
-                            if (serial && !r.ok() && r.outcome != Outcome::Busy)
-                                messages_.ShowError(r.message);
-                            done(r);
-                        });
-    } else if (word == "SETCLOCK")
+    if (word == "PROGRAM")
+        DownloadProgram(c.port, c.terminalType, c.folder, c.fileName, std::move(done));
+    else if (word == "SETCLOCK")
         SetTerminalClock(c.port, c.terminalType, std::move(done));
     else if (word == "SEND")
         SendPicklist(c.port, c.terminalType, c.folder, c.fileName, std::move(done));
@@ -244,8 +236,7 @@ void TFrmMain::SendPicklist(int port, const std::string& type, const std::string
 
 void TFrmMain::ReceiveData(int port, const std::string& type, const std::string& folder, Done done) {
     if (!Free(done)) return;
-    WhenFinished(*receiveData_, std::move(done));
-    receiveData_->Start(port, type, folder);
+    receiveData_->Start(port, type, folder, std::move(done));
 }
 
 void TFrmMain::DownloadProgram(int port, const std::string& type, const std::string& folder,

@@ -1,8 +1,5 @@
 #include "FormReFormatTextFile.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-
 namespace qvcomms {
 
 namespace FormReFormatTextFile {
@@ -46,30 +43,18 @@ std::string ReformatRecord(std::string_view line) {
 
 }  // namespace FormReFormatTextFile
 
-TFrmReFormatTextFile::TFrmReFormatTextFile(TFrmFiles& files, UserMessages& messages, QWidget* parent)
-    : QWidget(parent), files_(files), messages_(messages), label1_(new QLabel(QStringLiteral("0"))) {
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Processing:")));
-    layout->addWidget(label1_, 1);
-    setWindowTitle(QStringLiteral("Reformatting"));
-}
-
-QString TFrmReFormatTextFile::counterText() const {
-    return label1_->text();
-}
-
 bool TFrmReFormatTextFile::ReformatFile(const std::string& inputName, const std::string& outputName,
                                         int reformatType) {
-    bool opened =
-        FileExists(outputName) ? files_.AppendOutputFile(outputName) : files_.CreateOutputFile(outputName);
+    bool existed = FileExists(outputName);
+    bool opened = existed ? files_.AppendOutputFile(outputName) : files_.CreateOutputFile(outputName);
     if (!opened) return false;
     if (!files_.OpenInputFile(inputName)) {
         files_.CloseOutputFile();
-        DeleteFileQuietly(outputName);
+        if (!existed) DeleteFileQuietly(outputName);  // what was there before stays
         return false;
     }
     const char* writeFailed = "Failed to write reformatted record to file";
-    long long counter = 0;
+    counter_ = 0;
     std::string line;
     for (;;) {
         if (!files_.ReadInputLine(&line)) {
@@ -77,11 +62,11 @@ bool TFrmReFormatTextFile::ReformatFile(const std::string& inputName, const std:
             files_.CloseInputFile();
             bool stored = files_.CloseOutputFile();
             if (readFailed) {
-                messages_.ShowError("Failed to read record from file " + inputName);
+                messages_.ShowError("Failed to read record from file " + inputName, inputName);
                 return false;
             }
             if (!stored) {
-                messages_.ShowError(writeFailed);
+                messages_.ShowError(writeFailed, outputName);
                 return false;
             }
             return true;
@@ -95,11 +80,10 @@ bool TFrmReFormatTextFile::ReformatFile(const std::string& inputName, const std:
         if (!files_.WriteOutputLine(FormReFormatTextFile::ReformatRecord(line))) {
             files_.CloseInputFile();
             files_.CloseOutputFile();
-            messages_.ShowError(writeFailed);
+            messages_.ShowError(writeFailed, outputName);
             return false;
         }
-        ++counter;
-        label1_->setText(QString::number(counter));
+        ++counter_;
     }
 }
 

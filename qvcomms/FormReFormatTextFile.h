@@ -1,15 +1,11 @@
 // Conversion of the terminal's upload records into the comma-separated export lines.
 #pragma once
 
-#include <QWidget>
-
 #include <string>
 #include <string_view>
 
 #include "FormFiles.h"
 #include "Operation.h"
-
-class QLabel;
 
 namespace qvcomms {
 
@@ -23,26 +19,27 @@ std::string ReformatRecord(std::string_view line);
 
 }  // namespace FormReFormatTextFile
 
-// The conversion's window: never shown, but its counter follows the records converted.
-class TFrmReFormatTextFile : public QWidget {
-    Q_OBJECT
-
+// The conversion of a receive file into export lines; its counter follows the records converted.
+// Borrows the files and the messages. UI thread only.
+class TFrmReFormatTextFile {
   public:
     // The only layout of upload records there is.
     static constexpr int kUploadRecordLayout = 1;
 
-    TFrmReFormatTextFile(TFrmFiles& files, UserMessages& messages, QWidget* parent = nullptr);
+    TFrmReFormatTextFile(TFrmFiles& files, UserMessages& messages) : files_(files), messages_(messages) {}
 
     // Converts every line of `inputName` into `outputName` (appended to when it exists). True when
-    // every line was converted and stored; otherwise the reason has been shown.
+    // every line was converted and stored; otherwise the reason has been shown, except for an input
+    // that could not be opened or was empty.
     bool ReformatFile(const std::string& inputName, const std::string& outputName, int reformatType);
 
-    QString counterText() const;
+    // The number of records the last conversion has converted, as decimal text.
+    std::string counterText() const { return std::to_string(counter_); }
 
   private:
     TFrmFiles& files_;
     UserMessages& messages_;
-    QLabel* label1_;
+    long long counter_ = 0;
 };
 
 }  // namespace qvcomms

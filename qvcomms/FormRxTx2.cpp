@@ -19,9 +19,9 @@ TFrmRxTx2::TFrmRxTx2(const Services& services, QWidget* parent)
 
 TFrmRxTx2::~TFrmRxTx2() = default;
 
-bool TFrmRxTx2::Refused(bool enterGate) {
-    if (!transfer_->Running() && (!enterGate || services_.gate->TryEnter())) {
-        holdsGate_ = enterGate;
+bool TFrmRxTx2::Refused() {
+    if (!transfer_->Running() && services_.gate->TryEnter()) {
+        holdsGate_ = true;
         return false;
     }
     services_.messages->ShowError(kBusyMessage);
@@ -29,14 +29,14 @@ bool TFrmRxTx2::Refused(bool enterGate) {
     return true;
 }
 
-void TFrmRxTx2::ReceiveFile(int fileNo, const std::string& fileName, const std::string& terminalId,
-                            int port) {
-    if (Refused(/*enterGate=*/false)) return;
-    transfer_->StartReceive(fileNo, fileName, terminalId, port);
+void TFrmRxTx2::ReceiveFile(int fileNo, const std::string& fileName, const std::string& terminalId, int port,
+                            TransferView& caller) {
+    holdsGate_ = false;
+    transfer_->StartReceive(fileNo, fileName, terminalId, port, &caller);
 }
 
 void TFrmRxTx2::SendFile(int fileNo, const std::string& fileName, const std::string& terminalId, int port) {
-    if (Refused(/*enterGate=*/true)) return;
+    if (Refused()) return;
     transfer_->StartSend(fileNo, fileName, terminalId, port);
 }
 
@@ -65,10 +65,9 @@ void TFrmRxTx2::ShowProgress(long long position, long long maximum) {
 
 void TFrmRxTx2::TransferEnded(const OperationResult& result) {
     hide();
-    if (holdsGate_) {
-        holdsGate_ = false;
-        services_.gate->Leave();
-    }
+    if (!holdsGate_) return;  // a receive: its caller carries on
+    holdsGate_ = false;
+    services_.gate->Leave();
     emit Finished(result);
 }
 

@@ -24,16 +24,22 @@ class TFrmRxTx2 : public QWidget, private TransferView {
     ~TFrmRxTx2() override;
 
     // Receives file `fileNo` from the terminal on `port` into `fileName` (created or emptied). The
-    // serial leg of ReceiveData, which holds the operation gate: this call does not enter it.
-    void ReceiveFile(int fileNo, const std::string& fileName, const std::string& terminalId, int port);
+    // serial leg of ReceiveData, which holds the operation gate: this call does not enter it. The
+    // transfer reports to `caller`, which passes on to view() what the window is to show and, at
+    // the end, TransferEnded (which hides the window); no Finished is emitted. REQUIRES: !Busy();
+    // `caller` outlives the transfer.
+    void ReceiveFile(int fileNo, const std::string& fileName, const std::string& terminalId, int port,
+                     TransferView& caller);
     // Sends the text file `fileName` to the terminal on `port`. Enters the operation gate; while
     // another operation runs it is refused with Outcome::Busy after an error box.
     void SendFile(int fileNo, const std::string& fileName, const std::string& terminalId, int port);
 
     bool Busy() const { return transfer_->Running(); }
+    // The window as the transfers see it.
+    TransferView& view() { return *this; }
 
   signals:
-    // Exactly once per ReceiveFile or SendFile, possibly before that call returns.
+    // Exactly once per SendFile, possibly before that call returns.
     void Finished(const qvcomms::OperationResult& result);
 
   protected:
@@ -47,9 +53,9 @@ class TFrmRxTx2 : public QWidget, private TransferView {
     void ShowFileSize(const std::string& text) override;
     void ShowProgress(long long position, long long maximum) override;
     void TransferEnded(const OperationResult& result) override;
-    // Shows the busy message and reports Outcome::Busy when a transfer runs or, with `enterGate`,
-    // another operation holds the gate; otherwise takes the gate as asked.
-    bool Refused(bool enterGate);
+    // Shows the busy message and emits Finished with Outcome::Busy when a transfer runs or another
+    // operation holds the gate; otherwise takes the gate.
+    bool Refused();
 
     Services services_;
     std::unique_ptr<SerialPort> port_;

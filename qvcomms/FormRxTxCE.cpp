@@ -33,9 +33,9 @@ TFrmRxTxCE::TFrmRxTxCE(celink::Link* link, UserMessages& messages, QWidget* pare
 
 TFrmRxTxCE::~TFrmRxTxCE() = default;
 
-void TFrmRxTxCE::Fail(const std::string& text) {
+void TFrmRxTxCE::Fail(const std::string& text, const std::string& subject) {
     lastError_ = text;
-    messages_.ShowError(text);
+    messages_.ShowError(text, subject);
 }
 
 bool TFrmRxTxCE::CheckActiveSync() {
@@ -76,10 +76,11 @@ void TFrmRxTxCE::Copy(CopyDirection direction, const std::string& deviceName, co
     busy_ = true;
     aborted_ = false;
     totalBytes_ = 0;
+    copySubject_ = direction == CopyDirection::DesktopToDevice ? pcName : deviceName;
 
     if (!link_->TestConnection(kCeConnectTimeoutMs)) {
         busy_ = false;
-        Fail(kCeNotConnected);
+        Fail(kCeNotConnected, link_->Name());
         hide();
         done(Failure());
         return;
@@ -100,7 +101,7 @@ void TFrmRxTxCE::CopyProgress(int percent, std::uint64_t bytesDone, std::uint64_
     if (percent > 100 && !aborted_) {
         aborted_ = true;
         abortOutcome_ = Outcome::Failed;
-        Fail(kCopyOverrun);
+        Fail(kCopyOverrun, copySubject_);
     }
 }
 
@@ -113,7 +114,7 @@ void TFrmRxTxCE::closeEvent(QCloseEvent* event) {
         busy_ = false;
         aborted_ = true;
         abortOutcome_ = Outcome::Aborted;
-        Fail(kUserAbort);
+        Fail(kUserAbort, copySubject_);
     }
     event->accept();
 }
@@ -128,7 +129,8 @@ void TFrmRxTxCE::CopyEnded(bool succeeded) {
         // An abort has told the user already.
         if (!aborted_)
             Fail(direction_ == CopyDirection::DesktopToDevice ? "Failed to copy file to CE Device"
-                                                              : "Failed to copy file From CE Device");
+                                                              : "Failed to copy file From CE Device",
+                 copySubject_);
         result = Failure(aborted_ ? abortOutcome_ : Outcome::Failed);
     }
     hide();
@@ -142,15 +144,15 @@ bool TFrmRxTxCE::CheckDeviceFile(const std::string& deviceName) {
     celink::FindAnswer found = link_->Find(std::string(celink::DeviceDirectory(deviceName)),
                                            std::string(celink::DeviceFileName(deviceName)));
     if (!found.connected) {
-        Fail(kCeNotConnected);
+        Fail(kCeNotConnected, link_->Name());
         return false;
     }
     if (found.entries.empty() || !celink::SameDeviceName(found.entries.front().fullName, deviceName)) {
-        Fail(deviceName + "\r\rdoes not exist on CE Device");
+        Fail(deviceName + "\r\rdoes not exist on CE Device", deviceName);
         return false;
     }
     if (found.entries.front().size == 0) {
-        Fail(deviceName + "\r\ron CE device is empty");
+        Fail(deviceName + "\r\ron CE device is empty", deviceName);
         return false;
     }
     return true;
@@ -159,7 +161,7 @@ bool TFrmRxTxCE::CheckDeviceFile(const std::string& deviceName) {
 bool TFrmRxTxCE::CreateDeviceDirectory(const std::string& deviceFolder) {
     if (!CheckActiveSync()) return false;
     if (!link_->TestConnection(kCeConnectTimeoutMs)) {
-        Fail(kCeNotConnected);
+        Fail(kCeNotConnected, link_->Name());
         return false;
     }
     link_->CreateFolder(deviceFolder);  // a folder that exists already is fine
@@ -204,7 +206,7 @@ OperationResult TFrmSetTermDateTimeCE::SetDeviceClock() {
     if (!rxTxCE_.CheckActiveSync()) return {Outcome::Failed, rxTxCE_.lastError(), {}};
     celink::Link& link = *rxTxCE_.link();
     if (!link.TestConnection(kCeConnectTimeoutMs)) {
-        messages_.ShowError(kCeNotConnected);
+        messages_.ShowError(kCeNotConnected, link.Name());
         return {Outcome::Failed, kCeNotConnected, {}};
     }
     OperationResult result = DeviceClockResult(
@@ -212,7 +214,7 @@ OperationResult TFrmSetTermDateTimeCE::SetDeviceClock() {
     if (result.ok())
         messages_.ShowInformation("Date and Time Set OK");
     else
-        messages_.ShowError(result.message);
+        messages_.ShowError(result.message, link.Name());
     return result;
 }
 

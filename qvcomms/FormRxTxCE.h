@@ -69,8 +69,8 @@ class TFrmRxTxCE : public QWidget, private celink::CopyObserver {
     void CopyProgress(int percent, std::uint64_t bytesDone, std::uint64_t totalBytes) override;
     bool CopyCancelQuery(int percent, std::uint64_t bytesDone, std::uint64_t totalBytes) override;
     void CopyEnded(bool succeeded) override;
-    // Shows the error box and keeps its text.
-    void Fail(const std::string& text);
+    // Shows the error box, which concerns `subject`, and keeps its text.
+    void Fail(const std::string& text, const std::string& subject = {});
     OperationResult Failure(Outcome outcome = Outcome::Failed) const { return {outcome, lastError_, {}}; }
 
     celink::Link* link_;
@@ -80,6 +80,7 @@ class TFrmRxTxCE : public QWidget, private celink::CopyObserver {
     bool aborted_ = false;  // the user or an error asked the copy to stop
     Outcome abortOutcome_ = Outcome::Failed;
     celink::CopyDirection direction_ = celink::CopyDirection::DesktopToDevice;
+    std::string copySubject_;  // the file a failure of the running copy concerns
     std::uint64_t totalBytes_ = 0;
     Done done_;
     std::string lastError_;

@@ -1,6 +1,7 @@
 #include "Operation.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -15,17 +16,37 @@ QString BoxText(const std::string& text) {
     return s;
 }
 
+// The window a box belongs to: the operation window in front if one shows, else the main window.
+// The box is a child of that window and stays on top itself: a window manager then stacks it above
+// every window of ours, those that stay on top included.
+QWidget* BoxOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    QWidget* owner = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        Qt::WindowType type = w->windowType();
+        if (!w->isVisible() || w->isMinimized() || (type != Qt::Window && type != Qt::Dialog)) continue;
+        if (!qobject_cast<QMainWindow*>(w)) return w;
+        owner = w;
+    }
+    return owner;
+}
+
+int ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& text) {
+    QMessageBox box(icon, title, BoxText(text), QMessageBox::Ok, BoxOwner());
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box.exec();
+}
+
 class DialogMessages final : public UserMessages {
   public:
-    void ShowError(const std::string& text) override {
-        QMessageBox::critical(nullptr, QStringLiteral("Error"), BoxText(text), QMessageBox::Ok);
+    void ShowError(const std::string& text, const std::string&) override {
+        ShowBox(QMessageBox::Critical, QStringLiteral("Error"), text);
     }
     void ShowInformation(const std::string& text) override {
-        QMessageBox::information(nullptr, QStringLiteral("Information"), BoxText(text), QMessageBox::Ok);
+        ShowBox(QMessageBox::Information, QStringLiteral("Information"), text);
     }
     void ShowMessage(const std::string& text) override {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), BoxText(text), QMessageBox::Ok);
-        box.exec();
+        ShowBox(QMessageBox::NoIcon, QApplication::applicationName(), text);
     }
     void Beep() override { QApplication::beep(); }
 };
@@ -38,7 +59,9 @@ std::string ConsoleLine(std::string text) {
 
 class ConsoleMessages final : public UserMessages {
   public:
-    void ShowError(const std::string& text) override { std::fputs(ConsoleLine(text).c_str(), stderr); }
+    void ShowError(const std::string& text, const std::string& subject) override {
+        std::fputs(ConsoleErrorLine(text, subject).c_str(), stderr);
+    }
     void ShowInformation(const std::string& text) override { Print(text); }
     void ShowMessage(const std::string& text) override { Print(text); }
     void Beep() override {}
@@ -51,6 +74,11 @@ class ConsoleMessages final : public UserMessages {
 };
 
 }  // namespace
+
+std::string ConsoleErrorLine(const std::string& text, const std::string& subject) {
+    if (subject.empty() || text.find(subject) != std::string::npos) return ConsoleLine(text);
+    return ConsoleLine(subject + ": " + text);
+}
 
 std::unique_ptr<UserMessages> NewDialogMessages() {
     return std::make_unique<DialogMessages>();

@@ -56,12 +56,13 @@ class OperationGate {
 inline constexpr const char* kBusyMessage = "Another Operation Is Running - Please Wait Until It Ends";
 
 // How operations tell the user things. Texts are single-byte program text; a CR in a text is a
-// line break.
+// line break. Every box opens above the program's windows, those that stay on top included.
 class UserMessages {
   public:
     virtual ~UserMessages() = default;
-    // A modal error box with one OK button (or a line on standard error in batch mode).
-    virtual void ShowError(const std::string& text) = 0;
+    // A modal error box with one OK button. In batch mode a line on standard error, which begins
+    // with `subject` (the file or device the failure concerns) unless the text names it already.
+    virtual void ShowError(const std::string& text, const std::string& subject = {}) = 0;
     // The same with the information icon.
     virtual void ShowInformation(const std::string& text) = 0;
     // The same without an icon.
@@ -74,6 +75,10 @@ class UserMessages {
 std::unique_ptr<UserMessages> NewDialogMessages();
 // Errors on standard error, other messages on standard output, no sound: batch mode never waits.
 std::unique_ptr<UserMessages> NewConsoleMessages();
+
+// The line batch mode prints for an error: "subject: text", or the text alone when it has no
+// subject or names it already. CRs become line ends.
+std::string ConsoleErrorLine(const std::string& text, const std::string& subject);
 
 // What the operation windows are built from; the program passes the production set, tests their
 // fakes. Every member must be set and outlive the windows.

@@ -5,8 +5,9 @@
 
 namespace qvcomms {
 
-ProgramDownload::ProgramDownload(SerialPort& port, Timer& timeout, Timer& delay, DownloadView& view)
-    : port_(port), timeout_(timeout), delay_(delay), view_(view) {
+ProgramDownload::ProgramDownload(SerialPort& port, Timer& timeout, Timer& delay, UserMessages& messages,
+                                 DownloadView& view)
+    : port_(port), timeout_(timeout), delay_(delay), messages_(messages), view_(view) {
     port_.SetListener(this);
     timeout_.SetCallback([this] { OnTimeout(); });
     delay_.SetCallback([this] { OnDelay(); });
@@ -26,7 +27,11 @@ void ProgramDownload::Start(const std::string& fileName, int portNo) {
     pending_.clear();
     phase_ = Phase::Downloading;  // so that a failure below closes
     std::string failure;
-    if (!OpenProgramFile(&failure) || !OpenPort(portNo, &failure)) {
+    if (!OpenProgramFile(&failure)) {
+        CloseAll(Outcome::Failed, failure, fileName_);
+        return;
+    }
+    if (!OpenPort(portNo, &failure)) {
         CloseAll(Outcome::Failed, failure);
         return;
     }
@@ -40,10 +45,24 @@ bool ProgramDownload::OpenProgramFile(std::string* failure) {
     linesSent_ = 0;
     ReadStatus status = ReadTextLines(fileName_, &lines_, &size);
     if (status != ReadStatus::Ok || lines_.empty()) {
-        *failure = "Open " + fileName_ + " FAILED " +
-                   (status == ReadStatus::CannotOpen  ? "(Not Found?)"
-                    : status == ReadStatus::ReadError ? "(Read Error)"
-                                                      : "(Empty)");
+        const char* why = "(Empty)";
+        switch (status) {
+            case ReadStatus::CannotOpen:
+                why = "(Not Found?)";
+                break;
+            case ReadStatus::NotRegular:
+                why = "(Not A Regular File)";
+                break;
+            case ReadStatus::TooLarge:
+                why = "(Too Large)";
+                break;
+            case ReadStatus::ReadError:
+                why = "(Read Error)";
+                break;
+            case ReadStatus::Ok:
+                break;
+        }
+        *failure = "Open " + fileName_ + " FAILED " + why;
         view_.AddLog(*failure);
         view_.AddLog("");
         return false;
@@ -98,6 +117,9 @@ void ProgramDownload::OnDelay() {
         }
     } else if (phase_ == Phase::Closing) {
         phase_ = Phase::Idle;
+        // The window still shows the log behind the box.
+        if (result_.outcome != Outcome::Succeeded && result_.outcome != Outcome::Aborted)
+            messages_.ShowError(result_.message, subject_);
         view_.DownloadEnded(result_);
     }
 }
@@ -158,7 +180,7 @@ void ProgramDownload::UserClose() {
         CloseAll(Outcome::Aborted, "Download Aborted by User");
 }
 
-void ProgramDownload::CloseAll(Outcome outcome, const std::string& message) {
+void ProgramDownload::CloseAll(Outcome outcome, const std::string& message, const std::string& subject) {
     timeout_.Stop();
     delay_.Stop();
     view_.AddLog("Closing " + fileName_);
@@ -170,6 +192,7 @@ void ProgramDownload::CloseAll(Outcome outcome, const std::string& message) {
         view_.AddLog("Closing COM" + std::to_string(portNo_));
     }
     result_ = OperationResult{outcome, message, {}};
+    subject_ = subject.empty() ? port_.device() : subject;
     phase_ = Phase::Closing;
     delay_.Start(kClosingMs);
 }

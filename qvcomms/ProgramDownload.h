@@ -24,19 +24,24 @@ class DownloadView {
     virtual void AddLog(const std::string& line) = 0;
     virtual void ShowStatusBar(const std::string& text) = 0;
     virtual void ShowProgress(long long position, long long maximum) = 0;
-    // The download has ended and the closing pause is over: hide the window.
+    // The download has ended, the closing pause is over and a failure has been shown: hide the
+    // window.
     virtual void DownloadEnded(const OperationResult& result) = 0;
 };
 
-// One download at a time; borrowed parts must outlive it. UI thread only.
+// One download at a time; borrowed parts must outlive it. UI thread only. The log tells every step;
+// a download that fails (the user's own close aside) also shows the log line that ended it in an
+// error box, naming the program file or the port's device it concerns.
 class ProgramDownload final : private PortListener {
   public:
     enum class Phase { Idle, Settling, Downloading, Closing };
 
-    ProgramDownload(SerialPort& port, Timer& timeout, Timer& delay, DownloadView& view);
+    ProgramDownload(SerialPort& port, Timer& timeout, Timer& delay, UserMessages& messages,
+                    DownloadView& view);
     ~ProgramDownload() override;
 
-    // Starts downloading `fileName` on `portNo` and returns; the terminal's answers drive the rest.
+    // Starts downloading `fileName` (a regular file of at most kMaxTextFileBytes) on `portNo` and
+    // returns; the terminal's answers drive the rest.
     // Ends with exactly one view.DownloadEnded. REQUIRES: phase() == Idle.
     void Start(const std::string& fileName, int portNo);
     // The user closed the window: stop a download that is under way.
@@ -53,11 +58,14 @@ class ProgramDownload final : private PortListener {
     void Abort(const std::string& reason);
     void OnTimeout();
     void OnDelay();
-    void CloseAll(Outcome outcome, const std::string& message);
+    // Closes the file and the port and starts the closing pause; `message` concerns `subject`, or
+    // the port's device when that is empty.
+    void CloseAll(Outcome outcome, const std::string& message, const std::string& subject = {});
 
     SerialPort& port_;
     Timer& timeout_;
     Timer& delay_;
+    UserMessages& messages_;
     DownloadView& view_;
 
     Phase phase_ = Phase::Idle;
@@ -69,6 +77,7 @@ class ProgramDownload final : private PortListener {
     std::string pending_;      // bytes that arrived while settling
     int retries_ = 0;
     OperationResult result_;  // handed over when the closing pause ends
+    std::string subject_;     // what a failure concerns
 };
 
 }  // namespace qvcomms

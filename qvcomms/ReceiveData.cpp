@@ -8,103 +8,151 @@
 namespace qvcomms {
 
 namespace {
+
 constexpr const char* kNothingExported = "Receive Failed - No Export File Written";
+constexpr const char* kKeptIn = "\rThe Received Data Is Kept In ";
+
+bool IsRegularFile(const std::string& name, std::uintmax_t* bytes) {
+    ReadStatus status;
+    return OpenRegularFile(name, &status, bytes) != nullptr;
 }
+
+}  // namespace
 
 void DeleteIfEmpty(const std::string& fileName) {
-    if (FileExists(fileName) && FileByteSize(fileName) == 0) {
-        FilePtr f(std::fopen(fileName.c_str(), "rb"));
-        if (f) DeleteFileQuietly(fileName);
-    }
+    std::uintmax_t bytes = 0;
+    if (IsRegularFile(fileName, &bytes) && bytes == 0) DeleteFileQuietly(fileName);
 }
 
-ReceiveData::ReceiveData(TFrmRxTx2& rxTx, TFrmReFormatTextFile& reformat, const Services& services,
-                         QObject* parent)
-    : QObject(parent), rxTx_(rxTx), reformat_(reformat), services_(services) {
-    connect(&rxTx_, &TFrmRxTx2::Finished, this, [this](const OperationResult& result) {
-        // While our receive still runs, a Finished is some other call being refused.
-        if (!awaitingSerial_ || rxTx_.Busy()) return;
-        awaitingSerial_ = false;
-        Received(result);
-    });
-}
+ReceiveData::ReceiveData(TFrmRxTx2& rxTx, TFrmReFormatTextFile& reformat, const Services& services)
+    : rxTx_(rxTx), reformat_(reformat), services_(services) {}
 
 std::string ReceiveData::ExportFileName(const std::string& dataFolder, const QDateTime& time) {
     return dataFolder + "QVUpload" + time.toString(QStringLiteral("ddMMyyHHmmss")).toStdString() + ".TXT";
 }
 
-void ReceiveData::Start(int port, const std::string& terminalType, const std::string& dataFolder) {
+void ReceiveData::Start(int port, const std::string& terminalType, const std::string& dataFolder, Done done) {
     if (running_ || rxTx_.Busy() || !services_.gate->TryEnter()) {
         services_.messages->ShowError(kBusyMessage);
-        emit Finished(OperationResult{Outcome::Busy, kBusyMessage, {}});
+        if (done) done(OperationResult{Outcome::Busy, kBusyMessage, {}});
         return;
     }
     running_ = true;
+    done_ = std::move(done);
     folder_ = dataFolder;
-    DeleteTemporaryFiles();
-    std::string receiveFile = ReceiveFileName(folder_);
-    if (terminalType == kSerialTerminalType) {
-        awaitingSerial_ = true;
-        rxTx_.ReceiveFile(0, receiveFile, std::string(kDefaultTerminalId), port);
+    serial_ = terminalType == kSerialTerminalType;
+    int error = 0;
+    receiveFile_ = CreateUniqueFile(folder_, "UPLOAD-", ".TXT", &error);
+    if (receiveFile_.empty()) {
+        // Nothing is asked of the terminal that could not be stored.
+        services_.messages->ShowError(
+            "File Open for Write Error - File Transfer Failed\r" + folder_ + ": " + std::strerror(error),
+            folder_);
+        Received(Outcome::Failed);
+        return;
+    }
+    if (serial_) {
+        rxTx_.ReceiveFile(0, receiveFile_, std::string(kDefaultTerminalId), port, *this);
     } else if (ceCopy_) {
-        ceCopy_(std::string(kCeUploadFile), receiveFile, [this](bool copied) {
-            Received(copied ? OperationResult{} : OperationResult{Outcome::Failed, {}, {}});
-        });
+        ceCopy_(std::string(kCeUploadFile), receiveFile_,
+                [this](bool copied) { Received(copied ? Outcome::Succeeded : Outcome::Failed); });
     } else {
-        Received(OperationResult{Outcome::Failed, {}, {}});
+        Received(Outcome::Failed);
     }
 }
 
-void ReceiveData::Received(const OperationResult& transfer) {
-    if (!transfer.ok()) {
-        // An upload that did not end properly may be incomplete: none of it is exported.
-        DeleteTemporaryFiles();
-        services_.messages->ShowError(kNothingExported);
-        End(OperationResult{transfer.outcome, kNothingExported, {}});
+void ReceiveData::ShowTransfer(const std::string& fromDevice, const std::string& fromFile,
+                               const std::string& toDevice, const std::string& toFile) {
+    rxTx_.view().ShowTransfer(fromDevice, fromFile, toDevice, toFile);
+}
+void ReceiveData::ShowStatus(const std::string& text) {
+    rxTx_.view().ShowStatus(text);
+}
+void ReceiveData::ShowFileSize(const std::string& text) {
+    rxTx_.view().ShowFileSize(text);
+}
+void ReceiveData::ShowProgress(long long position, long long maximum) {
+    rxTx_.view().ShowProgress(position, maximum);
+}
+void ReceiveData::TransferEnded(const OperationResult& result) {
+    rxTx_.view().TransferEnded(result);
+    Received(result.outcome);
+}
+
+void ReceiveData::Received(Outcome transfer) {
+    if (transfer == Outcome::Succeeded) {
+        Convert();
         return;
     }
-    Convert();
+    // An upload that did not end properly may be incomplete: none of it is exported. What a serial
+    // terminal was told had arrived is kept; a Windows CE device still holds its upload.
+    std::uintmax_t bytes = 0;
+    bool regular = !receiveFile_.empty() && IsRegularFile(receiveFile_, &bytes);
+    if (serial_ && regular && bytes > 0) {
+        Fail(transfer, kNothingExported + (kKeptIn + receiveFile_), receiveFile_);
+        return;
+    }
+    if (regular) DeleteFileQuietly(receiveFile_);
+    Fail(transfer, kNothingExported, folder_);
 }
 
 void ReceiveData::Convert() {
-    std::string receiveFile = ReceiveFileName(folder_);
-    std::string convertedFile = ConvertedFileName(folder_);
-    DeleteIfEmpty(receiveFile);
-    if (!FileExists(receiveFile)) {  // the terminal sent no record
+    std::uintmax_t bytes = 0;
+    if (!IsRegularFile(receiveFile_, &bytes)) {
+        // Gone, or put in place by someone else: no record can be trusted as received.
+        Fail(Outcome::Failed, "Failed to read record from file " + receiveFile_ + "\r" + kNothingExported,
+             receiveFile_);
+        return;
+    }
+    if (bytes == 0) {  // the terminal sent no record
+        DeleteIfEmpty(receiveFile_);
         End(OperationResult{});
         return;
     }
-    if (!reformat_.ReformatFile(receiveFile, convertedFile, TFrmReFormatTextFile::kUploadRecordLayout)) {
-        DeleteTemporaryFiles();
-        End(OperationResult{Outcome::Failed, "No Export File Written", {}});
-        return;
-    }
-    std::string exportFile = ExportFileName(folder_, services_.now());
     int error = 0;
-    if (!RenameNoReplace(convertedFile, exportFile, &error)) {
-        // The converted records stay where they are, and the user is told where.
-        std::string why =
-            error == EEXIST ? " Already Exists" : std::string(" Cannot Be Written: ") + std::strerror(error);
-        std::string message =
-            "Export File " + exportFile + why + "\rThe Received Data Is Kept In " + convertedFile;
-        DeleteFileQuietly(receiveFile);
-        services_.messages->ShowError(message);
-        End(OperationResult{Outcome::Failed, message, {}});
+    std::string convertedFile = CreateUniqueFile(folder_, "UPLOADR-", ".TXT", &error);
+    if (convertedFile.empty()) {
+        Fail(Outcome::Failed,
+             "File Open Error " + folder_ + ": " + std::strerror(error) + kKeptIn + receiveFile_,
+             receiveFile_);
         return;
     }
-    DeleteFileQuietly(receiveFile);
-    End(OperationResult{Outcome::Succeeded, {}, exportFile});
+    if (!reformat_.ReformatFile(receiveFile_, convertedFile, TFrmReFormatTextFile::kUploadRecordLayout)) {
+        DeleteFileQuietly(convertedFile);  // a part of what the receive file holds
+        Fail(Outcome::Failed, std::string("No Export File Written") + kKeptIn + receiveFile_, receiveFile_);
+        return;
+    }
+    // Names have a resolution of one second: a receive that ends in the second of an earlier
+    // export takes the next free second.
+    QDateTime at = services_.now();
+    std::string exportFile;
+    for (int i = 0; i < kExportNameTries; ++i) {
+        exportFile = ExportFileName(folder_, at.addSecs(i));
+        if (RenameNoReplace(convertedFile, exportFile, &error)) {
+            DeleteFileQuietly(receiveFile_);
+            End(OperationResult{Outcome::Succeeded, {}, exportFile});
+            return;
+        }
+        if (error != EEXIST) break;
+    }
+    // The converted records stay where they are, and the user is told where.
+    std::string problem = error == EEXIST ? ExportFileName(folder_, at) + " Already Exists"
+                                          : exportFile + " Cannot Be Written: " + std::strerror(error);
+    DeleteFileQuietly(receiveFile_);
+    Fail(Outcome::Failed, "Export File " + problem + kKeptIn + convertedFile, convertedFile);
 }
 
-void ReceiveData::DeleteTemporaryFiles() {
-    DeleteFileQuietly(ReceiveFileName(folder_));
-    DeleteFileQuietly(ConvertedFileName(folder_));
+void ReceiveData::Fail(Outcome outcome, const std::string& message, const std::string& subject) {
+    services_.messages->ShowError(message, subject);
+    End(OperationResult{outcome, message, {}});
 }
 
 void ReceiveData::End(OperationResult result) {
     running_ = false;
     services_.gate->Leave();
-    emit Finished(result);
+    Done done = std::move(done_);
+    done_ = nullptr;
+    if (done) done(result);
 }
 
 }  // namespace qvcomms

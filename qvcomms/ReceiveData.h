@@ -1,9 +1,8 @@
-// The receive operation: fetch the terminal's upload into the data folder, then convert it into
-// the time-stamped export file.
+// The receive operation: fetch the terminal's upload into a file of its own in the data folder,
+// then convert it into the time-stamped export file.
 #pragma once
 
 #include <QDateTime>
-#include <QObject>
 
 #include <functional>
 #include <string>
@@ -12,51 +11,63 @@
 #include "FormReFormatTextFile.h"
 #include "FormRxTx2.h"
 #include "Operation.h"
+#include "RecordTransfer.h"
 
 namespace qvcomms {
 
 // Where a Windows CE terminal keeps its upload.
 inline constexpr std::string_view kCeUploadFile = "\\BACKUP\\TWData\\UPLOAD.TXT";
 
-// Deletes the file when its size is 0; a file that cannot be opened is left alone.
+// Deletes the file when it is a regular file of size 0; anything else is left alone.
 void DeleteIfEmpty(const std::string& fileName);
 
 // One receive at a time; borrows the transfer window and the converter. UI thread only.
-class ReceiveData : public QObject {
-    Q_OBJECT
-
+//
+// Every receive works on files of its own, "UPLOAD-" and "UPLOADR-" with six random characters
+// and ".TXT" in the data folder, so that two receives into one folder never touch each other's
+// files. Records the serial terminal was told had arrived are never deleted: a receive that fails
+// keeps them and names the file that holds them in its message.
+class ReceiveData final : private TransferView {
   public:
+    using Done = std::function<void(const OperationResult& result)>;
     // The Windows CE leg: copies `deviceFile` from the device to `localFile` and then calls
     // done(true) when the copy succeeded (having shown its own messages), now or later.
     using CeCopyFromDevice = std::function<void(const std::string& deviceFile, const std::string& localFile,
                                                 std::function<void(bool copied)> done)>;
 
-    ReceiveData(TFrmRxTx2& rxTx, TFrmReFormatTextFile& reformat, const Services& services,
-                QObject* parent = nullptr);
+    ReceiveData(TFrmRxTx2& rxTx, TFrmReFormatTextFile& reformat, const Services& services);
 
     void SetCeCopyFromDevice(CeCopyFromDevice copy) { ceCopy_ = std::move(copy); }
 
     // Receives from the terminal of `terminalType` ("F734" exactly for the serial cradle, on
     // `port`) into `dataFolder`, which is joined to the file names as it stands. Enters the
-    // operation gate; while another operation runs it is refused with Outcome::Busy.
-    void Start(int port, const std::string& terminalType, const std::string& dataFolder);
+    // operation gate; while another operation runs it is refused with Outcome::Busy. Calls `done`,
+    // when given, exactly once, possibly before Start returns; on success result.file is the export
+    // file, or empty when the terminal sent no record.
+    void Start(int port, const std::string& terminalType, const std::string& dataFolder, Done done = {});
     bool Running() const { return running_; }
 
-    static std::string ReceiveFileName(const std::string& dataFolder) { return dataFolder + "UPLOAD.TXT"; }
-    static std::string ConvertedFileName(const std::string& dataFolder) { return dataFolder + "UPLOADR.TXT"; }
     // dataFolder + "QVUpload" + ddmmyyhhnnss + ".TXT".
     static std::string ExportFileName(const std::string& dataFolder, const QDateTime& time);
-
-  signals:
-    // Exactly once per Start, possibly before it returns. On success result.file is the export
-    // file, or empty when the terminal sent no record.
-    void Finished(const qvcomms::OperationResult& result);
+    // When the export name of the receive's second exists, the name of each following second is
+    // tried, up to this many names in all.
+    static constexpr int kExportNameTries = 60;
 
   private:
-    void Received(const OperationResult& transfer);
+    // The serial transfer reports here: what it shows goes on to the window, and its end carries
+    // the receive on.
+    void ShowTransfer(const std::string& fromDevice, const std::string& fromFile, const std::string& toDevice,
+                      const std::string& toFile) override;
+    void ShowStatus(const std::string& text) override;
+    void ShowFileSize(const std::string& text) override;
+    void ShowProgress(long long position, long long maximum) override;
+    void TransferEnded(const OperationResult& result) override;
+
+    void Received(Outcome transfer);
     void Convert();
+    // Shows `message`, which concerns `subject`, and ends with `outcome`.
+    void Fail(Outcome outcome, const std::string& message, const std::string& subject);
     void End(OperationResult result);
-    void DeleteTemporaryFiles();
 
     TFrmRxTx2& rxTx_;
     TFrmReFormatTextFile& reformat_;
@@ -64,8 +75,10 @@ class ReceiveData : public QObject {
     CeCopyFromDevice ceCopy_;
 
     bool running_ = false;
-    bool awaitingSerial_ = false;  // the transfer window's next Finished is ours
+    bool serial_ = false;
+    Done done_;
     std::string folder_;
+    std::string receiveFile_;  // what the terminal sent, one upload record a line
 };
 
 }  // namespace qvcomms

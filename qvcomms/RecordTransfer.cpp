@@ -22,7 +22,7 @@ bool ParseCount(std::string_view text, long long* count) {
 }  // namespace
 
 RecordTransfer::RecordTransfer(SerialPort& port, Timer& timeout, UserMessages& messages, TransferView& view)
-    : port_(port), timeout_(timeout), messages_(messages), view_(view) {
+    : port_(port), timeout_(timeout), messages_(messages), defaultView_(view), view_(&view) {
     port_.SetListener(this);
     timeout_.SetCallback([this] { OnTimeout(); });
 }
@@ -36,8 +36,10 @@ TransferState RecordTransfer::state() const {
     return direction_ == Direction::Send ? TransferState::AwaitReply : collector_.state();
 }
 
-bool RecordTransfer::Begin(Direction direction, const std::string& terminalId, int portNo) {
+bool RecordTransfer::Begin(Direction direction, const std::string& terminalId, int portNo,
+                           TransferView* view) {
     running_ = true;
+    view_ = view ? view : &defaultView_;
     direction_ = direction;
     terminalId_ = terminalId;
     lastSent_.clear();
@@ -54,27 +56,29 @@ bool RecordTransfer::Begin(Direction direction, const std::string& terminalId, i
 }
 
 void RecordTransfer::StartReceive(int fileNo, const std::string& fileName, const std::string& terminalId,
-                                  int portNo) {
-    if (!Begin(Direction::Receive, terminalId, portNo)) return;
-    view_.ShowTransfer("PDT", std::to_string(fileNo), "PC", fileName);
-    view_.ShowFileSize("");
+                                  int portNo, TransferView* view) {
+    fileName_ = fileName;
+    if (!Begin(Direction::Receive, terminalId, portNo, view)) return;
+    view_->ShowTransfer("PDT", std::to_string(fileNo), "PC", fileName);
+    view_->ShowFileSize("");
     receiveFile_.reset(std::fopen(fileName.c_str(), "wb"));
     if (!receiveFile_) {
-        view_.ShowStatus("File Open Error " + fileName);
-        Finish(Outcome::Failed, "File Open for Write Error - File Transfer Failed");
+        view_->ShowStatus("File Open Error " + fileName);
+        Finish(Outcome::Failed, "File Open for Write Error - File Transfer Failed", fileName);
         return;
     }
-    view_.ShowStatus("Waiting for Response from PDT");
-    view_.ShowProgress(0, 0);
+    view_->ShowStatus("Waiting for Response from PDT");
+    view_->ShowProgress(0, 0);
     SendRecord(ReceiveRequestText(terminalId_, fileNo));  // never resent, so not stored
     timeout_.Start(kTransferTimeoutMs);
 }
 
 void RecordTransfer::StartSend(int fileNo, const std::string& fileName, const std::string& terminalId,
                                int portNo) {
-    if (!Begin(Direction::Send, terminalId, portNo)) return;
-    view_.ShowTransfer("PC", fileName, "PDT", std::to_string(fileNo));
-    view_.ShowStatus("Waiting for Response from PDT");
+    fileName_ = fileName;
+    if (!Begin(Direction::Send, terminalId, portNo, nullptr)) return;
+    view_->ShowTransfer("PC", fileName, "PDT", std::to_string(fileNo));
+    view_->ShowStatus("Waiting for Response from PDT");
 
     // The whole file is read before anything is sent, so that a read error cannot cut a send short
     // and the header's count is the number of data records that follow.
@@ -83,19 +87,24 @@ void RecordTransfer::StartSend(int fileNo, const std::string& fileName, const st
     const char* readFailed = "File Open for Read Error - File Transfer Failed";
     switch (ReadTextLines(fileName, &all, &size)) {
         case ReadStatus::CannotOpen:
-            view_.ShowStatus("File Open Error " + fileName);
-            Finish(Outcome::Failed, readFailed);
+            view_->ShowStatus("File Open Error " + fileName);
+            Finish(Outcome::Failed, readFailed, fileName);
             return;
+        case ReadStatus::NotRegular:  // a folder, a named pipe or a device is never read
         case ReadStatus::ReadError:
-            view_.ShowStatus("File Read Error " + fileName);
-            Finish(Outcome::Failed, readFailed);
+            view_->ShowStatus("File Read Error " + fileName);
+            Finish(Outcome::Failed, readFailed, fileName);
+            return;
+        case ReadStatus::TooLarge:
+            view_->ShowStatus("File Too Large " + fileName);
+            Finish(Outcome::Failed, readFailed, fileName);
             return;
         case ReadStatus::Ok:
             break;
     }
     if (all.empty()) {
-        view_.ShowStatus("File Is Empty Error " + fileName);
-        Finish(Outcome::Failed, readFailed);
+        view_->ShowStatus("File Is Empty Error " + fileName);
+        Finish(Outcome::Failed, readFailed, fileName);
         return;
     }
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -103,21 +112,21 @@ void RecordTransfer::StartSend(int fileNo, const std::string& fileName, const st
         if (all[i].find(ETX) != std::string::npos) {
             // The terminal would take the ETX for the end of the frame.
             std::string lineNo = std::to_string(i + 1);
-            view_.ShowStatus("Invalid Character In Line " + lineNo);
+            view_->ShowStatus("Invalid Character In Line " + lineNo);
             Finish(Outcome::Failed,
-                   "Line " + lineNo + " Holds an ETX Character (0x03) - File Transfer Failed");
+                   "Line " + lineNo + " Holds an ETX Character (0x03) - File Transfer Failed", fileName);
             return;
         }
         lines_.push_back(std::move(all[i]));
     }
 
     long long count = static_cast<long long>(lines_.size());
-    view_.ShowFileSize(std::to_string(size) + "     Total Records " + std::to_string(count));
+    view_->ShowFileSize(std::to_string(size) + "     Total Records " + std::to_string(count));
     barPosition_ = 0;
     barMaximum_ = count;
-    view_.ShowProgress(0, count);
+    view_->ShowProgress(0, count);
     SendStored(SendHeaderText(terminalId_, count, size, fileNo));
-    view_.ShowStatus("File Header Sent");
+    view_->ShowStatus("File Header Sent");
 }
 
 void RecordTransfer::Abort() {
@@ -143,8 +152,8 @@ RecordTransfer::Step RecordTransfer::OnReply(char byte) {
     }
     if (byte != ACK) return Step::Continue;  // stray byte: the time-out still runs
     if (trailerSent_) {
-        view_.ShowStatus("File Transmission Complete");
-        view_.ShowProgress(barMaximum_, barMaximum_);
+        view_->ShowStatus("File Transmission Complete");
+        view_->ShowProgress(barMaximum_, barMaximum_);
         Finish(Outcome::Succeeded);
         return Step::StopReading;
     }
@@ -156,14 +165,14 @@ RecordTransfer::Step RecordTransfer::OnReply(char byte) {
 void RecordTransfer::SendNextLine() {
     if (nextLine_ < lines_.size()) {
         SendStored(SendDataText(terminalId_, lines_[nextLine_++]));
-        view_.ShowStatus(PercentComplete(barPosition_, barMaximum_));
+        view_->ShowStatus(PercentComplete(barPosition_, barMaximum_));
         ++barPosition_;
-        view_.ShowProgress(barPosition_, barMaximum_);
+        view_->ShowProgress(barPosition_, barMaximum_);
         return;
     }
     SendStored(SendTrailerText(terminalId_));
     trailerSent_ = true;
-    view_.ShowStatus("File Trailer Sent");
+    view_->ShowStatus("File Trailer Sent");
 }
 
 void RecordTransfer::OnFrameByte(char byte) {
@@ -197,7 +206,7 @@ void RecordTransfer::HandleReceivedFrame(const std::string& frame) {
     } else if (code == RecordCode::UploadData) {
         HandleUploadData(body);
     } else if (code == RecordCode::UploadEnd) {
-        view_.ShowStatus("File Transfer Completed OK");
+        view_->ShowStatus("File Transfer Completed OK");
         SendChar(ACK);
         Finish(Outcome::Succeeded);
     } else {
@@ -211,20 +220,20 @@ void RecordTransfer::HandleUploadHeader(std::string_view body) {
         InvalidData();
         return;
     }
-    view_.ShowFileSize(std::string(body.size() > 6 ? body.substr(6, 8) : std::string_view()));
+    view_->ShowFileSize(std::string(body.size() > 6 ? body.substr(6, 8) : std::string_view()));
     if (count == 0) {
         const char* empty = "File in PDT Is Empty - File Transfer Failed";
-        view_.ShowStatus(empty);
+        view_->ShowStatus(empty);
         SendChar(ACK);
         Finish(Outcome::Failed, empty);
         return;
     }
     barPosition_ = 0;
     barMaximum_ = count;
-    view_.ShowProgress(0, count);
+    view_->ShowProgress(0, count);
     SendChar(ACK);
     timeout_.Start(kTransferTimeoutMs);
-    view_.ShowStatus("File Header Received");
+    view_->ShowStatus("File Header Received");
 }
 
 void RecordTransfer::HandleUploadData(std::string_view body) {
@@ -235,13 +244,13 @@ void RecordTransfer::HandleUploadData(std::string_view body) {
     if (!written) {
         receiveFile_.reset();
         const char* failed = "File Write Error - File Transfer Failed";
-        view_.ShowStatus(failed);
-        Finish(Outcome::Failed, failed);
+        view_->ShowStatus(failed);
+        Finish(Outcome::Failed, failed, fileName_);
         return;
     }
     ++barPosition_;
-    view_.ShowProgress(barPosition_, barMaximum_);
-    view_.ShowStatus(PercentComplete(barPosition_, barMaximum_));
+    view_->ShowProgress(barPosition_, barMaximum_);
+    view_->ShowStatus(PercentComplete(barPosition_, barMaximum_));
     SendChar(ACK);
     timeout_.Start(kTransferTimeoutMs);
 }
@@ -262,32 +271,32 @@ void RecordTransfer::SendChar(char byte) {
 
 void RecordTransfer::Retry() {
     if (++retries_ <= kMaxResends) return;
-    view_.ShowStatus("Too Many Retries");
+    view_->ShowStatus("Too Many Retries");
     Finish(Outcome::Failed, "Too Many Retries - File Transfer Failed");
 }
 
 void RecordTransfer::InvalidData() {
     port_.Purge();
     const char* invalid = "Invalid Data Received - File Transfer Failed";
-    view_.ShowStatus(invalid);
+    view_->ShowStatus(invalid);
     Finish(Outcome::Failed, invalid);
 }
 
 void RecordTransfer::OnTimeout() {
     if (!running_) return;
-    view_.ShowStatus("Timeout - No Response from PDT");
+    view_->ShowStatus("Timeout - No Response from PDT");
     Finish(Outcome::TimedOut, "Timeout - No Response from PDT - File Transfer Failed");
 }
 
-void RecordTransfer::Finish(Outcome outcome, const std::string& message) {
+void RecordTransfer::Finish(Outcome outcome, const std::string& message, const std::string& subject) {
     timeout_.Stop();
     messages_.Beep();
     receiveFile_.reset();
     lines_.clear();
     port_.Close();
     running_ = false;
-    if (!message.empty()) messages_.ShowError(message);
-    view_.TransferEnded(OperationResult{outcome, message, {}});
+    if (!message.empty()) messages_.ShowError(message, subject.empty() ? port_.device() : subject);
+    view_->TransferEnded(OperationResult{outcome, message, {}});
 }
 
 }  // namespace qvcomms

@@ -31,19 +31,22 @@ class TransferView {
     virtual void TransferEnded(const OperationResult& result) = 0;
 };
 
-// One transfer at a time. The port, timer, messages and view are borrowed and must outlive the
+// One transfer at a time. The port, timer, messages and views are borrowed and must outlive the
 // transfer. Everything runs on the UI thread: bytes come in through PortBytes, the time-out
-// through the timer's callback.
+// through the timer's callback. Error boxes name the file or the port's device they concern.
 class RecordTransfer final : private PortListener {
   public:
     RecordTransfer(SerialPort& port, Timer& timeout, UserMessages& messages, TransferView& view);
     ~RecordTransfer() override;
 
-    // Receives one file from the terminal into `fileName`, which is created or emptied. Ends, now or
-    // later, with exactly one view.TransferEnded. REQUIRES: !Running().
-    void StartReceive(int fileNo, const std::string& fileName, const std::string& terminalId, int portNo);
-    // Sends the text file `fileName`: a header, one data record per non-empty line, a trailer.
-    // Ends with exactly one view.TransferEnded. REQUIRES: !Running().
+    // Receives one file from the terminal into `fileName`, which is created or emptied. Reports to
+    // `view`, or to the view given at construction when null. Ends, now or later, with exactly one
+    // TransferEnded. REQUIRES: !Running().
+    void StartReceive(int fileNo, const std::string& fileName, const std::string& terminalId, int portNo,
+                      TransferView* view = nullptr);
+    // Sends the text file `fileName` (a regular file of at most kMaxTextFileBytes): a header, one
+    // data record per non-empty line, a trailer. Ends with exactly one view.TransferEnded.
+    // REQUIRES: !Running().
     void StartSend(int fileNo, const std::string& fileName, const std::string& terminalId, int portNo);
     // The user gave up: ends a running transfer as aborted.
     void Abort();
@@ -56,7 +59,7 @@ class RecordTransfer final : private PortListener {
     enum class Step { Continue, StopReading };
 
     // Sets up a transfer and opens the port; false when the open failed and the transfer ended.
-    bool Begin(Direction direction, const std::string& terminalId, int portNo);
+    bool Begin(Direction direction, const std::string& terminalId, int portNo, TransferView* view);
     void PortBytes(std::string_view bytes) override;
     Step OnReply(char byte);
     void OnFrameByte(char byte);
@@ -70,12 +73,15 @@ class RecordTransfer final : private PortListener {
     void Retry();  // counts one NAK exchange; ends the transfer past the bound
     void InvalidData();
     void OnTimeout();
-    void Finish(Outcome outcome, const std::string& message = {});
+    // Ends the transfer; the error box, when there is a message, concerns `subject`, or the port's
+    // device when that is empty.
+    void Finish(Outcome outcome, const std::string& message = {}, const std::string& subject = {});
 
     SerialPort& port_;
     Timer& timeout_;
     UserMessages& messages_;
-    TransferView& view_;
+    TransferView& defaultView_;
+    TransferView* view_;  // the view of the transfer under way
 
     bool running_ = false;
     Direction direction_ = Direction::Receive;
@@ -86,6 +92,7 @@ class RecordTransfer final : private PortListener {
     int retries_ = 0;  // NAK exchanges in a row for the current frame
     long long barPosition_ = 0;
     long long barMaximum_ = 0;
+    std::string fileName_;            // the file received into or sent
     FilePtr receiveFile_;             // receive direction: the file being written
     std::vector<std::string> lines_;  // send direction: the non-empty lines of the file
     std::size_t nextLine_ = 0;

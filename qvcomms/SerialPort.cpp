@@ -29,11 +29,17 @@ class QtSerialPort final : public SerialPort {
   public:
     explicit QtSerialPort(std::string devicePattern) : pattern_(std::move(devicePattern)) {
         QObject::connect(&port_, &QSerialPort::readyRead, [this] { Deliver(); });
+        QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
+            // A device that vanished keeps its descriptor readable, and Qt would try to read it
+            // again at once, for ever: the port is closed instead.
+            if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError) Lost();
+        });
     }
 
     bool Open(int portNo, const LineSettings& line, std::string* error) override {
         Close();
-        port_.setPortName(QString::fromStdString(DeviceName(pattern_, portNo)));
+        device_ = DeviceName(pattern_, portNo);
+        port_.setPortName(QString::fromStdString(device_));
         port_.setBaudRate(line.baud);
         port_.setDataBits(static_cast<QSerialPort::DataBits>(line.dataBits));
         port_.setParity(ToQt(line.parity));
@@ -59,6 +65,7 @@ class QtSerialPort final : public SerialPort {
     }
 
     bool IsOpen() const override { return port_.isOpen(); }
+    std::string device() const override { return device_; }
 
     bool Write(std::string_view bytes) override {
         if (!port_.isOpen()) return false;
@@ -74,6 +81,13 @@ class QtSerialPort final : public SerialPort {
     void SetListener(PortListener* listener) override { listener_ = listener; }
 
   private:
+    // Closes without flushing: nothing more can be sent to a device that is gone.
+    void Lost() {
+        if (!port_.isOpen()) return;
+        port_.close();
+        port_.clearError();
+    }
+
     void Deliver() {
         QByteArray bytes = port_.readAll();
         if (!bytes.isEmpty() && listener_)
@@ -81,6 +95,7 @@ class QtSerialPort final : public SerialPort {
     }
 
     std::string pattern_;
+    std::string device_;
     QSerialPort port_;
     PortListener* listener_ = nullptr;
 };

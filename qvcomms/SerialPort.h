@@ -29,8 +29,9 @@ class PortListener {
     virtual void PortBytes(std::string_view bytes) = 0;
 };
 
-// One serial port. Never reads by polling: bytes reach the listener as they arrive.
-// Not thread-safe; lives on the UI thread.
+// One serial port. Never reads by polling: bytes reach the listener as they arrive. A device error
+// (the device vanished, a read failed) closes the port: nothing more is read, and what the port was
+// waiting for ends in its time-out. Not thread-safe; lives on the UI thread.
 class SerialPort {
   public:
     virtual ~SerialPort() = default;
@@ -41,6 +42,8 @@ class SerialPort {
     // Sends what is still queued, then closes. Harmless when closed.
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
+    // The device the last Open named ("/dev/ttyS0"), for messages; empty before any Open.
+    virtual std::string device() const = 0;
     // Queues `bytes` for sending in order. Returns false when the port refuses them.
     virtual bool Write(std::string_view bytes) = 0;
     // Discards what waits to be sent and what was received.

@@ -20,7 +20,7 @@
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
 #include "recordio/sqlaccess.h"
-#include "session/Vb_io.h"
+#include "records/Vb_io.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
 #include "workbench/Archiving.h"

@@ -53,7 +53,9 @@ class TimingPort final : public test::ForwardingPort, private PortListener {
 
 class SilentMessages final : public UserMessages {
   public:
-    void ShowError(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
+    void ShowError(const std::string& text, const std::string&) override {
+        std::fprintf(stderr, "error: %s\n", text.c_str());
+    }
     void ShowInformation(const std::string&) override {}
     void ShowMessage(const std::string&) override {}
     void Beep() override {}
@@ -107,14 +109,13 @@ void BM_Receive10000Records(benchmark::State& state) {
 
         std::optional<OperationResult> result;
         QEventLoop loop;
-        QObject::connect(&receive, &ReceiveData::Finished, [&](const OperationResult& r) {
-            result = r;
-            loop.quit();
-        });
         state.ResumeTiming();
 
         auto start = Clock::now();
-        receive.Start(terminal.portNumber(), "F734", dir);
+        receive.Start(terminal.portNumber(), "F734", dir, [&](const OperationResult& r) {
+            result = r;
+            loop.quit();
+        });
         if (!result) loop.exec();
         auto total = Clock::now() - start;
 

@@ -5,13 +5,13 @@
 #include <functional>
 #include <map>
 
+#include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/SharedValues.h"
 #include "session/SuiteSettings.h"
 #include "session/TextUtils.h"
-#include "session/Vb_io.h"
 #include "ui/services.h"
-#include "ui/text1252.h"
+#include "vb/text1252.h"
 
 namespace Audit {
 namespace {
@@ -91,10 +91,11 @@ void FillCommon(const std::string& actionOfficer) {
     Vb_io::ClearRecord(Tbl::AUD);
     Vb_io::SetField(Fld::AUD_RecordNo, "");
     Vb_io::SetField(Fld::AUD_PartNo, "");
-    Vb_io::SetField(Fld::AUD_Date, vb::Date::Serial(now.date().year(), now.date().month(), now.date().day()));
+    Vb_io::SetField(Fld::AUD_Date,
+                    vbdate::Date::Serial(now.date().year(), now.date().month(), now.date().day()));
     Vb_io::SetField(Fld::AUD_Time, now.toString("hhmm").toStdString());
     Vb_io::SetField(Fld::AUD_UserAONo, actionOfficer);
-    Vb_io::SetField(Fld::AUD_UserId, ui::Upper1252(SharedText(SharedKey::UserId)));
+    Vb_io::SetField(Fld::AUD_UserId, vb::Upper1252(SharedText(SharedKey::UserId)));
     Vb_io::SetField(Fld::AUD_EventAction, "");
 }
 
@@ -203,7 +204,7 @@ std::vector<std::string> EventCodes() {
 // ---- The writers ---------------------------------------------------------------------------------
 
 bool AuditTrail(const std::string& eventCode, const std::string& description) {
-    const std::string code = ui::Upper1252(eventCode);
+    const std::string code = vb::Upper1252(eventCode);
     const std::string text = Fixed(description, 0, 80);
     const int count = code == "N" || code == "S" ? 2 : 1;
     return WriteNumbered(count, [&](int record) {
@@ -271,6 +272,14 @@ bool AuditTrailEvent(const std::string& eventCode, const std::string& text) {
                 break;
         }
     });
+}
+
+bool Writer::AuditTrail(const std::string& eventCode, const std::string& description) {
+    return Audit::AuditTrail(eventCode, description);
+}
+
+bool Writer::AuditTrailEvent(const std::string& eventCode, const std::string& text) {
+    return Audit::AuditTrailEvent(eventCode, text);
 }
 
 }  // namespace Audit

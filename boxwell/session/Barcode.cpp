@@ -2,11 +2,11 @@
 
 #include <optional>
 
+#include "records/Vb_io.h"
 #include "session/General.h"
 #include "session/RecordSecurity.h"
-#include "session/Vb_io.h"
 #include "ui/services.h"
-#include "ui/text1252.h"
+#include "vb/text1252.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ bool BcAOVal(ui::TextControl& box) {
         Vb_io::vb_io_find(Tbl::AO, 0);
         found = Vb_io::IoStatus == 0;
     });
-    if (found || ui::Upper1252(RTrim(text)) == "REGISTRY") return true;
+    if (found || vb::Upper1252(RTrim(text)) == "REGISTRY") return true;
     reported([] { Refuse("Invalid Action Officer barcode number."); });
     reported([&] { box.SetText(""); });
     return false;

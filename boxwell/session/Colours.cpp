@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "records/Vb_io.h"
 #include "session/SuiteSettings.h"
-#include "session/Vb_io.h"
 #include "session/modMain.h"
 #include "ui/metrics.h"
-#include "ui/text1252.h"
-#include "ui/vberror.h"
+#include "vb/error.h"
+#include "vb/text1252.h"
 
 // ---- clsColour and clsColours --------------------------------------------------------------------
 
@@ -26,9 +26,9 @@ clsColours::clsColours() {
 }
 
 size_t clsColours::IndexOf(std::string_view key) const {
-    const std::string want = ui::Upper1252(std::string(key));
+    const std::string want = vb::Upper1252(std::string(key));
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (!entries_[i].first.empty() && ui::Upper1252(entries_[i].first) == want) return i;
+        if (!entries_[i].first.empty() && vb::Upper1252(entries_[i].first) == want) return i;
     }
     return entries_.size();
 }

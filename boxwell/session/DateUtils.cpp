@@ -1,5 +1,6 @@
 #include "session/DateUtils.h"
 
+#include <QDate>
 #include <cctype>
 
 #include "session/ErrorReport.h"
@@ -60,24 +61,29 @@ bool FourDigitYearOn() {
     return FourDigitYear == "Y" || FourDigitYear == "y";
 }
 
+vbdate::Date Today() {
+    const QDate today = ui::Now().date();
+    return vbdate::Date::Serial(today.year(), today.month(), today.day());
+}
+
 std::string GetShortDateOrder() {
-    return vb::ShortDateFormat();
+    return vbdate::ShortDateFormat();
 }
 
 void TextToDate(std::string_view text, Vb_io::FieldValue& result) {
-    const auto date = vb::ParseDate(text);
+    const auto date = vbdate::ParseDate(text);
     result = date ? Vb_io::FieldValue(*date) : Vb_io::FieldValue(" ");
 }
 
 std::string DateToMaskText(const Vb_io::FieldValue& value) {
     const char letter = OrderLetter();
     const char order = letter == 'M' || letter == 'Y' ? letter : 'D';
-    if (value.IsDate()) return vb::FormatShortDate(value.Date(), order);
+    if (value.IsDate()) return vbdate::FormatShortDate(value.Date(), order);
     if (value.IsEmpty() || value.IsNoDate() || (value.IsText() && value.Text().empty())) {
         return EmptyDateText(letter);
     }
     if (value.IsText()) {
-        if (const auto date = vb::ParseDate(value.Text())) return vb::FormatShortDate(*date, order);
+        if (const auto date = vbdate::ParseDate(value.Text())) return vbdate::FormatShortDate(*date, order);
     }
     return {};
 }
@@ -109,7 +115,7 @@ int ValidateDateField(ui::TextControl& control, int mode, const std::string& cap
         return invalid();
     }
     if (!anyDigit && blankAllowed) return kDateBlankAllowed;
-    const auto date = vb::ParseDate(t);
+    const auto date = vbdate::ParseDate(t);
     if (!date || date->Year() < kEarliestYear) return invalid();
     return kDateValid;
 }
@@ -162,7 +168,7 @@ bool ValidateMaskedDate(ui::MaskEdBox& box) {
     }
 
     // A date that does not exist is refused rather than stored as no date.
-    if (vb::ParseDate(t)) return true;
+    if (vbdate::ParseDate(t)) return true;
     try {
         ui::MsgBox("Please enter a valid date", ui::vbOKOnly, AppTitle);
     } catch (const vb::RuntimeError&) {

@@ -1,7 +1,7 @@
 // Dates on screen: the short-date order, reading and showing dates, masked date boxes and the
 // checks behind every date entry field.
 //
-// Every date shown or typed uses "/" in the short-date order (vb::ShortDateOrder); the masks are
+// Every date shown or typed uses "/" in the short-date order (vbdate::ShortDateOrder); the masks are
 //
 //   order   display format   input mask     empty box
 //   M       mm/dd/yyyy       ##/##/####     __/__/____
@@ -11,13 +11,13 @@
 // A format whose first letter is none of D, M and Y is laid out as D, but its empty date text is
 // empty. A typed date field accepts nothing before 1 January 1753. Two-digit years: a masked box
 // completes them with the pivot 50 when the four-digit-year option is off; every other reading
-// uses the installation settings' window (vb::ParseDate).
+// uses the installation settings' window (vbdate::ParseDate).
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "session/FieldCodec.h"
+#include "records/FieldCodec.h"
 
 namespace ui {
 class TextControl;
@@ -34,6 +34,9 @@ bool FourDigitYearOn();
 // Set by the box details view while it shows a box read-only; masked date boxes then accept
 // whatever they hold, so that the focus can leave them.
 inline bool SkipDateValidation = false;
+
+// Today's date on the program's clock (ui::Now, which tests can set).
+vbdate::Date Today();
 
 // The short-date format text ("dd/MM/yyyy"); callers take its first letter, upper-cased.
 std::string GetShortDateOrder();

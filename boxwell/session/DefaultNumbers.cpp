@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "records/Vb_io.h"
 #include "session/RecordSecurity.h"
 #include "session/SharedValues.h"
 #include "session/SuiteSettings.h"
 #include "session/TextUtils.h"
-#include "session/Vb_io.h"
 #include "session/modMain.h"
 #include "sharedvalues/sharedvalues.h"
 

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "recordio/recordio.h"
 #include "ui/services.h"
 
 namespace General {
@@ -18,19 +17,6 @@ constexpr const char* kHelpRefused = "Can't load Help File - insufficient memory
 constexpr const char* kHelpOutOfMemory = "Can't load Help File - insufficient memory.";
 
 constexpr int kHelpQuit = 2;
-
-void StoreTrace(int channel, const std::string& text) {
-    std::string line = text;  // the store's calls take the text by reference
-    if (channel == 6)
-        recordio::TRACE_Msg6(line);
-    else
-        recordio::TRACE_Msg8(line);
-}
-
-TraceSink& Sink() {
-    static TraceSink sink = StoreTrace;
-    return sink;
-}
 
 // VB's conversion to a 32-bit integer: halves round to even; out of range is an overflow.
 int32_t ToLong(double value) {
@@ -81,12 +67,6 @@ void HelpStep(Step&& step) {
 
 }  // namespace
 
-TraceSink SetTraceSink(TraceSink sink) {
-    TraceSink previous = Sink();
-    Sink() = sink ? std::move(sink) : TraceSink(StoreTrace);
-    return previous;
-}
-
 std::string ErrorReportText(const vb::RuntimeError& error, const std::string& sourceFile,
                             const std::string& procedure) {
     return std::string(kEnvironment) + " Run Time Error: " + std::to_string(error.Number()) + " " +
@@ -110,12 +90,16 @@ void HandleError(const vb::RuntimeError& error, const std::string& sourceFile, c
 }
 
 void ShowMsg(const std::string& text, int16_t style, const std::string& title) {
-    Sink()(6, "MsgBox: " + title + ": " + text);
+    Vb_io::Trace(6, "MsgBox: " + title + ": " + text);
     ui::MsgBox(text, style, title.empty() ? std::string(AppTitle) : title);
 }
 
 void TraceMsg(const std::string& text) {
-    Sink()(8, text);
+    Vb_io::Trace(8, text);
+}
+
+void RouteRecordMessages() {
+    Vb_io::SetMessageRoute([](const std::string& text) { ShowMsg(text, kStylePlain, ""); });
 }
 
 void DisplayHelp(int32_t window, int16_t command, const HelpContext& context, std::string& helpFile) {

@@ -1,7 +1,7 @@
 // Error reporting, trace lines and traced message boxes; the help calls.
 //
-// Trace lines go to the record store's trace facility, which writes them only once start-up has
-// switched tracing on. Message-box lines go to channel 6, every other line to channel 8.
+// Trace lines go to the record store's trace facility (Vb_io::Trace), which writes them only once
+// start-up has switched tracing on. Message-box lines go to channel 6, every other line to channel 8.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,8 @@
 #include <string>
 #include <variant>
 
-#include "ui/vberror.h"
+#include "records/Messages.h"
+#include "vb/error.h"
 
 namespace General {
 
@@ -40,6 +41,10 @@ void ShowMsg(const std::string& text, int16_t style, const std::string& title);
 // One trace line on channel 8, the text as it is.
 void TraceMsg(const std::string& text);
 
+// Routes the record layer's message to the user (Vb_io::ShowMessage) to ShowMsg with the plain
+// style and the application title. Start-up runs it first.
+void RouteRecordMessages();
+
 // A help context: a number, or a text that may read as one.
 using HelpContext = std::variant<double, std::string>;
 
@@ -56,7 +61,9 @@ void UnloadLibrary(const std::string& libraryName);
 
 // Where trace lines go: (channel, text). Empty puts back the record store's trace facility.
 // Returns the sink that was in force. For tests.
-using TraceSink = std::function<void(int channel, const std::string& text)>;
-TraceSink SetTraceSink(TraceSink sink);
+using Vb_io::TraceSink;
+inline TraceSink SetTraceSink(TraceSink sink) {
+    return Vb_io::SetTraceSink(std::move(sink));
+}
 
 }  // namespace General

@@ -9,7 +9,8 @@
 #include "ui/metrics.h"
 #include "ui/services.h"
 #include "ui/text1252.h"
-#include "ui/vberror.h"
+#include "vb/error.h"
+#include "vb/text1252.h"
 
 namespace General {
 
@@ -39,17 +40,17 @@ void BeepAtMaxLength(ui::TextBox& box, int maxLength) {
 }
 
 bool IsFormLoaded(const std::string& tag) {
-    const std::string want = ui::Upper1252(tag);
+    const std::string want = vb::Upper1252(tag);
     for (ui::Form* f : ui::Forms()) {
-        if (ui::Upper1252(f->Tag()) == want) return true;
+        if (vb::Upper1252(f->Tag()) == want) return true;
     }
     return false;
 }
 
 void ActivateFormByTag(const std::string& tag) {
-    const std::string want = ui::Upper1252(RTrim(tag));
+    const std::string want = vb::Upper1252(RTrim(tag));
     for (ui::Form* f : ui::Forms()) {
-        if (ui::Upper1252(RTrim(f->Tag())) != want) continue;
+        if (vb::Upper1252(RTrim(f->Tag())) != want) continue;
         if (f->WindowState() == ui::vbMinimized) f->SetWindowState(ui::vbNormal);
         f->ZOrder(0);
     }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "records/Vb_io.h"
 #include "session/SharedValues.h"
 #include "session/SuiteSettings.h"
-#include "session/Vb_io.h"
 #include "ui/controls.h"
-#include "ui/vberror.h"
+#include "vb/error.h"
 
 namespace Grid {
 

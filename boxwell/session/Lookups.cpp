@@ -1,9 +1,9 @@
 #include "session/Lookups.h"
 
+#include "records/RecordScope.h"
+#include "records/Vb_io.h"
 #include "session/General.h"
-#include "session/RecordScope.h"
 #include "session/RecordSecurity.h"
-#include "session/Vb_io.h"
 #include "session/modMain.h"
 
 namespace General {

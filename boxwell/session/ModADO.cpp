@@ -16,7 +16,8 @@
 #include "session/modMain.h"
 #include "sharedvalues/sharedvalues.h"
 #include "ui/text1252.h"
-#include "ui/vberror.h"
+#include "vb/error.h"
+#include "vb/text1252.h"
 
 namespace General {
 
@@ -26,7 +27,7 @@ std::string GetDbEngine() {
     TraceMsg("ipcReadString:  Before io_read");
     std::string code;
     const int16_t status = sharedvalues::ipc_read(SharedKey::DbEngine, code);
-    if (status == sharedvalues::kOk) return ui::Upper1252(Trim(code));
+    if (status == sharedvalues::kOk) return vb::Upper1252(Trim(code));
     const std::string fallback(1, ModADO::DefaultDbEngine);
     // Only a store that answers "no such value" gets the default; a store that cannot be read
     // at this moment may hold a code of its own, which must not be overwritten.
@@ -140,7 +141,7 @@ std::string KeyLiteral(std::string& text, int16_t width) {
 }
 
 std::string DateLiteral(const Vb_io::FieldValue& date) {
-    const std::optional<vb::Date> d = date.ToDate();
+    const std::optional<vbdate::Date> d = date.ToDate();
     if (!d) vb::Raise(vb::kTypeMismatch);
     char text[64];
     if (IsSqlServer()) {

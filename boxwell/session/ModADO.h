@@ -16,7 +16,7 @@
 #include <string>
 
 #include "ado/password.h"
-#include "session/FieldCodec.h"
+#include "records/FieldCodec.h"
 
 namespace General {
 

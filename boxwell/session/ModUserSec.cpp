@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "records/RecordScope.h"
+#include "records/Vb_io.h"
 #include "session/General.h"
-#include "session/RecordScope.h"
-#include "session/Vb_io.h"
 #include "session/modMain.h"
-#include "ui/text1252.h"
+#include "vb/text1252.h"
 
 namespace ModUserSec {
 
@@ -75,7 +75,7 @@ void LoadUserSecurity() {
 
 bool LoadUserDatabases(const std::string& userId) {
     // User ids are stored upper-cased, as start-up sets modMain::UserId.
-    const std::string user = ui::Upper1252(userId);
+    const std::string user = vb::Upper1252(userId);
     UserDbNames.clear();
     UserDbPrefixes.clear();
     UserDbAONos.clear();

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/TextUtils.h"
-#include "session/Vb_io.h"
 #include "session/conffld.h"
-#include "ui/text1252.h"
+#include "vb/text1252.h"
 
 namespace General {
 
@@ -138,7 +138,7 @@ void CompleteFileNo(std::string& number) {
         TraceMsg("GenerateFileNo Exit 1: empty");
         return;
     }
-    number = ui::Upper1252(number);
+    number = vb::Upper1252(number);
     if (FileNumberOnFile(number)) {
         TraceMsg("GenerateFileNo Exit 2");
         return;
@@ -154,7 +154,7 @@ void CompleteFileNo(std::string& number) {
 
 void CompleteDocNo(std::string& number) {
     if (IsBlank(number)) return;
-    number = ui::Upper1252(number);
+    number = vb::Upper1252(number);
     if (RegNoOnFile(number)) return;
     if (!ReadSystemConfig()) return;
     const std::string mask = Mask(Fld::SystemConfig_DocNumberMask, kDocMaskWidth);

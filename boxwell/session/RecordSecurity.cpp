@@ -3,10 +3,10 @@
 #include <initializer_list>
 #include <utility>
 
+#include "records/RecordScope.h"
+#include "records/Vb_io.h"
 #include "session/General.h"
 #include "session/ModUserSec.h"
-#include "session/RecordScope.h"
-#include "session/Vb_io.h"
 #include "session/modMain.h"
 
 namespace General {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "session/Dictionary.h"
+#include "records/Dictionary.h"
 
 namespace General {
 

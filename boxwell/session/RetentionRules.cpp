@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/TextUtils.h"
-#include "session/Vb_io.h"
 #include "ui/services.h"
 
 namespace {
@@ -12,17 +12,17 @@ namespace {
 const char kNoDate[] = " ";
 
 // The last date the program uses: what a retention that cannot be computed runs until.
-vb::Date LatestDate() {
-    return vb::Date::Serial(9999, 12, 31);
+vbdate::Date LatestDate() {
+    return vbdate::Date::Serial(9999, 12, 31);
 }
 
 // The last day of `month` of `year`; months outside 1..12 roll over into other years.
-vb::Date LastDayOfMonth(int64_t year, int64_t month) {
-    return vb::Date::Serial(year, month + 1, 0);
+vbdate::Date LastDayOfMonth(int64_t year, int64_t month) {
+    return vbdate::Date::Serial(year, month + 1, 0);
 }
 
 // The last day of month m that falls on or after the date (m = 0 gives 31 December).
-vb::Date YearEnd(const vb::Date& date, int64_t m) {
+vbdate::Date YearEnd(const vbdate::Date& date, int64_t m) {
     return LastDayOfMonth(date.Month() > m ? date.Year() + 1 : date.Year(), m);
 }
 
@@ -43,7 +43,7 @@ int64_t LeadingNumber(const std::string& text) {
 
 namespace General {
 
-Vb_io::FieldValue GetCutoffDate(const std::string& retentionCode, const vb::Date& date) {
+Vb_io::FieldValue GetCutoffDate(const std::string& retentionCode, const vbdate::Date& date) {
     Vb_io::SetField(Fld::CODE_CodeType, "S");
     Vb_io::SetField(Fld::CODE_Code, retentionCode);
     Vb_io::vb_io_read(Tbl::CODE, 0, 0);
@@ -55,16 +55,16 @@ Vb_io::FieldValue GetCutoffDate(const std::string& retentionCode, const vb::Date
     if (kind == "1") return LastDayOfMonth(date.Year(), date.Month());
     if (kind != "2" && kind != "3" && kind != "4") return {};
 
-    const vb::Date y = YearEnd(date, m);
+    const vbdate::Date y = YearEnd(date, m);
     if (kind == "4") return y;
     if (kind == "2") {
         for (int quartersBefore : {3, 2, 1}) {
-            const vb::Date end = LastDayOfMonth(y.Year(), y.Month() - 3 * quartersBefore);
+            const vbdate::Date end = LastDayOfMonth(y.Year(), y.Month() - 3 * quartersBefore);
             if (end >= date) return end;
         }
         return y;
     }
-    const vb::Date half = LastDayOfMonth(y.Year(), y.Month() - 6);
+    const vbdate::Date half = LastDayOfMonth(y.Year(), y.Month() - 6);
     return date <= half ? half : y;
 }
 
@@ -74,7 +74,7 @@ Vb_io::FieldValue AddRetentionPeriod(int32_t count, const std::string& unit, con
         return kNoDate;
     }
     try {
-        const std::optional<vb::Date> from = start.ToDate();
+        const std::optional<vbdate::Date> from = start.ToDate();
         if (!from) return LatestDate();
         if (unit == "Y") return from->AddYears(count);
         if (unit == "M") return from->AddMonths(count);
@@ -86,7 +86,7 @@ Vb_io::FieldValue AddRetentionPeriod(int32_t count, const std::string& unit, con
 
 void ToYearEnd(Vb_io::FieldValue& date, const std::string& month) {
     try {
-        const std::optional<vb::Date> d = date.ToDate();
+        const std::optional<vbdate::Date> d = date.ToDate();
         if (d) date = YearEnd(*d, LeadingNumber(month));
     } catch (const vb::RuntimeError&) {
         // Passed over: the date stays as it was.
@@ -106,12 +106,12 @@ int16_t GetReviewPeriod(const std::string& vitalRecordType) {
 }
 
 Vb_io::FieldValue NextReviewDate(const Vb_io::FieldValue& lastReview, int16_t days) {
-    const std::optional<vb::Date> last = lastReview.ToDate();
+    const std::optional<vbdate::Date> last = lastReview.ToDate();
     if (!last) return kNoDate;
-    vb::Date next = last->AddDays(days);
+    vbdate::Date next = last->AddDays(days);
     // By weekday number, so that the shift does not depend on the locale's day names.
-    if (next.Weekday() == vb::vbSaturday) next = next.AddDays(2);
-    if (next.Weekday() == vb::vbSunday) next = next.AddDays(1);
+    if (next.Weekday() == vbdate::vbSaturday) next = next.AddDays(2);
+    if (next.Weekday() == vbdate::vbSunday) next = next.AddDays(1);
     return next;
 }
 

@@ -2,7 +2,7 @@
 // retention period, year ends, review cycles of vital-record types (CODE type "V") and the
 // identifier of a thesaurus term.
 //
-// Dates are vb::Date; a value that may be no date is a Vb_io::FieldValue, as GetField gives it
+// Dates are vbdate::Date; a value that may be no date is a Vb_io::FieldValue, as GetField gives it
 // (the one-blank text " " for no date), so that results can go straight back into a date field.
 // The look-ups leave the record they read in the CODE or KWTH buffer; the date rules touch no table.
 #pragma once
@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "session/FieldCodec.h"
-#include "session/VbDate.h"
+#include "records/FieldCodec.h"
+#include "records/VbDate.h"
 
 namespace General {
 
@@ -19,7 +19,7 @@ namespace General {
 // half-year ("3") or year ("4") in which the date falls, quarters and half-years counted from the
 // code's year-end month. A period end equal to the date is chosen. Empty when the code is not on
 // file, has no cut-off flag "Y" (letter case ignored) or another kind.
-Vb_io::FieldValue GetCutoffDate(const std::string& retentionCode, const vb::Date& date);
+Vb_io::FieldValue GetCutoffDate(const std::string& retentionCode, const vbdate::Date& date);
 
 // `start` moved by `count` years ("Y"), months ("M") or days ("D"), as calendar addition does
 // (31 January + 1 month = the last day of February). Another unit shows "Invalid period length in

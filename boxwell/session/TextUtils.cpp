@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/text1252.h"
+#include "vb/text1252.h"
 
 namespace General {
 
@@ -26,7 +26,7 @@ bool IsEmptyOrNul(std::string_view text) {
 }
 
 bool SameText(std::string_view a, std::string_view b) {
-    return ui::EqualNoCase(RTrim(a), RTrim(b));
+    return vb::EqualNoCase(RTrim(a), RTrim(b));
 }
 
 void StripNuls(std::string& text) {

@@ -1,8 +1,8 @@
 #include "session/conffld.h"
 
+#include "records/Vb_io.h"
 #include "session/DateUtils.h"
 #include "session/TextUtils.h"
-#include "session/Vb_io.h"
 
 namespace conffld {
 

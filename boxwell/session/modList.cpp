@@ -4,12 +4,12 @@
 #include <cctype>
 #include <functional>
 
+#include "records/RecordScope.h"
+#include "records/Vb_io.h"
 #include "session/General.h"
-#include "session/RecordScope.h"
 #include "session/RecordSecurity.h"
-#include "session/Vb_io.h"
 #include "ui/services.h"
-#include "ui/text1252.h"
+#include "vb/text1252.h"
 
 namespace modList {
 
@@ -239,7 +239,7 @@ void ShowAOName(ui::ComboBox& combo, ui::TextControl& target) {
                 target.SetText(" *** INACTIVE ***");
             else
                 target.SetText("** CODE NOT ON FILE **");
-        } else if (ui::Upper1252(General::Trim(code.substr(0, 8))) == "REGISTRY") {
+        } else if (vb::Upper1252(General::Trim(code.substr(0, 8))) == "REGISTRY") {
             target.SetText("REGISTRY");
         } else if (General::Trim(combo.Text()).empty()) {
             target.SetText("");

@@ -1,4 +1,5 @@
-// Module state of the program's session: set by start-up, read everywhere.
+// Module state of the program's session: set by start-up, read everywhere; and the way to the
+// shutdown. The state the forms share is modMain's too: SharedState.h.
 #pragma once
 
 #include <cstdint>
@@ -24,63 +25,29 @@ inline std::string DatabaseDir;
 // Carriage return and line feed.
 inline std::string CrLf = "\r\n";
 
-}  // namespace modMain
-
-class Archiving;
-
-namespace modMain {
-
 // True when start-up found no configuration record "C00": the module runs and answers the host,
 // but starts no action.
 inline bool ConfigurationMissing = false;
 
-// ---- Start-up and shutdown ---------------------------------------------------------------------
+// ---- Shutdown ----------------------------------------------------------------------------------
 
-// The program's start: reads the sign-on from the shared values, connects, opens the tables,
-// checks the right to run, loads rights, security, captions, configuration and colours, publishes
-// the main window and shows it. Returns with the window's event loop to run. Every failure shows
-// its message (when it has one), leaves no table open and ends the program.
-void Main();
-// Main's initialisation on the main window object, which it loads by setting its position or
-// caption once configuration record "C00" is read. Without "C00" it returns early and the module
-// stays busy. Ends the program on every failure.
-void init(Archiving& mainWindow);
+// The module's shutdown belongs to start-up (startup/Startup.h), which installs it when the
+// program starts; the host's close request and the main window's unload run it from here.
+class Shutdown {
+  public:
+    virtual ~Shutdown() = default;
+    // Undoes the start-up and tells the host the module closed (startup::TerminateModule).
+    virtual void TerminateModule() = 0;
+    // True while TerminateModule runs.
+    virtual bool Running() = 0;
+};
 
-// Opens the working tables in the user's database (PL under the user's id); stops at the first
-// that does not open. True when all opened.
-bool OpenFiles();
-// Opens the box-management tables in the standard data set ("data", "std"), reads the box and
-// space captions from its configuration, and opens CONF again in the user's database. True when
-// all opened; after a failure the library stays pointed at the standard data set.
-bool OpenBoxFiles();
-// The keyword-index options and important words of "C00" (in the CONF buffer), and the noise
-// words of STOP, handed to the index library.
-void SetIndexOptions();
-// Closes every table the module opens; nothing is tested.
-void CloseAllFiles();
-
-// Undoes the start-up in a fixed order and tells the host the module closed: releases the focus
-// service, closes the other forms, takes "hWndARCH" out of the shared values, closes the tables,
-// sends USER_MSG_CLOSE (12) to the host and disconnects. Errors on the way are passed over. It
-// never ends the program; its callers do. Runs once: a second call does nothing.
+// Installs the shutdown (not owned; nullptr removes it). Returns the one that was in force.
+Shutdown* InstallShutdown(Shutdown* shutdown);
+// Runs the installed shutdown; nothing while none is installed. It never ends the program: its
+// callers do.
 void TerminateModule();
-// True while TerminateModule runs.
+// True while the installed shutdown runs.
 bool ShutdownRunning();
 
 }  // namespace modMain
-
-namespace modStpwrd {
-
-// Hands every noise word of table STOP to the index library, after clearing its list.
-void LoadNoiseWords();
-
-}  // namespace modStpwrd
-
-namespace modDms {
-
-// Extension points of the document-management table DMS (32) in the open and close orders;
-// the module neither opens nor closes it.
-void DmsHook2(int table, const std::string& openParameter);
-void DmsHook1(int table);
-
-}  // namespace modDms

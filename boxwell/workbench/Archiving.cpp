@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "disposition/ArchDlg.h"
 #include "hostlink/qtserver.h"
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
 #include "session/HostMessages.h"
+#include "session/SharedState.h"
 #include "session/SharedValues.h"
 #include "session/TextUtils.h"
 #include "session/conffld.h"
 #include "session/modMain.h"
+#include "workbench/ArchDlg.h"
 #include "workbench/Neighbours.h"
-#include "workbench/SharedState.h"
 #include "workbench/modFreeze.h"
 
 namespace {
@@ -47,7 +47,7 @@ class FreezeWindow : public modFreeze::MainWindow {
     bool ListSelected(int index) override { return w_.List.Selected(index); }
     void ValidateSelection(const std::string& action) override { w_.ValidateSelection(action); }
     int ObjectKind() override { return modMain::ObjectKind; }
-    void Repaint() override { modMain::RefreshArchivingWindow(); }
+    void Repaint() override { Archive::RefreshArchivingWindow(); }
     void ShowFileFoldersMode() override {
         w_.OptF.SetValue(true);
         w_.OptF_Click();
@@ -192,7 +192,7 @@ void Archiving::Form_Load() {
     General::SetScreenPointer(ui::vbHourglass);
     LayOutColumns(ObjectKinds::Files);
     FillFilePickList();
-    modMain::UpdateArchivingButtons();
+    Archive::UpdateArchivingButtons();
 
     cmdVRReview.SetVisible(RightAllows(kRightReview));
     freezeBtn.SetEnabled(RightAllows(kRightFreeze));
@@ -401,7 +401,7 @@ void Archiving::SwitchKind(int16_t kind) {
             Archive::FillDocPickList(*this);
             break;
     }
-    modMain::UpdateArchivingButtons();
+    Archive::UpdateArchivingButtons();
 
     freezeBtn.SetEnabled(files && RightAllows(kRightFreeze));
     unfreezeBtn.SetEnabled(files && RightAllows(kRightUnfreeze));
@@ -465,17 +465,17 @@ void Archiving::Print_Btn_Click() {
             contracts::Report().PrintDisposalList(false);
         }
         Timer1.SetTimerEnabled(true);
-        modMain::RefreshArchivingWindow();
+        Archive::RefreshArchivingWindow();
     } catch (const std::exception&) {
         General::HandleError("ARCHIVE", "PrintBtn_Click");
-        modMain::EnableArchivingWindow();
+        Archive::EnableArchivingWindow();
     }
 }
 
 void Archiving::Timer1_Timer() {
     ui::DoEvents();
     if (modvsPrinter::ReportStopped) {
-        modMain::EnableArchivingWindow();
+        Archive::EnableArchivingWindow();
         Timer1.SetTimerEnabled(false);
     }
 }
@@ -525,7 +525,7 @@ void Archiving::oUM_UserMsg(int32_t msg, int32_t wParam, int32_t lParam, bool& h
 
 // ---- The main window's state for everybody -------------------------------------------------------
 
-namespace modMain {
+namespace Archive {
 
 void UpdateArchivingButtons() {
     Archiving& w = ui::The<Archiving>();
@@ -546,4 +546,4 @@ void EnableArchivingWindow() {
     w.Refresh();
 }
 
-}  // namespace modMain
+}  // namespace Archive

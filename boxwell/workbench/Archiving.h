@@ -188,7 +188,10 @@ class Archiving : public ui::Form {
     std::function<void()> actions_[8];
 };
 
-namespace modMain {
+// The main window's module. The program's design files the button, repaint and list-line routines
+// (here and in ListLines.h, OtherContent.h, PickList.h) under modMain; they work on the main window
+// or its list, so they are this folder's, and namespace modMain stays the session layer's.
+namespace Archive {
 
 // The list-dependent button states of the main window; run after every change of its list.
 void UpdateArchivingButtons();
@@ -196,10 +199,6 @@ void UpdateArchivingButtons();
 void RefreshArchivingWindow();
 // Enables the main window and repaints it.
 void EnableArchivingWindow();
-
-}  // namespace modMain
-
-namespace Archive {
 
 // Rebuilds the main window's list with the documents attached to the user's listed file parts:
 // empties the list, then one line per attached document. Line 0 current and selected and

@@ -1,11 +1,12 @@
 // The main window's list: the fills from the picking list, Clear, and the line readers.
 #include <string>
 
+#include "records/RecordScope.h"
+#include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
-#include "session/RecordScope.h"
+#include "session/SharedState.h"
 #include "session/TextUtils.h"
-#include "session/Vb_io.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
 #include "workbench/Archiving.h"
@@ -13,7 +14,6 @@
 #include "workbench/OtherContent.h"
 #include "workbench/PickList.h"
 #include "workbench/PickListScan.h"
-#include "workbench/SharedState.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ void Archiving::FillFilePickList() {
                 location = e.extra;
                 box = kDeletedBox;
             }
-            modMain::AddFileLine(List, e.number, e.part, disposition, location, box);
+            Archive::AddFileLine(List, e.number, e.part, disposition, location, box);
         });
         SelectFirstLine();
     } catch (const std::exception&) {
@@ -160,7 +160,7 @@ void Archiving::FillBoxPickList() {
                 description = GetText(Fld::BOX_Description);
                 General::CrLfToBlanks(description);
             }
-            modMain::AddBoxLine(List, e.number, status, description);
+            Archive::AddBoxLine(List, e.number, status, description);
         });
         SelectFirstLine();
     } catch (const std::exception&) {
@@ -179,7 +179,7 @@ void Archiving::FillDocPickList() {
                 author = GetText(Fld::DOCS_Author);
                 box = BoxOf("", "", e.number.substr(0, 10));
             }
-            modMain::AddDocLine(List, e.number, box, author);
+            Archive::AddDocLine(List, e.number, box, author);
         });
         SelectFirstLine();
     } catch (const std::exception&) {
@@ -192,9 +192,9 @@ void Archiving::FillOCBoxPickList() {
     try {
         ScanPickList(PickListEntryType::Box, [this](const Entry& e) {
             std::string text;
-            modMain::GetOtherContent(e.number, text, true);
+            Archive::GetOtherContent(e.number, text, true);
             General::CrLfToBlanks(text);
-            modMain::AddContentLine(List, e.number, text);
+            Archive::AddContentLine(List, e.number, text);
         });
         SelectFirstLine();
     } catch (const std::exception&) {
@@ -231,7 +231,7 @@ void Archiving::ClearPickListFile_Click() {
         const char* type = modMain::ObjectKind == ObjectKinds::Files            ? PickListEntryType::File
                            : modMain::ObjectKind == ObjectKinds::LooseDocuments ? PickListEntryType::Document
                                                                                 : PickListEntryType::Box;
-        const int16_t status = modMain::ClearPickList(type);
+        const int16_t status = Archive::ClearPickList(type);
         Vb_io::vb_io_stopClock();
         if (status == Vb_io::Ok) {
             List.Clear();
@@ -242,7 +242,7 @@ void Archiving::ClearPickListFile_Click() {
         Vb_io::vb_io_stopClock();
         General::HandleError("ARCHIVE", "ClearPickListFile_Click");
     }
-    modMain::UpdateArchivingButtons();
+    Archive::UpdateArchivingButtons();
     SetEnabled(true);
 }
 

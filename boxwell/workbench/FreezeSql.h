@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "session/VbDate.h"
+#include "records/VbDate.h"
 
 namespace FreezeSql {
 
@@ -24,8 +24,8 @@ struct HistoryRow {
     std::string type;     // "F" freeze, "U" unfreeze
     std::string subtype;  // "F" file folder
     std::string internalNo;
-    vb::Date date;     // today (the raw dialect; SQL Server takes the server's clock)
-    std::string time;  // "hhmm"
+    vbdate::Date date;  // today (the raw dialect; SQL Server takes the server's clock)
+    std::string time;   // "hhmm"
     std::string userId;
     std::string reason;
     std::string previousDisposition;

@@ -1,10 +1,10 @@
 #include "workbench/ListLines.h"
 
+#include "records/Vb_io.h"
+#include "session/SharedState.h"
 #include "session/TextUtils.h"
-#include "session/Vb_io.h"
 #include "ui/controls.h"
 #include "workbench/PickListScan.h"
-#include "workbench/SharedState.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void AddOrReplace(ui::ListBox& list, const std::string& key, const std::string& 
 
 }  // namespace
 
-namespace modMain {
+namespace Archive {
 
 void AddBoxLine(ui::ListBox& list, const std::string& boxNo, const std::string& statusWord,
                 const std::string& description) {
@@ -65,7 +65,8 @@ void AddOrReplaceBoxLine(ui::ListBox& list, const std::string& boxNo) {
 }
 
 void AddOrReplaceDocLine(ui::ListBox& list, const std::string& regNo, const std::string& boxNo) {
-    const bool showBox = OperationCode == Operations::Intermediate || OperationCode == Operations::Archive;
+    const bool showBox =
+        modMain::OperationCode == Operations::Intermediate || modMain::OperationCode == Operations::Archive;
     std::string author;
     Vb_io::SetField(Fld::DOCS_RegNo, regNo);
     Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
@@ -84,10 +85,6 @@ void AddOrReplaceFileLine(ui::ListBox& list, const std::string& fileNo, const st
 void AddOrReplaceContentLine(ui::ListBox& list, const std::string& boxNo, const std::string& text) {
     AddOrReplace(list, boxNo, boxNo + kTab + ContentColumn(text));
 }
-
-}  // namespace modMain
-
-namespace Archive {
 
 void AddAttachedDocLine(ui::ListBox& list, const std::string& regNo, const std::string& fileNo,
                         const std::string& partNo, const std::string& boxNo) {

@@ -16,7 +16,7 @@ namespace ui {
 class ListBox;
 }
 
-namespace modMain {
+namespace Archive {
 
 void AddBoxLine(ui::ListBox& list, const std::string& boxNo, const std::string& statusWord,
                 const std::string& description);
@@ -43,10 +43,6 @@ void AddOrReplaceFileLine(ui::ListBox& list, const std::string& fileNo, const st
                           const std::string& disposition, const std::string& location,
                           const std::string& boxNo);
 void AddOrReplaceContentLine(ui::ListBox& list, const std::string& boxNo, const std::string& text);
-
-}  // namespace modMain
-
-namespace Archive {
 
 void AddAttachedDocLine(ui::ListBox& list, const std::string& regNo, const std::string& fileNo,
                         const std::string& partNo, const std::string& boxNo);

@@ -1,6 +1,6 @@
 #include "workbench/Neighbours.h"
 
-#include "ui/vberror.h"
+#include "vb/error.h"
 
 namespace contracts {
 
@@ -28,8 +28,16 @@ CriteriaDialogs& Criteria() {
     return Require(g_installed.criteria, "The selection dialog");
 }
 
+Pickers& Picking() {
+    return Require(g_installed.pickers, "The number list");
+}
+
 DispositionDialogs& Disposition() {
     return Require(g_installed.disposition, "The disposition dialog");
+}
+
+AuditWriter& Audit() {
+    return Require(g_installed.audit, "The audit trail");
 }
 
 DetailViews& Views() {

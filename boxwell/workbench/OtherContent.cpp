@@ -1,10 +1,10 @@
 #include "workbench/OtherContent.h"
 
+#include "records/RecordScope.h"
+#include "records/Vb_io.h"
 #include "session/ErrorReport.h"
-#include "session/RecordScope.h"
-#include "session/Vb_io.h"
 
-namespace modMain {
+namespace Archive {
 
 void GetOtherContent(const std::string& boxNo, std::string& text, bool firstLineOnly) {
     text.clear();
@@ -28,4 +28,4 @@ void GetOtherContent(const std::string& boxNo, std::string& text, bool firstLine
     }
 }
 
-}  // namespace modMain
+}  // namespace Archive

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace modMain {
+namespace Archive {
 
 // The other-content text of the box (the lines joined without a separator; with firstLineOnly
 // only the first line), empty for a missing box or a box without other content. Reads BOX by
@@ -12,4 +12,4 @@ namespace modMain {
 // built so far returned.
 void GetOtherContent(const std::string& boxNo, std::string& text, bool firstLineOnly);
 
-}  // namespace modMain
+}  // namespace Archive

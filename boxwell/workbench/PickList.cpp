@@ -1,8 +1,8 @@
 #include "workbench/PickList.h"
 
-#include "session/RecordScope.h"
+#include "records/RecordScope.h"
+#include "records/Vb_io.h"
 #include "session/TextUtils.h"
-#include "session/Vb_io.h"
 #include "session/modMain.h"
 #include "ui/services.h"
 #include "workbench/PickListScan.h"
@@ -139,7 +139,7 @@ int16_t AddFileToPickList(const std::string& fileNo, const std::string& partNo, 
 
 }  // namespace Uplstis
 
-namespace modMain {
+namespace Archive {
 
 int16_t ClearPickList(const std::string& entryType) {
     const bool restart = !Uplist::Shared();
@@ -163,4 +163,4 @@ int16_t ClearPickList(const std::string& entryType) {
     return status;
 }
 
-}  // namespace modMain
+}  // namespace Archive

@@ -49,11 +49,11 @@ int16_t AddFileToPickList(const std::string& fileNo, const std::string& partNo, 
 
 }  // namespace Uplstis
 
-namespace modMain {
+namespace Archive {
 
 // Deletes every entry of `entryType` ("F", "B" or "D") on the signed-on user's list. Returns 0, or
 // the status of the delete that failed (the entries deleted before it stay deleted). Run-time
 // errors reach the caller.
 int16_t ClearPickList(const std::string& entryType);
 
-}  // namespace modMain
+}  // namespace Archive

@@ -1,7 +1,7 @@
 #include "workbench/PickListScan.h"
 
+#include "records/Vb_io.h"
 #include "session/TextUtils.h"
-#include "session/Vb_io.h"
 #include "session/modMain.h"
 #include "workbench/PickList.h"
 

@@ -4,16 +4,16 @@
 #include <optional>
 
 #include "ado/ado.h"
-#include "disposition/Audit.h"
+#include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/ModADO.h"
 #include "session/SharedValues.h"
 #include "session/SuiteSettings.h"
 #include "session/TextUtils.h"
-#include "session/Vb_io.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
 #include "workbench/FreezeSql.h"
+#include "workbench/Neighbours.h"
 
 namespace modFreeze {
 namespace {
@@ -219,7 +219,7 @@ void FreezeOrUnfreezeFile(const std::string& internalNo, const std::string& subt
     row.type = freezing ? "F" : "U";
     row.subtype = subtype;
     row.internalNo = internalNo;
-    row.date = vb::Date::Serial(now.date().year(), now.date().month(), now.date().day());
+    row.date = vbdate::Date::Serial(now.date().year(), now.date().month(), now.date().day());
     row.time = now.toString("hhmm").toStdString();
     row.userId = userId;
     row.reason = reason;
@@ -238,7 +238,7 @@ bool RecordDispositionChangeInAuditTrail(const std::string& fileNo, const std::s
     bool written = false;
     try {
         SetFileKey(fileNo, partNo);
-        written = Audit::AuditTrail("C", "");
+        written = contracts::Audit().AuditTrail("C", "");
     } catch (const vb::RuntimeError& e) {
         ui::Svc().SetScreenPointer(ui::vbDefault);
         General::HandleError(e, "ARCHIVING", "RecordDispositionChangeInAuditTrail");

@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vb/status.h"
+
 namespace ado {
 
 // The one data source name there is.
@@ -42,22 +44,8 @@ enum class Code {
     kStatementFailed,      // the engine refused or failed the statement
 };
 
-class Status {
-  public:
-    Status() = default;
-    static Status Ok() { return {}; }
-    static Status Error(Code code, std::string message) { return Status(code, std::move(message)); }
-
-    bool ok() const { return code_ == Code::kOk; }
-    Code code() const { return code_; }
-    // Empty when ok.
-    const std::string& message() const { return message_; }
-
-  private:
-    Status(Code code, std::string message) : code_(code), message_(std::move(message)) {}
-    Code code_ = Code::kOk;
-    std::string message_;
-};
+// Every call's result: ok, or a case of Code and a message that says what failed.
+using Status = vb::Status<Code>;
 
 // The parts of a connection string that matter here. Both forms the program builds are read:
 //   Provider=MSDASQL.1;Persist Security Info=False;User ID=<u>;Password=<p>;Data Source=<dsn>

@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -61,34 +62,84 @@ Status Endpoint::Open(std::unique_ptr<Endpoint>& endpoint) {
 PollServer::PollServer(std::unique_ptr<Endpoint> endpoint, Handler handler)
     : endpoint_(std::move(endpoint)), handler_(std::move(handler)) {}
 
-int PollServer::ServePending(std::chrono::milliseconds wait) {
-    pollfd p{endpoint_->ListenFd(), POLLIN, 0};
-    int n;
-    do {
-        n = ::poll(&p, 1, static_cast<int>(wait.count()));
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0) return 0;
+PollServer::~PollServer() {
+    for (const Peer& p : peers_)
+        ::close(p.fd);
+}
 
-    int handled = 0;
-    for (int fd; (fd = detail::AcceptPeer(*endpoint_)) >= 0;) {
-        const auto deadline = std::chrono::steady_clock::now() + detail::kRequestReadTimeout;
-        std::string buffer;
-        Message message;
-        Delivery delivery;
-        detail::ReadResult r;
-        while ((r = detail::ReadRequest(fd, buffer, message, delivery)) == detail::ReadResult::kNeedMore) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd c{fd, POLLIN, 0};
-            if (left.count() <= 0 || (::poll(&c, 1, static_cast<int>(left.count())) == 0)) break;
-        }
-        if (r == detail::ReadResult::kComplete) {
-            const Answer answer = handler_(message, delivery);
-            if (delivery == Delivery::kRequest) detail::WriteReply(fd, detail::EncodeAnswer(answer));
-            ++handled;
-        }
-        ::close(fd);
+int PollServer::ServePending(std::chrono::milliseconds wait) {
+    const auto until = Clock::now() + wait;
+    int handled = ServeReady();
+    std::vector<pollfd> fds;
+    while (handled == 0) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) break;
+        fds.clear();
+        const int limit = AddPollFds(fds);
+        const int timeout = limit < 0 ? static_cast<int>(left) : std::min(limit, static_cast<int>(left));
+        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+        handled += ServeReady();
     }
+    return handled;
+}
+
+int PollServer::AddPollFds(std::vector<pollfd>& fds) const {
+    const auto now = Clock::now();
+    auto next = Clock::time_point::max();
+    if (now >= acceptFrom_)
+        fds.push_back({endpoint_->ListenFd(), POLLIN, 0});
+    else
+        next = acceptFrom_;
+    for (const Peer& p : peers_) {
+        fds.push_back({p.fd, POLLIN, 0});
+        next = std::min(next, p.deadline);
+    }
+    if (next == Clock::time_point::max()) return -1;
+    return static_cast<int>(
+        std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(next - now).count()));
+}
+
+bool PollServer::Serve(Peer& peer, int& handled) {
+    Message message;
+    Delivery delivery;
+    const std::size_t had = peer.buffer.size();
+    const detail::ReadResult r = detail::ReadRequest(peer.fd, peer.buffer, message, delivery);
+    if (r == detail::ReadResult::kNeedMore) {
+        const auto now = Clock::now();
+        if (peer.buffer.size() > had) peer.lastHeard = now;
+        if (now < peer.deadline) return true;
+    } else if (r == detail::ReadResult::kComplete) {
+        const Answer answer = handler_(message, delivery);
+        if (delivery == Delivery::kRequest) detail::WriteReply(peer.fd, detail::EncodeAnswer(answer));
+        ++handled;
+    }
+    ::close(peer.fd);
+    return false;
+}
+
+bool PollServer::DropIdlest() {
+    if (peers_.empty()) return false;
+    const auto idlest = std::min_element(
+        peers_.begin(), peers_.end(), [](const Peer& a, const Peer& b) { return a.lastHeard < b.lastHeard; });
+    ::close(idlest->fd);
+    peers_.erase(idlest);
+    return true;
+}
+
+int PollServer::ServeReady() {
+    int handled = 0;
+    std::erase_if(peers_, [&](Peer& p) { return !Serve(p, handled); });
+    if (Clock::now() < acceptFrom_) return handled;
+    const detail::AcceptOutcome outcome = detail::AcceptTurn(
+        *endpoint_,
+        [&](int fd) {
+            // Most requests have arrived whole by the time their connection is taken in.
+            const auto now = Clock::now();
+            Peer peer{fd, {}, now + detail::kRequestReadTimeout, now};
+            if (Serve(peer, handled)) peers_.push_back(std::move(peer));
+        },
+        [this] { return DropIdlest(); });
+    if (outcome == detail::AcceptOutcome::kBackOff) acceptFrom_ = Clock::now() + detail::kAcceptBackOff;
     return handled;
 }
 

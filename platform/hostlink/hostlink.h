@@ -19,6 +19,7 @@
 // it belong to the thread that serves them; see qtserver.h for delivery on Qt's UI thread.
 #pragma once
 
+#include <poll.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -27,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hostlink {
 
@@ -112,20 +114,51 @@ class Endpoint {
     uid_t allowedUid_;
 };
 
-// Serves an endpoint without an event loop: for the suite host and for tests.
+// Serves an endpoint without an event loop: for the suite host and for tests. Connections are
+// served side by side: a peer that sends its request slowly holds up no other. Once the process
+// is out of file descriptors, the peer silent longest is dropped to make room for the next, and
+// without such a peer accepting pauses for a moment rather than spinning.
+//
+// REQUIRES: the handler does not call back into its server.
 class PollServer {
   public:
     PollServer(std::unique_ptr<Endpoint> endpoint, Handler handler);
+    ~PollServer();  // closes the connections still waiting for their request
+    PollServer(const PollServer&) = delete;
+    PollServer& operator=(const PollServer&) = delete;
+
     int32_t Number() const { return endpoint_->Number(); }
     int ListenFd() const { return endpoint_->ListenFd(); }
     Endpoint& endpoint() { return *endpoint_; }
-    // Waits up to `wait` for a first connection, then serves every connection that is pending,
-    // each message through the handler. Returns how many messages were handled.
+
+    // Waits up to `wait` until a message is handled, serving every connection meanwhile.
+    // Returns how many messages were handled.
     int ServePending(std::chrono::milliseconds wait);
 
+    // For a poll loop of the caller's own: appends the descriptors to wait on for reading, and
+    // returns how long at most to wait before the next ServeReady (-1: no limit).
+    int AddPollFds(std::vector<pollfd>& fds) const;
+    // Without waiting: takes in new connections, reads what has arrived of every request,
+    // handles each request that is complete, and drops the connections whose time is up.
+    // Returns how many messages were handled.
+    int ServeReady();
+
   private:
+    using Clock = std::chrono::steady_clock;
+    struct Peer {
+        int fd;
+        std::string buffer;          // the request's bytes so far
+        Clock::time_point deadline;  // closed unanswered when its request is not complete by then
+        Clock::time_point lastHeard;
+    };
+    // Reads from the peer; handles its request when complete. False when the peer is done with.
+    bool Serve(Peer& peer, int& handled);
+    bool DropIdlest();
+
     std::unique_ptr<Endpoint> endpoint_;
     Handler handler_;
+    std::vector<Peer> peers_;       // connections whose request is still arriving
+    Clock::time_point acceptFrom_;  // accepting backs off until then
 };
 
 }  // namespace hostlink

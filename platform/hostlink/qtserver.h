@@ -3,7 +3,8 @@
 // and the nested loops of a modal dialog, a message box or a yield to pending events.
 //
 // A message whose handler opens a modal loop lets further messages in meanwhile, as a window
-// procedure would. The handler may destroy the server.
+// procedure would. The handler may destroy the server. Connections are served side by side, and
+// a process out of file descriptors is handled as by PollServer (hostlink.h).
 #pragma once
 
 #include <QObject>
@@ -13,6 +14,7 @@
 #include "hostlink/hostlink.h"
 
 class QSocketNotifier;
+class QTimer;
 
 namespace hostlink {
 
@@ -28,12 +30,16 @@ class QtServer : public QObject {
   private:
     class Pending;
     void AcceptAll();
+    void Take(int fd);
+    bool DropIdlest();
     void ReadFrom(Pending* pending);
+    void Dispatch(Pending* pending);
 
     std::unique_ptr<Endpoint> endpoint_;
     Handler handler_;
     QSocketNotifier* listening_;
-    // Connections accepted whose request has not fully arrived; each owns its socket.
+    QTimer* backOff_;  // while it runs, accepting rests
+    // Connections accepted whose request has not been handled yet; each owns its socket.
     std::set<Pending*> pending_;
 };
 

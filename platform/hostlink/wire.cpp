@@ -77,11 +77,12 @@ Reply DecodeReply(std::string_view bytes, Answer& answer) {
     return Reply::kAnswer;
 }
 
-int AcceptPeer(const Endpoint& endpoint) {
+int AcceptPeer(const Endpoint& endpoint, int& error) {
     for (;;) {
         const int fd = ::accept4(endpoint.ListenFd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
+            error = errno == EWOULDBLOCK ? EAGAIN : errno;
             return -1;
         }
         const std::optional<uid_t> peer = PeerUid(fd);
@@ -89,6 +90,24 @@ int AcceptPeer(const Endpoint& endpoint) {
         WriteReply(fd, EncodeRefusal());
         ::close(fd);
     }
+}
+
+AcceptOutcome AcceptTurn(const Endpoint& endpoint, const std::function<void(int fd)>& take,
+                         const std::function<bool()>& dropIdlest) {
+    for (int taken = 0; taken < kAcceptBurst;) {
+        int error = 0;
+        const int fd = AcceptPeer(endpoint, error);
+        if (fd >= 0) {
+            take(fd);
+            ++taken;
+            continue;
+        }
+        if (error == EAGAIN) return AcceptOutcome::kDrained;
+        const bool shortOfResources =
+            error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+        if (!shortOfResources || !dropIdlest()) return AcceptOutcome::kBackOff;
+    }
+    return AcceptOutcome::kMore;
 }
 
 ReadResult ReadRequest(int fd, std::string& buffer, Message& message, Delivery& delivery) {

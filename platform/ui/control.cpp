@@ -8,8 +8,8 @@
 #include "ui/form.h"
 #include "ui/metrics.h"
 #include "ui/text1252.h"
-#include "ui/vberror.h"
 #include "ui/widgets_p.h"
+#include "vb/error.h"
 
 namespace ui {
 

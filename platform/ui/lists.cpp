@@ -15,8 +15,9 @@
 #include "ui/form.h"
 #include "ui/metrics.h"
 #include "ui/text1252.h"
-#include "ui/vberror.h"
 #include "ui/widgets_p.h"
+#include "vb/error.h"
+#include "vb/text1252.h"
 
 namespace ui {
 
@@ -156,10 +157,10 @@ void ListBox::AddItem(const std::string& line, int index) {
     int row = index < 0 ? count : index;
     if (sorted_) {
         // Letter case ignored; a line goes after the lines that sort equal to it.
-        const std::string key = Upper1252(line);
+        const std::string key = vb::Upper1252(line);
         const auto it =
             std::upper_bound(model_->lines.begin(), model_->lines.end(), key,
-                             [](const std::string& k, const std::string& l) { return k < Upper1252(l); });
+                             [](const std::string& k, const std::string& l) { return k < vb::Upper1252(l); });
         row = static_cast<int>(it - model_->lines.begin());
     }
     model_->Insert(row, line);

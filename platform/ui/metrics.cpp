@@ -93,12 +93,17 @@ int DialogUnitsToPixels(const QFont& font, int dialogUnits) {
 }
 
 void InstallFontSubstitutions() {
-    // The condensed face is nearest to the width of the Windows dialog font the layouts assume.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("DejaVu Sans Condensed")});
-    QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("DejaVu Sans Mono")});
-    QFont::insertSubstitutions(QStringLiteral("Andale Mono"), {QStringLiteral("DejaVu Sans Mono")});
+    // The forms are laid out for the Windows dialog font at 8 points. The faces with Arial's
+    // widths fit them at that size (Liberation Sans is installed with the build's packages);
+    // without any of them, the condensed DejaVu face comes nearest.
+    const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                              QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed"),
+                              QStringLiteral("DejaVu Sans")};
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
+    QFont::insertSubstitutions(QStringLiteral("Arial"), sans);
+    const QStringList mono = {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
+    QFont::insertSubstitutions(QStringLiteral("Courier New"), mono);
+    QFont::insertSubstitutions(QStringLiteral("Andale Mono"), mono);
 }
 
 QColor ToQColor(uint32_t vbColor) {

@@ -17,8 +17,8 @@
 #include "ui/form.h"
 #include "ui/services.h"
 #include "ui/text1252.h"
-#include "ui/vberror.h"
 #include "ui/widgets_p.h"
+#include "vb/error.h"
 
 namespace ui {
 namespace {

@@ -19,8 +19,9 @@
 #include "ui/metrics.h"
 #include "ui/services.h"
 #include "ui/text1252.h"
-#include "ui/vberror.h"
 #include "ui/widgets_p.h"
+#include "vb/error.h"
+#include "vb/text1252.h"
 
 namespace ui {
 namespace {
@@ -435,11 +436,6 @@ std::vector<Slot> ParseMask(const std::string& mask) {
     return cells;
 }
 
-bool IsLetter1252(unsigned char c) {
-    return std::isalpha(c) || (c >= 0xC0 && c != 0xD7 && c != 0xF7) || c == 0x8A || c == 0x8C || c == 0x8E ||
-           c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F;
-}
-
 // The character as the slot takes it, or 0 when the slot refuses it.
 char Accept(const Slot& s, char ch) {
     const auto c = static_cast<unsigned char>(ch);
@@ -450,11 +446,11 @@ char Accept(const Slot& s, char ch) {
             ok = std::isdigit(c);
             break;
         case '?':
-            ok = IsLetter1252(c);
+            ok = vb::IsLetter1252(c);
             break;
         case 'A':
         case 'a':
-            ok = std::isdigit(c) || IsLetter1252(c);
+            ok = std::isdigit(c) || vb::IsLetter1252(c);
             break;
         default:
             ok = c >= 32;
@@ -462,7 +458,7 @@ char Accept(const Slot& s, char ch) {
     }
     if (!ok) return 0;
     std::string one(1, ch);
-    if (s.letterCase > 0) one = Upper1252(one);
+    if (s.letterCase > 0) one = vb::Upper1252(one);
     if (s.letterCase < 0 && std::isupper(c)) one[0] = static_cast<char>(std::tolower(c));
     return one[0];
 }
@@ -963,18 +959,18 @@ void ComboBox::SetListIndex(int index) {
 
 int ComboBox::FindExact(const std::string& text) {
     EnsureWidget();
-    const std::string want = Upper1252(text);
+    const std::string want = vb::Upper1252(text);
     for (int i = 0; i < combo_->count(); ++i) {
-        if (Upper1252(FromQString(combo_->itemText(i))) == want) return i;
+        if (vb::Upper1252(FromQString(combo_->itemText(i))) == want) return i;
     }
     return -1;
 }
 
 int ComboBox::FindPrefix(const std::string& text) {
     EnsureWidget();
-    const std::string want = Upper1252(text);
+    const std::string want = vb::Upper1252(text);
     for (int i = 0; i < combo_->count(); ++i) {
-        if (Upper1252(FromQString(combo_->itemText(i))).starts_with(want)) return i;
+        if (vb::Upper1252(FromQString(combo_->itemText(i))).starts_with(want)) return i;
     }
     return -1;
 }

@@ -84,4 +84,4 @@
 #include "ui/metrics.h"
 #include "ui/services.h"
 #include "ui/text1252.h"
-#include "ui/vberror.h"
+#include "vb/error.h"

@@ -52,6 +52,9 @@ class Link {
   public:
     virtual ~Link() = default;
 
+    // Where the device is, for messages (a folder link: its folder).
+    virtual std::string Name() const = 0;
+
     // True when the device answers within `timeoutMs`; the test connection is closed again.
     virtual bool TestConnection(int timeoutMs) = 0;
     // Starts copying `source` to `target` (a desktop file and a device path, in the order of

@@ -58,6 +58,7 @@ class FolderLink final : public Link {
     explicit FolderLink(std::string rootFolder) : root_(std::move(rootFolder)) {}
     ~FolderLink() override { Discard(); }
 
+    std::string Name() const override { return root_.string(); }
     bool TestConnection(int /*timeoutMs*/) override { return Connected(); }
 
     void StartCopy(const std::string& source, const std::string& target, CopyDirection direction,

@@ -14,7 +14,7 @@
 #include "DemoDatabase.h"
 #include "DemoSite.h"
 #include "recordio/settings.h"
-#include "session/Vb_io.h"
+#include "records/Vb_io.h"
 #include "session/modMain.h"
 
 namespace demotest {
@@ -22,8 +22,8 @@ namespace demotest {
 using Fields = std::initializer_list<std::pair<Fld::FieldId, Vb_io::FieldValue>>;
 
 // The day the test databases are dated against.
-inline vb::Date TestToday() {
-    return vb::Date::Serial(2024, 6, 30);
+inline vbdate::Date TestToday() {
+    return vbdate::Date::Serial(2024, 6, 30);
 }
 
 inline std::string ScratchFolder() {

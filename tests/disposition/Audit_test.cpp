@@ -69,7 +69,7 @@ TEST_F(AuditTest, FileEventIsNumberedFromTheCounterOfC00) {
     EXPECT_EQ(StoredCounter(fx()), "000043");
 
     ASSERT_TRUE(fx().Read(Tbl::AUD, 0, {{Fld::AUD_SeqNo, 42}}));
-    EXPECT_EQ(Vb_io::GetDate(Fld::AUD_Date), vb::Date::Serial(2024, 3, 5));
+    EXPECT_EQ(Vb_io::GetDate(Fld::AUD_Date), vbdate::Date::Serial(2024, 3, 5));
     EXPECT_EQ(Vb_io::GetText(Fld::AUD_Time), "0907");
     EXPECT_TRUE(ui_.MsgBoxes().empty());
 }

@@ -12,7 +12,7 @@
 
 #include "fixtures/RecordFixture.h"
 #include "recordio/recordio.h"
-#include "session/Vb_io.h"
+#include "records/Vb_io.h"
 
 namespace audit_support {
 

@@ -64,6 +64,16 @@ class ThreadServer {
     std::thread thread_;
 };
 
+// A server of Arithmetic answers that records what it handles; null when no endpoint opens.
+std::unique_ptr<ThreadServer> ArithmeticServer(const std::string& folder, Seen& seen) {
+    std::unique_ptr<Endpoint> endpoint;
+    if (Endpoint::Open(folder, endpoint) != Status::kOk) return nullptr;
+    return std::make_unique<ThreadServer>(std::move(endpoint), [&seen](const Message& m, Delivery d) {
+        seen.Add(m, d);
+        return Arithmetic(m);
+    });
+}
+
 int RawConnect(const std::string& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
@@ -285,13 +295,10 @@ TEST_F(HostLinkTest, SessionPathTooLongForASocketIsReported) {
 }
 
 TEST_F(HostLinkTest, EndpointDropsBadRequestsAndServesOn) {
-    std::unique_ptr<Endpoint> endpoint;
-    ASSERT_EQ(Endpoint::Open(Folder(), endpoint), Status::kOk);
     Seen seen;
-    ThreadServer server(std::move(endpoint), [&](const Message& m, Delivery d) {
-        seen.Add(m, d);
-        return Arithmetic(m);
-    });
+    std::unique_ptr<ThreadServer> serving = ArithmeticServer(Folder(), seen);
+    ASSERT_NE(serving, nullptr);
+    ThreadServer& server = *serving;
     const std::string path = EndpointPath(Folder(), server.Number());
     std::string badKind = RequestBytes(1124, 0, 0);
     badKind[4] = 'Z';
@@ -307,6 +314,35 @@ TEST_F(HostLinkTest, EndpointDropsBadRequestsAndServesOn) {
     Answer answer;
     ASSERT_EQ(Send(Folder(), server.Number(), {1126, 9, 4}, answer), Status::kOk);
     EXPECT_EQ(answer.result, 5);
+}
+
+TEST_F(HostLinkTest, HalfSentRequestsHoldUpNoOtherPeer) {
+    Seen seen;
+    std::unique_ptr<ThreadServer> serving = ArithmeticServer(Folder(), seen);
+    ASSERT_NE(serving, nullptr);
+    ThreadServer& server = *serving;
+    const std::string path = EndpointPath(Folder(), server.Number());
+    const std::string request = RequestBytes(1127, 3, 1);
+    std::vector<int> slow;
+    for (int i = 0; i < 3; ++i) {
+        const int fd = RawConnect(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, request.data(), 10, MSG_NOSIGNAL), 10);
+        slow.push_back(fd);
+    }
+    // Each of them would hold the endpoint for its whole read time-out, one after another.
+    Answer answer;
+    EXPECT_EQ(Send(Folder(), server.Number(), {1126, 9, 4}, answer, 1000ms), Status::kOk);
+    EXPECT_EQ(answer.result, 5);
+
+    // A slow peer that finishes in time is answered; the others are closed unanswered.
+    ASSERT_EQ(::send(slow[1], request.data() + 10, 10, MSG_NOSIGNAL), 10);
+    EXPECT_EQ(ReadAll(slow[1]), std::string("HLK1A\x01\0\0\x02\0\0\0", 12));
+    EXPECT_EQ(ReadAll(slow[0]), "");
+    EXPECT_EQ(ReadAll(slow[2]), "");
+    for (int fd : slow)
+        ::close(fd);
+    EXPECT_EQ(seen.Count(), 2u);
 }
 
 TEST_F(HostLinkTest, PeersOfAnotherUserAreRefused) {

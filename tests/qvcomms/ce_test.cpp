@@ -355,6 +355,7 @@ TEST_F(CeJobsOnADevice, OneOperationAtATime) {
 class HookedLink final : public celink::Link, private celink::CopyObserver {
   public:
     explicit HookedLink(celink::Link& inner) : inner_(inner) {}
+    std::string Name() const override { return inner_.Name(); }
     bool TestConnection(int ms) override { return inner_.TestConnection(ms); }
     void StartCopy(const std::string& source, const std::string& target, celink::CopyDirection direction,
                    celink::CopyObserver& observer) override {

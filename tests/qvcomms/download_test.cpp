@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Fakes.h"
 #include "ProgramDownload.h"
 #include "Protocol.h"
+#include "TextFile.h"
 
 namespace qvcomms {
 namespace {
 
 using test::FakePort;
 using test::FakeTimer;
+using test::RecordingMessages;
 using test::TempDir;
 using test::WriteFile;
 
@@ -40,8 +45,9 @@ class RecordingDownloadView final : public DownloadView {
 struct Rig {
     FakePort p;
     FakeTimer t, d;
+    RecordingMessages m;
     RecordingDownloadView v;
-    ProgramDownload dl{p, t, d, v};
+    ProgramDownload dl{p, t, d, m, v};
 };
 
 const std::string kAck(1, ACK);
@@ -52,8 +58,9 @@ class DownloadTest : public ::testing::Test {
     FakePort port;
     FakeTimer timeout;
     FakeTimer delay;
+    RecordingMessages messages;
     RecordingDownloadView view;
-    ProgramDownload download{port, timeout, delay, view};
+    ProgramDownload download{port, timeout, delay, messages, view};
     TempDir dir;
 
     std::string Program(std::string_view content) {
@@ -112,6 +119,7 @@ TEST_F(DownloadTest, CleanDownloadLogsEveryStep) {
                             "Closing COM1",
                         }));
     EXPECT_TRUE(view.result.ok());
+    EXPECT_TRUE(messages.errors.empty());
 }
 
 TEST_F(DownloadTest, PercentFollowsTheLinesRead) {
@@ -153,7 +161,7 @@ TEST_F(DownloadTest, AnswersThatAreNotOneAckOrNakAbort) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         Rig rig;
-        auto& [p, t, d, v, dl] = rig;
+        auto& [p, t, d, m, v, dl] = rig;
         dl.Start(Program(":A\n:B\n"), 2);
         d.Fire();
         p.TakeWritten();
@@ -166,6 +174,9 @@ TEST_F(DownloadTest, AnswersThatAreNotOneAckOrNakAbort) {
         EXPECT_EQ(dl.phase(), ProgramDownload::Phase::Closing);
         EXPECT_FALSE(p.open);
         EXPECT_FALSE(t.active);
+        d.Fire();
+        EXPECT_EQ(m.errors, std::vector<std::string>{c.reason});
+        EXPECT_EQ(m.subjects, std::vector<std::string>{"/dev/fake2"});
     }
 }
 
@@ -178,6 +189,7 @@ TEST_F(DownloadTest, TimeOutAbortsAndShowsInTheStatusBar) {
                                               "Closing " + dir.path() + "QV-734V2.HEX", "Closing COM1"}));
     FinishClosing();
     EXPECT_EQ(view.result.outcome, Outcome::TimedOut);
+    EXPECT_EQ(messages.errors, std::vector<std::string>{"Timeout - No Response from PDT"});
 }
 
 TEST_F(DownloadTest, NoLateTimeOutAfterACompletedDownload) {
@@ -195,22 +207,43 @@ TEST_F(DownloadTest, NoLateTimeOutAfterACompletedDownload) {
     EXPECT_EQ(view.log.front(), "Opening " + name + " OK");
 }
 
-TEST_F(DownloadTest, FilesThatCannotBeDownloadedCloseTheWindowAfterThePause) {
+TEST_F(DownloadTest, FilesThatCannotBeDownloadedAreToldAfterThePause) {
+    enum class Make { Nothing, File, Pipe, Folder, Large };
     struct Case {
-        const char* content;  // nullptr: no file
+        Make make;
         const char* reason;
-    } cases[] = {{nullptr, " FAILED (Not Found?)"}, {"", " FAILED (Empty)"}};
+    } cases[] = {
+        {Make::Nothing, " FAILED (Not Found?)"},      {Make::File, " FAILED (Empty)"},
+        {Make::Pipe, " FAILED (Not A Regular File)"}, {Make::Folder, " FAILED (Not A Regular File)"},
+        {Make::Large, " FAILED (Too Large)"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         Rig rig;
-        auto& [p, t, d, v, dl] = rig;
-        std::string name = dir.path() + "PROG.HEX";
-        if (c.content) WriteFile(name, c.content);
+        auto& [p, t, d, m, v, dl] = rig;
+        TempDir own;
+        std::string name = own.path() + "PROG.HEX";
+        if (c.make == Make::File) WriteFile(name, "");
+        if (c.make == Make::Pipe) {
+            ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);  // its open would wait for a writer
+        }
+        if (c.make == Make::Folder) {
+            ASSERT_EQ(::mkdir(name.c_str(), 0700), 0);
+        }
+        if (c.make == Make::Large) {
+            WriteFile(name, ":A\n");
+            ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(kMaxTextFileBytes) + 1), 0);
+        }
         dl.Start(name, 1);
         EXPECT_EQ(v.log, (std::vector<std::string>{"Open " + name + c.reason, "", "Closing " + name}));
         EXPECT_FALSE(p.open);
         EXPECT_TRUE(v.visible);  // the log stays on screen for the closing pause
+        EXPECT_TRUE(m.errors.empty());
         d.Fire();
+        // The line that ended it shows in a box before the window goes: a failure cannot pass
+        // for a finished download.
+        EXPECT_EQ(m.errors, std::vector<std::string>{"Open " + name + c.reason});
+        EXPECT_EQ(m.subjects, std::vector<std::string>{name});
         EXPECT_FALSE(v.visible);
         EXPECT_EQ(v.result.outcome, Outcome::Failed);
         EXPECT_EQ(v.result.message, "Open " + name + c.reason);
@@ -226,6 +259,8 @@ TEST_F(DownloadTest, PortThatCannotBeOpened) {
                                                   "Closing " + name}));
     FinishClosing();
     EXPECT_EQ(view.result.message, "COM5 Open FAILED !!!");
+    EXPECT_EQ(messages.errors, std::vector<std::string>{"COM5 Open FAILED !!!"});
+    EXPECT_EQ(messages.subjects, std::vector<std::string>{"/dev/fake5"});
 }
 
 TEST_F(DownloadTest, NakResendsAreBounded) {
@@ -246,6 +281,7 @@ TEST_F(DownloadTest, UserCloseStopsTheDownload) {
     EXPECT_FALSE(port.open);
     FinishClosing();
     EXPECT_EQ(view.result.outcome, Outcome::Aborted);
+    EXPECT_TRUE(messages.errors.empty());  // the user knows
 }
 
 TEST_F(DownloadTest, BytesWhileSettlingAreHandledAfterTheFirstLine) {

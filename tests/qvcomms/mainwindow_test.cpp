@@ -9,9 +9,12 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <filesystem>
+
 #include "FakeCeLink.h"
 #include "Fakes.h"
 #include "FormMain.h"
+#include "Protocol.h"
 
 namespace qvcomms {
 namespace {
@@ -141,6 +144,38 @@ TEST_F(MainWindowTest, EachMenuCommandReadsTheSettingsItNeeds) {
     EXPECT_EQ(main->rxTx2().findChild<QLabel*>("LblFromFile")->toolTip().toStdString(),
               dir.path() + "mine.txt");
     main->rxTx2().close();
+    EXPECT_FALSE(fakes.gate.Busy());
+}
+
+TEST_F(MainWindowTest, AFailedDownloadIsToldAndNotOnlyLogged) {
+    auto main = Main();
+    WriteFile(services.settingsFile, "[GENERAL]\nPDEType=F734\nProgramFilePath=" + dir.path() + "\n");
+    Trigger(*main, "DownloadProgramToTerminal1");
+    std::string name = dir.path() + "QV-734V2.HEX";
+    EXPECT_TRUE(fakes.messages.errors.empty());  // the log is on screen for the closing pause
+    fakes.timers[3]->Fire();
+    EXPECT_EQ(fakes.messages.errors, std::vector<std::string>{"Open " + name + " FAILED (Not Found?)"});
+    EXPECT_FALSE(fakes.gate.Busy());
+}
+
+TEST_F(MainWindowTest, AReceiveThatFailsKeepsTheRecordsAndSaysWhere) {
+    auto main = Main();
+    std::string data = dir.path() + "data/";
+    std::filesystem::create_directories(data);
+    WriteFile(services.settingsFile, "[GENERAL]\nDataFilePath=" + data + "\n");
+    Trigger(*main, "ReceiveDataFromTerminal1");
+    fakes.ports[0]->Deliver(BuildFrame("zzzzzz05     3     999") + BuildFrame("zzzzzz06A1"));
+    fakes.timers[0]->Fire();
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(data))
+        files.push_back(e.path().string());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(test::ReadFile(files[0]), "A1\r\n");
+    EXPECT_EQ(fakes.messages.errors,
+              (std::vector<std::string>{
+                  "Timeout - No Response from PDT - File Transfer Failed",
+                  "Receive Failed - No Export File Written\rThe Received Data Is Kept In " + files[0]}));
+    EXPECT_FALSE(main->rxTx2().isVisible());
     EXPECT_FALSE(fakes.gate.Busy());
 }
 

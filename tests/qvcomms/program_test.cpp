@@ -2,28 +2,22 @@
 // prints, and the settings that say where the serial ports and the Windows CE device are.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include <filesystem>
 
 #include "Fakes.h"
 #include "FormRxTxCE.h"
+#include "Program.h"
 #include "TerminalSimulator.h"
 
 namespace qvcomms {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ProgramEnd;
 using test::ReadFile;
 using test::TerminalSimulator;
 using test::WaitFor;
 using test::WriteFile;
-
-struct Finished {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 class ProgramTest : public ::testing::Test, protected test::WithQtApp {
   protected:
@@ -39,24 +33,15 @@ class ProgramTest : public ::testing::Test, protected test::WithQtApp {
         text = test::ReplaceAll(text, "{device}", device);
         return text;
     }
-    Finished Run(const std::vector<std::string>& parameters) {
-        QStringList args;
+    ProgramEnd Run(const std::vector<std::string>& parameters,
+                   std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen"}) {
+        std::vector<std::string> args;
         for (const std::string& p : parameters)
-            args << QString::fromStdString(Expand(p));
-        QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert(kSettingsVariable, QString::fromStdString(settings));
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(QVCOMMS_PROGRAM), args);
-        EXPECT_TRUE(program.waitForStarted(10000));
-        EXPECT_TRUE(WaitFor([&] { return program.state() == QProcess::NotRunning; }, 30000))
-            << "the program did not end";
-        Finished f;
-        if (program.exitStatus() == QProcess::NormalExit) f.status = program.exitCode();
-        f.out = program.readAllStandardOutput().toStdString();
-        f.err = program.readAllStandardError().toStdString();
-        return f;
+            args.push_back(Expand(p));
+        environment.push_back(std::string(kSettingsVariable) + "=" + settings);
+        ProgramEnd end = test::ProgramRun(args, environment).Wait();
+        EXPECT_TRUE(end.ended) << "the program did not end";
+        return end;
     }
 
     static constexpr const char* kSettingsVariable = "QVCOMMS_INI";
@@ -66,20 +51,6 @@ class ProgramTest : public ::testing::Test, protected test::WithQtApp {
     std::string settings = dir.path() + "QVCOMMS.INI";
     TerminalSimulator terminal;
 };
-
-// Standard error holds the program's own lines, not Qt's notes about the platform.
-std::string OwnLines(const std::string& err) {
-    std::string own;
-    std::size_t start = 0;
-    while (start < err.size()) {
-        std::size_t end = std::min(err.find('\n', start), err.size());
-        std::string line = err.substr(start, end - start);
-        if (line.rfind("QStandardPaths:", 0) != 0 && line.rfind("This plugin does not support", 0) != 0)
-            own += line + "\n";
-        start = end + 1;
-    }
-    return own;
-}
 
 TEST_F(ProgramTest, ExitStatusAndMessages) {
     const std::string withDevices = "[GENERAL]\nSerialDevicePattern=" + TerminalSimulator::DevicePattern() +
@@ -99,22 +70,43 @@ TEST_F(ProgramTest, ExitStatusAndMessages) {
         {{"send", "{port}", "F734", "{dir}", "PICKLIST.TXT"}, withDevices, 0, "", ""},
         {{"SEND", "1", "MEMOR", "{dir}", "PICKLIST.TXT"}, "", 1, "", activeSync + "\n"},
         {{"SEND", "1", "MEMOR", "{dir}", "PICKLIST.TXT"}, withDevices, 0, "File transfer completed OK\n", ""},
-        {{"SETCLOCK", "1", "MEMOR"}, withDevices, 1, "", "Failed to set clock on CE Device - Error 50\n"},
+        // Every failure names the file or device it concerns.
+        {{"SETCLOCK", "1", "MEMOR"},
+         withDevices,
+         1,
+         "",
+         "{device}: Failed to set clock on CE Device - Error 50\n"},
         {{"RECEIVE", "1", "memor", "{dir}"},
          "[GENERAL]\nCeDeviceFolder={dir}nowhere/\n",
          1,
          "",
-         "CE Device Not Connected\nReceive Failed - No Export File Written\n"},
+         "{dir}nowhere/: CE Device Not Connected\n{dir}: Receive Failed - No Export File Written\n"},
+        {{"SEND", "{port}", "F734", "{dir}", "MISSING.TXT"},
+         withDevices,
+         1,
+         "",
+         "{dir}MISSING.TXT: File Open for Read Error - File Transfer Failed\n"},
+        {{"PROGRAM", "{port}", "F734", "{dir}", "QV-734V2.HEX"},
+         withDevices,
+         1,
+         "",
+         "Open {dir}QV-734V2.HEX FAILED (Not Found?)\n"},
+        {{"SETCLOCK", "9999", "F734"},
+         withDevices,
+         1,
+         "",
+         "/dev/pts/9998: Com Port Open Error - Set Date and Time Failed\nWrong COM Port? - Check in "
+         "Tools/Options\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Expand(c.parameters[0] + (c.parameters.size() > 2 ? " .. " + c.parameters[2] : "")) +
                      (c.settingsFile.empty() ? " without settings" : ""));
         fs::remove(settings);
         if (!c.settingsFile.empty()) WriteFile(settings, Expand(c.settingsFile));
-        Finished f = Run(c.parameters);
+        ProgramEnd f = Run(c.parameters);
         EXPECT_EQ(f.status, c.status);
         EXPECT_EQ(f.out, c.out);
-        EXPECT_EQ(OwnLines(f.err), c.err);
+        EXPECT_EQ(f.err, Expand(c.err));  // the program's own lines only, never Qt's notes
     }
     // The serial send went over the terminal's line, the CE send into the device folder.
     EXPECT_EQ(terminal.messages().size(), 3u);
@@ -127,9 +119,9 @@ TEST_F(ProgramTest, ReceiveFromADeviceFolder) {
     std::string settingsText =
         Expand("; where the terminal's cradle shows its files\n[GENERAL]\nCeDeviceFolder={device}\n");
     WriteFile(settings, settingsText);
-    Finished f = Run({"RECEIVE", "1", "memor", "{dir}"});
+    ProgramEnd f = Run({"RECEIVE", "1", "memor", "{dir}"});
     EXPECT_EQ(f.status, 0);
-    EXPECT_EQ(OwnLines(f.err), "");
+    EXPECT_EQ(f.err, "");
     std::vector<std::string> exports;
     for (const auto& e : fs::directory_iterator(data))
         if (e.path().filename().string().rfind("QVUpload", 0) == 0) exports.push_back(e.path().string());
@@ -137,6 +129,31 @@ TEST_F(ProgramTest, ReceiveFromADeviceFolder) {
     EXPECT_EQ(ReadFile(exports[0]), "A,123456789012,\"ITEM DESCRIPTION\",\"42\"\r\n");
     EXPECT_FALSE(fs::exists(data + "UPLOAD.TXT"));
     EXPECT_EQ(ReadFile(settings), settingsText);  // batch mode writes no setting
+}
+
+TEST_F(ProgramTest, BatchModeWithoutADisplayRunsOffscreenAndPrintsOnlyItsOwnLines) {
+    // As a scheduler starts it: no display, no platform chosen, no runtime folder.
+    const std::vector<std::string> bare = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                                           "XDG_RUNTIME_DIR"};
+    WriteFile(settings, "[GENERAL]\nSerialDevicePattern=" + TerminalSimulator::DevicePattern() + "\n");
+    struct Case {
+        std::vector<std::string> parameters;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"SEND", "{port}", "F734", "{dir}", "PICKLIST.TXT"}, 0, ""},
+        {{"SEND", "{port}", "F734", "{dir}", "NONE.TXT"},
+         1,
+         "{dir}NONE.TXT: File Open for Read Error - File Transfer Failed\n"},
+        {{"SETCLOCK", "X", "F734"}, 2, "Invalid Com Port Parameter\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameters[0] + " " + c.parameters[1]);
+        ProgramEnd f = Run(c.parameters, bare);
+        EXPECT_EQ(f.status, c.status);
+        EXPECT_EQ(f.err, Expand(c.err));
+    }
+    EXPECT_EQ(terminal.messages().size(), 3u);  // the one send: header, record, trailer
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // options dialog over it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -126,6 +128,35 @@ TEST(SettingsTest, AFileThatCannotBeReadOrWrittenIsRefusedAndKept) {
     EXPECT_FALSE(unreadable.WritePDEType("MEMOR"));
     EXPECT_EQ(unreadable.WriteError(), dir.path() + "QVCOMMS.INI: Is a directory");
     EXPECT_TRUE(fs::is_directory(dir.path() + "QVCOMMS.INI"));
+}
+
+TEST(SettingsTest, OnlyARegularFileOfBoundedSizeIsRead) {
+    // A named pipe would wait for a writer, /dev/zero would never end: both read as no file, and
+    // neither is written over.
+    TempDir dir;
+    std::string pipe = dir.path() + "PIPE.INI";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string large = dir.path() + "LARGE.INI";
+    WriteFile(large, "[GENERAL]\nPDEType=MEMOR\n" + std::string(kMaxSettingsFileBytes, ';') + "\n");
+    auto largeSize = fs::file_size(large);
+    struct Case {
+        std::string file;
+        std::string why;
+    } cases[] = {
+        {pipe, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {large, "larger than " + std::to_string(kMaxSettingsFileBytes) + " bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TFrmIniFile ini(c.file);
+        EXPECT_EQ(ini.ReadPDEType(), "F734");
+        EXPECT_EQ(ini.ReadSerialDevicePattern(), "/dev/ttyS%d");
+        EXPECT_FALSE(ini.WritePDEType("MEMOR"));
+        EXPECT_EQ(ini.WriteError(), c.file + ": " + c.why);
+    }
+    EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::file_size(large), largeSize);
 }
 
 TEST(SettingsTest, TheFileIsBesideTheProgramUnlessTheEnvironmentNamesOne) {

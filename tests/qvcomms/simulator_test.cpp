@@ -131,6 +131,7 @@ class ReceiveOverPty : public SimulatorTest {
     TFrmReFormatTextFile reformat{files, messages};
     std::optional<TFrmRxTx2> rxTx;
     std::optional<ReceiveData> receive;
+    SerialPort* watched = nullptr;
 
     void SetUp() override {
         SimulatorTest::SetUp();
@@ -138,7 +139,11 @@ class ReceiveOverPty : public SimulatorTest {
         receive.emplace(*rxTx, reformat, services);
     }
     OperationResult Receive() {
-        return Run(*receive, [&] { receive->Start(terminal.portNumber(), "F734", dir.path()); });
+        std::optional<OperationResult> result;
+        receive->Start(terminal.portNumber(), "F734", dir.path(),
+                       [&](const OperationResult& r) { result = r; });
+        EXPECT_TRUE(WaitFor([&] { return result.has_value(); })) << "the receive never ended";
+        return result.value_or(OperationResult{Outcome::Failed, "no result", {}});
     }
     // What the terminal read, once it has read as much as `expected`: the receive ends when our
     // last ACK is written, which can be before the terminal has read it from the pty.
@@ -169,16 +174,46 @@ TEST_F(ReceiveOverPty, BadCheckByteIsNakedTheResendAcceptedAndTheExportWritten) 
               "C,000000000003,\"CAF\xff, \"\"DU\"\" NORD\",\"7\"\r\n");
 }
 
-TEST_F(ReceiveOverPty, TimeOutAfterTwoOfFiveRecordsExportsNothing) {
+TEST_F(ReceiveOverPty, TimeOutAfterTwoOfFiveRecordsExportsNothingAndKeepsThem) {
     PlayUpload(terminal, {"R1", "R2", "R3", "R4", "R5"}, 0, /*silentAfter=*/2);
     OperationResult r = Receive();
     EXPECT_EQ(r.outcome, Outcome::TimedOut);
     std::string expected = TestFrame("zzzzzz010") + ACKs + ACKs + ACKs;
     EXPECT_EQ(Hex(WireOnceAsLongAs(expected)), Hex(expected));
-    EXPECT_TRUE(Files().empty());
+    ASSERT_EQ(Files().size(), 1u);
+    std::string kept = dir.path() + Files()[0];
+    EXPECT_EQ(ReadFile(kept), "R1\r\nR2\r\n");
     EXPECT_EQ(messages.errors,
               (std::vector<std::string>{"Timeout - No Response from PDT - File Transfer Failed",
-                                        "Receive Failed - No Export File Written"}));
+                                        "Receive Failed - No Export File Written\r"
+                                        "The Received Data Is Kept In " +
+                                            kept}));
+    EXPECT_EQ(messages.subjects[0], terminal.slaveName());
+}
+
+TEST_F(ReceiveOverPty, ADeviceThatVanishesIsNoLongerRead) {
+    services.newPort = [this] {
+        auto port =
+            std::make_unique<test::ForwardingPort>(NewQtSerialPort(TerminalSimulator::DevicePattern()));
+        watched = port.get();
+        return std::unique_ptr<SerialPort>(std::move(port));
+    };
+    rxTx.reset();
+    receive.reset();
+    rxTx.emplace(services);
+    receive.emplace(*rxTx, reformat, services);
+    PlayUpload(terminal, {"R1", "R2", "R3"}, 0, /*silentAfter=*/1);
+    std::optional<OperationResult> result;
+    receive->Start(terminal.portNumber(), "F734", dir.path(), [&](const OperationResult& r) { result = r; });
+    ASSERT_TRUE(WaitFor([&] { return terminal.wire().size() >= TestFrame("zzzzzz010").size() + 2; }, 5000));
+    // The cable is pulled: the port's descriptor stays readable, and reading it again and again
+    // would keep a core busy until the time-out.
+    terminal.Vanish();
+    EXPECT_TRUE(WaitFor([&] { return !watched->IsOpen(); }, 2000)) << "the port is still read";
+    ASSERT_TRUE(WaitFor([&] { return result.has_value(); }));
+    EXPECT_EQ(result->outcome, Outcome::TimedOut);
+    ASSERT_EQ(Files().size(), 1u);
+    EXPECT_EQ(ReadFile(dir.path() + Files()[0]), "R1\r\n");
 }
 
 TEST_F(SimulatorTest, ClockFrameAndANakResend) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Fakes.h"
 #include "Protocol.h"
 #include "RecordTransfer.h"
+#include "TextFile.h"
 
 namespace qvcomms {
 namespace {
@@ -181,6 +183,33 @@ TEST_F(TransferTest, SendRefusesFilesItCannotSendBeforeWritingAByte) {
     }
 }
 
+TEST_F(TransferTest, SendReadsOnlyRegularFilesOfBoundedSize) {
+    // A named pipe would block the open, /dev/zero would never end.
+    std::string pipe = dir.path() + "PIPE.TXT";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string large = File("LARGE.TXT", "A\n");
+    ASSERT_EQ(::truncate(large.c_str(), static_cast<off_t>(kMaxTextFileBytes) + 1), 0);
+    struct Case {
+        std::string path;
+        std::string status;
+    } cases[] = {
+        {pipe, "File Read Error " + pipe},
+        {"/dev/zero", "File Read Error /dev/zero"},
+        {large, "File Too Large " + large},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Rig rig;
+        auto& [m, p, t, v, tr] = rig;
+        tr.StartSend(1, c.path, "zzzzzz", 1);
+        EXPECT_EQ(p.written, "");
+        EXPECT_EQ(v.statuses.back(), c.status);
+        EXPECT_EQ(m.errors, std::vector<std::string>{"File Open for Read Error - File Transfer Failed"});
+        EXPECT_EQ(m.subjects, std::vector<std::string>{c.path});
+        EXPECT_FALSE(tr.Running());
+    }
+}
+
 TEST_F(TransferTest, SendFailsOnAReadErrorInsteadOfSendingPartOfTheFile) {
     std::string path = dir.path() + "ADIR";
     ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);  // opens, but every read fails
@@ -230,6 +259,7 @@ TEST_F(TransferTest, PortThatCannotBeOpenedEndsBeforeTheWindowShows) {
     EXPECT_EQ(view.shown, "");
     ExpectEnded(Outcome::Failed,
                 "Com Port Open Error - File Transfer Failed\rWrong COM Port? - Check in Tools/Options");
+    EXPECT_EQ(messages.subjects, std::vector<std::string>{"/dev/fake4"});
 }
 
 TEST_F(TransferTest, AbortEndsAWaitingTransfer) {
@@ -367,6 +397,7 @@ TEST_F(ReceiveTest, EveryWaitEndsInTheTimeOut) {
         EXPECT_EQ(v.result.outcome, Outcome::TimedOut);
         EXPECT_EQ(m.errors,
                   std::vector<std::string>{"Timeout - No Response from PDT - File Transfer Failed"});
+        EXPECT_EQ(m.subjects, std::vector<std::string>{"/dev/fake1"});
     }
 }
 
@@ -398,6 +429,7 @@ TEST_F(ReceiveTest, ARecordThatCannotBeStoredIsNotAcknowledged) {
     EXPECT_EQ(port.TakeWritten(), kAck);  // the header's only
     EXPECT_EQ(view.statuses.back(), "File Write Error - File Transfer Failed");
     ExpectEnded(Outcome::Failed, "File Write Error - File Transfer Failed");
+    EXPECT_EQ(messages.subjects, std::vector<std::string>{"/dev/full"});
 }
 
 TEST_F(ReceiveTest, AReceiveFileThatCannotBeCreatedEndsBeforeTheRequest) {

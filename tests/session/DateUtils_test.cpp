@@ -63,7 +63,7 @@ class ScreenDates : public ::testing::TestWithParam<std::tuple<const char*, bool
 };
 
 std::string Shown(const Vb_io::FieldValue& v) {
-    if (v.IsDate()) return vb::FormatDate(v.Date(), "yyyy-mm-dd");
+    if (v.IsDate()) return vbdate::FormatDate(v.Date(), "yyyy-mm-dd");
     if (v.IsText()) return "text '" + v.Text() + "'";
     return "other";
 }
@@ -97,7 +97,7 @@ TEST_P(ScreenDates, DateToMaskTextShowsTheOrderWithSlashes) {
         Vb_io::FieldValue value;
         std::string want;
     } cases[] = {
-        {vb::Date::Serial(2004, 3, 5), march5},
+        {vbdate::Date::Serial(2004, 3, 5), march5},
         {Typed("5", "3", "2004"), march5},
         {"2004-03-05", march5},
         {Typed("5", "3", "04"), march5},
@@ -253,7 +253,7 @@ TEST(ScreenDateOrder, AFormatOfAnotherLetterIsLaidOutDayFirstButShowsNoEmptyMask
     UseOrder("X");
     EXPECT_EQ(General::GetShortDateOrder(), "X");
     EXPECT_EQ(General::DateToMaskText(" "), "");
-    EXPECT_EQ(General::DateToMaskText(vb::Date::Serial(2004, 3, 5)), "05/03/2004");
+    EXPECT_EQ(General::DateToMaskText(vbdate::Date::Serial(2004, 3, 5)), "05/03/2004");
     DateForm f;
     General::SetDateMask(f.Date);
     EXPECT_EQ(f.Date.Mask(), "##/##/####");

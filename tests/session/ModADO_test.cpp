@@ -186,14 +186,14 @@ TEST_F(SqlDialectTest, LiteralBuildersOnBothEngines) {
 }
 
 TEST_F(SqlDialectTest, DateLiteralPerEngine) {
-    const vb::Date fifthOfMarch = vb::Date::Serial(2024, 3, 5);
+    const vbdate::Date fifthOfMarch = vbdate::Date::Serial(2024, 3, 5);
     SetEngine("s");
     EXPECT_EQ(ModADO::DateLiteral(fifthOfMarch), "convert(datetime, '2024-03-05') ");
     EXPECT_EQ(ModADO::DateLiteral("05/03/2024"), "convert(datetime, '2024-03-05') ");
     SetEngine("O");
     // The test runs in the C locale, whose month names are the English ones.
     EXPECT_EQ(ModADO::DateLiteral(fifthOfMarch), "to_date('05-Mar-2024') ");
-    EXPECT_EQ(ModADO::DateLiteral(vb::Date::Serial(999, 12, 31)), "to_date('31-Dec-0999') ");
+    EXPECT_EQ(ModADO::DateLiteral(vbdate::Date::Serial(999, 12, 31)), "to_date('31-Dec-0999') ");
     EXPECT_EQ(fixtures::RaisedError([] { ModADO::DateLiteral("not a date"); }), vb::kTypeMismatch);
     EXPECT_EQ(fixtures::RaisedError([] { ModADO::DateLiteral(Vb_io::FieldValue()); }), vb::kTypeMismatch);
     EXPECT_EQ(fixtures::RaisedError([] { ModADO::DateLiteral(" "); }), vb::kTypeMismatch);

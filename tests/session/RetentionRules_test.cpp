@@ -10,15 +10,15 @@
 
 namespace {
 
-vb::Date D(int y, int m, int d) {
-    return vb::Date::Serial(y, m, d);
+vbdate::Date D(int y, int m, int d) {
+    return vbdate::Date::Serial(y, m, d);
 }
 
 // A value as a short text: "2024-02-29" for a date, "blank" for the no-date text, "empty".
 std::string Show(const Vb_io::FieldValue& v) {
     if (v.IsEmpty()) return "empty";
     if (v.IsNoDate()) return "blank";
-    if (v.IsDate()) return vb::FormatDate(v.Date(), "yyyy-mm-dd");
+    if (v.IsDate()) return vbdate::FormatDate(v.Date(), "yyyy-mm-dd");
     return "text " + v.ToText();
 }
 
@@ -54,7 +54,7 @@ class RetentionRules : public ::testing::Test {
 TEST_F(RetentionRules, CutoffDatesAreTheEndOfThePeriodTheDateFallsIn) {
     struct Case {
         const char* code;
-        vb::Date date;
+        vbdate::Date date;
         std::string expected;
     };
     const std::vector<Case> cases = {
@@ -86,7 +86,7 @@ TEST_F(RetentionRules, CutoffDatesAreTheEndOfThePeriodTheDateFallsIn) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Show(General::GetCutoffDate(c.code, c.date)), c.expected)
-            << c.code << " " << vb::FormatDate(c.date, "yyyy-mm-dd");
+            << c.code << " " << vbdate::FormatDate(c.date, "yyyy-mm-dd");
 
     General::GetCutoffDate("QTR6", D(2024, 1, 1));
     EXPECT_EQ(Vb_io::GetText(Fld::CODE_Code), "QTR6");  // the code's record stays in the buffer

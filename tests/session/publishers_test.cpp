@@ -7,10 +7,10 @@
 #include <string>
 
 #include "fixtures/RecordFixture.h"
+#include "records/Vb_io.h"
 #include "session/DefaultNumbers.h"
 #include "session/ModUserSec.h"
 #include "session/SharedValues.h"
-#include "session/Vb_io.h"
 #include "sharedvalues/sharedvalues.h"
 
 namespace {

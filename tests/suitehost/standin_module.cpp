@@ -1,9 +1,13 @@
 // Stands in for boxwell under the host: reads its sign-on values, publishes its window, answers
 // the host's messages, and on a close request withdraws its window and tells the host.
-// A shared value STANDIN_EXIT makes it end at once with that exit status.
+// A shared value STANDIN_HOLD makes it wait for a value STANDIN_GO before anything else (as a
+// slow start-up); a value STANDIN_EXIT makes it end then with that exit status. With a value
+// STANDIN_BUSY it answers close and prepare-to-exit as a busy module does, and stays.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "hostlink/hostlink.h"
 #include "sharedvalues/sharedvalues.h"
@@ -28,6 +32,12 @@ int main() {
         Say("no host window");
         return 10;
     }
+    std::string hold;
+    if (sharedvalues::ipc_read("STANDIN_HOLD", hold) == sharedvalues::kOk) {
+        Say("holding");
+        while (sharedvalues::ipc_read("STANDIN_GO", hold) != sharedvalues::kOk)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     std::string exitNow;
     if (sharedvalues::ipc_read("STANDIN_EXIT", exitNow) == sharedvalues::kOk)
         return std::atoi(exitNow.c_str());
@@ -36,17 +46,21 @@ int main() {
         " VELWIN_PATH=" + Text("VELWIN_PATH") + " password " +
         (sharedvalues::ipc_read("USER_PASSWORD", password) == sharedvalues::kOk ? "present" : "missing"));
 
+    std::string busyValue;
+    const bool busy = sharedvalues::ipc_read("STANDIN_BUSY", busyValue) == sharedvalues::kOk;
+
     std::unique_ptr<hostlink::Endpoint> endpoint;
     if (hostlink::Endpoint::Open(endpoint) != hostlink::Status::kOk) return 11;
     bool closed = false;
     hostlink::PollServer server(std::move(endpoint), [&](const hostlink::Message& m, hostlink::Delivery) {
         switch (m.message) {
             case 1124:
-                closed = true;
-                return hostlink::Answer{true, -1};
+                closed = !busy;
+                return hostlink::Answer{true, busy ? 0 : -1};
+            case 1131:
+                return hostlink::Answer{true, busy ? 0 : -1};
             case 1126:
             case 1127:
-            case 1131:
                 return hostlink::Answer{true, -1};
             case 1133:
                 return hostlink::Answer{true, 0};

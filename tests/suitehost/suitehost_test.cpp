@@ -1,17 +1,22 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "hostlink/hostlink.h"
 #include "sharedvalues/session_fixture.h"
+#include "sharedvalues/sharedvalues.h"
 
 namespace {
 
@@ -103,13 +108,23 @@ class Host {
     }
     pid_t Pid() const { return pid_; }
     // The session folder the host announced.
-    std::string Session() const {
+    std::string Session() const { return Announced("suitehost: session "); }
+    // The host's own endpoint, as it announced it.
+    int32_t HostWindow() const { return std::atoi(Announced("suitehost: hWndVELWIN = ").c_str()); }
+    // How many lines so far begin with `prefix`.
+    int Count(const std::string& prefix) const {
+        int n = 0;
         for (const auto& l : lines_)
-            if (l.rfind("suitehost: session ", 0) == 0) return l.substr(19);
-        return {};
+            n += l.rfind(prefix, 0) == 0;
+        return n;
     }
 
   private:
+    std::string Announced(const std::string& prefix) const {
+        for (const auto& l : lines_)
+            if (l.rfind(prefix, 0) == 0) return l.substr(prefix.size());
+        return {};
+    }
     std::string scratch_;
     pid_t pid_ = -1;
     bool reaped_ = false;
@@ -147,23 +162,26 @@ TEST(SuiteHost, SignsOnRunsTheModuleAndRelaysCloseBothWays) {
     EXPECT_TRUE(std::filesystem::is_directory(session));
 
     host.Type("show");
-    EXPECT_TRUE(host.WaitFor("show: handled, result -1"));
+    EXPECT_TRUE(host.WaitFor("show: handled, result -1 (done)"));
     host.Type("reposition 1440 -720");
     EXPECT_TRUE(host.WaitFor("standin: moved to 1440 -720"));
-    EXPECT_TRUE(host.WaitFor("reposition: handled, result -1"));
+    EXPECT_TRUE(host.WaitFor("reposition: handled, result -1 (done)"));
     host.Type("release");
-    EXPECT_TRUE(host.WaitFor("release: handled, result 0"));
+    EXPECT_TRUE(host.WaitFor("release: handled, result 0 (released)"));
     host.Type("frobnicate");
     EXPECT_TRUE(host.WaitFor("unknown command \"frobnicate\""));
+    EXPECT_TRUE(host.WaitFor("suitehost: commands, one a line"));
     host.Type("reposition 1 99999");
     EXPECT_TRUE(host.WaitFor("reposition needs X and Y"));
 
     host.Type("close");
-    EXPECT_TRUE(host.WaitFor("close: handled, result -1"));
+    EXPECT_TRUE(host.WaitFor("close: handled, result -1 (idle: the module closes)"));
     EXPECT_TRUE(host.WaitFor("received: USER_MSG_CLOSE (1124) wParam 12 lParam 0 (notice)"));
     EXPECT_TRUE(host.WaitFor("suitehost: module ended with exit status 0"));
     const std::string transcript = host.Transcript();
     EXPECT_EQ(host.Wait(), 0);
+    EXPECT_EQ(host.Count("suitehost: commands, one a line"), 2)
+        << "at the start and after the unknown command";
     EXPECT_EQ(transcript.find("s3cret"), std::string::npos) << transcript;
     EXPECT_FALSE(std::filesystem::exists(session)) << "the session folder must go with the host";
 }
@@ -193,6 +211,104 @@ TEST(SuiteHost, TerminationStopsTheModuleAndRemovesTheSession) {
     EXPECT_TRUE(host.WaitFor("suitehost: module ended by signal 15"));
     EXPECT_EQ(host.Wait(), 128 + SIGTERM);
     EXPECT_FALSE(std::filesystem::exists(session));
+}
+
+TEST(SuiteHost, CommandsTypedBeforeTheModulesWindowWaitForIt) {
+    Host host(
+        {"--profile", WriteProfile("hold.ini", "[values]\nSTANDIN_HOLD = 1\n"), "--module", STANDIN_PROGRAM});
+    ASSERT_TRUE(host.WaitFor("standin: holding"));
+    host.Type("show");
+    host.Type("reposition 10 20");
+    EXPECT_TRUE(host.WaitFor("show: waiting for the module to publish its window (hWndARCH)"));
+    EXPECT_TRUE(host.WaitFor("reposition: waiting for the module to publish its window"));
+
+    ASSERT_EQ(sharedvalues::Store(host.Session()).Write("STANDIN_GO", "1"), sharedvalues::kOk);
+    EXPECT_TRUE(host.WaitFor("standin: ready"));
+    EXPECT_TRUE(host.WaitFor("show: handled, result -1 (done)"));
+    EXPECT_TRUE(host.WaitFor("standin: moved to 10 20"));
+    EXPECT_TRUE(host.WaitFor("reposition: handled, result -1 (done)"));
+    host.Type("close");
+    EXPECT_TRUE(host.WaitFor("suitehost: module ended with exit status 0"));
+    EXPECT_EQ(host.Wait(), 0);
+}
+
+TEST(SuiteHost, CommandsStillWaitingWhenTheModuleEndsAreReportedUnsent) {
+    Host host({"--profile", WriteProfile("holdexit.ini", "[values]\nSTANDIN_HOLD = 1\nSTANDIN_EXIT = 3\n"),
+               "--module", STANDIN_PROGRAM});
+    ASSERT_TRUE(host.WaitFor("standin: holding"));
+    host.Type("close");
+    EXPECT_TRUE(host.WaitFor("close: waiting for the module"));
+    ASSERT_EQ(sharedvalues::Store(host.Session()).Write("STANDIN_GO", "1"), sharedvalues::kOk);
+    EXPECT_TRUE(host.WaitFor("close: not sent: the module ended"));
+    EXPECT_TRUE(host.WaitFor("suitehost: module ended with exit status 3"));
+    EXPECT_EQ(host.Wait(), 3);
+}
+
+TEST(SuiteHost, AnswersOfABusyModuleSayWhatTheyMean) {
+    Host host(
+        {"--profile", WriteProfile("busy.ini", "[values]\nSTANDIN_BUSY = 1\n"), "--module", STANDIN_PROGRAM});
+    ASSERT_TRUE(host.WaitFor("standin: ready"));
+    host.Type("exit?");
+    EXPECT_TRUE(host.WaitFor("exit?: handled, result 0 (busy: the module carries on; ask again later)"));
+    host.Type("close");
+    EXPECT_TRUE(host.WaitFor("close: handled, result 0 (busy: the module carries on; ask again later)"));
+    ::kill(host.Pid(), SIGTERM);
+    EXPECT_EQ(host.Wait(), 128 + SIGTERM);
+}
+
+TEST(SuiteHost, HalfSentMessagesToTheHostHoldUpNoOtherPeer) {
+    Host host({"--demo", "--module", STANDIN_PROGRAM});
+    ASSERT_TRUE(host.WaitFor("standin: ready"));
+    const std::string path = hostlink::EndpointPath(host.Session(), host.HostWindow());
+    // The 20 bytes of a request for USER_MSG_HIDE (1127) with wParam 5 and lParam 6.
+    const std::string request("HLK1R\0\0\0\x67\x04\0\0\x05\0\0\0\x06\0\0\0", 20);
+    std::vector<int> slow;
+    for (int i = 0; i < 3; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+        ASSERT_EQ(::send(fd, request.data(), 10, MSG_NOSIGNAL), 10);
+        slow.push_back(fd);
+    }
+    hostlink::Answer answer;
+    EXPECT_EQ(hostlink::Send(host.Session(), host.HostWindow(), {4711, 1, 2}, answer, 1000ms),
+              hostlink::Status::kOk);
+    EXPECT_TRUE(host.WaitFor("received: message (4711) wParam 1 lParam 2 (request)"));
+    // The host hears the rest of a slow request as soon as it comes.
+    ASSERT_EQ(::send(slow[1], request.data() + 10, 10, MSG_NOSIGNAL), 10);
+    EXPECT_TRUE(host.WaitFor("received: USER_MSG_HIDE (1127) wParam 5 lParam 6 (request)"));
+    for (int fd : slow)
+        ::close(fd);
+    host.Type("close");
+    EXPECT_TRUE(host.WaitFor("suitehost: module ended with exit status 0"));
+    EXPECT_EQ(host.Wait(), 0);
+}
+
+TEST(SuiteHost, HelpPrintsTheUsageCommandsAndAnswers) {
+    Host host({"--help"});
+    const std::string transcript = host.Transcript();
+    EXPECT_EQ(host.Wait(), 0);
+    for (const char* expected : {
+             "usage: suitehost [--demo] [--profile FILE] [--module PATH] [--help]\n",
+             "  --profile FILE  sign on with the values of FILE",
+             "  exit?           ask whether the module may end now\n",
+             "  reposition X Y  move the main window to left X, top Y, in twips (1440 to the inch)\n",
+             "  close, exit?    result -1: the module is idle (and close closes it); result 0: it is busy",
+             "  release         result 0: released;",
+         })
+        EXPECT_NE(transcript.find(expected), std::string::npos) << expected << "\n" << transcript;
+    EXPECT_EQ(host.Count("suitehost: session"), 0) << "--help starts nothing";
+}
+
+TEST(SuiteHost, UnknownOptionsEndWithStatus2AndTheUsage) {
+    for (const char* option : {"--bogus", "-h", "--help=yes"}) {
+        Host host({option});
+        EXPECT_TRUE(host.WaitFor(std::string("suitehost: unknown or incomplete option ") + option)) << option;
+        EXPECT_TRUE(host.WaitFor("usage: suitehost [--demo]")) << option;
+        EXPECT_EQ(host.Wait(), 2) << option;
+    }
 }
 
 TEST(SuiteHost, BadInvocationsFailWithAMessage) {

@@ -6,6 +6,7 @@
 
 #include "sample_forms.h"
 #include "ui/gtest_ui.h"
+#include "vb/text1252.h"
 
 namespace {
 
@@ -300,7 +301,7 @@ TEST(Text1252, EveryByteRoundTripsThroughAWidget) {
     EXPECT_EQ(ui::FromQString(ui::ToQString(all)), all);
     EXPECT_EQ(ui::ToQString("\x80\x93"), QString::fromUtf8("\u20AC\u201C"));
     EXPECT_EQ(ui::FromQString(QString::fromUtf8("\u4E00")), "?");
-    EXPECT_EQ(ui::Upper1252("abc\xE9\x9A\xFF"), "ABC\xC9\x8A\x9F");
+    EXPECT_EQ(vb::Upper1252("abc\xE9\x9A\xFF"), "ABC\xC9\x8A\x9F");
 }
 
 TEST(Twips, ConvertAtTheScreensResolution) {

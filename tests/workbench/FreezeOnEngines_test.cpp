@@ -8,7 +8,7 @@
 
 #include "recordio/settings.h"
 #include "recordio/store_fixture.h"
-#include "session/Vb_io.h"
+#include "records/Vb_io.h"
 #include "session/modMain.h"
 #include "sharedvalues/session_fixture.h"
 #include "ui/gtest_ui.h"

@@ -19,7 +19,8 @@ class FreezeSqlTest : public testing_support::SessionTest {
         sharedvalues::ipc_write(SharedKey::DbEngine, code, static_cast<int16_t>(code.size()));
     }
     static FreezeSql::HistoryRow Row() {
-        return {"F", "F", "00000017", vb::Date::Serial(2024, 3, 5), "0907", "tester", "it's 100% wet", "003"};
+        return {"F",    "F",      "00000017",      vbdate::Date::Serial(2024, 3, 5),
+                "0907", "tester", "it's 100% wet", "003"};
     }
 };
 

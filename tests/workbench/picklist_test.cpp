@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "fixtures/RecordFixture.h"
-#include "session/Vb_io.h"
+#include "records/Vb_io.h"
+#include "session/SharedState.h"
 #include "session/modMain.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
 #include "workbench/ListLines.h"
 #include "workbench/PickList.h"
-#include "workbench/SharedState.h"
 
 namespace {
 
@@ -82,8 +82,8 @@ TEST_P(PickListWriters, ClearDeletesOneTypeOnly) {
     AddBox("B2");
     AddDoc("D1");
     AddFile("F1", "0001", "L");
-    EXPECT_EQ(modMain::ClearPickList("B"), 0);
-    EXPECT_EQ(modMain::ClearPickList("B"), 0);  // nothing left of the type: no error
+    EXPECT_EQ(Archive::ClearPickList("B"), 0);
+    EXPECT_EQ(Archive::ClearPickList("B"), 0);  // nothing left of the type: no error
     const std::string u = me();
     EXPECT_EQ(Entries(), (std::vector<std::string>{u + "|D|D1||", u + "|F|F1|0001|L"}));
 }
@@ -137,7 +137,7 @@ TEST(PickListSharedTable, OtherUsersEntriesAreNeverTouched) {
                                            "TESTER|B|B1||",  "TESTER|D|D1||",  "TESTER|F|F1|0001|MINE"};
     EXPECT_EQ(Entries(), both);
     for (const char* type : {"F", "B", "D"})
-        EXPECT_EQ(modMain::ClearPickList(type), 0);
+        EXPECT_EQ(Archive::ClearPickList(type), 0);
     EXPECT_EQ(Entries(),
               (std::vector<std::string>{"OTHER|B|B1||XX", "OTHER|D|D1||XX", "OTHER|F|F1|0001|XX"}));
 }
@@ -165,12 +165,12 @@ class ListLines : public ::testing::Test {
 };
 
 TEST_F(ListLines, BuildersAppendExactlyWhatTheyAreGiven) {
-    modMain::AddFileLine(list, "F1", "0001", "003", "L1", "B1");
-    modMain::AddBoxLine(list, "B1", "ARCHIVED", "");
-    modMain::AddDocLine(list, "D1", "", "Smith");
+    Archive::AddFileLine(list, "F1", "0001", "003", "L1", "B1");
+    Archive::AddBoxLine(list, "B1", "ARCHIVED", "");
+    Archive::AddDocLine(list, "D1", "", "Smith");
     Archive::AddAttachedDocLine(list, "D2", "F1", "0001", "B1");
-    modMain::AddContentLine(list, "B1", "");
-    modMain::AddContentLine(list, "B2", "  " + std::string(98, 'a') + "bbbb  ");
+    Archive::AddContentLine(list, "B1", "");
+    Archive::AddContentLine(list, "B2", "  " + std::string(98, 'a') + "bbbb  ");
     EXPECT_EQ(Lines(), (std::vector<std::string>{"F1\t0001\t003\tL1\tB1", "B1\tARCHIVED\t", "D1\t\tSmith",
                                                  "D2\tF1\t0001\tB1", "B1\t...",
                                                  "B2\t" + std::string(98, 'a') + "..."}));
@@ -197,7 +197,7 @@ TEST_F(ListLines, AddOrReplaceMatchesTheKeyAtTheStartOfALine) {
         list.Clear();
         for (const auto& line : c.before)
             list.AddItem(line);
-        modMain::AddOrReplaceFileLine(list, c.fileNo, "0001", "003", "L", "B");
+        Archive::AddOrReplaceFileLine(list, c.fileNo, "0001", "003", "L", "B");
         EXPECT_EQ(Lines(), c.after);
         EXPECT_EQ(list.ListIndex(), c.current);
     }
@@ -207,14 +207,14 @@ TEST_F(ListLines, RecordLinesReadTheirRecord) {
     fx.Add(Tbl::BOX,
            {{Fld::BOX_BoxNo, "B1"}, {Fld::BOX_Status, "ARCHIVED"}, {Fld::BOX_Description, "two\r\nlines"}});
     fx.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "D1"}, {Fld::DOCS_Author, "Smith"}});
-    modMain::AddOrReplaceBoxLine(list, "B1");
-    modMain::AddOrReplaceBoxLine(list, "B9");  // no such box
+    Archive::AddOrReplaceBoxLine(list, "B1");
+    Archive::AddOrReplaceBoxLine(list, "B9");  // no such box
     modMain::OperationCode = Operations::Destroy;
-    modMain::AddOrReplaceDocLine(list, "D1", "BOX");
+    Archive::AddOrReplaceDocLine(list, "D1", "BOX");
     EXPECT_EQ(Lines(), (std::vector<std::string>{"B1\tARCHIVED\ttwo  lines", "B9\t\t", "D1\t\tSmith"}));
     for (int16_t op : {Operations::Intermediate, Operations::Archive}) {
         modMain::OperationCode = op;
-        modMain::AddOrReplaceDocLine(list, "D1", "BOX");
+        Archive::AddOrReplaceDocLine(list, "D1", "BOX");
         EXPECT_EQ(list.List(2), "D1\tBOX\tSmith");
     }
 }

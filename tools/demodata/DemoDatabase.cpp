@@ -20,7 +20,7 @@
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
 #include "session/modMain.h"
-#include "ui/vberror.h"
+#include "vb/error.h"
 
 namespace demodata {
 
@@ -220,11 +220,11 @@ bool PutInPlace(const std::string& built, const std::string& databaseFile, std::
 
 }  // namespace
 
-vb::Date Today() {
+vbdate::Date Today() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return vb::Date::Serial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return vbdate::Date::Serial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 bool BuildDatabase(const std::string& databaseFile, const Options& options, Summary& summary,
@@ -276,7 +276,7 @@ bool BuildDatabase(const std::string& databaseFile, const Options& options, Summ
         Vb_io::InitFieldInfo();
         if (recordio::io_begin(modMain::DbHandle) != 0) throw BuildError("cannot begin a transaction");
         inTransaction = true;
-        const vb::Date today = options.today ? *options.today : Today();
+        const vbdate::Date today = options.today ? *options.today : Today();
         {
             RecordWriter w(modMain::DbHandle);
             WriteReference(w);

@@ -21,7 +21,7 @@
 #include <optional>
 #include <string>
 
-#include "session/VbDate.h"
+#include "records/VbDate.h"
 
 namespace demodata {
 
@@ -40,7 +40,7 @@ struct Options {
     // Capped at the parts the user may see.
     std::optional<int> pickFiles;
     // The day the records are dated against ("due for disposal" means before it); nothing: today.
-    std::optional<vb::Date> today;
+    std::optional<vbdate::Date> today;
     // A database at the target is replaced once the new one is complete; else it is refused.
     bool replace = false;
 };
@@ -71,6 +71,6 @@ bool WriteSettings(const std::string& settingsFile, const std::string& databaseF
 void RemoveDatabase(const std::string& file);
 
 // Today's date on this machine.
-vb::Date Today();
+vbdate::Date Today();
 
 }  // namespace demodata

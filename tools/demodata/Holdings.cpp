@@ -247,8 +247,8 @@ struct PlannedPart {
     Store store = Store::kNone;
 };
 
-void Freeze(Part& p, Rng& r, const vb::Date& today, bool stays) {
-    const vb::Date from = p.movedOn ? *p.movedOn : p.closed ? *p.closed : p.created;
+void Freeze(Part& p, Rng& r, const vbdate::Date& today, bool stays) {
+    const vbdate::Date from = p.movedOn ? *p.movedOn : p.closed ? *p.closed : p.created;
     const int span = DaysBetween(from, today);
     if (span < 60) return;
     std::vector<int> days;
@@ -280,7 +280,7 @@ struct RareStates {
     int live = 0;
 };
 
-Store Lifecycle(Part& p, Rng& r, RareStates& rare, const vb::Date& today) {
+Store Lifecycle(Part& p, Rng& r, RareStates& rare, const vbdate::Date& today) {
     const RetentionRule& rule = *p.rule;
     Store store = Store::kNone;
     if (!p.closed) {
@@ -292,10 +292,10 @@ Store Lifecycle(Part& p, Rng& r, RareStates& rare, const vb::Date& today) {
         p.disposal = dates.disposal;
         p.disposition = kClosed;
         p.location = kRegistry;
-        const vb::Date leaves =
+        const vbdate::Date leaves =
             rule.permanent ? AddUnits(*p.closed, rule.period1, rule.unit) : dates.activeUntil;
         if (leaves < today && r.Chance(0.75)) {
-            const vb::Date on = AddDays(leaves, r.Between(10, 150));
+            const vbdate::Date on = AddDays(leaves, r.Between(10, 150));
             if (on < today) {
                 p.movedOn = on;
                 if (rule.toArchives) {
@@ -312,7 +312,7 @@ Store Lifecycle(Part& p, Rng& r, RareStates& rare, const vb::Date& today) {
             }
         }
         if (!rule.permanent && p.disposition != kArchived && dates.disposal < today && r.Chance(0.6)) {
-            const vb::Date on = AddDays(dates.disposal, r.Between(20, 200));
+            const vbdate::Date on = AddDays(dates.disposal, r.Between(20, 200));
             if (on < today) {
                 p.disposition = kDestroyed;
                 p.movedOn = on;
@@ -385,7 +385,7 @@ std::string SendersRef(const std::string& author, Rng& r) {
 }
 
 Document MakeDocument(const Series& series, const std::string& subject, const std::string& officer,
-                      const vb::Date& from, const vb::Date& to, Rng& r) {
+                      const vbdate::Date& from, const vbdate::Date& to, Rng& r) {
     Document d;
     const DocKind& kind = r.Pick(DocKindsOf(series));
     d.docType = kind.type;
@@ -454,7 +454,7 @@ void PlaceBoxes(Holdings& h, const std::string& centre, const char* prefix) {
         newSpace();
 }
 
-void PlanBoxes(Holdings& h, std::vector<PlannedPart>& planned, bool lean, const vb::Date& today, Rng& r) {
+void PlanBoxes(Holdings& h, std::vector<PlannedPart>& planned, bool lean, const vbdate::Date& today, Rng& r) {
     // Parts go into boxes by series and store, in transfer order.
     std::map<std::pair<std::string, Store>, std::vector<int>> groups;
     for (int i = 0; i < static_cast<int>(planned.size()); ++i) {
@@ -474,7 +474,7 @@ void PlanBoxes(Holdings& h, std::vector<PlannedPart>& planned, bool lean, const 
             box.centre = archives ? kArchivesCentre : kIntermediateCentre;
             box.status = archives ? "ARCHIVED" : "";
             box.created = *planned[members[at]].part.movedOn;
-            const vb::Date closes = AddDays(box.created, 730);
+            const vbdate::Date closes = AddDays(box.created, 730);
             while (at < members.size() && box.parts.size() < size &&
                    *planned[members[at]].part.movedOn <= closes)
                 box.parts.push_back(members[at++]);
@@ -544,7 +544,7 @@ void PlanBoxes(Holdings& h, std::vector<PlannedPart>& planned, bool lean, const 
 
 }  // namespace
 
-Holdings PlanHoldings(int folders, bool lean, const vb::Date& today) {
+Holdings PlanHoldings(int folders, bool lean, const vbdate::Date& today) {
     Rng r(0x5EED0000ull + static_cast<uint64_t>(folders) * 2 + (lean ? 1 : 0));
     Holdings h;
     h.folders = folders;
@@ -554,7 +554,7 @@ Holdings PlanHoldings(int folders, bool lean, const vb::Date& today) {
     const int firstYear = lastYear - 24;
     struct Seed {
         const Series* series;
-        vb::Date created;
+        vbdate::Date created;
     };
     std::vector<Seed> seeds;
     seeds.reserve(folders);
@@ -563,7 +563,7 @@ Holdings PlanHoldings(int folders, bool lean, const vb::Date& today) {
         // More recent years hold more folders.
         const int year =
             lastYear - std::min(r.Below(lastYear - firstYear + 1), r.Below(lastYear - firstYear + 1));
-        vb::Date created = AddDays(vb::Date::Serial(year, 1, 1), r.Below(365));
+        vbdate::Date created = AddDays(vbdate::Date::Serial(year, 1, 1), r.Below(365));
         if (created >= today) created = AddDays(today, -r.Between(1, 60));
         seeds.push_back({s, created});
     }
@@ -602,7 +602,7 @@ Holdings PlanHoldings(int folders, bool lean, const vb::Date& today) {
             r.Chance(0.7) || officers.empty() ? s.officer : officers[r.Below(officers.size())]->number;
 
         const int parts = 1 + (lean ? r.Weighted(kLeanPartWeights) : r.Weighted(kPartWeights));
-        vb::Date start = seed.created;
+        vbdate::Date start = seed.created;
         for (int k = 1; k <= parts; ++k) {
             PlannedPart pp;
             Part& p = pp.part;
@@ -617,7 +617,7 @@ Holdings PlanHoldings(int folders, bool lean, const vb::Date& today) {
             p.officer = officer;
             p.security = security;
             p.created = start;
-            const vb::Date closes = AddDays(start, r.Between(300, 1500));
+            const vbdate::Date closes = AddDays(start, r.Between(300, 1500));
             if (closes < today) p.closed = closes;
             if (r.Chance(0.04)) p.vitalType = r.Pick(Words(kVitalTypes));
             pp.store = Lifecycle(p, r, rare, today);
@@ -637,7 +637,7 @@ Holdings PlanHoldings(int folders, bool lean, const vb::Date& today) {
         Part& p = h.parts[i];
         static constexpr int kDocWeights[] = {12, 20, 25, 18, 12, 8, 5};
         const int count = lean ? (r.Chance(0.12) ? 1 : 0) : r.Weighted(kDocWeights);
-        const vb::Date to = p.closed ? *p.closed : AddDays(today, -1);
+        const vbdate::Date to = p.closed ? *p.closed : AddDays(today, -1);
         for (int k = 0; k < count; ++k) {
             Document d = MakeDocument(*p.series, p.subject, p.officer, p.created, to, r);
             d.part = i;
@@ -656,7 +656,7 @@ Holdings PlanHoldings(int folders, bool lean, const vb::Date& today) {
         do {
             s = &r.Pick(AllSeries());
         } while (s->security != kOpen);
-        const vb::Date from = AddDays(today, -r.Between(5, 365 * 15));
+        const vbdate::Date from = AddDays(today, -r.Between(5, 365 * 15));
         Document d =
             MakeDocument(*s, RandomSubject(*s, r, from.Year()).second, s->officer, from, AddDays(from, 3), r);
         const int age = DaysBetween(d.received, today);

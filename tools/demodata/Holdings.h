@@ -11,7 +11,7 @@
 
 #include "RecordWriter.h"
 #include "Reference.h"
-#include "session/VbDate.h"
+#include "records/VbDate.h"
 
 namespace demodata {
 
@@ -26,7 +26,7 @@ inline constexpr char kFrozen[] = "007";
 
 struct FreezeEvent {
     char type;  // 'F' freeze, 'U' unfreeze
-    vb::Date date;
+    vbdate::Date date;
     std::string reason;
     std::string previous;  // disposition before the event
 };
@@ -44,11 +44,11 @@ struct Part {
     std::string location;
     std::string disposition;
     int security = 0;
-    vb::Date created;
-    std::optional<vb::Date> closed;
-    std::optional<vb::Date> activeUntil;
-    std::optional<vb::Date> disposal;  // FILE.ArchDesDate
-    std::optional<vb::Date> movedOn;   // when it went to storage, the archives or was destroyed
+    vbdate::Date created;
+    std::optional<vbdate::Date> closed;
+    std::optional<vbdate::Date> activeUntil;
+    std::optional<vbdate::Date> disposal;  // FILE.ArchDesDate
+    std::optional<vbdate::Date> movedOn;   // when it went to storage, the archives or was destroyed
     std::vector<FreezeEvent> freezes;
     std::string vitalType;
     int box = -1;
@@ -63,8 +63,8 @@ struct Box {
     std::string centre;
     int space = -1;
     std::string status;
-    vb::Date created;  // transfer to the centre
-    std::optional<vb::Date> disposedOn;
+    vbdate::Date created;  // transfer to the centre
+    std::optional<vbdate::Date> disposedOn;
     std::vector<int> parts;
     std::vector<int> docs;
     std::string otherContent;
@@ -91,9 +91,9 @@ struct Document {
     std::string abstract;
     std::string sendersRef;
     std::string status;
-    vb::Date dated;
-    vb::Date received;
-    std::optional<vb::Date> disposedOn;
+    vbdate::Date dated;
+    vbdate::Date received;
+    std::optional<vbdate::Date> disposedOn;
     int box = -1;
     int security = 0;
     std::string retention;
@@ -107,7 +107,7 @@ struct Holdings {
     std::vector<Document> docs;
 };
 
-Holdings PlanHoldings(int folders, bool lean, const vb::Date& today);
+Holdings PlanHoldings(int folders, bool lean, const vbdate::Date& today);
 void WriteHoldings(RecordWriter& w, const Holdings& h, bool lean);
 
 }  // namespace demodata

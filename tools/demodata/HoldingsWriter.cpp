@@ -28,7 +28,7 @@ const char* CostCentre(std::string_view dept) {
     return "CC400";
 }
 
-void WriteFile(RecordWriter& w, const Part& p, const vb::Date& firstYear) {
+void WriteFile(RecordWriter& w, const Part& p, const vbdate::Date& firstYear) {
     w.Begin(Tbl::FILE);
     w.Set(Fld::FILE_FileNo, p.fileNo);
     w.Set(Fld::FILE_Disposition, p.disposition);
@@ -51,8 +51,8 @@ void WriteFile(RecordWriter& w, const Part& p, const vb::Date& firstYear) {
         w.Set(Fld::FILE_OldSeriesNo,
               std::to_string(p.created.Year() % 100) + "/" + Digits(p.internalNo % 10000, 4));
     const std::string range = "Part " + std::to_string(std::stoi(p.partNo)) + ": " +
-                              vb::FormatShortDate(p.created) + " to " +
-                              (p.closed ? vb::FormatShortDate(*p.closed) : std::string("date"));
+                              vbdate::FormatShortDate(p.created) + " to " +
+                              (p.closed ? vbdate::FormatShortDate(*p.closed) : std::string("date"));
     Vb_io::SetFieldArray(
         Fld::FILE_Description,
         std::vector<std::string>{"Correspondence, reports and approvals: " + p.subject, range, "", "", ""});
@@ -80,7 +80,7 @@ void WriteFile(RecordWriter& w, const Part& p, const vb::Date& firstYear) {
 }
 
 struct Movement {
-    vb::Date date;
+    vbdate::Date date;
     std::string time;
     std::string holder;
     std::string type;
@@ -162,7 +162,7 @@ void WriteDocument(RecordWriter& w, const Document& d, const Holdings& h) {
     w.Add(Tbl::DOCS);
 }
 
-void WriteDocMovement(RecordWriter& w, const Document& d, const vb::Date& date, const std::string& time,
+void WriteDocMovement(RecordWriter& w, const Document& d, const vbdate::Date& date, const std::string& time,
                       const std::string& holder, const std::string& type) {
     w.Begin(Tbl::DOMV);
     w.Set(Fld::DOMV_DocInternalNo, d.internalNo);
@@ -192,14 +192,14 @@ std::string BoxDescription(const Box& b, const Holdings& h) {
 }
 
 void WriteBox(RecordWriter& w, const Box& b, const Holdings& h) {
-    std::optional<vb::Date> from, to, activeUntil, disposal;
-    auto widen = [](std::optional<vb::Date>& lo, std::optional<vb::Date>& hi,
-                    const std::optional<vb::Date>& d) {
+    std::optional<vbdate::Date> from, to, activeUntil, disposal;
+    auto widen = [](std::optional<vbdate::Date>& lo, std::optional<vbdate::Date>& hi,
+                    const std::optional<vbdate::Date>& d) {
         if (!d) return;
         if (!lo || *d < *lo) lo = d;
         if (!hi || *d > *hi) hi = d;
     };
-    std::optional<vb::Date> ignored;
+    std::optional<vbdate::Date> ignored;
     for (int i : b.parts) {
         const Part& p = h.parts[i];
         widen(from, ignored, p.created);
@@ -240,7 +240,7 @@ void WriteBox(RecordWriter& w, const Box& b, const Holdings& h) {
     w.Add(Tbl::BOX);
 }
 
-void WriteBoxMovement(RecordWriter& w, const Box& b, const vb::Date& date, const std::string& time,
+void WriteBoxMovement(RecordWriter& w, const Box& b, const vbdate::Date& date, const std::string& time,
                       const std::string& type, const std::string& place) {
     w.Begin(Tbl::BXMV);
     w.Set(Fld::BXMV_BoxNo, b.boxNo);
@@ -256,8 +256,8 @@ void WriteBoxMovement(RecordWriter& w, const Box& b, const vb::Date& date, const
 
 void WriteHoldings(RecordWriter& w, const Holdings& h, bool lean) {
     w.UseDataSet(kDatabaseDir, kDbPrefix);
-    const vb::Date firstYear =
-        h.parts.empty() ? vb::Date()
+    const vbdate::Date firstYear =
+        h.parts.empty() ? vbdate::Date()
                         : std::min_element(h.parts.begin(), h.parts.end(), [](const Part& a, const Part& b) {
                               return a.created < b.created;
                           })->created;

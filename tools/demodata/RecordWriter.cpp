@@ -44,7 +44,7 @@ void RecordWriter::Begin(int t) {
     Vb_io::ClearRecord(t);
 }
 
-void RecordWriter::SetDate(Fld::FieldId f, const std::optional<vb::Date>& date) {
+void RecordWriter::SetDate(Fld::FieldId f, const std::optional<vbdate::Date>& date) {
     if (date)
         Vb_io::SetField(f, *date);
     else

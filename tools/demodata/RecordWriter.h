@@ -19,7 +19,7 @@
 #include <string>
 #include <utility>
 
-#include "session/Vb_io.h"
+#include "records/Vb_io.h"
 
 namespace demodata {
 
@@ -47,7 +47,7 @@ class RecordWriter {
     void Begin(int t);
     void Set(Fld::FieldId f, const Vb_io::FieldValue& value) { Vb_io::SetField(f, value); }
     // A date field: the date, or no date (four NULs, as the program writes it).
-    void SetDate(Fld::FieldId f, const std::optional<vb::Date>& date);
+    void SetDate(Fld::FieldId f, const std::optional<vbdate::Date>& date);
     // Adds the record in t's buffer.
     void Add(int t);
     // Begin, the fields in order, Add.

@@ -540,8 +540,8 @@ const RetentionRule& RuleOf(std::string_view code) {
     throw BuildError("no retention rule " + std::string(code));
 }
 
-RetentionDates DatesOnClosing(const RetentionRule& rule, const vb::Date& closed) {
-    const vb::Date start = rule.cutoff ? YearEnd(closed, rule.yearEndMonth) : closed;
+RetentionDates DatesOnClosing(const RetentionRule& rule, const vbdate::Date& closed) {
+    const vbdate::Date start = rule.cutoff ? YearEnd(closed, rule.yearEndMonth) : closed;
     auto span = [&](int p1, int p2, char unit) {
         RetentionDates d{AddUnits(start, p1, unit), {}};
         d.disposal = AddUnits(d.activeUntil, p2, unit);
@@ -554,7 +554,7 @@ RetentionDates DatesOnClosing(const RetentionRule& rule, const vb::Date& closed)
     RetentionDates dates = span(rule.period1, rule.period2, rule.unit);
     if (const CitationRow* c = CitationOf(rule.citation)) {
         if (c->kind == 'I') {
-            dates.activeUntil = dates.disposal = vb::Date::Serial(9999, 12, 31);
+            dates.activeUntil = dates.disposal = vbdate::Date::Serial(9999, 12, 31);
         } else {
             const RetentionDates cited = span(c->period1, c->period2, c->unit);
             dates.activeUntil = std::max(dates.activeUntil, cited.activeUntil);

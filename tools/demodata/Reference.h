@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "RecordWriter.h"
-#include "session/VbDate.h"
+#include "records/VbDate.h"
 
 namespace demodata {
 
@@ -30,8 +30,8 @@ struct RetentionRule {
 };
 
 struct RetentionDates {
-    vb::Date activeUntil;
-    vb::Date disposal;  // archive or destruction date
+    vbdate::Date activeUntil;
+    vbdate::Date disposal;  // archive or destruction date
 };
 
 // Security groups (SEC record numbers).
@@ -72,7 +72,7 @@ std::span<const RetentionRule> RetentionRules();
 const RetentionRule& RuleOf(std::string_view code);
 // The active-until and disposal dates of a part of this code closed on `closed`, as the
 // disposition dialog works them out (code periods, year-end rounding or cut-off, citations).
-RetentionDates DatesOnClosing(const RetentionRule& rule, const vb::Date& closed);
+RetentionDates DatesOnClosing(const RetentionRule& rule, const vbdate::Date& closed);
 
 std::span<const Series> AllSeries();
 std::span<const Officer> Officers();

@@ -2,10 +2,11 @@
 // VELWIN_SESSION set, prints every message the module sends and sends the host's messages
 // typed on its standard input. It ends when the module ends, with the module's exit status.
 //
-//   suitehost [--profile FILE] [--demo] [--module PATH]
+//   suitehost [--demo] [--profile FILE] [--module PATH] [--help]
 //
 // --demo signs on with the demo profile, --profile FILE with the file's values (after the demo's
 // when both are given). The module is boxwell beside this program, or in the build tree.
+// A command typed before the module has published its window waits for it.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,17 +53,34 @@ int Fail(const std::string& why) {
 
 struct Options {
     bool demo = false;
+    bool help = false;
     std::string profile;
     std::string module;
 };
 
-const char* kUsage = "usage: suitehost [--profile FILE] [--demo] [--module PATH]";
+constexpr const char* kUsage = "usage: suitehost [--demo] [--profile FILE] [--module PATH] [--help]";
+
+std::string Help() {
+    return std::string(kUsage) +
+           "\n"
+           "Signs on as a suite user, starts the module, prints what the module sends the host and\n"
+           "sends the module the host's commands typed on standard input. Ends when the module ends,\n"
+           "with the module's exit status (2 when the host itself cannot start).\n"
+           "  --demo          sign on as the demo user\n"
+           "  --profile FILE  sign on with the values of FILE (after the demo's with --demo)\n"
+           "  --module PATH   the module to start (default: boxwell beside this program, or in the\n"
+           "                  build tree)\n"
+           "  --help          print this and end\n" +
+           CommandHelp();
+}
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--demo") {
             o.demo = true;
+        } else if (arg == "--help") {
+            o.help = true;
         } else if ((arg == "--profile" || arg == "--module") && i + 1 < argc) {
             (arg == "--profile" ? o.profile : o.module) = argv[++i];
         } else {
@@ -116,36 +135,96 @@ pid_t StartModule(const std::string& module, int& error) {
     return error == 0 ? pid : -1;
 }
 
-void RunCommand(const std::string& line, const sharedvalues::Store& store) {
-    HostCommand command;
-    std::string error;
-    if (!ParseCommand(line, command, error)) {
-        if (!error.empty()) Say(error);
-        return;
-    }
-    std::string bytes;
-    int32_t window = 0;
-    if (store.Read(kModuleWindowKey, bytes) != sharedvalues::kOk ||
-        !sharedvalues::DecodeInt32(bytes, window)) {
-        Say(command.word + ": the module has not published its window (" + kModuleWindowKey + ")");
-        return;
-    }
-    if (command.reposition) {
-        if (store.Write("FormPosX", sharedvalues::EncodeInt16(command.x)) != sharedvalues::kOk ||
-            store.Write("FormPosY", sharedvalues::EncodeInt16(command.y)) != sharedvalues::kOk) {
-            Say(command.word + ": cannot write FormPosX and FormPosY");
+// Prints a block of lines, the first with the host's prefix.
+void SayBlock(const std::string& lines) {
+    std::fputs(("suitehost: " + lines).c_str(), stdout);
+    std::fflush(stdout);
+}
+
+// How long a command waits for the module to publish its window.
+constexpr std::chrono::seconds kWindowWait{30};
+// How often a waiting command looks for the window.
+constexpr int kWindowPollMillis = 100;
+
+// The commands typed on the host's input, sent in the order typed. A command typed before the
+// module has published its window waits for it.
+class Commands {
+  public:
+    explicit Commands(const sharedvalues::Store& store) : store_(store) {}
+
+    void Typed(const std::string& line) {
+        HostCommand command;
+        std::string error;
+        if (!ParseCommand(line, command, error)) {
+            if (error.empty()) return;
+            Say(error);
+            if (error.rfind("unknown command", 0) == 0) SayBlock(CommandHelp());
             return;
         }
+        waiting_.push_back({command, Clock::now() + kWindowWait});
+        if (!SendWaiting())
+            Say(command.word + ": waiting for the module to publish its window (" + kModuleWindowKey +
+                "), at most " + std::to_string(kWindowWait.count()) + " s");
     }
-    hostlink::Answer answer;
-    const hostlink::Status status = hostlink::Send(store.Folder(), window, {command.message, 0, 0}, answer);
-    if (status != hostlink::Status::kOk) {
-        Say(command.word + ": failed: " + hostlink::StatusText(status));
-        return;
+    bool AnyWaiting() const { return !waiting_.empty(); }
+
+    // Sends the waiting commands once the window is there; gives up on those past their time.
+    // True when none is left waiting.
+    bool SendWaiting() {
+        if (waiting_.empty()) return true;
+        std::string bytes;
+        int32_t window = 0;
+        if (store_.Read(kModuleWindowKey, bytes) == sharedvalues::kOk &&
+            sharedvalues::DecodeInt32(bytes, window)) {
+            while (!waiting_.empty()) {
+                const HostCommand command = waiting_.front().command;
+                waiting_.pop_front();
+                Send(command, window);
+            }
+            return true;
+        }
+        while (!waiting_.empty() && Clock::now() >= waiting_.front().until) {
+            Say(waiting_.front().command.word + ": not sent: the module has not published its window (" +
+                kModuleWindowKey + ") within " + std::to_string(kWindowWait.count()) + " s");
+            waiting_.pop_front();
+        }
+        return waiting_.empty();
     }
-    Say(command.word + ": " + (answer.handled ? "handled" : "not handled") + ", result " +
-        std::to_string(answer.result));
-}
+
+    void ModuleEnded() {
+        for (const Waiting& w : waiting_)
+            Say(w.command.word + ": not sent: the module ended");
+        waiting_.clear();
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    struct Waiting {
+        HostCommand command;
+        Clock::time_point until;
+    };
+
+    void Send(const HostCommand& command, int32_t window) {
+        if (command.reposition) {
+            if (store_.Write("FormPosX", sharedvalues::EncodeInt16(command.x)) != sharedvalues::kOk ||
+                store_.Write("FormPosY", sharedvalues::EncodeInt16(command.y)) != sharedvalues::kOk) {
+                Say(command.word + ": cannot write FormPosX and FormPosY");
+                return;
+            }
+        }
+        hostlink::Answer answer;
+        const hostlink::Status status =
+            hostlink::Send(store_.Folder(), window, {command.message, 0, 0}, answer);
+        if (status != hostlink::Status::kOk) {
+            Say(command.word + ": failed: " + hostlink::StatusText(status));
+            return;
+        }
+        Say(DescribeAnswer(command, answer));
+    }
+
+    const sharedvalues::Store& store_;
+    std::deque<Waiting> waiting_;
+};
 
 int ExitStatusOf(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -158,7 +237,11 @@ int ExitStatusOf(int status) {
 int main(int argc, char** argv) {
     Options options;
     std::string error;
-    if (!ParseOptions(argc, argv, options, error)) return Fail(error + "\n" + kUsage);
+    if (!ParseOptions(argc, argv, options, error)) return Fail(error + "\n" + kUsage + " (see --help)");
+    if (options.help) {
+        std::fputs(Help().c_str(), stdout);
+        return 0;
+    }
 
     std::vector<SignOnValue> values;
     if (options.demo) values = DemoProfile();
@@ -205,26 +288,29 @@ int main(int argc, char** argv) {
     if (child < 0) return Fail("cannot start " + module + ": " + std::strerror(spawnError));
     const int childFd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
     Say("suitehost: started " + module + " (pid " + std::to_string(child) + ")");
+    SayBlock(CommandHelp());
 
+    Commands commands(store);
     bool inputOpen = true;
     bool reaped = false;
     int status = 0;
     std::string input;
+    std::vector<pollfd> fds;
     for (bool running = true; running;) {
-        pollfd fds[4] = {{childFd, POLLIN, 0},
-                         {host.ListenFd(), POLLIN, 0},
-                         {signals, POLLIN, 0},
-                         {inputOpen ? 0 : -1, POLLIN, 0}};
-        if (::poll(fds, 4, childFd < 0 ? 200 : -1) < 0 && errno != EINTR) break;
-        if (fds[1].revents & POLLIN) host.ServePending(std::chrono::milliseconds(0));
-        if (fds[2].revents & POLLIN) {
+        fds = {{childFd, POLLIN, 0}, {signals, POLLIN, 0}, {inputOpen ? 0 : -1, POLLIN, 0}};
+        int timeout = host.AddPollFds(fds);
+        for (int limit : {commands.AnyWaiting() ? kWindowPollMillis : -1, childFd < 0 ? 200 : -1})
+            if (limit >= 0 && (timeout < 0 || limit < timeout)) timeout = limit;
+        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+        host.ServeReady();
+        if (fds[1].revents & POLLIN) {
             signalfd_siginfo info;
             if (::read(signals, &info, sizeof info) == sizeof info) {
                 Say("suitehost: stopping the module");
                 ::kill(child, SIGTERM);
             }
         }
-        if (fds[3].revents & (POLLIN | POLLHUP | POLLERR)) {
+        if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
             char chunk[512];
             const ssize_t n = ::read(0, chunk, sizeof chunk);
             if (n <= 0)
@@ -232,14 +318,16 @@ int main(int argc, char** argv) {
             else
                 input.append(chunk, static_cast<std::size_t>(n));
             for (std::size_t eol; (eol = input.find('\n')) != std::string::npos;) {
-                RunCommand(input.substr(0, eol), store);
+                commands.Typed(input.substr(0, eol));
                 input.erase(0, eol + 1);
             }
         }
+        commands.SendWaiting();
         // Without a process descriptor (an old kernel), ask for the child directly.
         if (childFd < 0) reaped = ::waitpid(child, &status, WNOHANG) == child;
         running = !reaped && !(fds[0].revents & POLLIN);
     }
+    commands.ModuleEnded();
 
     while (!reaped && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "ado/internal/session.h"
-#include "recordio/cp1252.h"
 #include "recordio/sqlaccess.h"
+#include "vb/text1252.h"
 
 namespace ado::internal {
 namespace {
@@ -22,7 +22,7 @@ using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 std::string ProgramText(const char* utf8) {
     std::string text;
-    if (!recordio::Utf8To1252(utf8, text)) text = utf8;
+    if (!vb::Utf8To1252(utf8, text)) text = utf8;
     return text;
 }
 
@@ -44,8 +44,8 @@ class PostgresSession : public Session {
 
     Status Run(std::string_view sql, Rows* rows, int64_t* changes) override {
         // The extended protocol takes one statement only.
-        Result r(PQexecParams(conn_, recordio::Utf8From1252(sql).c_str(), 0, nullptr, nullptr, nullptr,
-                              nullptr, 0));
+        Result r(
+            PQexecParams(conn_, vb::Utf8From1252(sql).c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0));
         const ExecStatusType st = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) return Failed(r.get());
         if (rows != nullptr) {

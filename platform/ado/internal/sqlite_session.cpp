@@ -5,8 +5,8 @@
 #include <cctype>
 
 #include "ado/internal/session.h"
-#include "recordio/cp1252.h"
 #include "recordio/sqlaccess.h"
+#include "vb/text1252.h"
 
 namespace ado::internal {
 namespace {
@@ -30,7 +30,7 @@ std::optional<std::string> ColumnText(sqlite3_stmt* st, int i) {
     const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
     std::string_view raw(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, i)));
     std::string text;
-    if (!recordio::Utf8To1252(raw, text)) text.assign(raw);
+    if (!vb::Utf8To1252(raw, text)) text.assign(raw);
     return text;
 }
 
@@ -40,7 +40,7 @@ class SqliteSession : public Session {
     ~SqliteSession() override { sqlite3_close_v2(db_); }
 
     Status Run(std::string_view sql, Rows* rows, int64_t* changes) override {
-        const std::string text = recordio::Utf8From1252(sql);
+        const std::string text = vb::Utf8From1252(sql);
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &st, &tail) != SQLITE_OK)
@@ -55,8 +55,7 @@ class SqliteSession : public Session {
             rows->values.clear();
             for (int i = 0, n = sqlite3_column_count(st); i < n; ++i) {
                 std::string name;
-                if (!recordio::Utf8To1252(sqlite3_column_name(st, i), name))
-                    name = sqlite3_column_name(st, i);
+                if (!vb::Utf8To1252(sqlite3_column_name(st, i), name)) name = sqlite3_column_name(st, i);
                 rows->names.push_back(std::move(name));
             }
         }
@@ -83,7 +82,7 @@ class SqliteSession : public Session {
     }
     Status Failed() const {
         std::string message;
-        if (!recordio::Utf8To1252(sqlite3_errmsg(db_), message)) message = sqlite3_errmsg(db_);
+        if (!vb::Utf8To1252(sqlite3_errmsg(db_), message)) message = sqlite3_errmsg(db_);
         return Status::Error(Code::kStatementFailed, message);
     }
 

@@ -69,7 +69,7 @@ Status BatchCursor::Step(bool forward, int64_t* bookmark, char* image) {
     if (next_ >= batch_.entries_.size() || forward != forward_) {
         Status s = Fetch(forward);
         if (!s.ok()) return s;
-        if (batch_.entries_.empty()) return Status::NotFound();
+        if (batch_.entries_.empty()) return Status::Error(Code::kNotFound);
     }
     size_t i = next_++;
     const Batch::Entry& e = batch_.entries_[i];

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "recordio/cp1252.h"
 #include "recordio/internal/pg_handle.h"
 #include "recordio/settings.h"
 #include "recordio/sqlaccess.h"
+#include "vb/text1252.h"
 
 namespace recordio {
 namespace internal {
@@ -54,7 +54,7 @@ std::string UnicodeLiteral(const std::vector<char32_t>& chars) {
 std::string FunctionsSql() {
     std::vector<char32_t> from, to;
     for (int b = 0x80; b < 0xA0; ++b) {
-        char32_t cp = Cp1252CodePoint(static_cast<unsigned char>(b));
+        char32_t cp = vb::Cp1252CodePoint(static_cast<unsigned char>(b));
         if (cp == static_cast<char32_t>(b)) continue;
         from.push_back(static_cast<char32_t>(b));
         to.push_back(cp);

@@ -140,14 +140,15 @@ class PgDatabase final : public Database {
         if (transaction_ == Txn::kLost) {
             transaction_ = Txn::kNone;
             return Status::Error(
-                "the connection to the server was lost in the transaction: none of it is kept");
+                Code::kError, "the connection to the server was lost in the transaction: none of it is kept");
         }
         Result r;
         Status s = Command("COMMIT", "commit", &r);
         transaction_ = Txn::kNone;
         // A transaction the server aborted ends with a rollback even when asked to commit.
         if (s.ok() && std::strcmp(PQcmdStatus(r.get()), "COMMIT") != 0) {
-            return Status::Error("a statement of the transaction failed: the server rolled it back");
+            return Status::Error(Code::kError,
+                                 "a statement of the transaction failed: the server rolled it back");
         }
         return s;
     }
@@ -193,7 +194,7 @@ class PgDatabase final : public Database {
     Status Lock(uint32_t table, int64_t bookmark, bool* taken) override {
         *taken = false;
         if (bookmark <= 0 || bookmark > INT32_MAX || table > INT32_MAX) {
-            return Status::Error("record number beyond the range of record locks");
+            return Status::Error(Code::kError, "record number beyond the range of record locks");
         }
         if (held_[table].count(bookmark)) {
             *taken = true;
@@ -233,7 +234,7 @@ class PgDatabase final : public Database {
         for (char& c : seq)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (!internal::IsPlainName(seq) || seq.size() > kMaxNameLength) {
-            return Status::Error("not a sequence name: " + seq);
+            return Status::Error(Code::kError, "not a sequence name: " + seq);
         }
         for (int attempt = 0; attempt < 2; ++attempt) {
             Result r;
@@ -248,7 +249,7 @@ class PgDatabase final : public Database {
                 [&] { return Command("CREATE SEQUENCE IF NOT EXISTS " + Quote(seq), "create sequence"); });
             if (!s.ok()) return s;
         }
-        return Status::Error("sequence " + seq + " cannot be created");
+        return Status::Error(Code::kError, "sequence " + seq + " cannot be created");
     }
 
     const std::string& identity() const override { return identity_; }
@@ -362,15 +363,17 @@ class PgDatabase final : public Database {
     Status Usable() {
         if (!broken_ && PQstatus(conn_) != CONNECTION_OK) Lose();
         if (transaction_ == Txn::kLost) {
-            return Status::Error("the connection to the server was lost in a transaction: roll it back");
+            return Status::Error(Code::kError,
+                                 "the connection to the server was lost in a transaction: roll it back");
         }
         if (!broken_) return Status::Ok();
         PQreset(conn_);
         if (PQstatus(conn_) != CONNECTION_OK) {
-            return Status::Error("cannot reach the database server: " + internal::PgConnectionError(conn_));
+            return Status::Error(Code::kError,
+                                 "cannot reach the database server: " + internal::PgConnectionError(conn_));
         }
         std::string error;
-        if (!internal::SetUpPgSession(conn_, &error)) return Status::Error(error);
+        if (!internal::SetUpPgSession(conn_, &error)) return Status::Error(Code::kError, error);
         broken_ = false;
         return Status::Ok();
     }
@@ -388,7 +391,7 @@ class PgDatabase final : public Database {
     // The status of a failed statement; notes a lost connection, which took the locks with it.
     Status Failure(PGresult* r, const char* what) {
         const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-        if (state != nullptr && std::strcmp(state, "23505") == 0) return Status::Duplicate();
+        if (state != nullptr && std::strcmp(state, "23505") == 0) return Status::Error(Code::kDuplicate);
         // The primary message only: the detail may quote a row's values.
         const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
         std::string message = primary ? primary : internal::PgConnectionError(conn_);
@@ -398,7 +401,7 @@ class PgDatabase final : public Database {
             readOpen_ = false;
             PQclear(PQexec(conn_, "ROLLBACK"));
         }
-        return Status::Error(std::string(what) + ": " + message);
+        return Status::Error(Code::kError, std::string(what) + ": " + message);
     }
 
     Status Registered(const std::string& name, uint32_t* id, std::string* layout);
@@ -487,7 +490,7 @@ class PgTable final : public BatchScanTable {
         Result r;
         Status s = db_->Write(*insert_, p, &r, "insert");
         if (!s.ok()) return s;
-        if (PQntuples(r.get()) == 0) return Status::Duplicate();
+        if (PQntuples(r.get()) == 0) return Status::Error(Code::kDuplicate);
         *bookmark = Int8At(r.get(), 0, 0);
         return Status::Ok();
     }
@@ -523,7 +526,7 @@ class PgTable final : public BatchScanTable {
             if (s.ok()) s = end;
         }
         if (!s.ok()) return s;
-        return std::strcmp(PQcmdTuples(r.get()), "0") == 0 ? Status::NotFound() : Status::Ok();
+        return std::strcmp(PQcmdTuples(r.get()), "0") == 0 ? Status::Error(Code::kNotFound) : Status::Ok();
     }
 
     Status Delete(int64_t bookmark) override {
@@ -532,7 +535,7 @@ class PgTable final : public BatchScanTable {
         Result r;
         Status s = db_->Write(*delete_, Params().Int8(bookmark), &r, "delete");
         if (!s.ok()) return s;
-        return std::strcmp(PQcmdTuples(r.get()), "0") == 0 ? Status::NotFound() : Status::Ok();
+        return std::strcmp(PQcmdTuples(r.get()), "0") == 0 ? Status::Error(Code::kNotFound) : Status::Ok();
     }
 
     Status HasEntryBeyond(int slot, const Position& at, bool after, bool* yes) override {
@@ -599,7 +602,7 @@ class PgTable final : public BatchScanTable {
 
     // The record number and image (when asked) of the result's one row.
     Status OneRecord(const PGresult* r, int64_t* bookmark, char* image) const {
-        if (PQntuples(r) == 0) return Status::NotFound();
+        if (PQntuples(r) == 0) return Status::Error(Code::kNotFound);
         if (bookmark) *bookmark = Int8At(r, 0, 0);
         if (image) ReadImage(r, 0, 1, image);
         return Status::Ok();
@@ -652,7 +655,7 @@ Status PgDatabase::Registered(const std::string& name, uint32_t* id, std::string
     Result r;
     Status s = Run(registered_, Params().Text(name), &r, "registry");
     if (!s.ok()) return s;
-    if (PQntuples(r.get()) == 0) return Status::NotFound();
+    if (PQntuples(r.get()) == 0) return Status::Error(Code::kNotFound);
     uint32_t be = 0;
     std::memcpy(&be, PQgetvalue(r.get(), 0, 0), sizeof be);
     *id = be32toh(be);
@@ -696,7 +699,7 @@ Status PgDatabase::Create(const TableDef& def, const std::string& name, const st
 
 Status PgDatabase::OpenTable(const TableDef& def, const std::string& name, std::unique_ptr<Table>* out) {
     if (name.size() + std::string_view("_key00").size() > kMaxNameLength) {
-        return Status::Error("table name " + name + " is too long for the server");
+        return Status::Error(Code::kError, "table name " + name + " is too long for the server");
     }
     std::string layout = internal::KeyLayout(def);
     std::string stored;
@@ -705,7 +708,8 @@ Status PgDatabase::OpenTable(const TableDef& def, const std::string& name, std::
     if (s.code() == Code::kNotFound) s = Create(def, name, layout, &id, &stored);
     if (!s.ok()) return s;
     if (stored != layout) {
-        return Status::Error("table " + name + " was created with other keys than the store keeps now");
+        return Status::Error(Code::kError,
+                             "table " + name + " was created with other keys than the store keeps now");
     }
     *out = std::make_unique<PgTable>(this, def, name, id);
     return Status::Ok();

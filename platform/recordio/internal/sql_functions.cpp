@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "recordio/cp1252.h"
 #include "recordio/internal/row_codec.h"
 #include "recordio/internal/sqlite_handle.h"
 #include "recordio/settings.h"
 #include "recordio/sqlaccess.h"
+#include "vb/text1252.h"
 
 namespace recordio {
 namespace {
@@ -72,7 +72,7 @@ void HexToChar(sqlite3_context* ctx, int, sqlite3_value** argv) {
     text.reserve(bytes.size());
     for (char c : bytes) {
         auto b = static_cast<unsigned char>(c);
-        AppendUtf8(Cp1252CodePoint(b), text);
+        vb::AppendUtf8(vb::Cp1252CodePoint(b), text);
     }
     sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }

@@ -139,12 +139,13 @@ std::string Quote(std::string_view name) {
 }
 
 Status EngineError(sqlite3* db, const char* what) {
-    return Status::Error(std::string(what) + ": " + sqlite3_errmsg(db));
+    return Status::Error(Code::kError, std::string(what) + ": " + sqlite3_errmsg(db));
 }
 
 Status FromStepResult(sqlite3* db, int rc, const char* what) {
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) return Status::Ok();
-    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) return Status::Duplicate();
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+        return Status::Error(Code::kDuplicate);
     return EngineError(db, what);
 }
 
@@ -206,7 +207,8 @@ class TransactionState {
     // until the caller ends it: they would land outside any transaction.
     Status Writing() {
         if (inTransaction_ && sqlite3_get_autocommit(db_))
-            return Status::Error("the database rolled the transaction back after a failure: end it");
+            return Status::Error(Code::kError,
+                                 "the database rolled the transaction back after a failure: end it");
         EndReadTransaction();
         return Status::Ok();
     }
@@ -319,7 +321,7 @@ class SqliteTable final : public BatchScanTable {
         int n = BindRow(update_.get(), image, values);
         sqlite3_bind_int64(update_.get(), n + 1, bookmark);
         Status s = FromStepResult(db_, sqlite3_step(update_.get()), "update");
-        if (s.ok() && sqlite3_changes(db_) == 0) return Status::NotFound();
+        if (s.ok() && sqlite3_changes(db_) == 0) return Status::Error(Code::kNotFound);
         return s;
     }
 
@@ -332,7 +334,7 @@ class SqliteTable final : public BatchScanTable {
         Use use(delete_.get());
         sqlite3_bind_int64(delete_.get(), 1, bookmark);
         Status s = FromStepResult(db_, sqlite3_step(delete_.get()), "delete");
-        if (s.ok() && sqlite3_changes(db_) == 0) return Status::NotFound();
+        if (s.ok() && sqlite3_changes(db_) == 0) return Status::Error(Code::kNotFound);
         return s;
     }
 
@@ -437,7 +439,7 @@ class SqliteTable final : public BatchScanTable {
     // Steps `st` to its one row and writes the row's record number and image (when asked).
     Status StepOne(sqlite3_stmt* st, int64_t* bookmark, char* image, const char* what) {
         int rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE) return Status::NotFound();
+        if (rc == SQLITE_DONE) return Status::Error(Code::kNotFound);
         if (rc != SQLITE_ROW) return EngineError(db_, what);
         if (bookmark) *bookmark = sqlite3_column_int64(st, 0);
         if (image) ReadImage(st, 1, image);
@@ -485,7 +487,7 @@ class SqliteDatabase final : public Database {
     Status Lock(uint32_t table, int64_t bookmark, bool* taken) override {
         *taken = locks_.TryLock(table, bookmark);
         if (*taken || errno == EAGAIN || errno == EACCES) return Status::Ok();
-        return Status::Error(std::string("record lock: ") + std::strerror(errno));
+        return Status::Error(Code::kError, std::string("record lock: ") + std::strerror(errno));
     }
     void Unlock(uint32_t table, int64_t bookmark) override { locks_.Unlock(table, bookmark); }
     void UnlockTable(uint32_t table) override { locks_.UnlockTable(table); }
@@ -513,7 +515,8 @@ class SqliteDatabase final : public Database {
         if (s.code() == Code::kNotFound) s = Create(def, name, layout, id);
         if (!s.ok()) return s;
         if (!stored.empty() && stored != layout) {
-            return Status::Error("table " + name + " was created with other keys than the store keeps now");
+            return Status::Error(Code::kError,
+                                 "table " + name + " was created with other keys than the store keeps now");
         }
         return Status::Ok();
     }
@@ -525,7 +528,7 @@ class SqliteDatabase final : public Database {
         }
         sqlite3_bind_text(st.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
         int rc = sqlite3_step(st.get());
-        if (rc == SQLITE_DONE) return Status::NotFound();
+        if (rc == SQLITE_DONE) return Status::Error(Code::kNotFound);
         if (rc != SQLITE_ROW) return EngineError(db_, "registry");
         *id = static_cast<uint32_t>(sqlite3_column_int64(st.get(), 0));
         *layout = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));

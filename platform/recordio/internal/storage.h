@@ -31,6 +31,7 @@
 
 #include "recordio/catalogue.h"
 #include "recordio/internal/row_codec.h"
+#include "vb/status.h"
 
 namespace recordio::storage {
 
@@ -41,23 +42,7 @@ enum class Code {
     kError,      // the engine failed; message says why
 };
 
-class Status {
-  public:
-    Status() = default;
-    static Status Ok() { return {}; }
-    static Status NotFound() { return Status(Code::kNotFound, {}); }
-    static Status Duplicate() { return Status(Code::kDuplicate, {}); }
-    static Status Error(std::string message) { return Status(Code::kError, std::move(message)); }
-
-    bool ok() const { return code_ == Code::kOk; }
-    Code code() const { return code_; }
-    const std::string& message() const { return message_; }
-
-  private:
-    Status(Code code, std::string message) : code_(code), message_(std::move(message)) {}
-    Code code_ = Code::kOk;
-    std::string message_;
-};
+using Status = vb::Status<Code>;
 
 struct Record {
     int64_t bookmark = 0;

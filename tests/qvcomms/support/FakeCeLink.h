@@ -15,6 +15,7 @@ namespace qvcomms::test {
 
 class FakeCeLink final : public celink::Link {
   public:
+    std::string Name() const override { return "/media/pdt"; }
     bool TestConnection(int timeoutMs) override;
     void StartCopy(const std::string& source, const std::string& target, celink::CopyDirection direction,
                    celink::CopyObserver& observer) override;

@@ -23,6 +23,7 @@ class FakePort final : public SerialPort {
     bool Open(int portNo, const LineSettings& settings, std::string* error) override;
     void Close() override { open = false; }
     bool IsOpen() const override { return open; }
+    std::string device() const override { return "/dev/fake" + std::to_string(openedPort); }
     bool Write(std::string_view bytes) override;
     void Purge() override { ++purges; }
     void SetListener(PortListener* l) override { listener = l; }
@@ -62,12 +63,16 @@ class FakeTimer final : public Timer {
 
 class RecordingMessages final : public UserMessages {
   public:
-    void ShowError(const std::string& text) override { errors.push_back(text); }
+    void ShowError(const std::string& text, const std::string& subject) override {
+        errors.push_back(text);
+        subjects.push_back(subject);
+    }
     void ShowInformation(const std::string& text) override { information.push_back(text); }
     void ShowMessage(const std::string& text) override { plain.push_back(text); }
     void Beep() override { ++beeps; }
 
     std::vector<std::string> errors;
+    std::vector<std::string> subjects;  // what each error concerns
     std::vector<std::string> information;
     std::vector<std::string> plain;
     int beeps = 0;

@@ -19,6 +19,7 @@ class ForwardingPort : public SerialPort {
     }
     void Close() override { port_->Close(); }
     bool IsOpen() const override { return port_->IsOpen(); }
+    std::string device() const override { return port_->device(); }
     bool Write(std::string_view bytes) override { return port_->Write(bytes); }
     void Purge() override { port_->Purge(); }
     void SetListener(PortListener* listener) override { port_->SetListener(listener); }

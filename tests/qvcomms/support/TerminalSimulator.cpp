@@ -72,12 +72,19 @@ TerminalSimulator::TerminalSimulator(Mode mode) : mode_(mode) {
 }
 
 TerminalSimulator::~TerminalSimulator() {
+    Vanish();
+}
+
+void TerminalSimulator::Vanish() {
     delete notifier_;
-    ::close(master_);
-    ::close(slave_);
+    notifier_ = nullptr;
+    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) ::close(slave_);
+    master_ = slave_ = -1;
 }
 
 void TerminalSimulator::Write(std::string_view bytes) {
+    if (master_ < 0) return;  // vanished
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);

@@ -40,6 +40,9 @@ class TerminalSimulator {
 
     // Sends bytes to the program in one write, so they arrive together.
     void Write(std::string_view bytes);
+    // The terminal's device goes away, as a pulled USB adapter does: both ends of the pair close,
+    // and the program's side reads an error from then on.
+    void Vanish();
 
     // Every byte the program wrote, and the same cut into messages.
     const std::string& wire() const { return wire_; }

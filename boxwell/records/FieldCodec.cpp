@@ -1,0 +1,351 @@
+#include "records/FieldCodec.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "records/Messages.h"
+#include "records/Vb_io.h"
+#include "vb/error.h"
+
+namespace Vb_io {
+
+namespace {
+
+constexpr int kBufferSize = recordio::kBufferSize;
+
+// A whole number written as digits, with an optional sign and blanks around it.
+struct WholeNumber {
+    bool ok = false;        // the text has that form
+    bool tooLarge = false;  // more digits than 64 bits hold
+    int64_t value = 0;
+};
+
+WholeNumber ParseWholeNumber(std::string_view s) {
+    WholeNumber n;
+    size_t i = 0, end = s.size();
+    while (i < end && s[i] == ' ')
+        ++i;
+    while (end > i && s[end - 1] == ' ')
+        --end;
+    bool negative = false;
+    if (i < end && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    if (i == end) return n;
+    uint64_t magnitude = 0;
+    for (; i < end; ++i) {
+        if (s[i] < '0' || s[i] > '9') return n;
+        if (magnitude > (std::numeric_limits<uint64_t>::max() - 9) / 10) {
+            n.tooLarge = true;
+        } else {
+            magnitude = magnitude * 10 + static_cast<uint64_t>(s[i] - '0');
+        }
+    }
+    n.ok = true;
+    if (magnitude > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) n.tooLarge = true;
+    if (!n.tooLarge) n.value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+    return n;
+}
+
+int32_t ToInt32(int64_t v) {
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+        vb::Raise(vb::kOverflow);
+    }
+    return static_cast<int32_t>(v);
+}
+
+// A whole number rounded from a double (halves away from zero); error 6 when it has no such value.
+int64_t RoundToWhole(double x) {
+    if (!std::isfinite(x) || std::fabs(x) >= 9.2e18) vb::Raise(vb::kOverflow);
+    return static_cast<int64_t>(std::llround(x));
+}
+
+// The stored numeric text of a stored value: 0 when it is not a whole number.
+int32_t NumberFromStored(std::string_view raw) {
+    const WholeNumber n = ParseWholeNumber(raw);
+    if (!n.ok) return 0;
+    if (n.tooLarge) vb::Raise(vb::kOverflow);
+    return ToInt32(n.value);
+}
+
+// v written with `width` characters: zero-filled digits, a minus sign first when negative.
+// Error 6 when it does not fit.
+std::string FormatNumber(int64_t v, int width) {
+    const bool negative = v < 0;
+    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    std::string digits = std::to_string(magnitude);
+    const int room = width - (negative ? 1 : 0);
+    if (static_cast<int>(digits.size()) > room) vb::Raise(vb::kOverflow);
+    return (negative ? "-" : "") + std::string(room - digits.size(), '0') + digits;
+}
+
+// The text a numeric field stores for value.
+std::string NumericText(const FieldValue& value, int width) {
+    if (value.IsEmpty()) return {};
+    if (value.IsDate()) return FormatNumber(RoundToWhole(value.Date().Serial()), width);
+    if (value.IsNumber()) return FormatNumber(RoundToWhole(value.Number()), width);
+    const WholeNumber n = ParseWholeNumber(value.Text());
+    if (!n.ok) return value.Text();  // not a number: stored as it stands
+    if (n.tooLarge) vb::Raise(vb::kOverflow);
+    return FormatNumber(n.value, width);
+}
+
+std::string RightTrimmed(std::string_view s) {
+    size_t end = s.size();
+    while (end > 0 && s[end - 1] == ' ')
+        --end;
+    return std::string(s.substr(0, end));
+}
+
+// The extent [Offset, Offset + Length * Occurs) must lie inside a block's buffer.
+char* FieldStart(const FieldDescriptor& d) {
+    if (d.Offset < 0 || d.Length < 0 || d.Occurs < 0 ||
+        d.Offset + static_cast<int>(d.Length) * d.Occurs > kBufferSize) {
+        vb::Raise(vb::kSubscriptOutOfRange);
+    }
+    return Block(d.TableNo).Buffer + d.Offset;
+}
+
+// Writes s into the width bytes at dst, blank-filled or cut.
+void Paste(char* dst, int width, std::string_view s) {
+    const size_t n = std::min<size_t>(s.size(), width);
+    std::memcpy(dst, s.data(), n);
+    std::memset(dst + n, ' ', width - n);
+}
+
+FieldValue ValueFromStored(FieldType type, std::string_view raw) {
+    switch (type) {
+        case FieldType::Date:
+            return DateFromBytes(raw);
+        case FieldType::Numeric:
+            return NumberFromStored(raw);
+        default:
+            return RightTrimmed(raw);
+    }
+}
+
+std::string StoredFromValue(FieldType type, const FieldValue& value, int width) {
+    switch (type) {
+        case FieldType::Date:
+            return DateToBytes(value);
+        case FieldType::Numeric:
+            return NumericText(value, width);
+        default:
+            return value.ToText();
+    }
+}
+
+}  // namespace
+
+// ---- FieldValue ---------------------------------------------------------------------------------
+
+const std::string& FieldValue::Text() const {
+    if (!IsText()) vb::Raise(vb::kTypeMismatch);
+    return std::get<std::string>(v_);
+}
+
+double FieldValue::Number() const {
+    if (v_.index() == 2) return static_cast<double>(std::get<int64_t>(v_));
+    if (v_.index() == 3) return std::get<double>(v_);
+    vb::Raise(vb::kTypeMismatch);
+}
+
+vbdate::Date FieldValue::Date() const {
+    if (!IsDate()) vb::Raise(vb::kTypeMismatch);
+    return std::get<vbdate::Date>(v_);
+}
+
+std::string FieldValue::ToText() const {
+    switch (v_.index()) {
+        case 1:
+            return std::get<std::string>(v_);
+        case 2:
+            return std::to_string(std::get<int64_t>(v_));
+        case 3: {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.15G", std::get<double>(v_));
+            return text;
+        }
+        case 4:
+            return vbdate::FormatShortDate(std::get<vbdate::Date>(v_));
+        default:
+            return {};
+    }
+}
+
+int32_t FieldValue::ToLong() const {
+    switch (v_.index()) {
+        case 0:
+            return 0;
+        case 1: {
+            const WholeNumber n = ParseWholeNumber(std::get<std::string>(v_));
+            if (!n.ok) vb::Raise(vb::kTypeMismatch);
+            if (n.tooLarge) vb::Raise(vb::kOverflow);
+            return ToInt32(n.value);
+        }
+        case 2:
+            return ToInt32(std::get<int64_t>(v_));
+        case 3: {
+            const double x = std::get<double>(v_);
+            if (!std::isfinite(x) || std::fabs(x) > 3e9) vb::Raise(vb::kOverflow);
+            return ToInt32(static_cast<int64_t>(std::nearbyint(x)));  // halves to even
+        }
+        default:
+            return ToInt32(RoundToWhole(std::get<vbdate::Date>(v_).Serial()));
+    }
+}
+
+std::optional<vbdate::Date> FieldValue::ToDate() const {
+    if (IsEmpty() || IsNoDate()) return std::nullopt;
+    if (IsDate()) return Date();
+    if (IsText()) {
+        auto d = vbdate::ParseDate(Text());
+        if (!d) vb::Raise(vb::kTypeMismatch);
+        return d;
+    }
+    return vbdate::Date::FromSerial(Number());
+}
+
+// ---- Descriptors and fields ---------------------------------------------------------------------
+
+bool CheckFieldInfo(const FieldDescriptor& d) {
+    if (d.TableNo == 0 && d.Length == 0 && d.Occurs == 0) {
+        ShowMessage("Field infomation structure not initialised");
+        return false;
+    }
+    return true;
+}
+
+void GetField(const FieldDescriptor& d, FieldValue& value) {
+    if (!CheckFieldInfo(d) || d.Type == FieldType::None) return;
+    const char* p = FieldStart(d);
+    FieldValue v = ValueFromStored(d.Type, std::string_view(p, d.Length));
+    if (d.Type == FieldType::Text) {
+        std::string text = v.Text();
+        std::erase(text, '\0');
+        v = std::move(text);
+    }
+    value = std::move(v);
+}
+
+void GetField(Fld::FieldId f, FieldValue& value) {
+    GetField(Descriptor(f), value);
+}
+
+FieldValue GetField(Fld::FieldId f) {
+    FieldValue v;
+    GetField(f, v);
+    return v;
+}
+
+std::string GetText(Fld::FieldId f) {
+    return GetField(f).ToText();
+}
+int32_t GetNumber(Fld::FieldId f) {
+    return GetField(f).ToLong();
+}
+std::optional<vbdate::Date> GetDate(Fld::FieldId f) {
+    return GetField(f).ToDate();
+}
+
+void SetField(const FieldDescriptor& d, const FieldValue& value) {
+    if (!CheckFieldInfo(d) || d.Type == FieldType::None) return;
+    char* p = FieldStart(d);
+    Paste(p, d.Length, StoredFromValue(d.Type, value, d.Length));
+}
+
+void SetField(Fld::FieldId f, const FieldValue& value) {
+    SetField(Descriptor(f), value);
+}
+
+void GetFieldArray(const FieldDescriptor& d, std::vector<FieldValue>& array) {
+    array.assign(d.Occurs, FieldValue());
+    if (d.Occurs == 0) return;
+    const char* p = FieldStart(d);
+    for (int i = 0; i < d.Occurs; ++i) {
+        const std::string_view raw(p + i * d.Length, d.Length);
+        array[i] = ValueFromStored(d.Type, raw);
+        // A text element that ends in exactly one blank keeps it.
+        if (d.Type == FieldType::Text && raw.size() > 1 && raw.back() == ' ' && raw[raw.size() - 2] != ' ') {
+            array[i] = array[i].Text() + " ";
+        }
+    }
+}
+
+std::vector<std::string> GetTextArray(Fld::FieldId f) {
+    std::vector<FieldValue> values;
+    GetFieldArray(Descriptor(f), values);
+    std::vector<std::string> texts;
+    texts.reserve(values.size());
+    for (const FieldValue& v : values)
+        texts.push_back(v.ToText());
+    return texts;
+}
+
+std::vector<int32_t> GetNumberArray(Fld::FieldId f) {
+    std::vector<FieldValue> values;
+    GetFieldArray(Descriptor(f), values);
+    std::vector<int32_t> numbers;
+    numbers.reserve(values.size());
+    for (const FieldValue& v : values)
+        numbers.push_back(v.ToLong());
+    return numbers;
+}
+
+void SetFieldArray(const FieldDescriptor& d, const std::vector<FieldValue>& array) {
+    if (d.Occurs == 0) return;
+    char* p = FieldStart(d);
+    for (int i = 0; i < d.Occurs; ++i) {
+        if (i >= static_cast<int>(array.size())) vb::Raise(vb::kSubscriptOutOfRange);
+        Paste(p + i * d.Length, d.Length, StoredFromValue(d.Type, array[i], d.Length));
+    }
+}
+
+// ---- Dates --------------------------------------------------------------------------------------
+
+FieldValue DateFromBytes(std::string_view raw) {
+    unsigned char code[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < 4 && i < raw.size(); ++i)
+        code[i] = static_cast<unsigned char>(raw[i]);
+    const bool allNul = code[0] == 0 && code[1] == 0 && code[2] == 0 && code[3] == 0;
+    const bool allBlank = code[0] == ' ' && code[1] == ' ' && code[2] == ' ' && code[3] == ' ';
+    if (allNul || allBlank) return FieldValue(" ");
+
+    // The century's digits followed by the year's, each at least two: 19 and 7 give 1907.
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%02u%02u", code[0], code[1]);
+    const int64_t year = std::stoll(digits);
+    auto day = vbdate::Date::DayNumber(year, code[2], code[3]);
+    if (!day || *day > vbdate::Date::kMaxSerial) return FieldValue(" ");
+    if (*day < vbdate::Date::kMinSerial) vb::Raise(vb::kInvalidProcedureCall);  // before the year 100
+    return FieldValue(vbdate::Date::FromSerial(static_cast<double>(*day)));
+}
+
+std::string DateToBytes(const FieldValue& value) {
+    std::optional<vbdate::Date> date;
+    if (value.IsDate()) {
+        date = value.Date();
+    } else if (value.IsText()) {
+        date = vbdate::ParseDate(value.Text());
+    }
+    if (!date) return std::string(4, '\0');
+    const int year = date->Year();
+    return {static_cast<char>(year / 100), static_cast<char>(year % 100), static_cast<char>(date->Month()),
+            static_cast<char>(date->Day())};
+}
+
+// ---- Whole buffers ------------------------------------------------------------------------------
+
+void ClearRecord(int t) {
+    std::memset(Block(t).Buffer, ' ', kBufferSize);
+}
+
+void SaveRecord(int t) {
+    std::memcpy(SaveArea.data(), Block(t).Buffer, kBufferSize);
+}
+
+void RestoreRecord(int t) {
+    std::memcpy(Block(t).Buffer, SaveArea.data(), kBufferSize);
+}
+
+}  // namespace Vb_io
