@@ -192,8 +192,8 @@ inline Block& BoxKey(Block& b, std::string_view no) {
 }
 
 // A fresh database (made by io_createDatabase) and one connection with data set "tst" for every
-// test. A subclass's SetUp
-// returns at once when this one skipped or failed (IsSkipped(), HasFatalFailure()).
+// test. A subclass's SetUp returns at once when this one skipped or failed (IsSkipped(),
+// HasFatalFailure()).
 class StoreTest : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
