@@ -2,6 +2,8 @@
 
 #include "disposition/ArchDlgHandlers.h"
 #include "disposition/Audit.h"
+#include "reports/ReportDesk.h"
+#include "selection/Dialogs.h"
 #include "workbench/Neighbours.h"
 
 namespace startup {
@@ -10,10 +12,14 @@ void InstallNeighbours() {
     // One instance of each for the whole program; one line each, per subsystem.
     static ArchDlgHandlers archDlg;
     static Audit::Writer audit;
+    static Selection::Dialogs criteria;
+    static reports::ReportDesk reportDesk(&reports::DisposalListNotAvailable);
 
     contracts::Neighbours neighbours;
     neighbours.archDlg = &archDlg;
     neighbours.audit = &audit;
+    neighbours.criteria = &criteria;
+    neighbours.reports = &reportDesk;
     contracts::Install(neighbours);
 }
 
