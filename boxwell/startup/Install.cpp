@@ -1,5 +1,6 @@
 #include "startup/Install.h"
 
+#include "boxes/Dialogs.h"
 #include "disposition/ArchDlgHandlers.h"
 #include "disposition/Audit.h"
 #include "reports/ReportDesk.h"
@@ -12,12 +13,14 @@ void InstallNeighbours() {
     // One instance of each for the whole program; one line each, per subsystem.
     static ArchDlgHandlers archDlg;
     static Audit::Writer audit;
+    static Boxes::Dialogs boxes;
     static Selection::Dialogs criteria;
     static reports::ReportDesk reportDesk(&reports::DisposalListNotAvailable);
 
     contracts::Neighbours neighbours;
     neighbours.archDlg = &archDlg;
     neighbours.audit = &audit;
+    neighbours.disposition = &boxes;
     neighbours.criteria = &criteria;
     neighbours.reports = &reportDesk;
     contracts::Install(neighbours);
