@@ -576,9 +576,11 @@ class SqliteDatabase final : public Database {
     // a unique key refuse it and leave the table as it was.
     Status AddKeys(const TableDef& def, const std::string& name, const std::string& layout, uint32_t id,
                    std::string* stored) {
-        std::string begin = inTransaction_ ? "SAVEPOINT add_keys;" : "BEGIN IMMEDIATE;";
-        std::string end = inTransaction_ ? "RELEASE add_keys;" : "COMMIT;";
-        std::string undo = inTransaction_ ? "ROLLBACK TO add_keys; RELEASE add_keys;" : "ROLLBACK;";
+        if (Status s = txn_->Writing(); !s.ok()) return s;
+        const bool inTransaction = txn_->InTransaction();
+        std::string begin = inTransaction ? "SAVEPOINT add_keys;" : "BEGIN IMMEDIATE;";
+        std::string end = inTransaction ? "RELEASE add_keys;" : "COMMIT;";
+        std::string undo = inTransaction ? "ROLLBACK TO add_keys; RELEASE add_keys;" : "ROLLBACK;";
         auto fail = [&](Status s) {
             sqlite3_exec(db_, undo.c_str(), nullptr, nullptr, nullptr);
             return s;
@@ -608,7 +610,7 @@ class SqliteDatabase final : public Database {
             }
             if (rc != SQLITE_DONE) return fail(EngineError(db_, "add keys"));
         }
-        SqliteTable table(db_, def, name, id);
+        SqliteTable table(db_, txn_.get(), def, name, id);
         for (const auto& [bookmark, image] : rows) {
             Status s = table.Update(bookmark, image.data(), internal::MakeRowValues(def, image.data()));
             if (!s.ok()) return fail(s);
