@@ -89,4 +89,19 @@ std::string SelectPreviousDisposition(const std::string& internalNo) {
            Key(internal, 8) + ") and upper(HEXTOCHAR(RAWTOHEX(frz_type))) = 'F')";
 }
 
+std::string SelectFreezeHistory(const std::string& internalNo) {
+    const std::string frz = ModADO::SqlTableName("frz");
+    const std::string internal = General::RTrim(internalNo);
+    if (SqlServer()) {
+        return "select top 1 convert(varchar(255), frz_reason) as frz_reason, convert(char(1), frz_type) as "
+               "frz_type from " +
+               frz + " where frz_internal_no = convert(binary(8), " + Key(internal, 8) +
+               ") order by frz_date desc, bookmark desc";
+    }
+    return "select HEXTOCHAR(RAWTOHEX(frz_reason)) as frz_reason, HEXTOCHAR(RAWTOHEX(frz_type)) as frz_type "
+           "from " +
+           frz + " where frz_internal_no = HEXTORAW(" + Key(internal, 8) +
+           ") order by frz_date desc, bookmark desc";
+}
+
 }  // namespace FreezeSql

@@ -35,4 +35,9 @@ std::string InsertHistory(const HistoryRow& row);
 // frz_prev_disposition of the file's newest freeze row (type "F", greatest bookmark).
 std::string SelectPreviousDisposition(const std::string& internalNo);
 
+// frz_reason and frz_type of the file's history rows, newest first: by frz_date, then by
+// bookmark, so that of two rows of one day the one written last comes first. SQL Server returns
+// the newest row only.
+std::string SelectFreezeHistory(const std::string& internalNo);
+
 }  // namespace FreezeSql

@@ -10,6 +10,7 @@
 
 #include "Calendar.h"
 #include "DemoSite.h"
+#include "DocumentExtras.h"
 
 namespace demodata {
 
@@ -704,6 +705,7 @@ Holdings PlanHoldings(int folders, bool lean, const vbdate::Date& today) {
     for (int i : order) {
         if (h.docs[i].part >= 0) h.docs[i].seqInFile = ++folio[h.docs[i].part];
     }
+    RefreezeOnOneDay(h);
     return h;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Calendar.h"
 #include "DemoSite.h"
+#include "DocumentExtras.h"
 
 namespace demodata {
 
@@ -159,6 +160,7 @@ void WriteDocument(RecordWriter& w, const Document& d, const Holdings& h) {
     w.Set(Fld::DOCS_UserCode1, "NORMAL");
     w.Set(Fld::DOCS_UserCode2, electronic ? "EMAIL" : d.authorType == "INT" ? "" : "POST");
     w.Set(Fld::DOCS_UserCode3, d.authorType == "INT" ? "FILE" : "REPLY");
+    SetDocumentExtras(w, d);
     w.Add(Tbl::DOCS);
 }
 
@@ -292,6 +294,7 @@ void WriteHoldings(RecordWriter& w, const Holdings& h, bool lean) {
         if (d.part < 0 && d.disposedOn)
             WriteDocMovement(w, d, *d.disposedOn, "1100", "", d.status == "ARCHIVED" ? "A" : "D");
     }
+    WriteRelatedDocuments(w, h);
 
     w.UseDataSet(kStandardDir, kStandardPrefix);
     for (const Box& b : h.boxes) {
