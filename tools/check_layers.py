@@ -7,8 +7,9 @@ Layers, lowest first; a file may include headers of its own folder and of lower 
   1  platform/<any other folder>      the stand-ins (they may use each other, without circles)
   2  boxwell/records                  record access
   3  boxwell/session                  the common services
-  4  boxwell/<any other folder>       the subsystems (they may use each other, without circles)
-  5  boxwell/startup                  start-up and shutdown, main
+  4  boxwell/workbench                the main window: the base of the subsystems
+  5  boxwell/<any other folder>       the other subsystems (they may use each other, without circles)
+  6  boxwell/startup                  start-up and shutdown, main
 
 An include names its folder first ("records/Vb_io.h"); one that does not is taken relative to the
 including file. Every upward include and every circle of folders that include each other is
@@ -30,7 +31,7 @@ def rank_of(folder):
     top, name = folder.split("/", 1)
     if top == "platform":
         return 0 if name == "vb" else 1
-    return {"records": 2, "session": 3, "startup": 5}.get(name, 4)
+    return {"records": 2, "session": 3, "workbench": 4, "startup": 6}.get(name, 5)
 
 
 def folders(top):

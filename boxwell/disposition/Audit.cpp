@@ -274,4 +274,12 @@ bool AuditTrailEvent(const std::string& eventCode, const std::string& text) {
     });
 }
 
+bool Writer::AuditTrail(const std::string& eventCode, const std::string& description) {
+    return Audit::AuditTrail(eventCode, description);
+}
+
+bool Writer::AuditTrailEvent(const std::string& eventCode, const std::string& text) {
+    return Audit::AuditTrailEvent(eventCode, text);
+}
+
 }  // namespace Audit

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "records/Dictionary.h"
+#include "workbench/Neighbours.h"
 
 namespace Audit {
 
@@ -73,5 +74,13 @@ struct KeySource {
 KeySource KeySourceOf(std::string_view code);
 // Every code of the table, in table order.
 std::vector<std::string> EventCodes();
+
+// The two writers as the other subsystems reach them (contracts::AuditWriter); start-up installs
+// one instance.
+class Writer final : public contracts::AuditWriter {
+  public:
+    bool AuditTrail(const std::string& eventCode, const std::string& description) override;
+    bool AuditTrailEvent(const std::string& eventCode, const std::string& text) override;
+};
 
 }  // namespace Audit

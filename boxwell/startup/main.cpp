@@ -3,18 +3,17 @@
 // inside: when its main window closes, after the host's close request, or when start-up fails.
 #include <QApplication>
 
+#include "startup/Install.h"
 #include "startup/Startup.h"
 #include "ui/ui.h"
-#include "views/DetailCards.h"
-#include "workbench/Neighbours.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     ui::InitializeApplication();
 
-    // The other subsystems' parts of the main window, as they come.
-    contracts::Install(contracts::Neighbours{.views = &views::DetailCards()});
+    // What the subsystems provide each other (startup/Install.cpp).
+    startup::InstallNeighbours();
 
     startup::Main();
     const int status = app.exec();

@@ -5,7 +5,6 @@
 // only the boxes layout moves the box row to the top, and RestoreArchDlgBoxRow puts it back.
 #include <string>
 
-#include "disposition/ArchDlg.h"
 #include "records/VbDate.h"
 #include "session/DateUtils.h"
 #include "session/Lookups.h"
@@ -14,6 +13,7 @@
 #include "session/SuiteSettings.h"
 #include "session/TextUtils.h"
 #include "session/modMain.h"
+#include "workbench/ArchDlg.h"
 #include "workbench/Archiving.h"
 #include "workbench/Neighbours.h"
 

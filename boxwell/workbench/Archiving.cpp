@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "disposition/ArchDlg.h"
 #include "hostlink/qtserver.h"
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
@@ -15,6 +14,7 @@
 #include "session/TextUtils.h"
 #include "session/conffld.h"
 #include "session/modMain.h"
+#include "workbench/ArchDlg.h"
 #include "workbench/Neighbours.h"
 #include "workbench/modFreeze.h"
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "disposition/ArchDlg.h"
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/SharedState.h"
 #include "session/TextUtils.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
+#include "workbench/ArchDlg.h"
 #include "workbench/Archiving.h"
 #include "workbench/Neighbours.h"
 

@@ -2,8 +2,6 @@
 // presets the disposition dialog before an action shows it.
 #include <string>
 
-#include "disposition/ArchDlg.h"
-#include "disposition/Audit.h"
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
@@ -11,6 +9,7 @@
 #include "session/TextUtils.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
+#include "workbench/ArchDlg.h"
 #include "workbench/Archiving.h"
 #include "workbench/Neighbours.h"
 
@@ -132,23 +131,23 @@ void Archiving::DisplayDetailsForm() {
         }
         switch (kind) {
             case ObjectKinds::Files:
-                Audit::AuditTrailEvent("4V", "");
+                contracts::Audit().AuditTrailEvent("4V", "");
                 contracts::Views().ShowFileDetails();
                 break;
             case ObjectKinds::Boxes:
-                Audit::AuditTrailEvent("4Z", "");
+                contracts::Audit().AuditTrailEvent("4Z", "");
                 contracts::Views().ShowBoxDetails();
                 break;
             case ObjectKinds::LooseDocuments:
-                Audit::AuditTrailEvent("4X", "");
+                contracts::Audit().AuditTrailEvent("4X", "");
                 contracts::Views().ShowDocumentDetails(false);
                 break;
             case ObjectKinds::AttachedDocuments:
-                Audit::AuditTrailEvent("4W", "");
+                contracts::Audit().AuditTrailEvent("4W", "");
                 contracts::Views().ShowDocumentDetails(true);
                 break;
             default:
-                Audit::AuditTrailEvent("4Y", "");
+                contracts::Audit().AuditTrailEvent("4Y", "");
                 contracts::Disposition().ShowOtherContentReadOnly(number);
                 break;
         }

@@ -36,6 +36,10 @@ DispositionDialogs& Disposition() {
     return Require(g_installed.disposition, "The disposition dialog");
 }
 
+AuditWriter& Audit() {
+    return Require(g_installed.audit, "The audit trail");
+}
+
 DetailViews& Views() {
     return Require(g_installed.views, "The detail view");
 }

@@ -1,12 +1,14 @@
-// What the main window uses of the other subsystems: the criteria dialogs, the box-move and
-// other-content dialogs, the record detail views and the disposal-action report, and the flags
-// they share with it.
+// The contracts through which the subsystems reach each other, and the main window reaches them:
+// the criteria dialogs, the pickers, the disposition dialogs and the disposition dialog's
+// handlers, the audit trail, the record detail views and the disposal-action report, and the flags
+// they share with the main window. The other subsystems use the main window, its list, the line
+// builders and the picking-list writers through workbench's own headers; workbench includes no
+// other subsystem.
 //
 // Each subsystem provides its part by installing an implementation once at program start
-// (boxwell/startup/main.cpp); tests install their own. Until one is installed, using it raises
-// run-time error 91 ("... is not available"), which the calling handler reports like any other error.
-// The disposition dialog ArchDlg is a form of its own (disposition/ArchDlg.h), and the audit
-// writers are module Audit's.
+// (startup::InstallNeighbours); tests install their own. Until one is installed, using it raises
+// run-time error 91 ("... is not available"), which the calling handler reports like any other
+// error; the disposition dialog alone does without: its events then do nothing.
 //
 // All calls come from the UI thread. Implementations are not owned.
 #pragma once
@@ -15,8 +17,10 @@
 #include <string>
 #include <vector>
 
+class ArchDlg;
+
 // The two flags below are the modules' of the pickers and the reports; they stand here, beside the
-// contracts that use them, until those subsystems' folders exist.
+// contracts that use them, as the main window uses them too and includes no other subsystem.
 
 // The document number picker lists documents attached to a file while this is true, loose ones
 // otherwise. The main window sets it when the user chooses the loose or attached documents kind.
@@ -69,6 +73,64 @@ class DispositionDialogs {
     // modMain.PublishOtherContBoxNo: OtherContDlg.BoxNumber, padded to 20, as "DFAULT-BOX-NO"
     // unless it is the multiple-selection marker.
     virtual void PublishOtherContBoxNo() = 0;
+};
+
+// What the disposition dialog ArchDlg (workbench/ArchDlg.h) does on its events: the disposition
+// subsystem's processing behind the form that the main window loads, lays out, presets and shows.
+// The form runs each handler with itself, for its own events and for those of its controls; a
+// handler not overridden does nothing. Form_Load runs when the form loads (hidden, with the main
+// window) and again after an unload; its error reaches the statement that loaded the form.
+// Form_Activate runs on each show and each time a modal child over the dialog closes. The form is
+// unloaded only at shutdown. Each other handler traps its own run-time errors and reports them
+// (General::HandleError with "ARCHDLG" and its name): nothing above a control's event catches them.
+class ArchDlgEvents {
+  public:
+    virtual ~ArchDlgEvents() = default;
+    virtual void Form_Load(ArchDlg& form) {}
+    virtual void Form_Activate(ArchDlg& form) {}
+    // Set `cancel` non-zero to keep the form loaded.
+    virtual void Form_Unload(ArchDlg& form, int& cancel) {}
+    // The number field (file number, or registration number): every change, typed or set in
+    // code (a preset of the main window while form.Presetting()), and the focus.
+    virtual void EFileNr_Change(ArchDlg& form) {}
+    virtual void EFileNr_GotFocus(ArchDlg& form) {}
+    virtual void EFileNr_LostFocus(ArchDlg& form) {}
+    virtual void EPartNr_Change(ArchDlg& form) {}
+    virtual void EPartNr_LostFocus(ArchDlg& form) {}
+    virtual void BoxNumber_Change(ArchDlg& form) {}
+    virtual void EDocNo_Change(ArchDlg& form) {}
+    // The picker buttons of the file, document and box fields.
+    virtual void FileNumber_Click(ArchDlg& form) {}
+    virtual void DocNumber_Click(ArchDlg& form) {}
+    virtual void Box_button_Click(ArchDlg& form) {}
+    // The movement date; set `cancel` to keep the focus in it.
+    virtual void EffectiveDate_GotFocus(ArchDlg& form) {}
+    virtual void EffectiveDate_Validate(ArchDlg& form, bool& cancel) {}
+    virtual void EffectiveDate_LostFocus(ArchDlg& form) {}
+    virtual void LocCombo_Change(ArchDlg& form) {}
+    virtual void LocCombo_GotFocus(ArchDlg& form) {}
+    virtual void ClearButton_Click(ArchDlg& form) {}
+    // Cancel hides the dialog (its texts and layout stay for the next action); OK processes the
+    // numbers and leaves the dialog open.
+    virtual void Cancel_Click(ArchDlg& form) {}
+    virtual void Ok_Click(ArchDlg& form) {}
+};
+
+// The audit trail (module Audit): the main window writes make active's event "C" and its record
+// views' events through it. Each writer takes the audited record's key from the record buffers
+// as the caller left them, and adds one AUD record numbered from configuration record "C00";
+// nothing is written while the trail is switched off. A run-time error is reported by the writer.
+class AuditWriter {
+  public:
+    virtual ~AuditWriter() = default;
+    // Audit.AuditTrail: a one-letter event, upper-cased by the writer; for "C" the file number
+    // and part in the FILE buffer. False when "C00" could not be read for update, when no free
+    // number was found and after a reported error; true also while the trail is off.
+    virtual bool AuditTrail(const std::string& eventCode, const std::string& description) = 0;
+    // Audit.AuditTrailEvent: a two-character event code (class digit, action character), its key
+    // from the buffer the code names ("4V" FILE, "4W" and "4X" DOCS, "4Z" BOX, "4Y" none); the
+    // text is not used. Results as for AuditTrail; no caller uses them.
+    virtual bool AuditTrailEvent(const std::string& eventCode, const std::string& text) = 0;
 };
 
 // The read-only detail views, each shown modal on the record just read into its table's buffer.
@@ -145,6 +207,8 @@ struct Neighbours {
     CriteriaDialogs* criteria = nullptr;
     Pickers* pickers = nullptr;
     DispositionDialogs* disposition = nullptr;
+    ArchDlgEvents* archDlg = nullptr;  // none: the disposition dialog's events do nothing
+    AuditWriter* audit = nullptr;
     DetailViews* views = nullptr;
     Reports* reports = nullptr;
 };
@@ -157,6 +221,7 @@ const Neighbours& Installed();
 CriteriaDialogs& Criteria();
 Pickers& Picking();
 DispositionDialogs& Disposition();
+AuditWriter& Audit();
 DetailViews& Views();
 Reports& Report();
 

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "ado/ado.h"
-#include "disposition/Audit.h"
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/ModADO.h"
@@ -14,6 +13,7 @@
 #include "session/modMain.h"
 #include "ui/ui.h"
 #include "workbench/FreezeSql.h"
+#include "workbench/Neighbours.h"
 
 namespace modFreeze {
 namespace {
@@ -238,7 +238,7 @@ bool RecordDispositionChangeInAuditTrail(const std::string& fileNo, const std::s
     bool written = false;
     try {
         SetFileKey(fileNo, partNo);
-        written = Audit::AuditTrail("C", "");
+        written = contracts::Audit().AuditTrail("C", "");
     } catch (const vb::RuntimeError& e) {
         ui::Svc().SetScreenPointer(ui::vbDefault);
         General::HandleError(e, "ARCHIVING", "RecordDispositionChangeInAuditTrail");

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "disposition/ArchDlg.h"
 #include "forms/registry.h"
 #include "session/FormUtils.h"
 #include "session/conffld.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
+#include "workbench/ArchDlg.h"
 #include "workbench/Archiving.h"
 #include "workbench/demo_support.h"
 #include "workbench/frmFrzReason.h"

@@ -39,11 +39,9 @@ void OnDemoCard(ui::OptionButton Archiving::*option,
     ui::test::TestUi ui;
     demo_support::DemoOffice office;
     if (!office.Started()) return;
-    contracts::Install({.views = &views::DetailCards()});
     Archiving& w = office.Window();
     cards_support::OpenFromDetails<Card>(
         ui, w, w.*option, 0, [&](Card& c) { card(ui, c); }, close);
-    contracts::Install({});
 }
 
 void ShowFileCard(Layouts& l) {

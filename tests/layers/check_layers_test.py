@@ -17,10 +17,12 @@ SOUND = {
     "platform/ui/ui.h": '#include "vb/error.h"\n',
     "boxwell/records/Vb_io.h": '#include "recordio/recordio.h"\n#include "vb/error.h"\n',
     "boxwell/session/General.h": '#include "records/Vb_io.h"\n#include "ui/ui.h"\n#include "ado/ado.h"\n',
-    "boxwell/disposition/ArchDlg.h": '#include "session/General.h"\n',
-    "boxwell/workbench/Archiving.cpp": '#include "disposition/ArchDlg.h"\n#include "Archiving.h"\n',
+    "boxwell/workbench/Archiving.cpp": '#include "session/General.h"\n#include "Archiving.h"\n',
     "boxwell/workbench/Archiving.h": "#include <string>\n",
-    "boxwell/startup/main.cpp": '#include "workbench/Archiving.h"\n',
+    "boxwell/disposition/ArchDlgHandlers.h": '#include "workbench/Archiving.h"\n',
+    "boxwell/selection/FileSelect.h": '#include "workbench/Archiving.h"\n',
+    "boxwell/disposition/EntryLoops.cpp": '#include "selection/FileSelect.h"\n',
+    "boxwell/startup/main.cpp": '#include "workbench/Archiving.h"\n#include "disposition/ArchDlgHandlers.h"\n',
 }
 
 
@@ -50,8 +52,12 @@ class CheckLayers(unittest.TestCase):
              "upward include: platform/vb/text.cpp:1 includes ui/ui.h"),
             ("boxwell/session/Hook.cpp", '  #  include "../startup/main.cpp"\n',
              "upward include: boxwell/session/Hook.cpp:1 includes ../startup/main.cpp"),
-            ("boxwell/disposition/Layout.cpp", '#include "workbench/Archiving.h"\n',
-             "include circle: boxwell/disposition -> boxwell/workbench -> boxwell/disposition"),
+            ("boxwell/workbench/Layout.cpp", '#include "disposition/ArchDlgHandlers.h"\n',
+             "upward include: boxwell/workbench/Layout.cpp:1 includes disposition/ArchDlgHandlers.h"),
+            ("boxwell/disposition/Start.cpp", '#include "startup/main.cpp"\n',
+             "upward include: boxwell/disposition/Start.cpp:1 includes startup/main.cpp"),
+            ("boxwell/selection/Pick.cpp", '#include "disposition/ArchDlgHandlers.h"\n',
+             "include circle: boxwell/disposition -> boxwell/selection -> boxwell/disposition"),
             ("platform/recordio/store.cpp", '#include "ado/ado.h"\n',
              "include circle: platform/ado -> platform/recordio -> platform/ado"),
         ]
@@ -63,13 +69,13 @@ class CheckLayers(unittest.TestCase):
 
     def test_a_longer_circle_names_every_step(self):
         tree = dict(SOUND)
-        tree["boxwell/selection/FileSelect.cpp"] = '#include "workbench/Archiving.h"\n'
-        tree["boxwell/disposition/Pick.cpp"] = '#include "selection/FileSelect.h"\n'
+        tree["boxwell/pickers/Picker.cpp"] = '#include "disposition/ArchDlgHandlers.h"\n'
+        tree["boxwell/selection/FileSelect.cpp"] = '#include "pickers/Picker.h"\n'
         status, report = run(tree)
         self.assertEqual(status, 1)
-        self.assertIn("include circle: boxwell/disposition -> boxwell/selection -> boxwell/workbench -> "
+        self.assertIn("include circle: boxwell/disposition -> boxwell/selection -> boxwell/pickers -> "
                       "boxwell/disposition (boxwell/disposition -> boxwell/selection at "
-                      "boxwell/disposition/Pick.cpp:1", report)
+                      "boxwell/disposition/EntryLoops.cpp:1", report)
 
 
 if __name__ == "__main__":

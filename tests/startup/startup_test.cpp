@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "disposition/ArchDlg.h"
 #include "records/Vb_io.h"
 #include "session/General.h"
 #include "session/HostMessages.h"
@@ -17,6 +16,8 @@
 #include "startup_world.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
+#include "views/DetailCards.h"
+#include "workbench/ArchDlg.h"
 #include "workbench/Archiving.h"
 
 namespace {
@@ -90,6 +91,8 @@ TEST(StartUp, RunsOnTheOfficeAnswersTheHostAndShutsDownInOrder) {
     EXPECT_EQ(General::WindowHandle(a), a.hWnd());
     EXPECT_TRUE(ui::The<ArchDlg>().IsLoaded());
     EXPECT_FALSE(ui::The<ArchDlg>().IsShown());
+    EXPECT_TRUE(ui::FocusHelper::Instance().IsRegistered(ui::The<ArchDlg>()));  // by its handlers
+    EXPECT_EQ(contracts::Installed().views, &views::DetailCards());  // Details opens the real cards
     // Index options of "C00": the first empty important word ends the list.
     EXPECT_EQ(ornidx::ImportantWords(), (std::vector<std::string>{"ALPHA", "BETA"}));
     EXPECT_EQ(ornidx::Options().option1, 1);

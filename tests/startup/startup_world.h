@@ -1,6 +1,7 @@
 // A small records office in which Boxwell can start: a database with the user's data set and the
-// suite's standard set, a session with the sign-on values, and a stand-in host that logs what the
-// module sends it. Header only.
+// suite's standard set, a session with the sign-on values, a stand-in host that logs what the
+// module sends it, and the contracts between the subsystems installed as main installs them.
+// Header only.
 //
 //   world::World w;                        // built, signed on, host listening
 //   w.values.erase("USER_AONO");           // shape the sign-on before SignOn()
@@ -33,6 +34,7 @@
 #include "records/Vb_io.h"
 #include "session/SharedValues.h"
 #include "sharedvalues/sharedvalues.h"
+#include "startup/neighbours_support.h"
 
 namespace world {
 
@@ -109,9 +111,11 @@ class World {
             while (!stop_)
                 host_->ServePending(std::chrono::milliseconds(20));
         });
+        neighbours_support::Install();
     }
 
     ~World() {
+        contracts::Install({});
         stop_ = true;
         hostThread_.join();
         host_.reset();

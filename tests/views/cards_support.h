@@ -12,6 +12,7 @@
 #include "records/Vb_io.h"
 #include "session/ModUserSec.h"
 #include "session/conffld.h"
+#include "startup/neighbours_support.h"
 #include "ui/ui.h"
 #include "views/DetailCards.h"
 #include "workbench/window_support.h"
@@ -55,7 +56,8 @@ class CardTest : public window_support::WindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
-        contracts::Install({.disposition = &dialogs, .views = &views::DetailCards()});
+        // The real cards (as the program installs them), the window test's fake dialogs.
+        neighbours_support::Install([this](contracts::Neighbours& n) { n.disposition = &dialogs; });
         conffld::SetDefaultFileLabels();
         conffld::SetDefaultDocumentLabels();
         conffld::SetDefaultBoxLabels();

@@ -60,10 +60,8 @@ class DemoCards : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(office.Started());
-        contracts::Install({.views = &views::DetailCards()});
         plan = demodata::PlanHoldings(demodata::kDemoFolders, false, demodata::Today());
     }
-    void TearDown() override { contracts::Install({}); }
 
     // The line of the list that begins with `key`; -1 when none does.
     int LineOf(ui::OptionButton& kind, const std::string& key) {

@@ -26,12 +26,10 @@ class Screenshots : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(office.Started());
-        contracts::Install({.views = &views::DetailCards()});
         const char* dir = std::getenv("BOXWELL_SCREENSHOT_DIR");
         folder = dir ? dir : office.Folder() + "/shots";
         std::filesystem::create_directories(folder);
     }
-    void TearDown() override { contracts::Install({}); }
 
     // Saves the form as `name`.png and reads it back: a picture of the form's outer size.
     void Shoot(ui::Form& form, const std::string& name) {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "disposition/ArchDlg.h"
 #include "session/SharedState.h"
 #include "session/TextUtils.h"
 #include "ui/gtest_ui.h"
+#include "workbench/ArchDlg.h"
 #include "workbench/archdlg_support.h"
 #include "workbench/demo_support.h"
 #include "workbench/window_support.h"
@@ -115,7 +115,7 @@ TEST(ActionMatrix, EveryActionOnEveryKindOneAfterTheOtherOnTheDemoOffice) {
     ASSERT_TRUE(office.Started());
     Archiving& w = office.Window();
     window_support::FakeDialogs dialogs;
-    contracts::Install({.disposition = &dialogs});
+    neighbours_support::Install([&](contracts::Neighbours& n) { n.disposition = &dialogs; });
     ArchDlg& d = ui::The<ArchDlg>();
     // The vital record types the file review below relies on, whatever the demo drew.
     for (const auto& [code, type] : {std::pair<std::string, std::string>{"002", "LEGAL"}, {"001", ""}}) {

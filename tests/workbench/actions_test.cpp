@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "disposition/ArchDlg.h"
 #include "recordio/settings.h"
+#include "workbench/ArchDlg.h"
 #include "workbench/archdlg_support.h"
 #include "workbench/window_support.h"
 
@@ -331,7 +331,7 @@ TEST_F(Actions, EachButtonReportsARunTimeErrorItsOwnWay) {
     ui.AnswerMsgBox(ui::vbOK, "Run Time Error: 380 " + invalid + " in ARCHIVE-IntStoBtn_Click");
     ui::test::Click(w.IntStoBtn);
     ui::test::Click(w.OptB);
-    contracts::Install({});
+    neighbours_support::Install([](contracts::Neighbours& n) { n.disposition = nullptr; });
     ui.AnswerMsgBox(ui::vbOK, "The disposition dialog is not available in ARCHIVE-IntStoBtn_Click");
     ui::test::Click(w.IntStoBtn);
     EXPECT_EQ(ui.MsgBoxes().size(), 6u);

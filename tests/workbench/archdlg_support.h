@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "disposition/ArchDlg.h"
 #include "ui/metrics.h"
 #include "ui/text1252.h"
 #include "ui/ui.h"
+#include "workbench/ArchDlg.h"
 
 namespace archdlg_support {
 

@@ -1,12 +1,18 @@
 // The disposition dialog's form as the main window's layouts find it: its rows at their design
-// places, its fields' limits, loaded hidden with the main window.
+// places, its fields' limits, loaded hidden with the main window; and the handlers its events run.
 #include <gtest/gtest.h>
 
-#include "disposition/ArchDlg.h"
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "fixtures/RecordFixture.h"
 #include "session/conffld.h"
+#include "startup/neighbours_support.h"
 #include "ui/gtest_ui.h"
+#include "workbench/ArchDlg.h"
 #include "workbench/Archiving.h"
+#include "workbench/Neighbours.h"
 
 namespace {
 
@@ -14,6 +20,7 @@ TEST(ArchDlgForm, LoadsHiddenWithTheMainWindowInItsDesignState) {
     ui::test::TestUi ui;
     fixtures::RecordFixture fx;
     fx.Open(Tbl::PL);
+    neighbours_support::Install();
     ui::The<Archiving>().Load();
     ArchDlg& d = ui::The<ArchDlg>();
     ASSERT_TRUE(d.IsLoaded());
@@ -46,6 +53,132 @@ TEST(ArchDlgForm, LoadsHiddenWithTheMainWindowInItsDesignState) {
     EXPECT_FALSE(d.ArchMsg.Visible());
     EXPECT_EQ(d.ClearButton.Caption(), "Clea&r");
     EXPECT_EQ(d.Label7.Caption(), "Movement  date:");
+    contracts::Install({});
+}
+
+// Each handler, as "<handler> <the form it was handed>"; the movement date's validation and the
+// unload cancel while told to.
+class RecordedEvents : public contracts::ArchDlgEvents {
+  public:
+    std::vector<std::string> calls;
+    bool cancel = false;
+
+    void Form_Load(ArchDlg& f) override { Seen("Form_Load", f); }
+    void Form_Activate(ArchDlg& f) override { Seen("Form_Activate", f); }
+    void Form_Unload(ArchDlg& f, int& c) override {
+        Seen("Form_Unload", f);
+        c = cancel;
+    }
+    void EFileNr_Change(ArchDlg& f) override { Seen("EFileNr_Change", f); }
+    void EFileNr_GotFocus(ArchDlg& f) override { Seen("EFileNr_GotFocus", f); }
+    void EFileNr_LostFocus(ArchDlg& f) override { Seen("EFileNr_LostFocus", f); }
+    void EPartNr_Change(ArchDlg& f) override { Seen("EPartNr_Change", f); }
+    void EPartNr_LostFocus(ArchDlg& f) override { Seen("EPartNr_LostFocus", f); }
+    void BoxNumber_Change(ArchDlg& f) override { Seen("BoxNumber_Change", f); }
+    void EDocNo_Change(ArchDlg& f) override { Seen("EDocNo_Change", f); }
+    void FileNumber_Click(ArchDlg& f) override { Seen("FileNumber_Click", f); }
+    void DocNumber_Click(ArchDlg& f) override { Seen("DocNumber_Click", f); }
+    void Box_button_Click(ArchDlg& f) override { Seen("Box_button_Click", f); }
+    void EffectiveDate_GotFocus(ArchDlg& f) override { Seen("EffectiveDate_GotFocus", f); }
+    void EffectiveDate_Validate(ArchDlg& f, bool& c) override {
+        Seen("EffectiveDate_Validate", f);
+        c = cancel;
+    }
+    void EffectiveDate_LostFocus(ArchDlg& f) override { Seen("EffectiveDate_LostFocus", f); }
+    void LocCombo_Change(ArchDlg& f) override { Seen("LocCombo_Change", f); }
+    void LocCombo_GotFocus(ArchDlg& f) override { Seen("LocCombo_GotFocus", f); }
+    void ClearButton_Click(ArchDlg& f) override { Seen("ClearButton_Click", f); }
+    void Cancel_Click(ArchDlg& f) override { Seen("Cancel_Click", f); }
+    void Ok_Click(ArchDlg& f) override { Seen("Ok_Click", f); }
+
+  private:
+    void Seen(const char* handler, ArchDlg& f) { calls.push_back(std::string(handler) + " " + f.Name()); }
+};
+
+// Every event of the dialog's controls, raised once, with the handler it must reach.
+struct ControlEvent {
+    const char* handler;
+    std::function<void(ArchDlg&)> raise;
+};
+std::vector<ControlEvent> ControlEvents() {
+    return {
+        {"EFileNr_Change", [](ArchDlg& d) { d.EFileNr.Change(); }},
+        {"EFileNr_GotFocus", [](ArchDlg& d) { d.EFileNr.GotFocus(); }},
+        {"EFileNr_LostFocus", [](ArchDlg& d) { d.EFileNr.LostFocus(); }},
+        {"EPartNr_Change", [](ArchDlg& d) { d.EPartNr.Change(); }},
+        {"EPartNr_LostFocus", [](ArchDlg& d) { d.EPartNr.LostFocus(); }},
+        {"BoxNumber_Change", [](ArchDlg& d) { d.BoxNumber.Change(); }},
+        {"EDocNo_Change", [](ArchDlg& d) { d.EDocNo.Change(); }},
+        {"FileNumber_Click", [](ArchDlg& d) { d.FileNumber.Click(); }},
+        {"DocNumber_Click", [](ArchDlg& d) { d.DocNumber.Click(); }},
+        {"Box_button_Click", [](ArchDlg& d) { d.Box_button.Click(); }},
+        {"EffectiveDate_GotFocus", [](ArchDlg& d) { d.EffectiveDate.GotFocus(); }},
+        {"EffectiveDate_Validate",
+         [](ArchDlg& d) {
+             bool cancel = false;
+             d.EffectiveDate.Validate(cancel);
+         }},
+        {"EffectiveDate_LostFocus", [](ArchDlg& d) { d.EffectiveDate.LostFocus(); }},
+        {"LocCombo_Change", [](ArchDlg& d) { d.LocCombo.Change(); }},
+        {"LocCombo_GotFocus", [](ArchDlg& d) { d.LocCombo.GotFocus(); }},
+        {"ClearButton_Click", [](ArchDlg& d) { d.ClearButton.Click(); }},
+        {"Cancel_Click", [](ArchDlg& d) { d.Cancel.Click(); }},
+        {"Ok_Click", [](ArchDlg& d) { d.Ok.Click(); }},
+    };
+}
+
+TEST(ArchDlgForm, EachEventRunsItsInstalledHandlerWithTheForm) {
+    ui::test::TestUi ui;
+    RecordedEvents events;
+    contracts::Install({.archDlg = &events});
+    ArchDlg& d = ui::The<ArchDlg>();
+    d.Load();
+    EXPECT_EQ(events.calls, std::vector<std::string>{"Form_Load ArchDlg"});
+    for (const ControlEvent& e : ControlEvents()) {
+        events.calls.clear();
+        e.raise(d);
+        EXPECT_EQ(events.calls, std::vector<std::string>{std::string(e.handler) + " ArchDlg"});
+    }
+
+    // The flags the form hands on come back to the layer.
+    events.cancel = true;
+    bool cancel = false;
+    d.EffectiveDate.Validate(cancel);
+    EXPECT_TRUE(cancel);
+    events.calls.clear();
+    EXPECT_FALSE(d.Unload());
+    EXPECT_EQ(events.calls, std::vector<std::string>{"Form_Unload ArchDlg"});
+    EXPECT_TRUE(d.IsLoaded());
+    events.cancel = false;
+
+    events.calls.clear();
+    ui.OnModal<ArchDlg>([](ArchDlg& f) { f.Hide(); });
+    d.Show(ui::vbModal);
+    // Shown, the form puts the focus on its first field.
+    EXPECT_EQ(events.calls, (std::vector<std::string>{"Form_Activate ArchDlg", "EFileNr_GotFocus ArchDlg"}));
+    events.calls.clear();
+    EXPECT_TRUE(d.Unload());
+    EXPECT_EQ(events.calls, std::vector<std::string>{"Form_Unload ArchDlg"});
+    contracts::Install({});
+}
+
+TEST(ArchDlgForm, WithNoHandlersInstalledItsEventsDoNothing) {
+    ui::test::TestUi ui;
+    contracts::Install({});
+    ArchDlg& d = ui::The<ArchDlg>();
+    d.Load();
+    EXPECT_FALSE(ui::FocusHelper::Instance().IsRegistered(d));  // the handlers' step, not the form's
+    for (const ControlEvent& e : ControlEvents()) {
+        SCOPED_TRACE(e.handler);
+        EXPECT_NO_THROW(e.raise(d));
+    }
+    bool cancel = false;
+    d.EffectiveDate.Validate(cancel);
+    EXPECT_FALSE(cancel);
+    ui.OnModal<ArchDlg>([](ArchDlg& f) { f.Hide(); });
+    d.Show(ui::vbModal);
+    EXPECT_FALSE(d.IsShown());
+    EXPECT_TRUE(d.Unload());
 }
 
 }  // namespace

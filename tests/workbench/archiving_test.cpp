@@ -11,6 +11,7 @@
 #include "session/General.h"
 #include "session/SharedState.h"
 #include "session/modMain.h"
+#include "startup/neighbours_support.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
 #include "workbench/Archiving.h"
@@ -41,6 +42,7 @@ class MainWindow : public ::testing::Test {
         modMain::ConfigurationMissing = false;
         for (int t : {Tbl::PL, Tbl::FILE, Tbl::BXCT, Tbl::BOX, Tbl::DOCS, Tbl::CONT})
             fx.Open(t);
+        neighbours_support::Install();
     }
     void TearDown() override { contracts::Install({}); }
 
@@ -349,7 +351,7 @@ TEST_F(MainWindow, PrintingAndTheReEnableTimer) {
     EXPECT_TRUE(w.Enabled());
 
     FakeReports reports;
-    contracts::Install({.reports = &reports});
+    neighbours_support::Install([&](contracts::Neighbours& n) { n.reports = &reports; });
     modvsPrinter::ReportStopped = false;
     w.SetEnabled(false);  // as the report does while it runs
     w.Print_Btn_Click();

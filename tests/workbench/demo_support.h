@@ -1,6 +1,6 @@
 // The demo records office for tests: its database built in a scratch folder, a session signed on
-// as the demo user, and the program started on it (startup::Main), so the main window shows the
-// demo user's picking list.
+// as the demo user, and the program started on it as main starts it (the real contracts, then
+// startup::Main), so the main window shows the demo user's picking list.
 //
 //   ui::test::TestUi ui;            // first: the start-up shows the window
 //   demo_support::DemoOffice office;
@@ -21,6 +21,7 @@
 #include "session/modMain.h"
 #include "sharedvalues/sharedvalues.h"
 #include "startup/Startup.h"
+#include "startup/neighbours_support.h"
 #include "ui/ui.h"
 #include "workbench/Archiving.h"
 
@@ -69,12 +70,14 @@ class DemoOffice {
                                                               {"DB_PREFIX", demodata::kDbPrefix},
                                                               {"DATABASENAME", demodata::kDatabaseName}})
             store.Write(name, value);
+        neighbours_support::Install();
         startup::Main();
         started_ = modMain::IsIdle;
         EXPECT_TRUE(started_) << "the demo user could not start the program";
     }
     ~DemoOffice() {
         if (started_) modMain::TerminateModule();
+        contracts::Install({});
         ::unsetenv(sharedvalues::kSessionVariable);
         if (!session_.empty()) sharedvalues::RemoveSession(session_);
         std::error_code ignored;

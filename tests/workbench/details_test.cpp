@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "disposition/ArchDlg.h"
 #include "disposition/audit_support.h"
 #include "vb/error.h"
+#include "workbench/ArchDlg.h"
 #include "workbench/window_support.h"
 
 namespace {
@@ -75,7 +75,11 @@ TEST_F(Details, SelectOpensTheKindsDialogWithTheCodeTablesOfTheStandardSetAround
     AddFile("F1", "0001", "001");
     AddDoc("A1", "", "", "F1", "0001");
     FakeCriteria criteria;
-    contracts::Install({.criteria = &criteria, .disposition = &dialogs, .views = &views});
+    neighbours_support::Install([&](contracts::Neighbours& n) {
+        n.criteria = &criteria;
+        n.disposition = &dialogs;
+        n.views = &views;
+    });
     Archiving& w = Window();
     std::string during;
     criteria.duringBoxSelect = [&] { during = CodeTables(); };
@@ -114,7 +118,7 @@ TEST_F(Details, SelectPutsTheCodeTablesBackWhenTheBoxDialogFails) {
     ui::test::Click(w.SelectBtn);
     EXPECT_EQ(CodeTables(), "own/own");
 
-    contracts::Install({.criteria = &criteria});
+    neighbours_support::Install([&](contracts::Neighbours& n) { n.criteria = &criteria; });
     criteria.duringBoxSelect = [] { vb::Raise(5); };
     ui.AnswerMsgBox(ui::vbOK,
                     "Run Time Error: 5 Invalid procedure call or argument in ARCHIVE-SelectBtn_Click");

@@ -16,6 +16,7 @@
 #include "session/ModADO.h"
 #include "session/SharedValues.h"
 #include "sharedvalues/session_fixture.h"
+#include "startup/neighbours_support.h"
 #include "ui/gtest_ui.h"
 #include "workbench/modFreeze.h"
 
@@ -70,7 +71,8 @@ class FakeWindow : public modFreeze::MainWindow {
     std::vector<std::string> fileNos, partNos;
 };
 
-// A session (shared values), a record database with FILE open, the scripted UI on a fixed clock.
+// A session (shared values), a record database with FILE open, the scripted UI on a fixed clock,
+// the other subsystems as the program has them.
 class FreezeTest : public testing_support::SessionTest {
   protected:
     void SetUp() override {
@@ -81,8 +83,10 @@ class FreezeTest : public testing_support::SessionTest {
         ui_.SetNow(QDateTime(QDate(2024, 3, 5), QTime(9, 7)));
         fx_ = std::make_unique<fixtures::RecordFixture>();
         fx_->Open(Tbl::FILE);
+        neighbours_support::Install();
     }
     void TearDown() override {
+        contracts::Install({});
         fx_.reset();
         ::unsetenv("BOXWELL_SETTINGS");
         SessionTest::TearDown();

@@ -1,5 +1,6 @@
 // The main window over a scratch records database, signed on in a session of its own, with
-// stand-ins for the dialogs and views of the other subsystems that record how they were called.
+// the other subsystems as the program has them, but for stand-ins of the box-move and other-content
+// dialogs and the views that record how they were called.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "disposition/ArchDlg.h"
 #include "disposition/audit_support.h"
 #include "fixtures/RecordFixture.h"
 #include "records/Vb_io.h"
@@ -20,8 +20,10 @@
 #include "session/modMain.h"
 #include "sharedvalues/session_fixture.h"
 #include "sharedvalues/sharedvalues.h"
+#include "startup/neighbours_support.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
+#include "workbench/ArchDlg.h"
 #include "workbench/Archiving.h"
 #include "workbench/Neighbours.h"
 
@@ -95,7 +97,10 @@ class WindowTest : public testing_support::SessionTest {
             a->clear();
         OpenTables();
         audit_support::AddSystemConfig(fx(), "000100");
-        contracts::Install({.disposition = &dialogs, .views = &views});
+        neighbours_support::Install([this](contracts::Neighbours& n) {
+            n.disposition = &dialogs;
+            n.views = &views;
+        });
     }
     void TearDown() override {
         contracts::Install({});

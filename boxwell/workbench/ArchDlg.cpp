@@ -1,6 +1,6 @@
-#include "disposition/ArchDlg.h"
+#include "workbench/ArchDlg.h"
 
-#include "session/DateUtils.h"
+#include "workbench/Neighbours.h"
 
 // Marks a preset for the change handlers while it lives.
 class ArchDlg::Preset {
@@ -14,7 +14,32 @@ class ArchDlg::Preset {
     ArchDlg& d_;
 };
 
-ArchDlg::ArchDlg() : Form("ArchDlg") {}
+ArchDlg::ArchDlg() : Form("ArchDlg") {
+    EFileNr.Change = [this] { Events().EFileNr_Change(*this); };
+    EFileNr.GotFocus = [this] { Events().EFileNr_GotFocus(*this); };
+    EFileNr.LostFocus = [this] { Events().EFileNr_LostFocus(*this); };
+    EPartNr.Change = [this] { Events().EPartNr_Change(*this); };
+    EPartNr.LostFocus = [this] { Events().EPartNr_LostFocus(*this); };
+    BoxNumber.Change = [this] { Events().BoxNumber_Change(*this); };
+    EDocNo.Change = [this] { Events().EDocNo_Change(*this); };
+    FileNumber.Click = [this] { Events().FileNumber_Click(*this); };
+    DocNumber.Click = [this] { Events().DocNumber_Click(*this); };
+    Box_button.Click = [this] { Events().Box_button_Click(*this); };
+    EffectiveDate.GotFocus = [this] { Events().EffectiveDate_GotFocus(*this); };
+    EffectiveDate.Validate = [this](bool& cancel) { Events().EffectiveDate_Validate(*this, cancel); };
+    EffectiveDate.LostFocus = [this] { Events().EffectiveDate_LostFocus(*this); };
+    LocCombo.Change = [this] { Events().LocCombo_Change(*this); };
+    LocCombo.GotFocus = [this] { Events().LocCombo_GotFocus(*this); };
+    ClearButton.Click = [this] { Events().ClearButton_Click(*this); };
+    Cancel.Click = [this] { Events().Cancel_Click(*this); };
+    Ok.Click = [this] { Events().Ok_Click(*this); };
+}
+
+contracts::ArchDlgEvents& ArchDlg::Events() {
+    static contracts::ArchDlgEvents none;
+    contracts::ArchDlgEvents* installed = contracts::Installed().archDlg;
+    return installed ? *installed : none;
+}
 
 void ArchDlg::PresetNumber(const std::string& number) {
     Preset preset(*this);
@@ -92,11 +117,13 @@ void ArchDlg::Design() {
 }
 
 void ArchDlg::Form_Load() {
-    ui::FocusHelper::Instance().Register(*this);
-    // The movement date in the short-date order of this workstation.
-    General::SetDateMask(EffectiveDate);
+    Events().Form_Load(*this);
 }
 
-void ArchDlg::Form_Unload(int&) {
-    ui::FocusHelper::Instance().Unregister(*this);
+void ArchDlg::Form_Activate() {
+    Events().Form_Activate(*this);
+}
+
+void ArchDlg::Form_Unload(int& cancel) {
+    Events().Form_Unload(*this, cancel);
 }

@@ -4,12 +4,19 @@
 // The main window loads it hidden when it loads itself, so that its controls exist for the action
 // buttons; it lays the dialog out per kind and action by control name, shows it modal, and the
 // dialog is hidden (not unloaded) by its Cancel, keeping its layout and texts for the next action.
-// The processing behind its buttons belongs to the disposition subsystem.
+// The form is the main window's to lay out; what it does on its events is the disposition
+// subsystem's, installed at start-up (contracts::ArchDlgEvents in workbench/Neighbours.h): each
+// event of the form and of its controls runs that handler with the form. Until one is installed
+// the events do nothing.
 #pragma once
 
 #include <string>
 
 #include "ui/ui.h"
+
+namespace contracts {
+class ArchDlgEvents;
+}
 
 class ArchDlg : public ui::Form {
   public:
@@ -55,9 +62,12 @@ class ArchDlg : public ui::Form {
   protected:
     void Design() override;
     void Form_Load() override;
+    void Form_Activate() override;
     void Form_Unload(int& cancel) override;
 
   private:
     class Preset;
+    // The installed handlers, or ones that do nothing.
+    static contracts::ArchDlgEvents& Events();
     int presetting_ = 0;  // depth of the presets running
 };

@@ -1,0 +1,22 @@
+#include "startup/Install.h"
+
+#include "disposition/ArchDlgHandlers.h"
+#include "disposition/Audit.h"
+#include "views/DetailCards.h"
+#include "workbench/Neighbours.h"
+
+namespace startup {
+
+void InstallNeighbours() {
+    // One instance of each for the whole program; one line each, per subsystem.
+    static ArchDlgHandlers archDlg;
+    static Audit::Writer audit;
+
+    contracts::Neighbours neighbours;
+    neighbours.archDlg = &archDlg;
+    neighbours.audit = &audit;
+    neighbours.views = &views::DetailCards();  // its one instance is inside
+    contracts::Install(neighbours);
+}
+
+}  // namespace startup
