@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "forms/form_window.h"
 #include "forms/registry.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
@@ -23,13 +24,7 @@ namespace {
 
 using forms::Layouts;
 using forms::Program;
-
-// The form's window, its widgets named after their controls for the report.
-QWidget& Window(ui::Form& form) {
-    for (ui::Control* c : form.Controls())
-        if (QWidget* w = c->Widget()) w->setObjectName(ui::ToQString(c->Name()));
-    return *form.Window();
-}
+using forms::Window;
 
 // Details on the first line of the kind `option` names, on the demo office with the cards
 // installed; `card` runs while the card is shown, which is closed with `close` afterwards.
