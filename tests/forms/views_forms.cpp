@@ -1,7 +1,6 @@
 // The record detail views, each opened from the main window's Details on the demo records office
 // as the program opens them: the file and document cards on both tabs, the box card, and the
 // related-documents and markups windows of the document card.
-#include <QWidget>
 
 #include <functional>
 #include <string>
@@ -11,7 +10,6 @@
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
 #include "views/BOXVIEW.h"
-#include "views/DetailCards.h"
 #include "views/FIC0.h"
 #include "views/LDV0.h"
 #include "views/RelatedForm.h"

@@ -14,7 +14,6 @@
 #include "session/conffld.h"
 #include "startup/neighbours_support.h"
 #include "ui/ui.h"
-#include "views/DetailCards.h"
 #include "workbench/window_support.h"
 
 namespace cards_support {

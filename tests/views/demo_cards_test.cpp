@@ -20,7 +20,6 @@
 #include "session/conffld.h"
 #include "ui/gtest_ui.h"
 #include "views/BOXVIEW.h"
-#include "views/DetailCards.h"
 #include "views/FIC0.h"
 #include "views/LDV0.h"
 #include "views/RelatedForm.h"

@@ -12,7 +12,6 @@
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
 #include "views/BOXVIEW.h"
-#include "views/DetailCards.h"
 #include "views/FIC0.h"
 #include "views/LDV0.h"
 #include "views/RelatedForm.h"
