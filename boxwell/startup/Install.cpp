@@ -2,6 +2,7 @@
 
 #include "disposition/ArchDlgHandlers.h"
 #include "disposition/Audit.h"
+#include "reports/ReportDesk.h"
 #include "views/DetailCards.h"
 #include "workbench/Neighbours.h"
 
@@ -11,11 +12,13 @@ void InstallNeighbours() {
     // One instance of each for the whole program; one line each, per subsystem.
     static ArchDlgHandlers archDlg;
     static Audit::Writer audit;
+    static reports::ReportDesk reportDesk(&reports::DisposalListNotAvailable);
 
     contracts::Neighbours neighbours;
     neighbours.archDlg = &archDlg;
     neighbours.audit = &audit;
     neighbours.views = &views::DetailCards();  // its one instance is inside
+    neighbours.reports = &reportDesk;
     contracts::Install(neighbours);
 }
 

@@ -474,7 +474,8 @@ void Archiving::Print_Btn_Click() {
 
 void Archiving::Timer1_Timer() {
     ui::DoEvents();
-    if (modvsPrinter::ReportStopped) {
+    contracts::Reports* reports = contracts::Installed().reports;
+    if (!reports || reports->ReportStopped()) {
         Archive::EnableArchivingWindow();
         Timer1.SetTimerEnabled(false);
     }

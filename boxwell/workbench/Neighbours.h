@@ -19,19 +19,13 @@
 
 class ArchDlg;
 
-// The two flags below are the modules' of the pickers and the reports; they stand here, beside the
-// contracts that use them, as the main window uses them too and includes no other subsystem.
+// The flag below is the pickers' module's; it stands here, beside the contract that uses it, as the
+// main window uses it too and includes no other subsystem.
 
 // The document number picker lists documents attached to a file while this is true, loose ones
 // otherwise. The main window sets it when the user chooses the loose or attached documents kind.
 namespace modDnolist {
 inline bool AttachedDocsMode = false;
-}
-
-// True once the running report was cancelled or its preview closed. After a print request the
-// main window polls it every 500 ms and enables itself again when it is true.
-namespace modvsPrinter {
-inline bool ReportStopped = false;
 }
 
 namespace contracts {
@@ -152,8 +146,11 @@ class Reports {
     virtual ~Reports() = default;
     // Prints the list of the kind whose option is selected in the main window (nothing when none
     // is); the main window passes programList false. The report may stay open in a preview
-    // after the call returns; modvsPrinter::ReportStopped tells when it has gone.
+    // after the call returns; ReportStopped tells when it has gone.
     virtual void PrintDisposalList(bool programList) = 0;
+    // True once the report was stopped, or ended and its preview (if any) closed. After a print
+    // request the main window asks every 500 ms and enables itself again when it is true.
+    virtual bool ReportStopped() = 0;
 };
 
 // The number-list pickers of file folders, documents and boxes with their baskets (the hidden

@@ -76,7 +76,8 @@ void Preview::UpdateScrollBars() {
 int Preview::PreviewPage() const {
     const int pages = document_ ? document_->PageCount() : 0;
     if (pages == 0) return 0;
-    const int page = static_cast<int>(verticalScrollBar()->value() / (PageHeightPixels() + kGap)) + 1;
+    // Half a pixel of slack: page tops fall between pixels, and scrolling to one rounds.
+    const int page = static_cast<int>((verticalScrollBar()->value() + 0.5) / (PageHeightPixels() + kGap)) + 1;
     return std::clamp(page, 1, pages);
 }
 

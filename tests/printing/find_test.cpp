@@ -3,7 +3,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 
 #include "printing/document.h"
 #include "printing/testing.h"
@@ -102,18 +101,6 @@ TEST(FindAcrossLines, AHitMayRunOverAWrapButNotIntoAnotherParagraph) {
     EXPECT_EQ(doc.FindText("dolor\nsit", 1, 0), 1);
 }
 
-// Red pixels of a rendered page: the mark is drawn in red, the document in black.
-int RedPixels(const QImage& image) {
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 150 && c.green() < 100 && c.blue() < 100) ++red;
-        }
-    }
-    return red;
-}
-
 TEST_F(Find, TheMarkShowsOnThePageButNeverInThePrintout) {
     const int page = doc.FindText("needle", 1, 0);
     ASSERT_EQ(page, 3);
@@ -138,13 +125,7 @@ TEST_F(Find, TheMarkShowsOnThePageButNeverInThePrintout) {
     printers.PrintTo(dir.File("printed.pdf"));
     ASSERT_EQ(doc.PrintDialog(kPrintDialogBox), 1);
     ASSERT_TRUE(doc.PrintDoc());
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"), QStringLiteral("3"),
-                  QStringLiteral("-l"), QStringLiteral("3"), QStringLiteral("-png"),
-                  QString::fromStdString(dir.File("printed.pdf")), QString::fromStdString(dir.File("page"))});
-    ASSERT_TRUE(render.waitForFinished(60000));
-    const QImage printed(QString::fromStdString(dir.File("page-3.png")));
+    const QImage printed = RenderPdfPage(dir.File("printed.pdf"), 3, 50);
     ASSERT_FALSE(printed.isNull());
     EXPECT_EQ(RedPixels(printed), 0);
     const auto text = PdfPages(dir.File("printed.pdf"));

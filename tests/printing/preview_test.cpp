@@ -74,6 +74,18 @@ TEST_F(PreviewTest, CodeTurnsPagesQuietlyAndTheUserLoudly) {
     EXPECT_EQ(shown.back(), preview.PreviewPage());
 }
 
+TEST_F(PreviewTest, ThePageSetIsThePageShownAtEveryWidth) {
+    WritePages(doc, 8);
+    // Widths whose page heights fall between pixels.
+    for (int width : {400, 401, 517, 733, 1011}) {
+        preview.resize(width, 500);
+        for (int page = 1; page <= doc.PageCount(); ++page) {
+            preview.SetPreviewPage(page);
+            EXPECT_EQ(preview.PreviewPage(), page) << "width " << width;
+        }
+    }
+}
+
 TEST_F(PreviewTest, ARectangleIsScrolledIntoView) {
     WritePages(doc, 6);
     preview.SetPreviewPage(3);

@@ -1,6 +1,8 @@
 #include "support.h"
 
+#include <QColor>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
@@ -121,6 +123,32 @@ Tables HtmlTables(const std::string& html) {
     }
     if (xml.hasError()) throw std::runtime_error("HTML does not parse: " + xml.errorString().toStdString());
     return tables;
+}
+
+QImage RenderPdfPage(const std::string& pdf, int page, int dpi) {
+    TempDir out;
+    const QString number = QString::number(page);
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), number,
+                  QStringLiteral("-l"), number, QStringLiteral("-png"), QString::fromStdString(pdf),
+                  QString::fromStdString(out.File("page"))});
+    if (!render.waitForFinished(60000)) return QImage();
+    // pdftoppm pads the page number to the width of the last page's.
+    for (const std::string& name : out.Files())
+        return QImage(QString::fromStdString(out.File(name)));
+    return QImage();
+}
+
+int RedPixels(const QImage& image) {
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 100 && c.blue() < 100) ++red;
+        }
+    }
+    return red;
 }
 
 std::string ReadFile(const std::string& path) {

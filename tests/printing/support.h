@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class QImage;
+
 namespace printing {
 class Document;
 }
@@ -39,6 +41,11 @@ std::string Squeeze(const std::string& line);
 // more than one column. Header cells (th) as "#text".
 using Tables = std::vector<std::vector<std::vector<std::string>>>;
 Tables HtmlTables(const std::string& html);
+
+// Page `page` of a PDF as pdftoppm renders it at `dpi`; a null image when that failed.
+QImage RenderPdfPage(const std::string& pdf, int page, int dpi);
+// The red pixels of an image: the find mark is drawn in red, the document in black.
+int RedPixels(const QImage& image);
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);

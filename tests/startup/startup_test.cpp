@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "records/Vb_io.h"
+#include "reports/ReportDesk.h"
 #include "session/General.h"
 #include "session/HostMessages.h"
 #include "session/IndexLibrary.h"
@@ -93,6 +94,9 @@ TEST(StartUp, RunsOnTheOfficeAnswersTheHostAndShutsDownInOrder) {
     EXPECT_FALSE(ui::The<ArchDlg>().IsShown());
     EXPECT_TRUE(ui::FocusHelper::Instance().IsRegistered(ui::The<ArchDlg>()));  // by its handlers
     EXPECT_EQ(contracts::Installed().views, &views::DetailCards());  // Details opens the real cards
+    // Print reaches the report desk, with nothing running yet.
+    EXPECT_NE(dynamic_cast<reports::ReportDesk*>(contracts::Installed().reports), nullptr);
+    EXPECT_TRUE(contracts::Installed().reports->ReportStopped());
     // Index options of "C00": the first empty important word ends the list.
     EXPECT_EQ(ornidx::ImportantWords(), (std::vector<std::string>{"ALPHA", "BETA"}));
     EXPECT_EQ(ornidx::Options().option1, 1);

@@ -332,7 +332,9 @@ TEST_F(MainWindow, FreezeButtonsWorkOnTheWindowsSelection) {
 class FakeReports : public contracts::Reports {
   public:
     std::vector<bool> calls;
+    bool stopped = false;
     void PrintDisposalList(bool programList) override { calls.push_back(programList); }
+    bool ReportStopped() override { return stopped; }
 };
 
 TEST_F(MainWindow, PrintingAndTheReEnableTimer) {
@@ -344,7 +346,7 @@ TEST_F(MainWindow, PrintingAndTheReEnableTimer) {
     Pick("F", "F1", "0001");
     ui::test::Click(w.OptB);
     ui::test::Click(w.OptF);
-    // No report subsystem yet: reported, and the window is usable again.
+    // The disposal-action report is not there yet: its error is reported, the window usable again.
     ui.AnswerMsgBox(ui::vbOK, "not available");
     w.SetEnabled(false);
     w.Print_Btn_Click();
@@ -352,14 +354,13 @@ TEST_F(MainWindow, PrintingAndTheReEnableTimer) {
 
     FakeReports reports;
     neighbours_support::Install([&](contracts::Neighbours& n) { n.reports = &reports; });
-    modvsPrinter::ReportStopped = false;
     w.SetEnabled(false);  // as the report does while it runs
     w.Print_Btn_Click();
     EXPECT_EQ(reports.calls, std::vector<bool>{false});
     EXPECT_TRUE(w.Timer1.TimerEnabled());
     ui::test::Wait(600);
     EXPECT_FALSE(w.Enabled());
-    modvsPrinter::ReportStopped = true;
+    reports.stopped = true;
     ui::test::Wait(600);
     EXPECT_TRUE(w.Enabled());
     EXPECT_FALSE(w.Timer1.TimerEnabled());

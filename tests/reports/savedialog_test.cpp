@@ -1,0 +1,131 @@
+// The report file: the save dialog and what it is asked, paths that bring it back, the format by
+// the name's extension, a folder that takes no files, and a file that cannot be written at the end.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <filesystem>
+
+#include "report_support.h"
+
+namespace {
+
+using namespace report_support;
+using printing::test::ReadFile;
+using printing::test::WriteFile;
+
+TEST_F(ReportTest, TheSaveDialogOffersRtfFirstAndPdfAfterHtml) {
+    AnswerForFile(dir.File("items.rtf"));
+    Print();
+    ASSERT_EQ(ui.FileDialogs().size(), 1u);
+    const ui::FileDialogRequest& r = ui.FileDialogs()[0];
+    EXPECT_TRUE(r.save);
+    EXPECT_EQ(r.title, "Save Report");
+    EXPECT_EQ(r.filter, "Text (*.rtf)|*.rtf|HTML (*.htm)|*.htm|PDF (*.pdf)|*.pdf|All (*.*)|*.*");
+    EXPECT_EQ(r.filterIndex, 1);
+    EXPECT_EQ(r.fileName, "*.rtf");
+    EXPECT_EQ(r.initDir, ui::FromQString(QDir::currentPath()));
+}
+
+TEST_F(ReportTest, APathThatIsNoUsableFileBringsTheDialogBackUntilCancel) {
+    WriteFile(dir.File("plain"), "a file, not a folder");
+    const std::vector<std::string> refused = {
+        dir.File("missing/items.rtf"),  // no such folder
+        "items.rtf",                    // not absolute
+        "C:\\reports\\items.rtf",       // a drive letter has no meaning here
+        "\\\\server\\share\\items.rtf",
+        dir.Path() + "/",             // a folder, no file name
+        dir.File("plain/items.rtf"),  // the folder is a file
+    };
+    AnswerOptions({.toFile = true});
+    for (const std::string& path : refused)
+        ui.AnswerFileDialog(path);
+    ui.AnswerFileDialog(std::nullopt);
+    Print();
+    EXPECT_EQ(ui.FileDialogs().size(), refused.size() + 1);
+    EXPECT_TRUE(ui.MsgBoxes().empty()) << "a path that fails the check brings the dialog back, no message";
+    EXPECT_TRUE(modvsPrinter::ReportStopped);
+    EXPECT_FALSE(report.walked);
+    EXPECT_FALSE(Browser().IsLoaded());
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"plain"});
+}
+
+TEST_F(ReportTest, AFolderThatTakesNoFilesIsReportedAndTheDialogComesBack) {
+    // No one, not even the superuser, creates files in /proc.
+    AnswerOptions({.toFile = true});
+    ui.AnswerFileDialog("/proc/items.rtf");
+    ui.AnswerMsgBox(ui::vbOK, "Cannot write the report file '/proc/items.rtf': ");
+    ui.AnswerFileDialog(dir.File("items.rtf"));
+    Print();
+    EXPECT_EQ(ui.FileDialogs().size(), 2u);
+    EXPECT_TRUE(report.walked);
+    EXPECT_TRUE(std::filesystem::exists(dir.File("items.rtf")));
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"items.rtf"}) << "the folder check leaves nothing behind";
+}
+
+TEST_F(ReportTest, AFileThatCannotBeWrittenAtTheEndIsShownAndStopsTheReport) {
+    const std::string folder = dir.File("gone");
+    std::filesystem::create_directory(folder);
+    // The folder goes while the report is written.
+    report.onRow = [&](int row) {
+        if (row == 2) std::filesystem::remove_all(folder);
+    };
+    AnswerForFile(folder + "/items.pdf");
+    ui.AnswerMsgBox(ui::vbOK, "ERROR: Cannot write the report file '" + folder + "/items.pdf'");
+    Print();
+    EXPECT_TRUE(report.walked);
+    EXPECT_TRUE(modvsPrinter::ReportStopped);
+    EXPECT_FALSE(Progress().IsLoaded());
+    EXPECT_FALSE(Browser().IsLoaded());
+    ui::test::Wait(600);
+    EXPECT_TRUE(Window().Enabled());
+    EXPECT_FALSE(Window().Timer1.TimerEnabled());
+}
+
+TEST_F(ReportTest, AStoppedReportsFileIsNotWrittenByTheNextReport) {
+    report.onRow = [](int row) {
+        if (row == 1) ui::test::Click(ui::The<frmPrint>().cmdCancel);
+    };
+    AnswerForFile(dir.File("stopped.rtf"));
+    Print();
+    ASSERT_TRUE(modvsPrinter::ReportStopped);
+    report.onRow = nullptr;
+    AnswerForPreview();
+    Print();
+    ASSERT_EQ(Engine().State(), printing::kDocReady);
+    EXPECT_TRUE(dir.Files().empty());
+}
+
+TEST_F(ReportTest, TheFormatFollowsTheExtensionWhateverItsLetterCase) {
+    struct Case {
+        const char* name;
+        const char* starts;  // the first bytes of the file written
+    };
+    const Case cases[] = {
+        {"ITEMS.HTM", "<"},      {"items.html", "<"},         {"Items.Pdf", "%PDF"},
+        {"items.rtf", "{\\rtf"}, {"items.htm.rtf", "{\\rtf"}, {"items", "{\\rtf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnswerForFile(dir.File(c.name));
+        Print();
+        ASSERT_TRUE(report.walked);
+        const std::string bytes = ReadFile(dir.File(c.name));
+        const std::string starts = c.starts;
+        EXPECT_EQ(bytes.substr(0, starts.size()), starts);
+    }
+}
+
+TEST_F(ReportTest, AFolderNamedInAccentedLettersIsAFolder) {
+    const std::string folder = dir.Path() +
+                               "/R\xE9"
+                               "sum\xE9";  // Windows-1252, as the program keeps it
+    ASSERT_TRUE(QDir().mkpath(ui::ToQString(folder)));
+    EXPECT_TRUE(modvsPrinter::ValidReportPath(folder + "/items.rtf"));
+    AnswerForFile(folder + "/items.rtf");
+    Print();
+    EXPECT_TRUE(report.walked);
+    EXPECT_TRUE(QFile::exists(ui::ToQString(folder + "/items.rtf")));
+}
+
+}  // namespace
