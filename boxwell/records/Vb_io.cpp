@@ -168,6 +168,18 @@ int16_t vb_io_stopClock() {
     return recordio::io_stopClock();
 }
 
+int16_t vb_io_begin(int16_t connection) {
+    return recordio::io_begin(connection);
+}
+
+int16_t vb_io_commit(int16_t connection) {
+    return recordio::io_commit(connection);
+}
+
+int16_t vb_io_rollback(int16_t connection) {
+    return recordio::io_rollback(connection);
+}
+
 void GetConnection(int16_t& connection) {
     connection = Tables[1].ConnectionNo;
 }

@@ -111,6 +111,12 @@ void vb_io_setTrace(bool on);
 int16_t vb_io_db_type();
 int16_t vb_io_startClock();
 int16_t vb_io_stopClock();
+// Transactions on a connection (beyond the original call list): the record changes between begin
+// and commit land together or not at all. Each answers the store's status and leaves IoStatus
+// alone.
+int16_t vb_io_begin(int16_t connection);
+int16_t vb_io_commit(int16_t connection);
+int16_t vb_io_rollback(int16_t connection);
 
 // The connection the table calls use now (block 1's).
 void GetConnection(int16_t& connection);

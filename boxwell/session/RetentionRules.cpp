@@ -43,15 +43,22 @@ int64_t LeadingNumber(const std::string& text) {
 
 namespace General {
 
-Vb_io::FieldValue GetCutoffDate(const std::string& retentionCode, const vbdate::Date& date) {
+CutoffRule ReadCutoffRule(const std::string& retentionCode) {
     Vb_io::SetField(Fld::CODE_CodeType, "S");
     Vb_io::SetField(Fld::CODE_Code, retentionCode);
     Vb_io::vb_io_read(Tbl::CODE, 0, 0);
-    if (Vb_io::IoStatus != Vb_io::Ok) return {};
-    if (!SameText(Vb_io::GetText(Fld::CODE_CutoffFlag), "Y")) return {};
+    CutoffRule rule;
+    if (Vb_io::IoStatus != Vb_io::Ok || !SameText(Vb_io::GetText(Fld::CODE_CutoffFlag), "Y")) return rule;
+    rule.cuts = true;
+    rule.kind = Vb_io::GetText(Fld::CODE_CutoffKind);
+    rule.month = Vb_io::GetNumber(Fld::CODE_CutoffMonth);
+    return rule;
+}
 
-    const int64_t m = Vb_io::GetNumber(Fld::CODE_CutoffMonth);
-    const std::string kind = Vb_io::GetText(Fld::CODE_CutoffKind);
+Vb_io::FieldValue CutoffDate(const CutoffRule& rule, const vbdate::Date& date) {
+    if (!rule.cuts) return {};
+    const int64_t m = rule.month;
+    const std::string& kind = rule.kind;
     if (kind == "1") return LastDayOfMonth(date.Year(), date.Month());
     if (kind != "2" && kind != "3" && kind != "4") return {};
 
@@ -66,6 +73,10 @@ Vb_io::FieldValue GetCutoffDate(const std::string& retentionCode, const vbdate::
     }
     const vbdate::Date half = LastDayOfMonth(y.Year(), y.Month() - 6);
     return date <= half ? half : y;
+}
+
+Vb_io::FieldValue GetCutoffDate(const std::string& retentionCode, const vbdate::Date& date) {
+    return CutoffDate(ReadCutoffRule(retentionCode), date);
 }
 
 Vb_io::FieldValue AddRetentionPeriod(int32_t count, const std::string& unit, const Vb_io::FieldValue& start) {

@@ -15,6 +15,18 @@
 
 namespace General {
 
+// What CODE holds of a retention code's cut-off rule; `cuts` only when the code is on file with
+// the cut-off flag "Y" (letter case ignored).
+struct CutoffRule {
+    bool cuts = false;
+    std::string kind;
+    int64_t month = 0;  // the year-end month, 0 for December
+};
+// Reads the rule of a retention code (CODE "S" by key 0, left in the buffer).
+CutoffRule ReadCutoffRule(const std::string& retentionCode);
+// The rule applied to `date`, as GetCutoffDate; no I/O.
+Vb_io::FieldValue CutoffDate(const CutoffRule& rule, const vbdate::Date& date);
+
 // The cut-off date of a retention code for `date`: the end of the month ("1"), quarter ("2"),
 // half-year ("3") or year ("4") in which the date falls, quarters and half-years counted from the
 // code's year-end month. A period end equal to the date is chosen. Empty when the code is not on

@@ -3,6 +3,7 @@
 #include "disposition/ArchDlgHandlers.h"
 #include "disposition/Audit.h"
 #include "reports/ReportDesk.h"
+#include "selection/Dialogs.h"
 #include "views/DetailCards.h"
 #include "workbench/Neighbours.h"
 
@@ -12,12 +13,14 @@ void InstallNeighbours() {
     // One instance of each for the whole program; one line each, per subsystem.
     static ArchDlgHandlers archDlg;
     static Audit::Writer audit;
+    static Selection::Dialogs criteria;
     static reports::ReportDesk reportDesk(&reports::DisposalListNotAvailable);
 
     contracts::Neighbours neighbours;
     neighbours.archDlg = &archDlg;
     neighbours.audit = &audit;
     neighbours.views = &views::DetailCards();  // its one instance is inside
+    neighbours.criteria = &criteria;
     neighbours.reports = &reportDesk;
     contracts::Install(neighbours);
 }

@@ -35,24 +35,68 @@ namespace Archive {
 
 void AddBoxLine(ui::ListBox& list, const std::string& boxNo, const std::string& statusWord,
                 const std::string& description) {
-    list.AddItem(boxNo + kTab + statusWord + kTab + description);
+    list.AddItem(BoxLine(boxNo, statusWord, description));
 }
 
 void AddDocLine(ui::ListBox& list, const std::string& regNo, const std::string& boxNo,
                 const std::string& author) {
-    list.AddItem(regNo + kTab + boxNo + kTab + author);
+    list.AddItem(DocLine(regNo, boxNo, author));
 }
 
 void AddFileLine(ui::ListBox& list, const std::string& fileNo, const std::string& partNo,
                  const std::string& disposition, const std::string& location, const std::string& boxNo) {
-    list.AddItem(fileNo + kTab + partNo + kTab + disposition + kTab + location + kTab + boxNo);
+    list.AddItem(FileLine(fileNo, partNo, disposition, location, boxNo));
 }
 
 void AddContentLine(ui::ListBox& list, const std::string& boxNo, const std::string& text) {
-    list.AddItem(boxNo + kTab + ContentColumn(text));
+    list.AddItem(ContentLine(boxNo, text));
 }
 
 void AddOrReplaceBoxLine(ui::ListBox& list, const std::string& boxNo) {
+    AddOrReplace(list, boxNo, StoredBoxLine(boxNo));
+}
+
+void AddOrReplaceDocLine(ui::ListBox& list, const std::string& regNo, const std::string& boxNo) {
+    const bool showBox =
+        modMain::OperationCode == Operations::Intermediate || modMain::OperationCode == Operations::Archive;
+    AddOrReplace(list, regNo, StoredDocLine(regNo, showBox ? boxNo : std::string()));
+}
+
+void AddOrReplaceFileLine(ui::ListBox& list, const std::string& fileNo, const std::string& partNo,
+                          const std::string& disposition, const std::string& location,
+                          const std::string& boxNo) {
+    AddOrReplace(list, fileNo + kTab + partNo,
+                 FileLine(fileNo, partNo, PickListScan::Fixed(disposition, 3),
+                          PickListScan::Fixed(location, 4), boxNo));
+}
+
+void AddOrReplaceContentLine(ui::ListBox& list, const std::string& boxNo, const std::string& text) {
+    AddOrReplace(list, boxNo, ContentLine(boxNo, text));
+}
+
+void AddAttachedDocLine(ui::ListBox& list, const std::string& regNo, const std::string& fileNo,
+                        const std::string& partNo, const std::string& boxNo) {
+    list.AddItem(regNo + kTab + fileNo + kTab + partNo + kTab + boxNo);
+}
+
+std::string BoxLine(const std::string& boxNo, const std::string& statusWord, const std::string& description) {
+    return boxNo + kTab + statusWord + kTab + description;
+}
+
+std::string DocLine(const std::string& regNo, const std::string& boxNo, const std::string& author) {
+    return regNo + kTab + boxNo + kTab + author;
+}
+
+std::string FileLine(const std::string& fileNo, const std::string& partNo, const std::string& disposition,
+                     const std::string& location, const std::string& boxNo) {
+    return fileNo + kTab + partNo + kTab + disposition + kTab + location + kTab + boxNo;
+}
+
+std::string ContentLine(const std::string& boxNo, const std::string& text) {
+    return boxNo + kTab + ContentColumn(text);
+}
+
+std::string StoredBoxLine(const std::string& boxNo) {
     std::string status, description;
     Vb_io::SetField(Fld::BOX_BoxNo, boxNo);
     Vb_io::vb_io_read(Tbl::BOX, 0, 0);
@@ -61,34 +105,15 @@ void AddOrReplaceBoxLine(ui::ListBox& list, const std::string& boxNo) {
         description = Vb_io::GetText(Fld::BOX_Description);
         General::CrLfToBlanks(description);
     }
-    AddOrReplace(list, boxNo, boxNo + kTab + status + kTab + description);
+    return BoxLine(boxNo, status, description);
 }
 
-void AddOrReplaceDocLine(ui::ListBox& list, const std::string& regNo, const std::string& boxNo) {
-    const bool showBox =
-        modMain::OperationCode == Operations::Intermediate || modMain::OperationCode == Operations::Archive;
+std::string StoredDocLine(const std::string& regNo, const std::string& boxNo) {
     std::string author;
     Vb_io::SetField(Fld::DOCS_RegNo, regNo);
     Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
     if (Vb_io::IoStatus == Vb_io::Ok) author = Vb_io::GetText(Fld::DOCS_Author);
-    AddOrReplace(list, regNo, regNo + kTab + (showBox ? boxNo : std::string()) + kTab + author);
-}
-
-void AddOrReplaceFileLine(ui::ListBox& list, const std::string& fileNo, const std::string& partNo,
-                          const std::string& disposition, const std::string& location,
-                          const std::string& boxNo) {
-    AddOrReplace(list, fileNo + kTab + partNo,
-                 fileNo + kTab + partNo + kTab + PickListScan::Fixed(disposition, 3) + kTab +
-                     PickListScan::Fixed(location, 4) + kTab + boxNo);
-}
-
-void AddOrReplaceContentLine(ui::ListBox& list, const std::string& boxNo, const std::string& text) {
-    AddOrReplace(list, boxNo, boxNo + kTab + ContentColumn(text));
-}
-
-void AddAttachedDocLine(ui::ListBox& list, const std::string& regNo, const std::string& fileNo,
-                        const std::string& partNo, const std::string& boxNo) {
-    list.AddItem(regNo + kTab + fileNo + kTab + partNo + kTab + boxNo);
+    return DocLine(regNo, boxNo, author);
 }
 
 }  // namespace Archive

@@ -47,4 +47,16 @@ void AddOrReplaceContentLine(ui::ListBox& list, const std::string& boxNo, const 
 void AddAttachedDocLine(ui::ListBox& list, const std::string& regNo, const std::string& fileNo,
                         const std::string& partNo, const std::string& boxNo);
 
+// The texts of the lines above, for a writer that finds the line to replace itself.
+std::string BoxLine(const std::string& boxNo, const std::string& statusWord, const std::string& description);
+std::string DocLine(const std::string& regNo, const std::string& boxNo, const std::string& author);
+std::string FileLine(const std::string& fileNo, const std::string& partNo, const std::string& disposition,
+                     const std::string& location, const std::string& boxNo);
+std::string ContentLine(const std::string& boxNo, const std::string& text);
+// AddOrReplaceBoxLine's line (reads BOX by key 0).
+std::string StoredBoxLine(const std::string& boxNo);
+// regNo Tab boxNo Tab DOCS.Author, the document read by key 2; AddOrReplaceDocLine's line
+// without its rule for the box column.
+std::string StoredDocLine(const std::string& regNo, const std::string& boxNo);
+
 }  // namespace Archive

@@ -15,6 +15,9 @@ using Vb_io::SetField;
 
 constexpr const char kFourBlanks[] = "    ";
 
+// The HoldEvents alive.
+int g_eventsHeld = 0;
+
 // The entry's fields in a clean buffer; `owner` only in shared storage.
 void SetEntry(const char* type, const std::string& number, const std::string& part, const std::string& extra,
               bool owner) {
@@ -69,6 +72,14 @@ bool Shared() {
     return Vb_io::vb_io_db_type() == 4;
 }
 
+HoldEvents::HoldEvents() {
+    ++g_eventsHeld;
+}
+
+HoldEvents::~HoldEvents() {
+    --g_eventsHeld;
+}
+
 int16_t AddBoxToPickList(const std::string& boxNo) {
     try {
         SetEntry(PickListEntryType::Box, boxNo, kFourBlanks, kFourBlanks, true);
@@ -100,7 +111,7 @@ int16_t AddFileToPickList(const std::string& fileNo, const std::string& partNo, 
             // Drop the user's entry of this part, if listed; stop at the first entry of another
             // file, type or user.
             while (IoStatus == Vb_io::Ok) {
-                ui::DoEvents();
+                if (g_eventsHeld == 0) ui::DoEvents();
                 Vb_io::vb_io_next(Tbl::PL, 1);
                 if (IoStatus != Vb_io::Ok) break;
                 const bool sameFile = PickListScan::IsOwnEntry() &&

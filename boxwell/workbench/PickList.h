@@ -12,7 +12,8 @@
 //   84  an entry to be replaced is in use elsewhere; a file part then keeps its old location;
 //   -1  a run-time error stopped the writer;
 //   any other value is the store's answer to the failing call.
-// The writers run on the UI thread; AddFileToPickList yields to pending events while it scans.
+// The writers run on the UI thread; AddFileToPickList yields to pending events while it scans,
+// unless a HoldEvents lives.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,16 @@ inline constexpr int16_t kWriterError = -1;
 
 // True when one PL table holds every user's entries.
 bool Shared();
+
+// While one lives, AddFileToPickList does not yield to pending events: for a caller that writes
+// entries one after another and keeps the program from yielding meanwhile (a criteria scan).
+class HoldEvents {
+  public:
+    HoldEvents();
+    ~HoldEvents();
+    HoldEvents(const HoldEvents&) = delete;
+    HoldEvents& operator=(const HoldEvents&) = delete;
+};
 
 // Shared-table writers.
 int16_t AddBoxToPickList(const std::string& boxNo);

@@ -114,6 +114,11 @@ TEST_F(Details, SelectPutsTheCodeTablesBackWhenTheBoxDialogFails) {
     Archiving& w = Window();
     ui::test::Click(w.OptB);
     // No selection subsystem: reported, nothing switched.
+    neighbours_support::Install([&](contracts::Neighbours& n) {
+        n.criteria = nullptr;
+        n.disposition = &dialogs;
+        n.views = &views;
+    });
     ui.AnswerMsgBox(ui::vbOK, "The selection dialog is not available in ARCHIVE-SelectBtn_Click");
     ui::test::Click(w.SelectBtn);
     EXPECT_EQ(CodeTables(), "own/own");

@@ -1,0 +1,179 @@
+#include "selection/Criteria.h"
+
+#include "records/Vb_io.h"
+#include "session/DateUtils.h"
+#include "session/ErrorReport.h"
+#include "session/TextUtils.h"
+#include "ui/ui.h"
+#include "vb/text1252.h"
+
+namespace Selection {
+
+namespace {
+
+std::optional<vbdate::Date> DateOf(const std::string& text) {
+    Vb_io::FieldValue value;
+    General::TextToDate(text, value);
+    return value.ToDate();
+}
+
+// The scope notes of a retention code, upper-cased; nothing when the code is not on file.
+std::optional<std::string> ReadScopeNotes(const std::string& retentionCode) {
+    Vb_io::ClearRecord(Tbl::CODE);
+    Vb_io::SetField(Fld::CODE_CodeType, "S");
+    Vb_io::SetField(Fld::CODE_Code, retentionCode);
+    Vb_io::vb_io_find(Tbl::CODE, 0);
+    if (Vb_io::IoStatus != Vb_io::Ok) return std::nullopt;
+    Vb_io::vb_io_read(Tbl::CODE, 0, 0);
+    if (Vb_io::IoStatus != Vb_io::Ok) return std::nullopt;
+    return vb::Upper1252(Vb_io::GetText(Fld::CODE_Remarks));
+}
+
+// Letter case is ignored by comparing both texts upper-cased: Windows-1252's letters pair one to
+// one, so this finds what a lower-cased comparison finds.
+bool NotesHold(const std::optional<std::string>& upperNotes, const std::string& text) {
+    return upperNotes && upperNotes->find(vb::Upper1252(text)) != std::string::npos;
+}
+
+}  // namespace
+
+// ---- Values ----------------------------------------------------------------------------------
+
+bool Filled(const std::string& text) {
+    return !General::IsEmptyOrNul(text);
+}
+
+std::string CodePart(const std::string& text, std::size_t width) {
+    return vb::Upper1252(General::Trim(std::string_view(text).substr(0, width)));
+}
+
+std::string ComboCode(ui::ComboBox& combo, std::size_t width) {
+    const std::string text = combo.Text();
+    return Filled(text) ? CodePart(text, width) : std::string();
+}
+
+bool DateRange::Passes(const std::optional<vbdate::Date>& date) const {
+    if (!Given()) return true;
+    return date && *date >= *from && *date <= *to;
+}
+
+bool CodeRange::Passes(const std::string& code) const {
+    if (!Given()) return true;
+    if (!Filled(code)) return false;
+    return !(!from.empty() && code < from) && !(!to.empty() && code > to);
+}
+
+bool CodeEquals::Passes(const std::string& recordCode) const {
+    if (code.empty()) return true;
+    return Filled(recordCode) && recordCode == code;
+}
+
+// ---- Checks ----------------------------------------------------------------------------------
+
+void FocusOn(ui::Control& control) {
+    if (control.Visible() && control.Enabled()) control.SetFocus();
+}
+
+bool ValidateCodeRange(ui::ComboBox& from, ui::ComboBox& to, const char* message) {
+    const bool fromBlank = General::IsBlank(from.Text());
+    const bool toBlank = General::IsBlank(to.Text());
+    if (fromBlank && toBlank) return true;
+    if (fromBlank) from.SetText(to.Text());
+    if (toBlank) to.SetText(from.Text());
+    if (vb::Upper1252(to.Text()) < vb::Upper1252(from.Text())) {
+        ui::MsgBox(message, ui::vbOKOnly, General::AppTitle);
+        FocusOn(from);
+        return false;
+    }
+    return true;
+}
+
+bool ValidateDateRanges(const std::vector<DatePair>& pairs, std::vector<DateRange>& ranges) {
+    for (const DatePair& p : pairs) {
+        if (General::ValidateDateField(*p.from, 1, p.fromCaption) == General::kDateInvalid) return false;
+        if (General::ValidateDateField(*p.to, 1, p.toCaption) == General::kDateInvalid) return false;
+    }
+    ranges.clear();
+    for (const DatePair& p : pairs) {
+        DateRange r{DateOf(p.from->Text()), DateOf(p.to->Text())};
+        if (r.from && !r.to) {
+            p.to->SetText(p.from->Text());
+            r.to = DateOf(p.to->Text());
+        } else if (r.to && !r.from) {
+            p.from->SetText(p.to->Text());
+            r.from = DateOf(p.from->Text());
+        }
+        if (r.Given() && *r.to < *r.from) {
+            ui::MsgBox(p.rangeMessage, ui::vbOKOnly, General::AppTitle);
+            FocusOn(*p.from);
+            return false;
+        }
+        ranges.push_back(r);
+    }
+    return true;
+}
+
+bool ValidateCode(ui::ComboBox& combo, int table, const std::function<void(const std::string& text)>& setKey,
+                  const char* message) {
+    if (General::Trim(combo.Text()).empty()) return true;
+    setKey(combo.Text());
+    Vb_io::vb_io_find(table, 0);
+    if (Vb_io::IoStatus == Vb_io::Ok) return true;
+    ui::MsgBox(message, ui::vbInformation, General::AppTitle);
+    FocusOn(combo);
+    return false;
+}
+
+bool ValidateDepartment(ui::ComboBox& combo) {
+    return ValidateCode(
+        combo, Tbl::DEPT, [](const std::string& text) { Vb_io::SetField(Fld::DEPT_DeptCode, text); },
+        "Invalid Department");
+}
+
+bool ValidateCodeOfType(ui::ComboBox& combo, const char* codeType, const char* message) {
+    return ValidateCode(
+        combo, Tbl::CODE,
+        [codeType](const std::string& text) {
+            Vb_io::SetField(Fld::CODE_CodeType, codeType);
+            Vb_io::SetField(Fld::CODE_Code, text);
+        },
+        message);
+}
+
+std::string Upper(Fld::FieldId field) {
+    return vb::Upper1252(Vb_io::GetText(field));
+}
+
+// ---- Look-ups ----------------------------------------------------------------------------------
+
+bool ScopeNotesContain(const std::string& retentionCode, const std::string& text) {
+    return NotesHold(ReadScopeNotes(retentionCode), text);
+}
+
+int16_t CodeLookups::ReviewPeriod(const std::string& vitalRecordType) {
+    auto it = periods_.find(vitalRecordType);
+    if (it == periods_.end())
+        it = periods_.emplace(vitalRecordType, modDoD::GetReviewPeriod(vitalRecordType)).first;
+    return it->second;
+}
+
+std::optional<vbdate::Date> CodeLookups::NextReview(const std::optional<vbdate::Date>& lastReview,
+                                                    const std::string& vitalRecordType) {
+    if (!lastReview) return std::nullopt;
+    return modDoD::NextReviewDate(*lastReview, ReviewPeriod(vitalRecordType)).ToDate();
+}
+
+std::optional<vbdate::Date> CodeLookups::Cutoff(const std::string& retentionCode, const vbdate::Date& date) {
+    auto it = cutoffs_.find(retentionCode);
+    if (it == cutoffs_.end())
+        it = cutoffs_.emplace(retentionCode, General::ReadCutoffRule(retentionCode)).first;
+    return General::CutoffDate(it->second, date).ToDate();
+}
+
+bool CodeLookups::ScopeNotesContain(const std::string& retentionCode, const std::string& text) {
+    auto it = notes_.find(retentionCode);
+    if (it == notes_.end()) it = notes_.emplace(retentionCode, ReadScopeNotes(retentionCode)).first;
+    return NotesHold(it->second, text);
+}
+
+}  // namespace Selection
