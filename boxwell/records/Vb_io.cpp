@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "keywordindex/keywordindex.h"
 #include "records/Messages.h"
 #include "vb/error.h"
 
@@ -209,8 +210,7 @@ void InitTrace() {
 }
 
 int16_t vb_index_begin(int16_t n, int16_t connection) {
-    // No keyword index is linked into this build: the run cannot start.
-    return -1;
+    return ornidx::index_begin(n, connection, Tables[Tbl::MATR], Tables[Tbl::WORD]);
 }
 
 }  // namespace Vb_io

@@ -128,7 +128,8 @@ void InitTableCodes();
 // Starts the store's trace on every channel; run by start-up when tracing is on.
 void InitTrace();
 
-// Starts a keyword-index run on the blocks of MATR and WORD; 0 = success. Leaves IoStatus alone.
+// Starts a keyword-index run (keywordindex/keywordindex.h) on the blocks of MATR and WORD, which
+// must be open on `connection`; 0 = success. Leaves IoStatus alone.
 int16_t vb_index_begin(int16_t n, int16_t connection);
 
 }  // namespace Vb_io

@@ -1,5 +1,6 @@
 #include "startup/Install.h"
 
+#include "boxes/Dialogs.h"
 #include "disposition/ArchDlgHandlers.h"
 #include "disposition/Audit.h"
 #include "reports/ReportDesk.h"
@@ -13,6 +14,7 @@ void InstallNeighbours() {
     // One instance of each for the whole program; one line each, per subsystem.
     static ArchDlgHandlers archDlg;
     static Audit::Writer audit;
+    static Boxes::Dialogs boxes;
     static Selection::Dialogs criteria;
     static reports::ReportDesk reportDesk(&reports::DisposalListNotAvailable);
 
@@ -20,6 +22,7 @@ void InstallNeighbours() {
     neighbours.archDlg = &archDlg;
     neighbours.audit = &audit;
     neighbours.views = &views::DetailCards();  // its one instance is inside
+    neighbours.disposition = &boxes;
     neighbours.criteria = &criteria;
     neighbours.reports = &reportDesk;
     contracts::Install(neighbours);

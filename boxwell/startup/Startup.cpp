@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "keywordindex/keywordindex.h"
 #include "records/Vb_io.h"
 #include "session/General.h"
 #include "session/HostMessages.h"
-#include "session/IndexLibrary.h"
 #include "session/ModUserSec.h"
 #include "session/modMain.h"
 #include "sharedvalues/sharedvalues.h"

@@ -95,6 +95,9 @@ constexpr KeyField kUdb0[] = {{"UDB.UserId", 0, 30, kAsc}, {"UDB.DatabaseName", 
 constexpr KeyField kAsec1[] = {{"ASEC.Kind", 6, 1, kAsc}, {"ASEC.AONo", 7, 10, kAsc}};
 constexpr KeyField kExt0[] = {{"EXT.Kind", 0, 1, kAsc}, {"EXT.InternalNo", 1, 8, kAsc}};
 constexpr KeyField kAut0[] = {{"AUT.AuthorName", 0, 50, kAsc}};
+// The keyword index: one document's entries by range of key 0; a word's record by its key.
+constexpr KeyField kMatr0[] = {{"MATR.DocumentNo", 0, 8, kAsc}, {"MATR.Word", 8, 20, kAsc}};
+constexpr KeyField kWord0[] = {{"WORD.Word", 0, 20, kAsc}};
 
 // ---- Keys --------------------------------------------------------------------------------------
 
@@ -142,6 +145,8 @@ constexpr KeyDef kUdbKeys[] = {{0, kUnique, kStoreOnly, kUdb0}};
 constexpr KeyDef kAsecKeys[] = {{1, kDuplicates, kStoreOnly, kAsec1}};
 constexpr KeyDef kExtKeys[] = {{0, kUnique, kStoreOnly, kExt0}};
 constexpr KeyDef kAutKeys[] = {{0, kUnique, kStoreOnly, kAut0}};
+constexpr KeyDef kMatrKeys[] = {{0, kUnique, kStoreOnly, kMatr0}};
+constexpr KeyDef kWordKeys[] = {{0, kUnique, kStoreOnly, kWord0}};
 
 // ---- SQL columns -------------------------------------------------------------------------------
 
@@ -183,8 +188,8 @@ constexpr TableDef kTables[] = {
     {"PHRA", kNo<19>, kNoKeys, kNoColumns},     {"SACT", kNo<20>, kNoKeys, kNoColumns},
     {"SEQ", kNo<21>, kNoKeys, kNoColumns},      {"SNDR", kNo<22>, kNoKeys, kNoColumns},
     {"THES", kNo<23>, kNoKeys, kNoColumns},     {"UID", kNo<24>, kUidKeys, kNoColumns},
-    {"WORD", kNo<25>, kNoKeys, kNoColumns},     {"DB", kNo<26>, kDbKeys, kNoColumns},
-    {"REMO", kNo<29>, kNoKeys, kNoColumns},     {"MATR", kNo<30>, kNoKeys, kNoColumns},
+    {"WORD", kNo<25>, kWordKeys, kNoColumns},     {"DB", kNo<26>, kDbKeys, kNoColumns},
+    {"REMO", kNo<29>, kNoKeys, kNoColumns},     {"MATR", kNo<30>, kMatrKeys, kNoColumns},
     {"CENS", kNo<31>, kNoKeys, kNoColumns},     {"DMS", kNo<32>, kNoKeys, kNoColumns},
     {"EDAT", kNo<33>, kNoKeys, kNoColumns},     {"BOX", kNo<34>, kBoxKeys, kNoColumns},
     {"BOXT", kNo<35>, kBoxtKeys, kNoColumns},   {"RPST", kNo<36>, kRpstKeys, kNoColumns},

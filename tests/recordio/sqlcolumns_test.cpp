@@ -308,5 +308,41 @@ TEST_P(SqlSide, EachEnginesOpeningRefusesTheOther) {
     EXPECT_FALSE(error.empty());
 }
 
+// A table that an earlier build created without keys (the keyword tables had none) is given its
+// keys when it is opened, records and all; two records sharing a unique key refuse the open.
+TEST_P(SqlSide, AnOpenGivesAKeylessTableItsKeys) {
+    auto row = [&](const std::string& word) {
+        const std::string image = Hex(Padded(Padded(word, 20) + "00000003", kBufferSize));
+        return OnServer() ? "INSERT INTO tst_word (image) VALUES (decode('" + image + "', 'hex'))"
+                          : "INSERT INTO tst_word (image) VALUES (X'" + image + "')";
+    };
+    const std::vector<std::string> create =
+        OnServer() ? std::vector<std::string>{"CREATE SEQUENCE tst_word_seq",
+                                              "CREATE TABLE tst_word (bookmark bigint PRIMARY KEY DEFAULT "
+                                              "nextval('tst_word_seq'), image bytea)"}
+                   : std::vector<std::string>{
+                         "CREATE TABLE tst_word (bookmark INTEGER PRIMARY KEY "
+                         "AUTOINCREMENT, image BLOB)"};
+    for (const std::string& statement : create)
+        ASSERT_TRUE(sql_->Query(statement).empty()) << statement;
+    ASSERT_TRUE(sql_->Query("INSERT INTO boxwell_tables (name, layout) VALUES ('tst_word', '')").empty());
+    for (const char* word : {"APPLE", "PEAR", "APPLE"})
+        ASSERT_TRUE(sql_->Query(row(word)).empty());
+
+    Block word("WORD", conn_);
+    EXPECT_EQ(word.Open(), kOpenRefused);
+    ASSERT_TRUE(sql_->Query("DELETE FROM tst_word WHERE bookmark = 3").empty());
+    ASSERT_EQ(word.Open(), kOk);
+    word.Clear().Set(0, 20, "PEAR");
+    ASSERT_EQ(word.Read(0), kOk);
+    EXPECT_EQ(word.Get(20, 8), "00000003");
+    word.Clear().Set(0, 20, "APPLE");
+    EXPECT_EQ(word.Add(), kDuplicateKey);
+    word.Close();
+    // The next open finds the keys in place.
+    ASSERT_EQ(word.Open(), kOk);
+    EXPECT_EQ(word.Read(0), kOk);
+}
+
 }  // namespace
 }  // namespace storetest

@@ -304,7 +304,7 @@ TEST(StatusWord, CallsThatAnswerTheirOwnResultLeaveItAlone) {
     Vb_io::vb_io_startClock();
     Vb_io::vb_io_stopClock();
     Vb_io::vb_io_setTrace(false);
-    EXPECT_NE(Vb_io::vb_index_begin(10000, modMain::DbHandle), 0);
+    EXPECT_NE(Vb_io::vb_index_begin(0, modMain::DbHandle), 0);  // refused: no buffer
     EXPECT_EQ(IoStatus, 1234);
     Vb_io::vb_io_endstart(Tbl::FILE);
 }

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "keywordindex/keywordindex.h"
 #include "records/Vb_io.h"
 #include "reports/ReportDesk.h"
 #include "session/General.h"
 #include "session/HostMessages.h"
-#include "session/IndexLibrary.h"
 #include "session/SharedState.h"
 #include "session/modMain.h"
 #include "startup/Startup.h"

@@ -326,6 +326,9 @@ class PgDatabase final : public Database {
     // Creates the table unless another connection did meanwhile; *stored is the layout it has.
     Status Create(const TableDef& def, const std::string& name, const std::string& layout, uint32_t* id,
                   std::string* stored);
+    // Gives a table created without keys the catalogue's keys, as the SQLite engine does.
+    Status AddKeys(const TableDef& def, const std::string& name, const std::string& layout, uint32_t id,
+                   std::string* stored);
 
     PGconn* conn_;
     std::string identity_;
@@ -608,6 +611,51 @@ Status PgDatabase::Create(const TableDef& def, const std::string& name, const st
     });
 }
 
+Status PgDatabase::AddKeys(const TableDef& def, const std::string& name, const std::string& layout,
+                           uint32_t id, std::string* stored) {
+    return UnderSchemaLock([&] {
+        uint32_t ignored = 0;
+        Status s = Registered(name, &ignored, stored);
+        if (!s.ok() || !stored->empty()) return s;  // another connection gave it its keys
+        std::string t = Quote(name), sql;
+        for (const KeyDef& k : def.keys)
+            sql += "ALTER TABLE " + t + " ADD COLUMN " + Quote(internal::KeyColumnName(def, k)) + " bytea;";
+        for (const auto& c : def.columns) {
+            sql += "ALTER TABLE " + t + " ADD COLUMN " + Quote(c.name) +
+                   (c.kind == ColumnKind::kDate ? " date;" : " bytea;");
+        }
+        s = Command(sql, "add keys");
+        if (!s.ok()) return s;
+        Result rows;
+        s = Run(Statement("SELECT bookmark, image FROM " + t), Params(), &rows, "add keys");
+        if (!s.ok()) return s;
+        PgTable table(this, def, name, id);
+        for (int i = 0, n = PQntuples(rows.get()); i < n; ++i) {
+            std::string image(kBufferSize, ' ');
+            if (!PQgetisnull(rows.get(), i, 1)) {
+                std::memcpy(image.data(), PQgetvalue(rows.get(), i, 1),
+                            std::min(PQgetlength(rows.get(), i, 1), kBufferSize));
+            }
+            s = table.Update(Int8At(rows.get(), i, 0), image.data(),
+                             internal::MakeRowValues(def, image.data()));
+            if (!s.ok()) return s;
+        }
+        sql.clear();
+        for (const KeyDef& k : def.keys) {
+            sql += std::string("CREATE ") + (k.unique ? "UNIQUE " : "") + "INDEX " +
+                   Quote(name + "_key" + std::to_string(k.number)) + " ON " + t + " (" +
+                   Quote(internal::KeyColumnName(def, k)) + (k.unique ? "" : ", bookmark") + ");";
+        }
+        s = Command(sql, "add keys");
+        if (!s.ok()) return s;
+        Result r;
+        s = Run(Statement("UPDATE boxwell_tables SET layout = $1::text WHERE name = $2::text"),
+                Params().Text(layout).Text(name), &r, "add keys");
+        if (s.ok()) *stored = layout;
+        return s;
+    });
+}
+
 Status PgDatabase::OpenTable(const TableDef& def, const std::string& name, std::unique_ptr<Table>* out) {
     if (name.size() + std::string_view("_key00").size() > kMaxNameLength) {
         return Status::Error(Code::kError, "table name " + name + " is too long for the server");
@@ -616,6 +664,8 @@ Status PgDatabase::OpenTable(const TableDef& def, const std::string& name, std::
     std::string stored;
     uint32_t id = 0;
     Status s = Registered(name, &id, &stored);
+    // A table created before the catalogue gave it keys gets them now.
+    if (s.ok() && stored.empty() && !layout.empty()) s = AddKeys(def, name, layout, id, &stored);
     if (s.code() == Code::kNotFound) s = Create(def, name, layout, &id, &stored);
     if (!s.ok()) return s;
     if (stored != layout) {

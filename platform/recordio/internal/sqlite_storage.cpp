@@ -374,6 +374,8 @@ class SqliteDatabase final : public Database {
         std::string layout = internal::KeyLayout(def);
         std::string stored;
         Status s = Registered(name, id, &stored);
+        // A table created before the catalogue gave it keys gets them now.
+        if (s.ok() && stored.empty() && !layout.empty()) s = AddKeys(def, name, layout, *id, &stored);
         if (s.code() == Code::kNotFound) s = Create(def, name, layout, id);
         if (!s.ok()) return s;
         if (!stored.empty() && stored != layout) {
@@ -427,6 +429,61 @@ class SqliteDatabase final : public Database {
         }
         std::string ignored;
         return Registered(name, id, &ignored);
+    }
+
+    // Gives a table that was created without keys the catalogue's key columns and SQL columns,
+    // filled from each record's image, with their indexes, in one transaction. Two records sharing
+    // a unique key refuse it and leave the table as it was.
+    Status AddKeys(const TableDef& def, const std::string& name, const std::string& layout, uint32_t id,
+                   std::string* stored) {
+        std::string begin = inTransaction_ ? "SAVEPOINT add_keys;" : "BEGIN IMMEDIATE;";
+        std::string end = inTransaction_ ? "RELEASE add_keys;" : "COMMIT;";
+        std::string undo = inTransaction_ ? "ROLLBACK TO add_keys; RELEASE add_keys;" : "ROLLBACK;";
+        auto fail = [&](Status s) {
+            sqlite3_exec(db_, undo.c_str(), nullptr, nullptr, nullptr);
+            return s;
+        };
+        std::string sql = begin;
+        for (const KeyDef& k : def.keys) {
+            sql += "ALTER TABLE " + Quote(name) + " ADD COLUMN " + Quote(internal::KeyColumnName(def, k)) +
+                   (k.sqlVisible ? " TEXT;" : " BLOB;");
+        }
+        for (const auto& c : def.columns)
+            sql += "ALTER TABLE " + Quote(name) + " ADD COLUMN " + Quote(c.name) + " TEXT;";
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail(EngineError(db_, "add keys"));
+
+        std::vector<std::pair<int64_t, std::string>> rows;
+        {
+            Stmt st;
+            if (st.Prepare(db_, "SELECT bookmark, image FROM " + Quote(name)) != SQLITE_OK)
+                return fail(EngineError(db_, "add keys"));
+            int rc;
+            while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+                std::string image(kBufferSize, ' ');
+                const void* p = sqlite3_column_blob(st.get(), 1);
+                int n = std::min(sqlite3_column_bytes(st.get(), 1), kBufferSize);
+                if (p != nullptr) std::memcpy(image.data(), p, n);
+                rows.emplace_back(sqlite3_column_int64(st.get(), 0), std::move(image));
+            }
+            if (rc != SQLITE_DONE) return fail(EngineError(db_, "add keys"));
+        }
+        SqliteTable table(db_, def, name, id);
+        for (const auto& [bookmark, image] : rows) {
+            Status s = table.Update(bookmark, image.data(), internal::MakeRowValues(def, image.data()));
+            if (!s.ok()) return fail(s);
+        }
+        sql.clear();
+        for (const KeyDef& k : def.keys) {
+            sql += std::string("CREATE ") + (k.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
+                   Quote(name + "_key" + std::to_string(k.number)) + " ON " + Quote(name) + " (" +
+                   Quote(internal::KeyColumnName(def, k)) + ");";
+        }
+        sql += "UPDATE boxwell_tables SET layout = '" + layout + "' WHERE name = '" + name + "';" + end;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail(EngineError(db_, "add keys"));
+        *stored = layout;
+        return Status::Ok();
     }
 
     sqlite3* db_;

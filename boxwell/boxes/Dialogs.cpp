@@ -1,0 +1,51 @@
+#include "boxes/Dialogs.h"
+
+#include "boxes/OtherContDlg.h"
+#include "session/DefaultNumbers.h"
+#include "session/FormUtils.h"
+#include "session/ModADO.h"
+#include "session/SharedState.h"
+#include "vb/error.h"
+
+namespace Boxes {
+
+void Dialogs::ShowBoxMove(const std::string&, const std::string&) {
+    // The calling handler reports it as it reports every missing neighbour.
+    vb::Raise(91, "The box move dialog is not available");
+}
+
+void Dialogs::ShowOtherContent() {
+    OtherContDlg& d = ui::The<OtherContDlg>();
+    d.SetCaption(modMain::OperationCode == Operations::Archive ? "Move Other Content to Archive Storage"
+                                                               : "Other Content");
+    d.Show(ui::vbModal);
+}
+
+void Dialogs::ShowOtherContentReadOnly(const std::string& boxNo) {
+    OtherContDlg& d = ui::The<OtherContDlg>();
+    d.SetCaption("Other Contents of Box " + boxNo);
+    General::SetFormControlsState(d, true);
+    d.Box_button.SetEnabled(false);
+    d.Ok.SetVisible(false);
+    d.Cancel.SetTop(d.Ok.Top());
+    d.Show(ui::vbModal);
+    d.Box_button.SetEnabled(true);
+    d.Ok.SetVisible(true);
+    d.Cancel.SetTop(480);
+    General::SetFormControlsState(d, false);
+}
+
+std::string Dialogs::OtherContentBoxNumber() {
+    return ui::The<OtherContDlg>().BoxNumber.Text();
+}
+
+void Dialogs::SetOtherContentBoxNumber(const std::string& boxNo) {
+    ui::The<OtherContDlg>().BoxNumber.SetText(boxNo);
+}
+
+void Dialogs::PublishOtherContBoxNo() {
+    // Several boxes leave the field blank: 20 blanks are published then.
+    General::PublishDefaultBoxNo(ModADO::PadRight(OtherContentBoxNumber(), 20).substr(0, 20));
+}
+
+}  // namespace Boxes

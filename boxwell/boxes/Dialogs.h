@@ -1,0 +1,21 @@
+// The box dialogs as the main window reaches them (contracts::DispositionDialogs): the
+// other-content dialog; the box move is not built yet and says so.
+#pragma once
+
+#include <string>
+
+#include "workbench/Neighbours.h"
+
+namespace Boxes {
+
+class Dialogs : public contracts::DispositionDialogs {
+  public:
+    void ShowBoxMove(const std::string& boxNumber, const std::string& tag) override;
+    void ShowOtherContent() override;
+    void ShowOtherContentReadOnly(const std::string& boxNo) override;
+    std::string OtherContentBoxNumber() override;
+    void SetOtherContentBoxNumber(const std::string& boxNo) override;
+    void PublishOtherContBoxNo() override;
+};
+
+}  // namespace Boxes

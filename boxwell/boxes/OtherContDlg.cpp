@@ -1,0 +1,444 @@
+#include "boxes/OtherContDlg.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "keywordindex/keywordindex.h"
+#include "records/RecordScope.h"
+#include "records/Vb_io.h"
+#include "session/Barcode.h"
+#include "session/DefaultNumbers.h"
+#include "session/ErrorReport.h"
+#include "session/FormUtils.h"
+#include "session/ModADO.h"
+#include "session/RecordSecurity.h"
+#include "session/SharedState.h"
+#include "session/TextUtils.h"
+#include "session/conffld.h"
+#include "session/modMain.h"
+#include "vb/text1252.h"
+#include "workbench/Archiving.h"
+#include "workbench/ListLines.h"
+#include "workbench/Neighbours.h"
+#include "workbench/OtherContent.h"
+#include "workbench/PickList.h"
+
+namespace {
+
+constexpr const char kSource[] = "OTHCONT";
+constexpr int kLineLength = 500;
+// 20 000 characters make at most 41 lines.
+constexpr int kMostLines = 41;
+
+using Vb_io::IoStatus;
+
+std::string BoxLabel(std::size_t i) {
+    if (i < conffld::BoxLabels.size() && !General::IsBlank(conffld::BoxLabels[i]))
+        return conffld::BoxLabels[i];
+    const std::vector<std::string> defaults = conffld::DefaultBoxLabels();
+    return i < defaults.size() ? defaults[i] : std::string();
+}
+
+// The number of lines a text takes: none for an empty text, else one more than its full lines.
+int LineCount(const std::string& text) {
+    return text.empty() ? 0 : static_cast<int>(text.size()) / kLineLength + 1;
+}
+
+}  // namespace
+
+OtherContDlg::OtherContDlg() : Form("OtherContDlg") {
+    BoxNumber.Change = [this] { BoxNumber_Change(); };
+    Box_button.Click = [this] { Box_button_Click(); };
+    Content.Change = [this] { Content_Change(); };
+    Ok.Click = [this] { Ok_Click(); };
+    Cancel.Click = [this] { Cancel_Click(); };
+}
+
+void OtherContDlg::Design() {
+    SetCaption("Other Content");
+    SetBorderStyle(ui::vbFixedDialog);
+    SetClientSize(7935, 4080);
+    Label2.Move(120, 165, 1335, 255);
+    Label2.SetCaption("Box Number:");
+    BoxNumber.Move(1500, 120, 2895, 315);
+    BoxNumber.SetMaxLength(20);
+    Box_button.Move(4440, 105, 375, 345);
+    Label1.Move(120, 600, 4695, 255);
+    Label1.SetCaption("Other Content:");
+    Content.Move(120, 900, 7695, 3060);
+    Content.SetMaxLength(20000);
+    Ok.Move(6600, 120, 1215, 345);
+    Ok.SetCaption("&OK");
+    Ok.SetDefault(true);
+    Cancel.Move(6600, 480, 1215, 345);
+    Cancel.SetCaption("&Cancel");
+    Cancel.SetCancel(true);
+    ArchMsg.Move(1080, 1560, 5775, 1125);
+    ArchMsg.SetCaption("Other Contents is being recorded.  Wait . . ");
+    ArchMsg.SetVisible(false);
+    Picture1.Move(1500, 1500, 4935, 975);
+    Picture1.SetBorderStyle(1);
+    Picture1.SetBackColor(0x8000000F);  // the button face: the panel hides what lies under it
+    Label3.SetContainer(Picture1);
+    Label3.Move(120, 105, 4695, 255);
+    CSMeter1.SetContainer(Picture1);
+    CSMeter1.Move(120, 480, 4695, 330);
+    CSMeter1.SetMin(0);
+    CSMeter1.SetMax(100);
+}
+
+void OtherContDlg::Form_Load() {
+    ui::FocusHelper::Instance().Register(*this);
+    General::FitCaption(BoxLabel(16), Label1, *this);
+    General::FitCaption(BoxLabel(0), Label2, *this);
+    Picture1.SetTop(270);
+    Picture1.SetLeft(1500);
+    Label3.SetCaption("Indexing " + BoxLabel(16) + "...");
+    Picture1.SetVisible(false);
+    LoadedContent = " ";
+}
+
+void OtherContDlg::Form_Unload(int&) {
+    ui::FocusHelper::Instance().Unregister(*this);
+}
+
+void OtherContDlg::Form_Activate() {
+    try {
+        const auto& boxes = modMain::SelectedContentBoxNos;
+        BoxNumber.SetText(boxes.size() == 1 ? boxes.front() : std::string());
+        LoadText();
+    } catch (const std::exception&) {
+        General::HandleError(kSource, "Form_Activate");
+    }
+}
+
+// The text of the box the field names into Content and LoadedContent.
+void OtherContDlg::LoadText() {
+    std::string text;
+    Archive::GetOtherContent(ModADO::PadRight(BoxNumber.Text(), 20), text, false);
+    LoadedContent = " ";
+    Content.SetText("");
+    if (!text.empty()) {
+        Content.SetText(text);
+        LoadedContent = text;
+    }
+}
+
+void OtherContDlg::BoxNumber_Change() {
+    try {
+        modIndex::BoxBarcodeEntry(BoxNumber);
+        Vb_io::SetField(Fld::BOX_BoxNo, BoxNumber.Text());
+        Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+        if (IoStatus != Vb_io::Ok) {
+            LoadedContent = " ";
+            Content.SetText("");
+            return;
+        }
+        LoadText();
+    } catch (const std::exception&) {
+        General::HandleError(kSource, "BoxNumber_Change");
+    }
+}
+
+void OtherContDlg::Box_button_Click() {
+    try {
+        modMain::PickAccepted = 0;
+        contracts::Picking().ShowBoxNumberList(true);
+        if (modMain::PickAccepted == 1) BoxNumber.SetText(modMain::PickedValue.substr(0, 20));
+    } catch (const std::exception&) {
+        General::HandleError(kSource, "box_button_Click");
+    }
+}
+
+void OtherContDlg::Content_Change() {
+    try {
+        modMultline::SetTextScrollBar(Content, *this);
+    } catch (const std::exception&) {
+        General::HandleError(kSource, "Content_Change");
+    }
+}
+
+void OtherContDlg::Cancel_Click() {
+    try {
+        Hide();
+    } catch (const std::exception&) {
+        General::HandleError(kSource, "Cancel_Click");
+    }
+}
+
+std::vector<std::string> OtherContDlg::Targets() {
+    if (!General::IsBlank(BoxNumber.Text())) return {BoxNumber.Text()};
+    std::vector<std::string> boxes;
+    for (const std::string& box : modMain::SelectedContentBoxNos)
+        if (!box.empty()) boxes.push_back(box);
+    return boxes;
+}
+
+void OtherContDlg::Ok_Click() {
+    modMain::IsIdle = false;
+    try {
+        SetButtonsEnabled(false);
+        const std::vector<std::string> boxes = Targets();
+        // An empty field would wipe the text of every selected box: several boxes need a text.
+        if (boxes.size() > 1 && General::IsBlank(Content.Text())) {
+            Say("Please enter the other content for the selected boxes.");
+        } else {
+            for (const std::string& box : boxes)
+                ProcessOtherContent(box);
+        }
+    } catch (const std::exception&) {
+        General::HandleError(kSource, "Ok_Click");
+    }
+    try {
+        SetButtonsEnabled(true);
+    } catch (const std::exception&) {
+        General::HandleError(kSource, "Ok_Click");
+    }
+    modMain::IsIdle = true;
+}
+
+void OtherContDlg::Say(const std::string& text) {
+    General::SetScreenPointer(ui::vbDefault);
+    ui::MsgBox(text, ui::vbOKOnly, General::AppTitle);
+}
+
+bool OtherContDlg::ProcessOtherContent(const std::string& selected) {
+    General::SetScreenPointer(ui::vbHourglass);
+    bool result = false;
+    std::string box;
+    try {
+        if (ArchivingOCDataValidation(selected, box) && LockBoxAndOtherContent(box)) {
+            contracts::Disposition().PublishOtherContBoxNo();
+            if (CheckBoxAlreadyDone() && SaveOtherContent(box)) {
+                if (Vb_io::vb_io_db_type() == 4) {
+                    Uplist::AddBoxToPickList(box);
+                } else {
+                    Uplstis::AddBoxToPickList(box);
+                }
+                result = true;
+                General::FocusAndSelect(Content);
+            }
+        }
+    } catch (const std::exception&) {
+        General::HandleError(kSource, "ProcessOtherContent");
+    }
+    UnlockBoxAndOtherContent();
+    try {
+        Archive::UpdateArchivingButtons();
+    } catch (const std::exception&) {
+        General::HandleError(kSource, "ProcessOtherContent");
+    }
+    General::SetScreenPointer(ui::vbDefault);
+    return result;
+}
+
+bool OtherContDlg::ArchivingOCDataValidation(const std::string& selected, std::string& box) {
+    try {
+        box = ModADO::PadRight(selected.substr(0, 20), 20);
+        Vb_io::SetField(Fld::BOX_BoxNo, box);
+        Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+        // A box the user may not see is refused as if it did not exist.
+        if (IoStatus != Vb_io::Ok || General::BoxIsDenied()) {
+            Say("Invalid Box number");
+            General::FocusAndSelect(BoxNumber);
+            return false;
+        }
+        // Internal number 0 would share its lines with every other such box.
+        if (Vb_io::GetNumber(Fld::BOX_InternalNo) <= 0) {
+            Say("This box has no internal number: its other content cannot be saved.");
+            return false;
+        }
+        box = vb::Upper1252(box);
+        return true;
+    } catch (const vb::RuntimeError& e) {
+        Say("Error during ArchivingOCDataValidation - " + std::to_string(e.Number()));
+        return false;
+    }
+}
+
+bool OtherContDlg::LockBoxAndOtherContent(const std::string& box) {
+    Vb_io::SetField(Fld::BOX_BoxNo, box);
+    Vb_io::vb_io_read(Tbl::BOX, 0, 2);
+    if (IoStatus == Vb_io::RecordInUse) {
+        Say("Box Record in Use (locked)");
+        return false;
+    }
+    if (IoStatus != Vb_io::Ok) {
+        Say("Error locking Box record");
+        return false;
+    }
+    Vb_io::SetField(Fld::CONT_BoxInternalNo, Vb_io::GetNumber(Fld::BOX_InternalNo));
+    Vb_io::SetField(Fld::CONT_SeqNo, 1);
+    Vb_io::vb_io_read(Tbl::CONT, 0, 2);
+    if (IoStatus == Vb_io::Ok || IoStatus == Vb_io::NotFound) return true;
+    if (IoStatus == Vb_io::RecordInUse) {
+        Say("Box Content Record in Use (locked)");
+    } else {
+        Say("Error locking Other Content record");
+    }
+    return false;
+}
+
+bool OtherContDlg::CheckBoxAlreadyDone() {
+    const std::string status = Vb_io::GetText(Fld::BOX_Status);
+    if (status == "ARCHIVED") {
+        Say("Box already archived!");
+        return false;
+    }
+    if (status == "DESTROYED") {
+        Say("Box already destroyed!");
+        return false;
+    }
+    return true;
+}
+
+bool OtherContDlg::SaveOtherContent(const std::string& box) {
+    const std::string text = Content.Text();
+    std::string failure;
+    int32_t internalNo = 0;
+    const bool own = Vb_io::vb_io_begin(modMain::DbHandle) == Vb_io::Ok;
+    try {
+        Vb_io::SetField(Fld::BOX_BoxNo, box);
+        Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+        int32_t bookmark = 0;
+        if (IoStatus == Vb_io::Ok) Vb_io::vb_io_get_bookmark(Tbl::BOX, bookmark);
+        if (IoStatus != Vb_io::Ok) {
+            failure = "Error writing to Box file - 0";
+        } else {
+            internalNo = Vb_io::GetNumber(Fld::BOX_InternalNo);
+            if (!WriteContentLines(internalNo, text)) {
+                failure = "Can't save other box content";
+            } else {
+                Vb_io::SetField(Fld::BOX_ContentCount, LineCount(text));
+                Vb_io::vb_io_rewrec(Tbl::BOX, bookmark);
+                if (IoStatus != Vb_io::Ok) failure = "Error writing to Box file - 0";
+            }
+        }
+    } catch (const vb::RuntimeError& e) {
+        failure = "Error writing to Box file - " + std::to_string(e.Number());
+    }
+    if (own) {
+        if (failure.empty() && Vb_io::vb_io_commit(modMain::DbHandle) != Vb_io::Ok)
+            failure = "Error writing to Box file - 0";
+        if (!failure.empty()) Vb_io::vb_io_rollback(modMain::DbHandle);
+    }
+    if (!failure.empty()) {
+        Say(failure);
+        return false;
+    }
+
+    IndexContent(General::Trim(text), internalNo);
+    std::string first;
+    Archive::GetOtherContent(box, first, true);
+    General::CrLfToBlanks(first);
+    Archive::AddOrReplaceContentLine(ui::The<Archiving>().List, box, first);
+    FlashArchMsg();
+    return true;
+}
+
+bool OtherContDlg::WriteContentLines(int32_t owner, const std::string& text) {
+    const int lines = LineCount(text);
+    auto keyOf = [&](int line) {
+        Vb_io::ClearRecord(Tbl::CONT);
+        Vb_io::SetField(Fld::CONT_BoxInternalNo, owner);
+        Vb_io::SetField(Fld::CONT_SeqNo, line);
+    };
+    bool ok = true;
+    // Each line by its own key: a line of another box is never touched, a missing one is added.
+    for (int k = 1; ok && k <= lines; ++k) {
+        std::string piece = text.substr(static_cast<std::size_t>(k - 1) * kLineLength, kLineLength);
+        keyOf(k);
+        Vb_io::vb_io_read(Tbl::CONT, 0, 2);
+        if (IoStatus == Vb_io::Ok) {
+            Vb_io::SetField(Fld::CONT_Text, piece);
+            Vb_io::vb_io_rewrite(Tbl::CONT);
+        } else if (IoStatus == Vb_io::NotFound) {
+            keyOf(k);
+            Vb_io::SetField(Fld::CONT_Text, piece);
+            Vb_io::vb_io_add(Tbl::CONT);
+        }
+        ok = IoStatus == Vb_io::Ok;
+    }
+    // Lines beyond the new text go, whatever the box record counted.
+    for (int k = lines + 1; ok && k <= kMostLines; ++k) {
+        keyOf(k);
+        Vb_io::vb_io_read(Tbl::CONT, 0, 2);
+        if (IoStatus == Vb_io::Ok) Vb_io::vb_io_delete(Tbl::CONT);
+        ok = IoStatus == Vb_io::Ok || IoStatus == Vb_io::NotFound;
+    }
+    Vb_io::vb_io_unlock(Tbl::CONT);
+    return ok;
+}
+
+void OtherContDlg::IndexContent(const std::string& text, int32_t internalNo) {
+    const bool blank = General::IsBlank(text);
+    // An emptied text takes the box's words out of the index; an unchanged one is not indexed again.
+    if (blank ? General::IsBlank(LoadedContent) : General::SameText(text, LoadedContent)) return;
+    std::string message;
+    const int16_t begun = Vb_io::vb_index_begin(10000, modMain::DbHandle);
+    if (begun != 0) {
+        message = "Can't initialize index module. Erc=" + std::to_string(begun);
+    } else {
+        const int16_t indexed =
+            ornidx::index_index(blank ? std::string() : text, internalNo, 3,
+                                [this](int m, int32_t w, int32_t l) { oUM_UserMsg(m, w, l); });
+        // The run is ended also after a failed index, so that the next one can begin.
+        const int16_t ended = ornidx::index_end();
+        if (indexed < 0) {
+            message = "Error during indexing. Erc=" + std::to_string(indexed);
+        } else if (ended != 0) {
+            message = "Can't flush index buffer. Erc=" + std::to_string(ended);
+        }
+    }
+    Picture1.SetVisible(false);
+    if (!message.empty()) Say(message);
+}
+
+void OtherContDlg::oUM_UserMsg(int message, int32_t wParam, int32_t lParam) {
+    try {
+        if (message == ornidx::kStartMessage) {
+            CSMeter1.SetVisible(true);
+            CSMeter1.SetValue(0);
+            Picture1.SetVisible(true);
+            Picture1.ZOrder(0);
+            Refresh();  // paints only: no input runs while the index works
+        } else if (message == ornidx::kProgressMessage) {
+            // Half-way values go to the even one; an empty run shows 0.
+            const int percent =
+                lParam == 0 ? 0 : static_cast<int>(std::lrint(static_cast<double>(wParam) * 100.0 / lParam));
+            const int value = std::clamp(percent, 0, 100);
+            if (value != CSMeter1.Value()) {
+                CSMeter1.SetValue(value);
+                Refresh();
+            }
+        }
+    } catch (const std::exception&) {
+        General::HandleError(kSource, "oUM_UserMsg");
+    }
+}
+
+void OtherContDlg::UnlockBoxAndOtherContent() {
+    try {
+        Vb_io::vb_io_unlock(Tbl::BOX);
+        Vb_io::vb_io_unlock(Tbl::CONT);
+    } catch (const std::exception&) {
+        General::HandleError(kSource, "UnlockBoxAndOtherContent");
+    }
+}
+
+void OtherContDlg::FlashArchMsg() {
+    ArchMsg.SetTop(300);
+    ArchMsg.SetVisible(true);
+    ArchMsg.ZOrder(0);
+    Refresh();
+    std::this_thread::sleep_for(std::chrono::milliseconds(BannerMilliseconds));
+    ArchMsg.SetVisible(false);
+    Refresh();
+}
+
+void OtherContDlg::SetButtonsEnabled(bool enabled) {
+    Ok.SetEnabled(enabled);
+    Cancel.SetEnabled(enabled);
+    Box_button.SetEnabled(enabled);
+}

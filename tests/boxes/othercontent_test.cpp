@@ -1,0 +1,326 @@
+// The other-content dialog, opened from the main window as the user does: the lines in CONT,
+// the box record, the keyword index, the picking list and the list line after each OK.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "boxes/OtherContDlg.h"
+#include "keywordindex/keywordindex.h"
+#include "session/TextUtils.h"
+#include "workbench/window_support.h"
+
+namespace {
+
+using window_support::Pad;
+using Texts = std::vector<std::string>;
+
+class OtherContent : public window_support::WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        // The real dialogs, with the views still faked.
+        neighbours_support::Install([this](contracts::Neighbours& n) { n.views = &views; });
+        for (int t : {Tbl::MATR, Tbl::WORD})
+            fx().Open(t);
+        OtherContDlg::BannerMilliseconds = 0;
+        ornstop::clear_noise();
+        ornidx::clear_important();
+    }
+    void TearDown() override {
+        ui::The<OtherContDlg>().Unload();
+        WindowTest::TearDown();
+    }
+
+    void AddBox(const std::string& boxNo, int32_t internalNo, const std::string& status = "", int lines = 0,
+                bool picked = true) {
+        fx().Add(Tbl::BOX, {{Fld::BOX_BoxNo, boxNo},
+                            {Fld::BOX_InternalNo, internalNo},
+                            {Fld::BOX_Status, status},
+                            {Fld::BOX_ContentCount, lines}});
+        if (picked) Pick("B", boxNo);
+    }
+
+    // A CONT line locked by another connection for as long as it lives.
+    class HeldLine {
+      public:
+        HeldLine(int32_t owner, int line) {
+            std::string dir, prefix, path;
+            Vb_io::vb_io_getDirectory(modMain::DbHandle, dir, prefix);
+            EXPECT_EQ(recordio::io_connect(1, connection_), recordio::kOk);
+            EXPECT_EQ(recordio::io_setDirectory(connection_, dir, prefix), recordio::kOk);
+            std::memset(&cont_, 0, sizeof cont_);
+            std::memcpy(cont_.Code, "CONT", 4);
+            cont_.ConnectionNo = connection_;
+            std::memset(cont_.Buffer, ' ', sizeof cont_.Buffer);
+            char key[12];
+            std::snprintf(key, sizeof key, "%08d%03d", owner, line);
+            std::memcpy(cont_.Buffer, key, 11);
+            EXPECT_EQ(recordio::io_open(cont_, path), recordio::kOk);
+            EXPECT_EQ(recordio::io_read(cont_, 0, 2), recordio::kOk);
+        }
+        ~HeldLine() { recordio::io_disconnect(1, connection_); }
+
+      private:
+        int16_t connection_ = -1;
+        recordio::TableControlBlock cont_;
+    };
+    void AddLine(int32_t owner, int line, const std::string& text) {
+        fx().Add(Tbl::CONT,
+                 {{Fld::CONT_BoxInternalNo, owner}, {Fld::CONT_SeqNo, line}, {Fld::CONT_Text, text}});
+    }
+
+    // The CONT lines of one owner, by line number, without trailing blanks (an all-blank line is "").
+    std::map<int, std::string> Lines(int32_t owner) {
+        std::map<int, std::string> lines;
+        for (int k = 1; k <= 45; ++k) {
+            Vb_io::ClearRecord(Tbl::CONT);
+            Vb_io::SetField(Fld::CONT_BoxInternalNo, owner);
+            Vb_io::SetField(Fld::CONT_SeqNo, k);
+            Vb_io::vb_io_read(Tbl::CONT, 0, 0);
+            if (Vb_io::IoStatus == Vb_io::Ok) lines[k] = Vb_io::GetText(Fld::CONT_Text);
+        }
+        return lines;
+    }
+    int ContentLines(const std::string& boxNo) {
+        Vb_io::SetField(Fld::BOX_BoxNo, boxNo);
+        Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+        return Vb_io::GetNumber(Fld::BOX_ContentCount);
+    }
+    // The words the index holds for a document.
+    Texts IndexedWords(int32_t doc) {
+        Texts words;
+        char key[9];
+        std::snprintf(key, sizeof key, "%08d", doc);
+        recordio::TableControlBlock& m = Vb_io::Block(Tbl::MATR);
+        std::memset(m.Buffer, ' ', sizeof m.Buffer);
+        Vb_io::vb_io_start(Tbl::MATR, 0, 0, 1);
+        while (true) {
+            Vb_io::vb_io_next(Tbl::MATR, 0);
+            if (Vb_io::IoStatus != Vb_io::Ok) break;
+            if (std::string(m.Buffer, 8) == key)
+                words.push_back(General::RTrim(std::string(m.Buffer + 8, 20)));
+        }
+        Vb_io::vb_io_endstart(Tbl::MATR);
+        return words;
+    }
+    Texts PickedBoxes() {
+        Texts boxes;
+        Vb_io::ClearRecord(Tbl::PL);
+        Vb_io::vb_io_start(Tbl::PL, 1, 0, 1);
+        while (true) {
+            Vb_io::vb_io_next(Tbl::PL, 0);
+            if (Vb_io::IoStatus != Vb_io::Ok) break;
+            if (Vb_io::GetText(Fld::PL_EntryType) == "B") boxes.push_back(Vb_io::GetText(Fld::PL_Number));
+        }
+        Vb_io::vb_io_endstart(Tbl::PL);
+        return boxes;
+    }
+
+    // Opens the dialog from the main window's intermediate-storage button on the given lines of
+    // the other-content list; `script` acts in it, then Cancel closes it.
+    void Edit(const std::vector<int>& lines, const std::function<void(OtherContDlg&)>& script) {
+        Archiving& w = Window();
+        ui::test::Click(w.OptOC);
+        Select(w, lines, lines.empty() ? -1 : lines.front());
+        w.IntStoBtn.SetEnabled(true);
+        ui.OnModal<OtherContDlg>([&](OtherContDlg& d) {
+            script(d);
+            ui::test::Click(d.Cancel);
+        });
+        ui::test::Click(w.IntStoBtn);
+    }
+    static void Type(OtherContDlg& d, const std::string& text) {
+        d.Content.SetText(text);
+        ui::test::Click(d.Ok);
+    }
+};
+
+TEST_F(OtherContent, ATextIsSavedAsNumberedLinesIndexedAndPicked) {
+    AddBox("B1", 11);
+    std::string text(500, 'a');  // exactly one full line: a blank second line follows
+    text.replace(0, 13, "Minutes 1999 ");
+    Edit({0}, [&](OtherContDlg& d) {
+        EXPECT_EQ(d.Caption(), "Other Content");
+        EXPECT_EQ(d.BoxNumber.Text(), Pad("B1", 20));
+        EXPECT_EQ(d.Content.Text(), "");
+        Type(d, text);
+        EXPECT_TRUE(d.Ok.Enabled());
+    });
+    EXPECT_EQ(Lines(11), (std::map<int, std::string>{{1, text}, {2, ""}}));
+    EXPECT_EQ(ContentLines("B1"), 2);
+    EXPECT_EQ(IndexedWords(11), (Texts{"1999", "AAAAAAAAAAAAAAAAAAAA", "MINUTES"}));
+    EXPECT_EQ(SharedText(SharedKey::DefaultBoxNo), Pad("B1", 20));
+    EXPECT_EQ(ui.MsgBoxes().size(), 0u);
+    const Archiving& w = ui::The<Archiving>();
+    EXPECT_EQ(const_cast<Archiving&>(w).List.List(0).substr(0, 20), Pad("B1", 20));
+    EXPECT_NE(const_cast<Archiving&>(w).List.List(0).find("Minutes 1999"), std::string::npos);
+
+    // The saved text is loaded when the dialog opens again.
+    Edit({0}, [&](OtherContDlg& d) { EXPECT_EQ(d.Content.Text(), text.substr(0, 500)); });
+}
+
+TEST_F(OtherContent, ShorteningRewritesAndDeletesLinesAndNeverTouchesAnotherBox) {
+    // B1's record counts two lines though it has four; B2's lines follow in the table.
+    AddBox("B1", 21, "", 2);
+    AddBox("B2", 22, "", 1);
+    for (int k = 1; k <= 4; ++k)
+        AddLine(21, k, std::string(500, static_cast<char>('0' + k)));
+    AddLine(22, 1, "neighbour");
+    Edit({0}, [&](OtherContDlg& d) {
+        EXPECT_EQ(d.Content.Text().size(), 2000u);
+        Type(d, std::string(500, 'x') + "yz");
+    });
+    EXPECT_EQ(Lines(21), (std::map<int, std::string>{{1, std::string(500, 'x')}, {2, "yz"}}));
+    EXPECT_EQ(ContentLines("B1"), 2);
+    EXPECT_EQ(Lines(22), (std::map<int, std::string>{{1, "neighbour"}}));
+    EXPECT_EQ(ContentLines("B2"), 1);
+}
+
+TEST_F(OtherContent, EmptyingTheTextRemovesItsLinesAndItsIndexEntries) {
+    AddBox("B1", 31);
+    Edit({0}, [&](OtherContDlg& d) { Type(d, "budget report"); });
+    ASSERT_EQ(IndexedWords(31), (Texts{"BUDGET", "REPORT"}));
+    Edit({0}, [&](OtherContDlg& d) {
+        EXPECT_EQ(d.Content.Text(), "budget report");
+        Type(d, "");
+    });
+    EXPECT_TRUE(Lines(31).empty());
+    EXPECT_EQ(ContentLines("B1"), 0);
+    EXPECT_TRUE(IndexedWords(31).empty());
+}
+
+TEST_F(OtherContent, SeveralBoxesTakeATypedTextButNotAnEmptyOne) {
+    AddBox("B1", 41);
+    AddBox("B2", 42);
+    AddBox("B3", 43);
+    AddLine(42, 1, "old");
+    Edit({0, 1}, [&](OtherContDlg& d) {
+        EXPECT_EQ(d.BoxNumber.Text(), "");
+        EXPECT_EQ(d.Content.Text(), "");
+        ui.AnswerMsgBox(ui::vbOK, "Please enter the other content for the selected boxes.");
+        Type(d, "");
+        Type(d, "shared text");
+    });
+    EXPECT_EQ(Lines(41), (std::map<int, std::string>{{1, "shared text"}}));
+    EXPECT_EQ(Lines(42), (std::map<int, std::string>{{1, "shared text"}}));
+    EXPECT_TRUE(Lines(43).empty());
+    EXPECT_EQ(IndexedWords(42), (Texts{"SHARED", "TEXT"}));
+    EXPECT_EQ(SharedText(SharedKey::DefaultBoxNo), std::string(20, ' '));
+    EXPECT_EQ(ui.MsgBoxes().size(), 1u);
+}
+
+TEST_F(OtherContent, ABoxTypedOverTheSelectionIsTheOneSaved) {
+    AddBox("B1", 51);
+    AddBox("B2", 52);
+    AddLine(52, 1, "second box");
+    Edit({0}, [&](OtherContDlg& d) {
+        d.BoxNumber.SetText("B2");
+        EXPECT_EQ(d.Content.Text(), "second box");
+        Type(d, "second box, changed");
+    });
+    EXPECT_TRUE(Lines(51).empty());
+    EXPECT_EQ(Lines(52), (std::map<int, std::string>{{1, "second box, changed"}}));
+    EXPECT_EQ(PickedBoxes(), (Texts{"B1", "B2"}));
+}
+
+TEST_F(OtherContent, RefusedBoxesAreSaidAndTheNextOneIsStillSaved) {
+    AddBox("B1", 61, "ARCHIVED");
+    AddBox("B2", 62, "DESTROYED");
+    AddBox("B3", 0);
+    Pick("B", "B4");  // picked, but no box record
+    AddBox("B5", 65);
+    Edit({0, 1, 2, 3, 4}, [&](OtherContDlg& d) {
+        ui.AnswerMsgBox(ui::vbOK, "Box already archived!");
+        ui.AnswerMsgBox(ui::vbOK, "Box already destroyed!");
+        ui.AnswerMsgBox(ui::vbOK, "no internal number");
+        ui.AnswerMsgBox(ui::vbOK, "Invalid Box number");
+        Type(d, "text");
+        EXPECT_TRUE(modMain::IsIdle);
+    });
+    EXPECT_EQ(ui.MsgBoxes().size(), 4u);
+    EXPECT_TRUE(Lines(61).empty());
+    EXPECT_TRUE(Lines(62).empty());
+    EXPECT_TRUE(Lines(0).empty());
+    EXPECT_EQ(Lines(65), (std::map<int, std::string>{{1, "text"}}));
+}
+
+TEST_F(OtherContent, ABoxLockedElsewhereIsSaidAndLeftAlone) {
+    AddBox("B1", 71);
+    AddLine(71, 1, "kept");
+    HeldLine held(71, 1);
+    Edit({0}, [&](OtherContDlg& d) {
+        ui.AnswerMsgBox(ui::vbOK, "Box Content Record in Use (locked)");
+        Type(d, "changed");
+    });
+    EXPECT_EQ(Lines(71), (std::map<int, std::string>{{1, "kept"}}));
+    EXPECT_EQ(ui.MsgBoxes().size(), 1u);
+}
+
+TEST_F(OtherContent, AFailedSaveChangesNothingAddsNoEntryAndIsSaidOnce) {
+    AddBox("B1", 81, "", 2, false);
+    AddLine(81, 1, "first");
+    AddLine(81, 2, "second");
+    // Another user holds line 2, which the lock step does not take: the writing fails there.
+    HeldLine held(81, 2);
+    // Shown as the main window shows it, for a box not yet on the picking list.
+    modMain::SelectedContentBoxNos = {Pad("B1", 20)};
+    ui.OnModal<OtherContDlg>([&](OtherContDlg& d) {
+        ui.AnswerMsgBox(ui::vbOK, "Can't save other box content");
+        Type(d, std::string(500, 'n') + "ew");
+        ui::test::Click(d.Cancel);
+    });
+    contracts::Disposition().ShowOtherContent();
+    EXPECT_EQ(ui.MsgBoxes().size(), 1u);
+    EXPECT_EQ(Lines(81), (std::map<int, std::string>{{1, "first"}, {2, "second"}}));
+    EXPECT_EQ(ContentLines("B1"), 2);
+    EXPECT_TRUE(PickedBoxes().empty());
+    EXPECT_TRUE(IndexedWords(81).empty());
+}
+
+TEST_F(OtherContent, IndexProgressMovesTheMeter) {
+    OtherContDlg& d = ui::The<OtherContDlg>();
+    d.oUM_UserMsg(1280, 0, 0);
+    EXPECT_TRUE(d.Picture1.Visible());
+    struct Case {
+        int32_t done, total;
+        int shown;
+    } cases[] = {{50, 200, 25}, {1, 8, 12}, {3, 8, 38}, {5, 10, 50}, {7, 0, 0}, {200, 200, 100}};
+    for (const Case& c : cases) {
+        d.oUM_UserMsg(1279, c.done, c.total);
+        EXPECT_EQ(d.CSMeter1.Value(), c.shown) << c.done << "/" << c.total;
+    }
+}
+
+TEST_F(OtherContent, DetailsShowsTheTextReadOnlyAndPutsTheDialogBack) {
+    AddBox("B1", 91);
+    AddLine(91, 1, "shown only");
+    Archiving& w = Window();
+    ui::test::Click(w.OptOC);
+    Select(w, {0}, 0);
+    ui.OnModal<OtherContDlg>([&](OtherContDlg& d) {
+        EXPECT_EQ(d.Caption(), "Other Contents of Box " + Pad("B1", 20));
+        EXPECT_EQ(d.Content.Text(), "shown only");
+        EXPECT_TRUE(d.Content.Locked());
+        EXPECT_FALSE(d.Ok.Visible());
+        EXPECT_FALSE(d.Box_button.Enabled());
+        EXPECT_EQ(d.Cancel.Top(), d.Ok.Top());
+        ui::test::Click(d.Cancel);
+    });
+    ui::test::Click(w.DetailsBtn);
+    OtherContDlg& d = ui::The<OtherContDlg>();
+    EXPECT_TRUE(d.Ok.Visible());
+    EXPECT_FALSE(d.Content.Locked());
+    EXPECT_EQ(d.Cancel.Top(), 480);
+}
+
+TEST_F(OtherContent, TheBoxMoveSaysItIsNotAvailable) {
+    AddBox("B1", 95);
+    Archiving& w = Window();
+    ui::test::Click(w.OptB);
+    Select(w, {0}, 0);
+    ui.AnswerMsgBox(ui::vbOK, "is not available");
+    ui::test::Click(w.IntStoBtn);
+    EXPECT_EQ(ui.MsgBoxes().size(), 1u);
+}
+
+}  // namespace
