@@ -1,12 +1,431 @@
 #include "disposition/ArchDlgHandlers.h"
 
+#include <chrono>
+#include <thread>
+
+#include "disposition/Disposition.h"
+#include "records/Vb_io.h"
+#include "session/Barcode.h"
 #include "session/DateUtils.h"
+#include "session/ErrorReport.h"
+#include "session/FormUtils.h"
+#include "session/NumberMasks.h"
+#include "session/RetentionRules.h"
+#include "session/SharedState.h"
+#include "session/TextUtils.h"
+#include "session/conffld.h"
+#include "session/modList.h"
+#include "session/modMain.h"
+#include "ui/metrics.h"
+#include "ui/ui.h"
+#include "vb/error.h"
+#include "workbench/Archiving.h"
+
+namespace {
+
+constexpr const char* kSourceFile = "ARCHDLG";
+constexpr const char* kMarker = modMain::MultipleSelectionMarker;
+
+std::string Left(const std::string& text, size_t n) {
+    return text.substr(0, std::min(n, text.size()));
+}
+
+std::string LabelOr(const std::vector<std::string>& labels, size_t i, const char* fallback) {
+    return i < labels.size() && !labels[i].empty() ? labels[i] : fallback;
+}
+
+// Runs one step of a handler; a run-time error is reported and the step tried once more.
+template <class Step>
+void TryTwice(const char* procedure, Step step) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            step();
+            return;
+        } catch (const std::exception&) {
+            General::HandleError(vb::CurrentError(), kSourceFile, procedure);
+        }
+    }
+}
+
+// Reports a run-time error of an event handler; nothing above the event would catch it.
+template <class Body>
+void Trapped(const char* procedure, Body body) {
+    try {
+        body();
+    } catch (const std::exception&) {
+        General::HandleError(vb::CurrentError(), kSourceFile, procedure);
+    }
+}
+
+bool IsDocumentKind() {
+    return modMain::ObjectKind == ObjectKinds::LooseDocuments ||
+           modMain::ObjectKind == ObjectKinds::AttachedDocuments;
+}
+
+std::vector<std::string>& DocumentNumbers() {
+    return modMain::ObjectKind == ObjectKinds::AttachedDocuments ? modMain::SelectedAttachedDocNos
+                                                                 : modMain::SelectedLooseDocNos;
+}
+
+}  // namespace
+
+// ---- Load, activation, unload ----------------------------------------------------------------------
 
 void ArchDlgHandlers::Form_Load(ArchDlg& form) {
     ui::FocusHelper::Instance().Register(form);
     General::SetDateMask(form.EffectiveDate);
+    General::FitCaption(LabelOr(conffld::FileLabels, 20, "Location"), form.Label5, form);
+    General::FitCaption(LabelOr(conffld::BoxLabels, 0, "User Box No"), form.Label2, form);
+    modList::FillLocationList(form.LocCombo);
+    form.Move((ui::ScreenWidthTwips() - form.Width()) / 2, (ui::ScreenHeightTwips() - form.Height()) / 2,
+              form.Width(), form.Height());
+}
+
+void ArchDlgHandlers::Form_Activate(ArchDlg& form) {
+    Trapped("Form_Activate", [&] {
+        General::SetDateMask(form.EffectiveDate);
+        if (modMain::ArchDlgFocusPending) {
+            modMain::ArchDlgFocusPending = false;
+            if (ui::The<Archiving>().List.SelCount() <= 1) {
+                const int16_t kind = modMain::ObjectKind;
+                if (kind == ObjectKinds::Files || kind == ObjectKinds::LooseDocuments)
+                    General::FocusAndSelect(form.EFileNr);
+                if (kind == ObjectKinds::Boxes) General::FocusAndSelect(form.BoxNumber);
+            }
+        }
+        if (modMain::OperationCode == Operations::Review) EffectiveDate_LostFocus(form);
+    });
 }
 
 void ArchDlgHandlers::Form_Unload(ArchDlg& form, int&) {
     ui::FocusHelper::Instance().Unregister(form);
 }
+
+// ---- The number, part, box and document fields --------------------------------------------------
+
+void ArchDlgHandlers::EFileNr_Change(ArchDlg& form) {
+    Trapped("EFileNr_Change", [&] {
+        form.EPartNr.SetText("");
+        const std::string text = form.EFileNr.Text();
+        const std::string trimmed = General::RTrim(text);
+        if (trimmed != text) {
+            // The change this causes does the rest.
+            const int caret = form.EFileNr.SelStart();
+            form.EFileNr.SetText(trimmed);
+            form.EFileNr.SetSelStart(std::min<int>(caret, static_cast<int>(trimmed.size())));
+            return;
+        }
+        if (text.size() > 20 && text[20] != '[' && text[20] != '%') {
+            const int caret = form.EFileNr.SelStart();
+            form.EFileNr.SetText(text.substr(0, 20));
+            form.EFileNr.SetSelStart(lastEntryScanned_ ? 0 : std::min(caret, 20));
+            return;
+        }
+        // A preset of the main window is typed text, and a scan during a run is not taken.
+        if (form.Presetting() || running_) return;
+        bool resolved = false;
+        if (modMain::ObjectKind == ObjectKinds::Files) {
+            resolved = General::FileBarcodeEntry(form.EFileNr, form.EPartNr);
+        } else if (IsDocumentKind()) {
+            resolved = General::DocBarcodeEntry(form.EFileNr);
+        }
+        lastEntryScanned_ = resolved;
+        if (!resolved || modMain::OperationCode == 0) return;
+        if (modMain::ObjectKind == ObjectKinds::Files) {
+            modMain::SelectedFileNos.assign(1, Left(form.EFileNr.Text(), 20));
+            modMain::SelectedPartNos.assign(1, Left(form.EPartNr.Text(), 4));
+        } else {
+            DocumentNumbers().assign(1, Left(form.EFileNr.Text(), 10));
+        }
+        RunScanned(form);
+        form.EFileNr.SetSelStart(0);
+        lastEntryScanned_ = true;
+    });
+}
+
+void ArchDlgHandlers::EFileNr_GotFocus(ArchDlg& form) {
+    form.EFileNr.SetSelLength(0);
+}
+
+void ArchDlgHandlers::EFileNr_LostFocus(ArchDlg& form) {
+    Trapped("EFileNr_LostFocus", [&] {
+        if (modMain::ObjectKind != ObjectKinds::Files) return;
+        std::string number = form.EFileNr.Text();
+        if (number == kMarker) return;
+        General::GenerateFileNo(number);
+        form.EFileNr.SetText(General::Trim(number));
+    });
+}
+
+void ArchDlgHandlers::EPartNr_Change(ArchDlg& form) {
+    const std::string text = form.EPartNr.Text();
+    if (text.size() <= 4) return;
+    const std::string trimmed = General::RTrim(text);
+    form.EPartNr.SetText(trimmed.size() <= 4 ? trimmed : text.substr(0, 4));
+}
+
+void ArchDlgHandlers::EPartNr_LostFocus(ArchDlg& form) {
+    const std::string part = General::Trim(form.EPartNr.Text());
+    if (part.empty() || part.size() > 4 || part.find_first_not_of("0123456789") != std::string::npos) return;
+    form.EPartNr.SetText(std::string(4 - part.size(), '0') + part);
+}
+
+void ArchDlgHandlers::BoxNumber_Change(ArchDlg& form) {
+    Trapped("BoxNumber_Change", [&] {
+        if (form.Presetting() || running_) return;
+        const bool resolved = modIndex::BoxBarcodeEntry(form.BoxNumber);
+        lastEntryScanned_ = resolved;
+        if (!resolved || modMain::OperationCode == 0) return;
+        // For the other kinds the box is the target of the number already in the number field.
+        modMain::SelectedBoxNos.assign(1, Left(form.BoxNumber.Text(), 20));
+        RunScanned(form);
+        form.BoxNumber.SetSelStart(0);
+        lastEntryScanned_ = true;
+    });
+}
+
+void ArchDlgHandlers::EDocNo_Change(ArchDlg& form) {
+    Trapped("EDocNo_Change", [&] {
+        if (!form.Presetting()) General::DocBarcodeEntry(form.EDocNo);
+    });
+}
+
+void ArchDlgHandlers::RunScanned(ArchDlg& form) {
+    if (!running_) Ok_Click(form);
+}
+
+// ---- Pickers --------------------------------------------------------------------------------------
+
+void ArchDlgHandlers::FileNumber_Click(ArchDlg& form) {
+    if (running_) return;
+    SetButtonsEnabled(form, false);
+    modMain::PickAccepted = 0;
+    TryTwice("FileNumber_Click", [] { contracts::Picking().ShowFileNumberList(true); });
+    if (modMain::PickAccepted == 1) {
+        TryTwice("FileNumber_Click", [&] {
+            const contracts::Pickers::Fields f = contracts::Picking().TakeFilePick();
+            // The number first: its change empties the part.
+            form.EFileNr.SetText(General::RTrim(f.number));
+            form.EPartNr.SetText(General::RTrim(f.part));
+        });
+    }
+    Trapped("FileNumber_Click", [&] { General::FocusAndSelect(form.EFileNr); });
+    SetButtonsEnabled(form, true);
+}
+
+void ArchDlgHandlers::DocNumber_Click(ArchDlg& form) {
+    if (running_) return;
+    modMain::PickAccepted = 0;
+    TryTwice("DocNumber_Click", [] { contracts::Picking().ShowDocNumberList(true); });
+    if (modMain::PickAccepted != 1) return;
+    TryTwice("DocNumber_Click", [&] {
+        modMain::SelectedLooseDocNos.clear();
+        modMain::SelectedAttachedDocNos.clear();
+        std::vector<std::string> other;
+        std::vector<std::string>& numbers = IsDocumentKind() ? DocumentNumbers() : other;
+        const contracts::Pickers::Fields f = contracts::Picking().TakeDocPick(numbers);
+        const std::string text = IsDocumentKind() ? General::RTrim(f.number) : std::string();
+        form.EDocNo.SetText(text);
+        form.EFileNr.SetText(text);
+        form.EPartNr.SetText("");
+    });
+}
+
+void ArchDlgHandlers::Box_button_Click(ArchDlg& form) {
+    if (running_) return;
+    // A basket left from a file pick must never become the box.
+    TryTwice("box_button_Click", [] { contracts::Picking().ClearFileSelection(); });
+    modMain::PickAccepted = 0;
+    TryTwice("box_button_Click", [] { contracts::Picking().ShowBoxNumberList(true); });
+    if (modMain::PickAccepted != 1) return;
+    TryTwice("box_button_Click", [&] {
+        const std::vector<std::string> basket = contracts::Picking().FileBasket();
+        contracts::Picking().ClearFileSelection();
+        if (basket.size() > 1) {
+            General::ShowMsg("Please select one box only.", ui::vbInformation, "");
+            return;
+        }
+        const std::string box = basket.empty() ? modMain::PickedValue : basket.front();
+        form.BoxNumber.SetText(General::RTrim(box));
+        modMain::SelectedBoxNos.assign(1, Left(form.BoxNumber.Text(), 20));
+    });
+}
+
+// ---- Movement date and location -----------------------------------------------------------------
+
+void ArchDlgHandlers::EffectiveDate_GotFocus(ArchDlg& form) {
+    General::SelectDateText(form.EffectiveDate);
+}
+
+void ArchDlgHandlers::EffectiveDate_Validate(ArchDlg& form, bool& cancel) {
+    Trapped("EffectiveDate_Validate", [&] {
+        if (!General::ValidateMaskedDate(form.EffectiveDate)) cancel = true;
+    });
+}
+
+void ArchDlgHandlers::EffectiveDate_LostFocus(ArchDlg& form) {
+    Trapped("EffectiveDate_LostFocus", [&] {
+        Vb_io::FieldValue date;
+        General::TextToDate(form.EffectiveDate.Text(), date);
+        if (!date.IsDate() || date.Date() > General::Today())
+            form.EffectiveDate.SetText(General::DateToMaskText(General::Today()));
+        if (modMain::OperationCode == Operations::Review) ShowNextReviewDate(form);
+    });
+}
+
+void ArchDlgHandlers::ShowNextReviewDate(ArchDlg& form) {
+    Fld::FieldId vital;
+    switch (modMain::ObjectKind) {
+        case ObjectKinds::Files:
+            Vb_io::SetField(Fld::FILE_FileNo, form.EFileNr.Text());
+            Vb_io::SetField(Fld::FILE_PartNo, form.EPartNr.Text());
+            Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+            vital = Fld::FILE_VitalRecordType;
+            break;
+        case ObjectKinds::Boxes:
+            Vb_io::SetField(Fld::BOX_BoxNo, form.BoxNumber.Text());
+            Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+            vital = Fld::BOX_VitalRecordType;
+            break;
+        case ObjectKinds::LooseDocuments:
+        case ObjectKinds::AttachedDocuments:
+            Vb_io::SetField(Fld::DOCS_RegNo, form.EFileNr.Text());
+            Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
+            vital = Fld::DOCS_VitalRecordType;
+            break;
+        default:
+            return;
+    }
+    if (Vb_io::IoStatus != Vb_io::Ok) return;
+    const int16_t days = modDoD::GetReviewPeriod(Vb_io::GetText(vital));
+    Vb_io::FieldValue movement;
+    General::TextToDate(form.EffectiveDate.Text(), movement);
+    const Vb_io::FieldValue next =
+        movement.IsDate() ? modDoD::NextReviewDate(movement, days) : Vb_io::FieldValue(" ");
+    form.dtNextReviewDate.SetText(General::DateToMaskText(next));
+}
+
+void ArchDlgHandlers::LocCombo_Change(ArchDlg& form) {
+    Trapped("LocCombo_Change", [&] { modList::LimitCodeText(form.LocCombo); });
+}
+
+void ArchDlgHandlers::LocCombo_GotFocus(ArchDlg& form) {
+    form.LocCombo.SetSelLength(0);
+    form.LocCombo.SetSelStart(0);
+}
+
+// ---- Clear, Cancel, OK ------------------------------------------------------------------------------
+
+void ArchDlgHandlers::SetButtonsEnabled(ArchDlg& form, bool enabled) {
+    for (ui::CommandButton* b : {&form.Ok, &form.Cancel, &form.ClearButton, &form.FileNumber})
+        b->SetEnabled(enabled);
+}
+
+void ArchDlgHandlers::ClearButton_Click(ArchDlg& form) {
+    if (running_) return;
+    SetButtonsEnabled(form, false);
+    Trapped("ClearButton_Click", [&] {
+        form.LocCombo.SetText("");
+        form.BoxNumber.SetText("");
+        form.EFileNr.SetText("");
+        form.EPartNr.SetText("");
+        form.EDocNo.SetText("");
+        form.EffectiveDate.SetText(modMain::OperationCode != 0 ? General::DateToMaskText(General::Today())
+                                                               : std::string());
+    });
+    SetButtonsEnabled(form, true);
+}
+
+void ArchDlgHandlers::Cancel_Click(ArchDlg& form) {
+    if (running_) return;
+    SetButtonsEnabled(form, false);
+    Trapped("Cancel_Click", [&] {
+        ui::The<Archiving>().SetEnabled(true);
+        form.Hide();
+    });
+    SetButtonsEnabled(form, true);
+    modMain::LastLocation = form.LocCombo.Text();
+}
+
+void ArchDlgHandlers::Ok_Click(ArchDlg& form) {
+    if (running_) return;
+    running_ = true;
+    modMain::IsIdle = false;
+    SetButtonsEnabled(form, false);
+    Trapped("Ok_Click", [&] {
+        const int16_t kind = modMain::ObjectKind;
+        if (modMain::OperationCode == Operations::Review) {
+            vb::Raise(91, "The vital-record review is not available");
+        }
+        const std::string number = form.EFileNr.Text();
+        const bool several = General::Trim(number) == kMarker;
+        switch (kind) {
+            case ObjectKinds::Files:
+                if (!several) {
+                    modMain::SelectedFileNos.assign(1, Left(number, 20));
+                    modMain::SelectedPartNos.assign(1, Left(form.EPartNr.Text(), 4));
+                }
+                Disposition::ProcessSelectedFiles(form);
+                form.EFileNr.SetSelStart(0);
+                break;
+            case ObjectKinds::Boxes:
+                if (General::Trim(form.BoxNumber.Text()) != kMarker)
+                    modMain::SelectedBoxNos.assign(1, Left(form.BoxNumber.Text(), 20));
+                Disposition::ProcessSelectedBoxes(form);
+                form.BoxNumber.SetText(General::RTrim(form.BoxNumber.Text()));
+                form.BoxNumber.SetSelStart(0);
+                break;
+            case ObjectKinds::LooseDocuments:
+            case ObjectKinds::AttachedDocuments:
+                if (!several) {
+                    // A longer number would be cut to another document's.
+                    if (General::Trim(number).size() > 10) {
+                        General::ShowMsg("Invalid Reg No - " + General::Trim(number), ui::vbOKOnly, "");
+                        break;
+                    }
+                    DocumentNumbers().assign(1, Left(number, 20));
+                }
+                if (kind == ObjectKinds::LooseDocuments) {
+                    Disposition::ProcessSelectedLooseDocs(form);
+                } else {
+                    Disposition::ProcessSelectedAttachedDocs(form);
+                }
+                form.EFileNr.SetSelStart(0);
+                break;
+            default:
+                break;
+        }
+    });
+    modMain::IsIdle = true;
+    SetButtonsEnabled(form, true);
+    modMain::LastLocation = form.LocCombo.Text();
+    running_ = false;
+}
+
+// ---- The banner -----------------------------------------------------------------------------------
+
+namespace Disposition {
+
+void FlashArchMsg(ArchDlg& form) {
+    form.ArchMsg.Move(0, 0, form.ScaleWidth(), form.ScaleHeight() - 315);
+    form.ArchMsg.SetVisible(true);
+    form.ArchMsg.ZOrder(0);
+    form.Refresh();
+    if (BannerWait) {
+        BannerWait();
+    } else {
+        // Two seconds of the program's clock; a clock that stands still ends the wait after two
+        // seconds of real time.
+        auto secondsOfDay = [] { return ui::Now().time().msecsSinceStartOfDay() / 1000.0; };
+        const double start = secondsOfDay();
+        const auto realEnd = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        for (double now = start; now < start + 2 && now >= start; now = secondsOfDay()) {
+            if (std::chrono::steady_clock::now() >= realEnd) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    form.ArchMsg.SetVisible(false);
+    form.Refresh();
+}
+
+}  // namespace Disposition

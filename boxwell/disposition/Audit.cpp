@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <thread>
 
+#include "disposition/Disposition.h"
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/SharedValues.h"
@@ -18,6 +20,13 @@ namespace {
 
 constexpr const char* kSourceFile = "AUDIT";
 constexpr const char* kProcedure = "AuditTrail";
+
+// The state of InTransaction.
+struct Scope {
+    int depth = 0;
+    bool nearlyFull = false;
+};
+Scope scope;
 
 // ---- The key-source table of AuditTrailEvent -----------------------------------------------------
 
@@ -113,7 +122,11 @@ Added AddNumbered(int64_t& counter, int64_t& taken) {
         }
         taken = ++counter;
         Vb_io::SetField(Fld::AUD_SeqNo, counter);
-        Vb_io::vb_io_add(Tbl::AUD);
+        if (int16_t injected = Disposition::BeforeChange ? Disposition::BeforeChange("AUD add") : 0) {
+            Vb_io::IoStatus = injected;
+        } else {
+            Vb_io::vb_io_add(Tbl::AUD);
+        }
         if (Vb_io::IoStatus == Vb_io::Ok) return Added::kYes;
         if (Vb_io::IoStatus != Vb_io::DuplicateKey) return Added::kFailed;
     }
@@ -128,8 +141,12 @@ bool WriteNumbered(int count, const std::function<void(int)>& fill) {
     int64_t taken = 0;
     int64_t limit = 0;
     try {
-        Vb_io::SetField(Fld::SystemConfig_RecordId, "C00");
-        Vb_io::vb_io_read(Tbl::CONF, 0, 1);
+        for (int wait = 0;; ++wait) {
+            Vb_io::SetField(Fld::SystemConfig_RecordId, "C00");
+            Vb_io::vb_io_read(Tbl::CONF, 0, 1);
+            if (Vb_io::IoStatus != Vb_io::RecordInUse || scope.depth == 0 || wait >= kC00Waits) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kC00WaitMs));
+        }
         if (Vb_io::IoStatus == Vb_io::Ok) {
             if (General::SameText(Vb_io::GetText(Fld::SystemConfig_AuditSwitch), "N")) {
                 result = true;
@@ -145,10 +162,18 @@ bool WriteNumbered(int count, const std::function<void(int)>& fill) {
                     Vb_io::SetField(Fld::SystemConfig_AuditCounter, counter);
                     Vb_io::vb_io_rewrite(Tbl::CONF);
                 }
-                result = added != Added::kNoNumber;
+                result = scope.depth > 0 ? added == Added::kYes && Vb_io::IoStatus == Vb_io::Ok
+                                         : added != Added::kNoNumber;
             }
         }
     } catch (const vb::RuntimeError& e) {
+        if (scope.depth > 0) {
+            try {
+                Vb_io::vb_io_unlock(Tbl::CONF);
+            } catch (const std::exception&) {
+            }
+            throw;
+        }
         General::HandleError(e, kSourceFile, kProcedure);
     }
     try {
@@ -156,7 +181,13 @@ bool WriteNumbered(int count, const std::function<void(int)>& fill) {
     } catch (const std::exception&) {
         // passed over: the writer is on its way out
     }
-    if (taken > limit) General::ShowMsg("Audit trail is nearly full!", 0, "");
+    if (taken > limit) {
+        if (scope.depth > 0) {
+            scope.nearlyFull = true;
+        } else {
+            General::ShowMsg("Audit trail is nearly full!", 0, "");
+        }
+    }
     General::TraceMsg("AuditTrail Exit");
     return result;
 }
@@ -272,6 +303,20 @@ bool AuditTrailEvent(const std::string& eventCode, const std::string& text) {
                 break;
         }
     });
+}
+
+InTransaction::InTransaction() {
+    if (scope.depth++ == 0) scope.nearlyFull = false;
+}
+
+InTransaction::~InTransaction() {
+    --scope.depth;
+}
+
+void InTransaction::ShowWarning() {
+    if (!scope.nearlyFull) return;
+    scope.nearlyFull = false;
+    General::ShowMsg("Audit trail is nearly full!", 0, "");
 }
 
 bool Writer::AuditTrail(const std::string& eventCode, const std::string& description) {

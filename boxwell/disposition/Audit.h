@@ -75,6 +75,22 @@ KeySource KeySourceOf(std::string_view code);
 // Every code of the table, in table order.
 std::vector<std::string> EventCodes();
 
+// While one lives, the writers work inside the caller's transaction (one disposition item): they
+// keep "Audit trail is nearly full!" for ShowWarning, answer false when an add failed, pass a
+// run-time error on to the caller unreported (the caller rolls back first, then reports), and wait
+// a little for a "C00" that another writer holds (kC00Waits times kC00WaitMs) before giving up.
+class InTransaction {
+  public:
+    InTransaction();
+    ~InTransaction();
+    InTransaction(const InTransaction&) = delete;
+    InTransaction& operator=(const InTransaction&) = delete;
+    // Shows the warning once when a write since the start took a number above the limit.
+    void ShowWarning();
+};
+inline constexpr int kC00Waits = 100;
+inline constexpr int kC00WaitMs = 20;
+
 // The two writers as the other subsystems reach them (contracts::AuditWriter); start-up installs
 // one instance.
 class Writer final : public contracts::AuditWriter {

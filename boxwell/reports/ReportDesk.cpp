@@ -4,7 +4,6 @@
 
 #include "reports/modvsPrinter.h"
 #include "ui/ui.h"
-#include "vb/error.h"
 #include "workbench/Archiving.h"
 
 namespace reports {
@@ -43,11 +42,6 @@ void ReportDesk::PrintDisposalList(bool programList) {
 
 bool ReportDesk::ReportStopped() {
     return !modvsPrinter::ReportInProgress();
-}
-
-void DisposalListNotAvailable(bool) {
-    // Stub: the disposal-action reports (the walks over the picking list) come next.
-    vb::Raise(91, "The disposal-action report is not available");
 }
 
 }  // namespace reports

@@ -24,8 +24,4 @@ class ReportDesk : public contracts::Reports {
     Printer print_;
 };
 
-// Stands for the disposal-action report until it is written: raises run-time error 91, which the
-// main window's Print reports.
-void DisposalListNotAvailable(bool programList);
-
 }  // namespace reports

@@ -72,6 +72,10 @@ inline int16_t ViewOrigin = 0;
 inline int16_t PickAccepted = 0;
 inline std::string PickedValue;
 
+// The box under which BXCT lists the item the disposition dialog is processing (20 characters,
+// blank when none): set by the item's validation, read when its box contents are brought in step.
+inline std::string PreviousBoxNo;
+
 // The ten related-document numbers of the document the document details view shows (entries
 // 0 to 9), which its related-documents window lists.
 inline std::vector<std::string> RelatedDocNos;

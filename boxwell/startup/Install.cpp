@@ -4,6 +4,7 @@
 #include "disposition/ArchDlgHandlers.h"
 #include "disposition/Audit.h"
 #include "reports/ReportDesk.h"
+#include "reports/modPickListArchive.h"
 #include "selection/Dialogs.h"
 #include "views/DetailCards.h"
 #include "workbench/Neighbours.h"
@@ -16,14 +17,14 @@ void InstallNeighbours() {
     static Audit::Writer audit;
     static Boxes::Dialogs boxes;
     static Selection::Dialogs criteria;
-    static reports::ReportDesk reportDesk(&reports::DisposalListNotAvailable);
+    static reports::ReportDesk reportDesk(&modArchiveRender::PrintDisposalList);
 
     contracts::Neighbours neighbours;
     neighbours.archDlg = &archDlg;
     neighbours.audit = &audit;
-    neighbours.views = &views::DetailCards();  // its one instance is inside
     neighbours.disposition = &boxes;
     neighbours.criteria = &criteria;
+    neighbours.views = &views::DetailCards();
     neighbours.reports = &reportDesk;
     contracts::Install(neighbours);
 }

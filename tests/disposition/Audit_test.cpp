@@ -167,6 +167,27 @@ TEST_F(AuditTest, TheLimitWarnsAfterEveryCallAboveIt) {
     EXPECT_EQ(AuditRecords(fx()).size(), 3u);
 }
 
+TEST_F(AuditTest, InsideATransactionTheWarningWaitsAndAFailedAddAnswersFalse) {
+    AddSystemConfig(fx(), "000041", "000041");
+    {
+        Audit::InTransaction scope;
+        EXPECT_TRUE(Audit::AuditTrail("C", ""));
+        EXPECT_TRUE(Audit::AuditTrailEvent("4V", ""));
+        EXPECT_TRUE(ui_.MsgBoxes().empty());  // kept for after the commit
+        ui_.AnswerMsgBox(ui::vbOK, "Audit trail is nearly full!");
+        scope.ShowWarning();
+        scope.ShowWarning();  // once
+        EXPECT_EQ(ui_.MsgBoxes().size(), 1u);
+
+        Vb_io::vb_io_close(Tbl::AUD);
+        EXPECT_FALSE(Audit::AuditTrail("C", ""));
+    }
+    // Outside a transaction the failed add still answers true, and the warning shows at once.
+    ui_.AnswerMsgBox(ui::vbOK, "Audit trail is nearly full!");
+    EXPECT_TRUE(Audit::AuditTrail("C", ""));
+    EXPECT_EQ(ui_.MsgBoxes().size(), 2u);
+}
+
 TEST_F(AuditTest, PairedCodesWriteTwoConsecutiveRecords) {
     AddSystemConfig(fx(), "000000");
     EXPECT_TRUE(Audit::AuditTrail("N", "F9                  0009 moved"));

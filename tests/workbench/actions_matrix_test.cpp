@@ -269,7 +269,8 @@ TEST(ActionMatrix, EveryActionOnEveryKindOneAfterTheOtherOnTheDemoOffice) {
         if (kind == ObjectKinds::Boxes) {
             EXPECT_EQ(seen->box, entry);
         } else {
-            EXPECT_EQ(seen->number, entry);
+            // The dialog's number field keeps no trailing blanks.
+            EXPECT_EQ(seen->number, General::RTrim(entry));
             if (kind == ObjectKinds::Files) {
                 EXPECT_EQ(seen->part, part);
             }

@@ -55,7 +55,8 @@ TEST_F(Actions, ArchiveWithNothingSelectedOpensTheDialogEmpty) {
     EXPECT_EQ(modMain::OperationCode, 6);
     EXPECT_EQ(modMain::TargetDisposition, "003");
     EXPECT_EQ(modMain::TargetStatusWord, "ARCHIVED");
-    EXPECT_TRUE(modMain::ArchDlgFocusPending);
+    // Set by the button; the dialog's first activation moved the focus and cleared it.
+    EXPECT_FALSE(modMain::ArchDlgFocusPending);
     EXPECT_EQ(modMain::ViewOrigin, 0);
     // No numbers of an earlier action are left for the dialog to work on.
     EXPECT_EQ(modMain::SelectedFileNos, Texts{});
@@ -151,7 +152,7 @@ TEST_F(Actions, TheCheckDropsWhatCannotTakeTheActionAndMayStopIt) {
     ExpectDialog();
     ui::test::Click(w.ArchiveBtn);
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->number, Pad("F2", 20));
+    EXPECT_EQ(shown->number, "F2");  // the dialog keeps no trailing blanks
     EXPECT_EQ(shown->part, "0001");
     EXPECT_EQ(shown->location, "LOC2");
     EXPECT_EQ(w.List.ListIndex(), 1);  // the last line that passed

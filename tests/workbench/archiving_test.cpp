@@ -346,7 +346,8 @@ TEST_F(MainWindow, PrintingAndTheReEnableTimer) {
     Pick("F", "F1", "0001");
     ui::test::Click(w.OptB);
     ui::test::Click(w.OptF);
-    // The disposal-action report is not there yet: its error is reported, the window usable again.
+    // No report installed: its error is reported, the window usable again.
+    neighbours_support::Install([](contracts::Neighbours& n) { n.reports = nullptr; });
     ui.AnswerMsgBox(ui::vbOK, "not available");
     w.SetEnabled(false);
     w.Print_Btn_Click();

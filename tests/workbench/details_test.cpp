@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "disposition/audit_support.h"
+#include "session/TextUtils.h"
 #include "vb/error.h"
 #include "workbench/ArchDlg.h"
 #include "workbench/window_support.h"
@@ -246,7 +247,7 @@ TEST_F(Details, FileCheckReadsTheFirstSelectedFileAndPresetsTheDialog) {
             EXPECT_EQ(ui.MsgBoxes().back().text, c.message);  // the number's trailing blanks kept
             EXPECT_EQ(ui.MsgBoxes().back().style, ui::vbInformation);
         }
-        EXPECT_EQ(d.EFileNr.Text(), c.number);
+        EXPECT_EQ(d.EFileNr.Text(), General::RTrim(c.number));  // the dialog keeps no trailing blanks
         EXPECT_EQ(d.EPartNr.Text(), c.partShown);
         EXPECT_EQ(d.LocCombo.Text(), c.location);
         EXPECT_EQ(ui.ScreenPointer(), ui::vbDefault);

@@ -1,0 +1,262 @@
+// Archiving 1,000 file parts with five attached documents each, picked together, through the
+// disposition dialog's entry loop (checks, locks, one transaction per item, the banner on a clock
+// that moves 0.7 s a reading), against the same record changes made directly through Vb_io.
+// Prints the time per item of each, the longest transaction (first change to last) and the ratio.
+#include <stdlib.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "disposition/Disposition.h"
+#include "recordio/settings.h"
+#include "records/RecordScope.h"
+#include "records/Vb_io.h"
+#include "session/DateUtils.h"
+#include "session/SharedState.h"
+#include "session/modMain.h"
+#include "startup/Install.h"
+#include "ui/testing.h"
+#include "ui/ui.h"
+#include "workbench/ArchDlg.h"
+#include "workbench/Archiving.h"
+#include "workbench/Neighbours.h"
+
+namespace {
+
+constexpr int kParts = 1000;
+constexpr int kDocs = 5;
+using Clock = std::chrono::steady_clock;
+
+class MovingClock : public ui::test::ScriptedServices {
+  public:
+    QDateTime Now() override {
+        now_ = now_.addMSecs(700);
+        return now_;
+    }
+
+  private:
+    QDateTime now_{QDate(2024, 3, 5), QTime(9, 0)};
+};
+
+// Only the baskets' clearing is reached.
+class Baskets : public contracts::Pickers {
+  public:
+    void ShowFileNumberList(bool) override {}
+    void ShowDocNumberList(bool) override {}
+    void ShowBoxNumberList(bool) override {}
+    void SetAttachedDocsMode(bool) override {}
+    std::vector<std::string> FileBasket() override { return {}; }
+    std::vector<std::string> DocBasket() override { return {}; }
+    void ClearFileSelection() override {}
+    void ClearDocSelection() override {}
+    Fields TakeFilePick() override { return {}; }
+    Fields TakeDocPick(std::vector<std::string>&) override { return {}; }
+};
+
+std::string FileNo(char set, int i) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%c%05d", set, i);
+    return s;
+}
+
+void Add(int t, std::initializer_list<std::pair<Fld::FieldId, Vb_io::FieldValue>> fields) {
+    Vb_io::ClearRecord(t);
+    for (const auto& [f, v] : fields)
+        Vb_io::SetField(f, v);
+    Vb_io::vb_io_add(t);
+}
+
+void AddParts(char set) {
+    for (int i = 0; i < kParts; ++i) {
+        Add(Tbl::FILE, {{Fld::FILE_FileNo, FileNo(set, i)},
+                        {Fld::FILE_PartNo, "0001"},
+                        {Fld::FILE_Disposition, "002"},
+                        {Fld::FILE_LocationCode, "L1"}});
+        for (int d = 1; d <= kDocs; ++d)
+            Add(Tbl::DOCS, {{Fld::DOCS_RegNo, FileNo(set, i) + std::to_string(d)},
+                            {Fld::DOCS_FileNo, FileNo(set, i)},
+                            {Fld::DOCS_PartNo, "0001"},
+                            {Fld::DOCS_SeqInFile, "000" + std::to_string(d)},
+                            {Fld::DOCS_Attached, "Y"}});
+    }
+}
+
+// One audit record numbered from C00, as the writer does it.
+void Audit(const vbdate::Date& today, const char* code, const char* action) {
+    Vb_io::SetField(Fld::SystemConfig_RecordId, "C00");
+    Vb_io::vb_io_read(Tbl::CONF, 0, 1);
+    const int64_t n = Vb_io::GetNumber(Fld::SystemConfig_AuditCounter) + 1;
+    Vb_io::ClearRecord(Tbl::AUD);
+    Vb_io::SetField(Fld::AUD_SeqNo, n);
+    Vb_io::SetField(Fld::AUD_Date, today);
+    Vb_io::SetField(Fld::AUD_EventCode, code);
+    Vb_io::SetField(Fld::AUD_EventAction, action);
+    Vb_io::vb_io_add(Tbl::AUD);
+    Vb_io::SetField(Fld::SystemConfig_AuditCounter, n);
+    Vb_io::vb_io_rewrite(Tbl::CONF);
+}
+
+// The archive of one file part as bare record changes: lock, FILE, documents, BXCT, audit, PL,
+// MOVE, audit, in one transaction.
+void Direct(const std::string& file, const vbdate::Date& today, int minute) {
+    Vb_io::vb_io_begin(modMain::DbHandle);
+    Vb_io::SetField(Fld::FILE_FileNo, file);
+    Vb_io::SetField(Fld::FILE_PartNo, "0001");
+    Vb_io::vb_io_read(Tbl::FILE, 0, 2);
+    int32_t bookmark = 0;
+    Vb_io::vb_io_get_bookmark(Tbl::FILE, bookmark);
+    for (Fld::FieldId f : {Fld::FILE_Disposition, Fld::FILE_Disposition2, Fld::FILE_Disposition3})
+        Vb_io::SetField(f, "003");
+    Vb_io::SetField(Fld::FILE_DateClosed, today);
+    Vb_io::SetField(Fld::FILE_ArchDesDate, today);
+    Vb_io::SetField(Fld::FILE_ActiveUntil, today);
+    Vb_io::vb_io_rewrec(Tbl::FILE, bookmark);
+    std::vector<int32_t> docs;
+    {
+        Vb_io::ClearRecord(Tbl::DOCS);
+        Vb_io::SetField(Fld::DOCS_FileNo, file);
+        Vb_io::SetField(Fld::DOCS_PartNo, "0001");
+        Vb_io::SetField(Fld::DOCS_SeqInFile, "0001");
+        Vb_io::vb_io_start(Tbl::DOCS, 0, 0, 1);
+        Vb_io::EndBrowse end(Tbl::DOCS);
+        while (true) {
+            Vb_io::vb_io_next(Tbl::DOCS, 2);
+            if (Vb_io::IoStatus != 0 || Vb_io::GetText(Fld::DOCS_FileNo) != file) break;
+            Vb_io::vb_io_get_bookmark(Tbl::DOCS, docs.emplace_back());
+        }
+    }
+    for (int32_t d : docs) {
+        Vb_io::vb_io_readrec(Tbl::DOCS, d, 0);
+        Vb_io::SetField(Fld::DOCS_Status, "ARCHIVED");
+        Vb_io::SetField(Fld::DOCS_ArchDesDate, today);
+        Vb_io::SetField(Fld::DOCS_ActiveUntil, today);
+        Vb_io::vb_io_rewrec(Tbl::DOCS, d);
+    }
+    Add(Tbl::BXCT, {{Fld::BXCT_BoxNo, "B1"}, {Fld::BXCT_FileNo, file}, {Fld::BXCT_PartNo, "0001"}});
+    Audit(today, "4", "4");
+    Add(Tbl::PL, {{Fld::PL_UserId, "BENCH"},
+                  {Fld::PL_EntryType, "F"},
+                  {Fld::PL_Number, file},
+                  {Fld::PL_Part, "0001"}});
+    char time[8];
+    std::snprintf(time, sizeof time, "%02d%02d", minute / 60 % 24, minute % 60);
+    Add(Tbl::MOVE, {{Fld::MOVE_FileNo, file},
+                    {Fld::MOVE_PartNo, "0001"},
+                    {Fld::MOVE_Date, today},
+                    {Fld::MOVE_Time, time},
+                    {Fld::MOVE_Field38, "A"}});
+    Audit(today, "D", "");
+    Vb_io::vb_io_commit(modMain::DbHandle);
+    for (int t : {Tbl::FILE, Tbl::DOCS, Tbl::CONF})
+        Vb_io::vb_io_unlock(t);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    ui::InitializeApplication();
+    MovingClock services;
+
+    std::string dir = (std::filesystem::temp_directory_path() / "bench-disposition-XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) return 1;
+    recordio::InstallationSettings s;
+    s.engine = "sqlite";
+    s.databaseFile = dir + "/records.db";
+    s.shortDateOrder = "DMY";
+    recordio::SetSettings(s);
+    Vb_io::vb_io_connect(1, modMain::DbHandle);
+    Vb_io::vb_io_setup(modMain::DbHandle);
+    modMain::UserId = "BENCH";
+    modMain::DatabaseName = "DB1";
+    modMain::DatabaseDir = "db1";
+    modMain::DbPrefix = "bnc";
+    Vb_io::vb_io_set_userid(modMain::UserId);
+    Vb_io::vb_io_setDirectory(modMain::DbHandle, modMain::DatabaseDir, modMain::DbPrefix);
+    Vb_io::InitTableCodes();
+    Vb_io::InitFieldInfo();
+    for (int t : {Tbl::FILE, Tbl::DOCS, Tbl::BXCT, Tbl::BOX, Tbl::MOVE, Tbl::AUD, Tbl::CONF, Tbl::LOCN,
+                  Tbl::BUP, Tbl::FACT, Tbl::CODE, Tbl::CIDI, Tbl::CIT, Tbl::DOMV, Tbl::DEPT})
+        Vb_io::vb_io_open(t, "");
+    Vb_io::vb_io_open(Tbl::PL, modMain::UserId);
+
+    Vb_io::vb_io_begin(modMain::DbHandle);
+    Add(Tbl::CONF, {{Fld::SystemConfig_RecordId, "C00"},
+                    {Fld::SystemConfig_AuditCounter, "000000"},
+                    {Fld::SystemConfig_AuditLimit, "999999"},
+                    {Fld::SystemConfig_AuditSwitch, "Y"}});
+    Add(Tbl::LOCN, {{Fld::LOCN_LocationCode, "L1"}});
+    Add(Tbl::BOX, {{Fld::BOX_BoxNo, "B1"}});
+    AddParts('F');
+    AddParts('G');
+    Vb_io::vb_io_commit(modMain::DbHandle);
+
+    startup::InstallNeighbours();
+    Baskets baskets;
+    contracts::Neighbours n = contracts::Installed();
+    n.pickers = &baskets;
+    contracts::Install(n);
+    ui::The<Archiving>().Load();
+    ArchDlg& d = ui::The<ArchDlg>();
+
+    modMain::ObjectKind = ObjectKinds::Files;
+    modMain::OperationCode = Operations::Archive;
+    modMain::TargetDisposition = "003";
+    modMain::TargetStatusWord = "ARCHIVED";
+    modMain::SelectedFileNos.clear();
+    modMain::SelectedPartNos.clear();
+    for (int i = 0; i < kParts; ++i) {
+        modMain::SelectedFileNos.push_back(FileNo('F', i) + std::string(14, ' '));
+        modMain::SelectedPartNos.push_back("0001");
+    }
+    d.PresetNumber(modMain::MultipleSelectionMarker);
+    d.BoxNumber.SetText("B1");
+    d.LocCombo.SetText("L1");
+    d.EffectiveDate.SetText(General::DateToMaskText(General::Today()));
+
+    Clock::time_point first;
+    Clock::duration longest{};
+    Disposition::BeforeChange = [&](std::string_view change) -> int16_t {
+        if (change == "FILE rewrite") first = Clock::now();
+        if (change == "AUD add") longest = std::max(longest, Clock::now() - first);
+        return 0;
+    };
+    const auto start = Clock::now();
+    contracts::Installed().archDlg->Ok_Click(d);
+    const double viaDialog = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kParts;
+    Disposition::BeforeChange = nullptr;
+
+    // Check that every part was archived.
+    int archived = 0;
+    for (int i = 0; i < kParts; ++i) {
+        Vb_io::SetField(Fld::FILE_FileNo, FileNo('F', i));
+        Vb_io::SetField(Fld::FILE_PartNo, "0001");
+        Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+        archived += Vb_io::IoStatus == 0 && Vb_io::GetText(Fld::FILE_Disposition) == "003";
+    }
+
+    const vbdate::Date today = General::Today();
+    const auto directStart = Clock::now();
+    for (int i = 0; i < kParts; ++i)
+        Direct(FileNo('G', i), today, i);
+    const double direct =
+        std::chrono::duration<double, std::micro>(Clock::now() - directStart).count() / kParts;
+
+    std::printf("bench_disposition: %d of %d file parts archived, %d documents each\n", archived, kParts,
+                kDocs);
+    std::printf("dialog %8.1f us/item, longest transaction %8.1f us; direct %8.1f us/item: %.2fx of direct\n",
+                viaDialog, std::chrono::duration<double, std::micro>(longest).count(), direct,
+                viaDialog / direct);
+
+    ui::ResetDefaultForms();
+    Vb_io::vb_io_disconnect(1, modMain::DbHandle);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return archived == kParts ? 0 : 1;
+}

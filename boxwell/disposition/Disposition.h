@@ -1,0 +1,105 @@
+// The disposition dialog's processing: the entry loops that OK runs per object kind, the checks
+// and locks of a file part, its retention dates and its disposition.
+//
+// One item at a time: validation, lock and checks first (each may tell the user why the item is
+// refused, or ask), then every record change of the item in one transaction on the signed-on
+// connection, then what the user sees (the list line, the banner, the audit warning), then the
+// item's locks are released. A change that fails rolls the item back: nothing of it stays.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "records/FieldCodec.h"
+
+class ArchDlg;
+
+namespace Disposition {
+
+// ---- Shared routines ----------------------------------------------------------------------------
+
+// The text cut or blank-padded on the right to exactly `width` characters (0 and less: "").
+std::string PadRight(const std::string& text, int width);
+
+// The two questions before anything is marked destroyed; true only when both were answered OK.
+bool ConfirmDestruction();
+
+// True when box i of modMain::SelectedBoxNos exists; a missing box is said and the dialog's box
+// field emptied.
+bool BoxExists(ArchDlg& form, int index);
+
+// True when the dialog's box field is blank or names a box that is neither destroyed nor archived;
+// otherwise says why and answers false.
+bool CheckTargetBox(ArchDlg& form);
+
+// The dialog's numbers as the default numbers of the other modules, unless the field shows the
+// multiple-selection marker.
+void PublishArchDlgBoxNo(ArchDlg& form);
+void PublishArchDlgFileNo(ArchDlg& form);
+void PublishArchDlgRegNo(ArchDlg& form);
+
+// ---- Entry loops ----------------------------------------------------------------------------------
+
+// Work through the selected numbers of one kind; each item shows its own failure and the run goes
+// on. They report a run-time error that ends the run.
+void ProcessSelectedFiles(ArchDlg& form);
+void ProcessSelectedBoxes(ArchDlg& form);
+void ProcessSelectedLooseDocs(ArchDlg& form);
+void ProcessSelectedAttachedDocs(ArchDlg& form);
+
+// ---- One file part ----------------------------------------------------------------------------------
+
+// The values the validation fills for one file part.
+struct FileItem {
+    std::string fileNo;     // 20 characters, as stored
+    std::string partNo;     // 4
+    std::string location;   // 4
+    std::string targetBox;  // 20, or empty
+    vbdate::Date movementDate;
+};
+
+// Carries out the operation on file part `index` of modMain::SelectedFileNos/SelectedPartNos.
+// True when it was done to its end.
+bool ProcessFile(ArchDlg& form, int index);
+
+// The checks, in the order ProcessFile runs them. Each says why it refuses.
+bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index);
+// Locks the file part and every document attached to it; the location is filled from the record
+// for close and destroy when blank. On a refusal everything it locked is released.
+bool LockFileRecord(FileItem& item);
+bool CheckFileAlreadyDone(const FileItem& item);
+bool CheckResubmitForAnyAO(const FileItem& item);
+// Warns of an incomplete action; true unless a run-time error stopped it.
+bool CheckFileAction(const FileItem& item);
+bool CheckPermanentRecord(const FileItem& item);
+// Documents attached to the file part, and whether one is kept longer than the part (by the
+// dates of the FILE buffer as the lock left it).
+bool FileHasAttachedDocs(const std::string& fileNo, const std::string& partNo);
+bool FileHasLongerRetentionDocs(const std::string& fileNo, const std::string& partNo);
+bool ConfirmLongerDocRetention();
+
+// The retention-derived dates of the file part in the FILE buffer, after its closing date was set:
+// FILE.ActiveUntil and FILE.ArchDesDate from its retention code and the code's citations. A
+// period unit that is not Y, M or D (said once by the date rule) or a start without a date leaves
+// both dates as they were.
+void ApplyRetentionDates(const vbdate::Date& movementDate);
+
+// Releases the locks of an item on FILE, CONF, MOVE, DOCS, DOMV, BOX and BXCT.
+void UnlockRecords();
+
+// The banner "Date and disposition are being recorded." over the dialog for two seconds of the
+// program's clock; nothing else runs meanwhile.
+void FlashArchMsg(ArchDlg& form);
+
+// ---- Test hooks -------------------------------------------------------------------------------
+
+// Called before each record change of an item, with the change's name ("FILE rewrite",
+// "DOCS rewrite", "BXCT add", "BXCT rewrite", "BXCT delete", "PL add", "MOVE add", "MOVE rewrite",
+// "AUD add"); a non-zero answer makes that change fail with it as its status.
+inline std::function<int16_t(std::string_view change)> BeforeChange;
+// Replaces the banner's two-second wait.
+inline std::function<void()> BannerWait;
+
+}  // namespace Disposition

@@ -1,0 +1,229 @@
+// The entry loops of the disposition dialog's OK and the small routines the items share.
+#include <vector>
+
+#include "disposition/Disposition.h"
+#include "records/Vb_io.h"
+#include "session/ErrorReport.h"
+#include "session/FormUtils.h"
+#include "session/SharedState.h"
+#include "session/SharedValues.h"
+#include "session/TextUtils.h"
+#include "sharedvalues/sharedvalues.h"
+#include "ui/ui.h"
+#include "vb/error.h"
+#include "vb/text1252.h"
+#include "workbench/ArchDlg.h"
+#include "workbench/Archiving.h"
+#include "workbench/Neighbours.h"
+
+namespace Disposition {
+namespace {
+
+constexpr const char* kSourceFile = "ARCHDLG";
+using Vb_io::IoStatus;
+
+void Say(const std::string& text, int style = ui::vbOKOnly) {
+    General::ShowMsg(text, static_cast<int16_t>(style), "");
+}
+
+// Writes a shared value of a fixed width; the write's result is not used.
+void Publish(const char* key, const std::string& value, int width) {
+    sharedvalues::ipc_write(key, PadRight(value, width), static_cast<int16_t>(width));
+}
+
+bool IsMarker(const std::string& text) {
+    return General::SameText(text, modMain::MultipleSelectionMarker);
+}
+
+// The per-item routines of the kinds whose disposition is not built into this program yet.
+[[noreturn]] void NotAvailable(const char* what) {
+    vb::Raise(91, std::string(what) + " is not available");
+}
+
+bool DocExists(const std::string&) {
+    NotAvailable("Document disposition");
+}
+
+// How one kind's loop differs from the others'.
+struct Loop {
+    const char* procedure;
+    bool boxField;  // the entry field is BoxNumber, else EFileNr
+    const char* mandatory;
+    bool focusAfterMandatory;
+    bool firstFileCheck;
+    bool targetBoxCheck;
+    std::vector<std::string>* numbers;
+    std::function<bool(ArchDlg&, int)> exists;  // empty: none
+    std::function<void(ArchDlg&, int)> process;
+    bool documentBasket;
+};
+
+void Deselect(ui::ListBox& list) {
+    for (int i = 0, n = list.ListCount(); i < n; ++i)
+        if (list.Selected(i)) list.SetSelected(i, false);
+}
+
+void Run(ArchDlg& form, const Loop& loop) {
+    try {
+        ui::TextBox& field = loop.boxField ? form.BoxNumber : form.EFileNr;
+        const std::string entry = General::Trim(field.Text());
+        if (entry.empty()) {
+            Say(loop.mandatory);
+            if (loop.focusAfterMandatory) General::FocusAndSelect(field);
+            return;
+        }
+        std::vector<std::string>& numbers = *loop.numbers;
+        if (numbers.empty()) {
+            // Never filled: the field's own text is the one item.
+            numbers.push_back(PadRight(field.Text(), 20).substr(0, 20));
+            if (loop.numbers == &modMain::SelectedFileNos) {
+                modMain::SelectedPartNos.assign(1, PadRight(form.EPartNr.Text(), 4));
+            }
+        }
+        if (loop.firstFileCheck && General::RTrim(numbers.front()) != entry && !IsMarker(entry)) {
+            Say("Select the file number by using the arrow drop down is mandatory.");
+            General::FocusAndSelect(form.EFileNr);
+            form.EFileNr.SetText("");
+            return;
+        }
+        if (modMain::TargetDisposition == "005" && !ConfirmDestruction()) return;
+        const int16_t op = modMain::OperationCode;
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            if (numbers[i].empty()) continue;
+            if (loop.targetBoxCheck && (op == 5 || op == 6 || op == 0) && !CheckTargetBox(form)) {
+                General::FocusAndSelect(form.BoxNumber);
+                return;
+            }
+            if (loop.exists && !loop.exists(form, static_cast<int>(i))) continue;
+            loop.process(form, static_cast<int>(i));
+        }
+        if (loop.documentBasket) {
+            contracts::Picking().ClearDocSelection();
+        } else {
+            contracts::Picking().ClearFileSelection();
+        }
+        Deselect(ui::The<Archiving>().List);
+    } catch (const std::exception&) {
+        General::HandleError(vb::CurrentError(), kSourceFile, loop.procedure);
+    }
+}
+
+}  // namespace
+
+std::string PadRight(const std::string& text, int width) {
+    if (width <= 0) return {};
+    std::string s = text.substr(0, static_cast<size_t>(width));
+    s.resize(static_cast<size_t>(width), ' ');
+    return s;
+}
+
+bool ConfirmDestruction() {
+    if (ui::MsgBox("Destruction Requires Authority - Please confirm that you have the necessary written and "
+                   "signed authority to mark these records as Destroyed.",
+                   ui::vbOKCancel, General::AppTitle) != ui::vbOK)
+        return false;
+    return ui::MsgBox("Marking records as destroyed, are you sure?", ui::vbOKCancel, General::AppTitle) ==
+           ui::vbOK;
+}
+
+bool BoxExists(ArchDlg& form, int index) {
+    bool result = false;
+    General::SetScreenPointer(ui::vbHourglass);
+    try {
+        const std::string box = PadRight(
+            index < static_cast<int>(modMain::SelectedBoxNos.size()) ? modMain::SelectedBoxNos[index] : "",
+            20);
+        if (!General::IsEmptyOrNul(box)) {
+            Vb_io::SetField(Fld::BOX_BoxNo, box);
+            Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+            if (IoStatus == Vb_io::Ok) {
+                result = true;
+            } else if (IoStatus == Vb_io::NotFound) {
+                General::SetScreenPointer(ui::vbDefault);
+                Say("Box not found: " + box, ui::vbInformation);
+                form.BoxNumber.SetText("");
+            } else {
+                General::SetScreenPointer(ui::vbDefault);
+                Say("Error during BoxExists - " + std::to_string(IoStatus));
+            }
+        }
+    } catch (const std::exception&) {
+        result = false;
+    }
+    General::SetScreenPointer(ui::vbDefault);
+    return result;
+}
+
+bool CheckTargetBox(ArchDlg& form) {
+    const std::string box = PadRight(vb::Upper1252(form.BoxNumber.Text()), 20);
+    if (General::Trim(box).empty()) return true;
+    Vb_io::SetField(Fld::BOX_BoxNo, box);
+    Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+    const char* refusal = nullptr;
+    if (IoStatus != Vb_io::Ok) {
+        refusal = "Invalid Box No";
+    } else {
+        const std::string status = Vb_io::GetText(Fld::BOX_Status);
+        if (status == "DESTROYED") refusal = "Box is destroyed.";
+        if (status == "ARCHIVED") refusal = "Box is archived";
+    }
+    if (refusal == nullptr) return true;
+    Vb_io::vb_io_stopClock();
+    General::SetScreenPointer(ui::vbDefault);
+    Say(refusal, ui::vbInformation);
+    return false;
+}
+
+void PublishArchDlgBoxNo(ArchDlg& form) {
+    const std::string box = form.BoxNumber.Text();
+    if (IsMarker(box)) return;
+    Publish(SharedKey::DefaultBoxNo, box, 20);
+}
+
+void PublishArchDlgFileNo(ArchDlg& form) {
+    const std::string file = form.EFileNr.Text();
+    if (IsMarker(file)) return;
+    Publish(SharedKey::DefaultFileNo, file, 20);
+    Publish(SharedKey::DefaultPartNo, form.EPartNr.Text(), 4);
+}
+
+void PublishArchDlgRegNo(ArchDlg& form) {
+    const std::string regNo = form.EDocNo.Text();
+    if (IsMarker(regNo)) return;
+    Publish(SharedKey::DefaultRegNo, regNo, 10);
+}
+
+void ProcessSelectedFiles(ArchDlg& form) {
+    Run(form, {"ProcessSelectedFiles",
+               false,
+               "File number is mandatory",
+               true,
+               true,
+               true,
+               &modMain::SelectedFileNos,
+               {},
+               [](ArchDlg& f, int i) { ProcessFile(f, i); },
+               false});
+}
+
+void ProcessSelectedBoxes(ArchDlg& form) {
+    Run(form,
+        {"ProcessSelectedBoxes", true, "Box number is mandatory", true, false, false,
+         &modMain::SelectedBoxNos, BoxExists, [](ArchDlg&, int) { NotAvailable("Box disposition"); }, false});
+}
+
+void ProcessSelectedLooseDocs(ArchDlg& form) {
+    Run(form, {"ProcessSelectedLooseDocs", false, "Document number is mandatory", false, false, true,
+               &modMain::SelectedLooseDocNos,
+               [](ArchDlg&, int i) { return DocExists(modMain::SelectedLooseDocNos[i]); },
+               [](ArchDlg&, int) { NotAvailable("Document disposition"); }, true});
+}
+
+void ProcessSelectedAttachedDocs(ArchDlg& form) {
+    Run(form, {"ProcessSelectedAttachedDocs", false, "Document number is mandatory", false, false, true,
+               &modMain::SelectedAttachedDocNos,
+               [](ArchDlg&, int i) { return DocExists(modMain::SelectedAttachedDocNos[i]); },
+               [](ArchDlg&, int) { NotAvailable("Document disposition"); }, true});
+}
+
+}  // namespace Disposition

@@ -1,0 +1,327 @@
+// One file part's disposition: its checks, then its record changes in one transaction, then what
+// the user sees.
+#include <QDateTime>
+#include <array>
+#include <vector>
+
+#include "disposition/Audit.h"
+#include "disposition/Disposition.h"
+#include "records/RecordScope.h"
+#include "records/Vb_io.h"
+#include "session/ErrorReport.h"
+#include "session/FormUtils.h"
+#include "session/SharedState.h"
+#include "session/TextUtils.h"
+#include "session/modMain.h"
+#include "ui/ui.h"
+#include "vb/error.h"
+#include "workbench/ArchDlg.h"
+#include "workbench/Archiving.h"
+#include "workbench/ListLines.h"
+#include "workbench/PickList.h"
+
+namespace Disposition {
+namespace {
+
+constexpr const char* kSourceFile = "ARCHDLG";
+using Vb_io::GetText;
+using Vb_io::IoStatus;
+
+// The services in force, but for yielding: nothing else runs while an item's changes are open.
+class NoYield final : public ui::Services {
+  public:
+    NoYield() : previous_(ui::InstallServices(nullptr)) { ui::InstallServices(this); }
+    ~NoYield() override { ui::InstallServices(previous_); }
+    NoYield(const NoYield&) = delete;
+    NoYield& operator=(const NoYield&) = delete;
+
+    int MsgBox(const std::string& text, int style, const std::string& title) override {
+        return previous_->MsgBox(text, style, title);
+    }
+    void RunModal(ui::Form& form) override { previous_->RunModal(form); }
+    void DoEvents() override {}
+    void SetScreenPointer(int pointer) override { previous_->SetScreenPointer(pointer); }
+    int ScreenPointer() const override { return previous_->ScreenPointer(); }
+    void Beep() override { previous_->Beep(); }
+    int WinHelp(int32_t window, const std::string& helpFile, int command, int32_t data) override {
+        return previous_->WinHelp(window, helpFile, command, data);
+    }
+    QDateTime Now() override { return previous_->Now(); }
+    int KeyboardShiftState() override { return previous_->KeyboardShiftState(); }
+    bool FileDialog(ui::FileDialogRequest& request) override { return previous_->FileDialog(request); }
+    [[noreturn]] void EndProgram(int exitCode) override { previous_->EndProgram(exitCode); }
+
+  private:
+    ui::Services* previous_;
+};
+
+// A record change that did not succeed: the item is rolled back and the user told which.
+struct ChangeFailed {
+    std::string change;
+    int status;
+};
+
+// Runs one record change (through the test hook first); a status other than 0 (or `alsoOk`) fails
+// the item.
+void Change(const char* change, const std::function<void()>& call, int alsoOk = -1) {
+    if (BeforeChange) {
+        if (int16_t injected = BeforeChange(change); injected != 0) throw ChangeFailed{change, injected};
+    }
+    call();
+    if (IoStatus != Vb_io::Ok && IoStatus != alsoOk) throw ChangeFailed{change, IoStatus};
+}
+
+// The item's BXCT entry in step with its target box (intermediate storage, archive, destroy).
+void UpdateBoxContFile(const std::string& targetBox, const std::string& fileNo, const std::string& partNo,
+                       const std::string& regNo) {
+    const std::string target = modMain::TargetDisposition;
+    if (target != "004" && target != "003" && target != "005") return;
+    auto setKey = [&] {
+        Vb_io::ClearRecord(Tbl::BXCT);
+        Vb_io::SetField(Fld::BXCT_RegNo, regNo);
+        Vb_io::SetField(Fld::BXCT_FileNo, fileNo);
+        Vb_io::SetField(Fld::BXCT_PartNo, partNo);
+        Vb_io::SetField(Fld::BXCT_DatabaseName, modMain::DatabaseName);
+    };
+    setKey();
+    if (General::IsBlank(targetBox)) {
+        if (General::IsBlank(modMain::PreviousBoxNo)) return;
+        Vb_io::vb_io_read(Tbl::BXCT, 0, 1);
+        if (IoStatus == Vb_io::Ok) Change("BXCT delete", [] { Vb_io::vb_io_delete(Tbl::BXCT); });
+        return;
+    }
+    if (General::IsEmptyOrNul(modMain::PreviousBoxNo)) {
+        Vb_io::SetField(Fld::BXCT_BoxNo, targetBox);
+        Change("BXCT add", [] { Vb_io::vb_io_add(Tbl::BXCT); });
+        return;
+    }
+    Vb_io::vb_io_read(Tbl::BXCT, 0, 1);
+    if (IoStatus != Vb_io::Ok) {
+        // Listed in a box when validated, gone since: the item enters the target box.
+        setKey();
+        Vb_io::SetField(Fld::BXCT_BoxNo, targetBox);
+        Change("BXCT add", [] { Vb_io::vb_io_add(Tbl::BXCT); });
+        return;
+    }
+    int32_t bookmark = 0;
+    Vb_io::vb_io_get_bookmark(Tbl::BXCT, bookmark);
+    Vb_io::SetField(Fld::BXCT_BoxNo, targetBox);
+    Change("BXCT rewrite", [bookmark] { Vb_io::vb_io_rewrec(Tbl::BXCT, bookmark); });
+}
+
+// The attached documents take the file part's new status and dates. Each is rewritten by its
+// record number, which keeps the locks of the others.
+void MarkAttachedDocs(const FileItem& item) {
+    const char* status = modMain::OperationCode == 6 ? "ARCHIVED" : "DESTROYED";
+    std::vector<int32_t> bookmarks;
+    {
+        Vb_io::ClearRecord(Tbl::DOCS);
+        Vb_io::SetField(Fld::DOCS_FileNo, item.fileNo);
+        Vb_io::SetField(Fld::DOCS_PartNo, item.partNo);
+        Vb_io::SetField(Fld::DOCS_SeqInFile, "0001");
+        Vb_io::vb_io_start(Tbl::DOCS, 0, 0, 1);
+        Vb_io::EndBrowse end(Tbl::DOCS);
+        for (;;) {
+            Vb_io::vb_io_next(Tbl::DOCS, 0);
+            if (IoStatus != Vb_io::Ok || !General::SameText(GetText(Fld::DOCS_FileNo), item.fileNo) ||
+                !General::SameText(GetText(Fld::DOCS_PartNo), item.partNo))
+                break;
+            int32_t bookmark = 0;
+            Vb_io::vb_io_get_bookmark(Tbl::DOCS, bookmark);
+            if (IoStatus != Vb_io::Ok) throw ChangeFailed{"DOCS read", IoStatus};
+            bookmarks.push_back(bookmark);
+        }
+    }
+    for (int32_t bookmark : bookmarks) {
+        Vb_io::vb_io_readrec(Tbl::DOCS, bookmark, 0);
+        if (IoStatus != Vb_io::Ok) throw ChangeFailed{"DOCS read", IoStatus};
+        Vb_io::SetField(Fld::DOCS_Status, status);
+        Vb_io::SetField(Fld::DOCS_ArchDesDate, item.movementDate);
+        Vb_io::SetField(Fld::DOCS_ActiveUntil, item.movementDate);
+        Change("DOCS rewrite", [bookmark] { Vb_io::vb_io_rewrec(Tbl::DOCS, bookmark); });
+    }
+}
+
+// The MOVE record of the file part; one of the same minute is taken over.
+void RecordFileMovement(const FileItem& item) {
+    const std::string target = modMain::TargetDisposition;
+    const char* type = target == "003" ? "A" : target == "004" ? "I" : "M";
+    auto set = [&] {
+        Vb_io::SetField(Fld::MOVE_Holder, "");
+        Vb_io::SetField(Fld::MOVE_Field38, type);
+        Vb_io::SetField(Fld::MOVE_Date, item.movementDate);
+    };
+    Vb_io::ClearRecord(Tbl::MOVE);
+    Vb_io::SetField(Fld::MOVE_FileNo, item.fileNo);
+    Vb_io::SetField(Fld::MOVE_PartNo, item.partNo);
+    Vb_io::SetField(Fld::MOVE_Time, ui::Now().toString("hhmm").toStdString());
+    set();
+    Change(
+        "MOVE add", [] { Vb_io::vb_io_add(Tbl::MOVE); }, Vb_io::DuplicateKey);
+    if (IoStatus != Vb_io::DuplicateKey) return;
+    Vb_io::vb_io_read(Tbl::MOVE, 0, 1);
+    if (IoStatus != Vb_io::Ok) throw ChangeFailed{"MOVE read", IoStatus};
+    set();
+    Change("MOVE rewrite", [] { Vb_io::vb_io_rewrite(Tbl::MOVE); });
+}
+
+void Audited(bool written, const char* event) {
+    if (!written) throw ChangeFailed{std::string("audit ") + event, 0};
+}
+
+// Every record change of the item. The FILE image is the one worked out before.
+void WriteChanges(const FileItem& item, int32_t fileBookmark, const std::array<char, 1536>& fileImage,
+                  std::string& step) {
+    const bool boxContent = modMain::ObjectKind == ObjectKinds::Boxes;
+    const int16_t op = modMain::OperationCode;
+    step = "PerformFileArchiving";
+    std::copy(fileImage.begin(), fileImage.end(), Vb_io::Block(Tbl::FILE).Buffer);
+    Change("FILE rewrite", [fileBookmark] { Vb_io::vb_io_rewrec(Tbl::FILE, fileBookmark); });
+    step = "UpdateBoxContFile";
+    if (!boxContent && (op == 5 || op == 6)) UpdateBoxContFile(item.targetBox, item.fileNo, item.partNo, "");
+    step = "PerformFileArchiving";
+    if (op == 6 || op == 7) MarkAttachedDocs(item);
+    // The audit writer takes the key from the FILE buffer.
+    std::copy(fileImage.begin(), fileImage.end(), Vb_io::Block(Tbl::FILE).Buffer);
+    const char* event = op == 4 ? "40" : op == 5 ? "41" : op == 6 ? "44" : op == 7 ? "48" : nullptr;
+    if (event) Audited(Audit::AuditTrailEvent(event, ""), event);
+    step = "RecordInFileUserPickList";
+    Change("PL add", [&] {
+        if (Uplist::Shared()) {
+            Uplist::AddFileToPickList(item.fileNo, item.partNo, item.location);
+        } else {
+            Uplstis::AddFileToPickList(item.fileNo, item.partNo, item.location);
+        }
+    });
+    if (modMain::TargetDisposition == "002") return;
+    step = "RecordFileMovement";
+    RecordFileMovement(item);
+    step = "RecordFileArchivingInAuditTrail";
+    Vb_io::SetField(Fld::FILE_FileNo, item.fileNo);
+    Vb_io::SetField(Fld::FILE_PartNo, item.partNo);
+    Audited(Audit::AuditTrail("D", ""), "D");
+}
+
+void Rollback(int16_t connection) {
+    try {
+        Vb_io::vb_io_rollback(connection);
+    } catch (const std::exception&) {
+        // the connection's transaction ends with it
+    }
+    try {
+        UnlockRecords();
+    } catch (const std::exception&) {
+    }
+}
+
+// The state change with everything that goes with it. False when nothing was changed.
+bool PerformFileArchiving(ArchDlg& form, const FileItem& item) {
+    const bool boxContent = modMain::ObjectKind == ObjectKinds::Boxes;
+    const std::string target = modMain::TargetDisposition;
+    auto refuse = [&](const std::string& why) {
+        General::SetScreenPointer(ui::vbDefault);
+        General::ShowMsg("File " + General::RTrim(item.fileNo) + " Part " + General::RTrim(item.partNo) +
+                             " was not changed: " + why + ".",
+                         ui::vbCritical, "");
+        return false;
+    };
+
+    // Worked out first: the retention rule may have to tell the user something.
+    Vb_io::SetField(Fld::FILE_FileNo, item.fileNo);
+    Vb_io::SetField(Fld::FILE_PartNo, item.partNo);
+    Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+    if (IoStatus != Vb_io::Ok)
+        return refuse("its record could not be read (status " + std::to_string(IoStatus) + ")");
+    int32_t bookmark = 0;
+    Vb_io::vb_io_get_bookmark(Tbl::FILE, bookmark);
+    if (IoStatus != Vb_io::Ok)
+        return refuse("its record could not be read (status " + std::to_string(IoStatus) + ")");
+    for (Fld::FieldId f : {Fld::FILE_Disposition, Fld::FILE_Disposition2, Fld::FILE_Disposition3})
+        Vb_io::SetField(f, target);
+    if (target == "004" || target == "003") Vb_io::SetField(Fld::FILE_LocationCode, item.location);
+    if (target == "005" || target == "003") {
+        Vb_io::SetField(Fld::FILE_ArchDesDate, item.movementDate);
+        Vb_io::SetField(Fld::FILE_ActiveUntil, item.movementDate);
+    }
+    if (target != "004" && (!Vb_io::GetDate(Fld::FILE_DateClosed) || target == "002")) {
+        Vb_io::SetField(Fld::FILE_DateClosed, item.movementDate);
+        ApplyRetentionDates(item.movementDate);
+    }
+    std::array<char, 1536> image;
+    std::copy(std::begin(Vb_io::Block(Tbl::FILE).Buffer), std::end(Vb_io::Block(Tbl::FILE).Buffer),
+              image.begin());
+
+    int16_t connection = 0;
+    Vb_io::GetConnection(connection);
+    std::string step = "PerformFileArchiving";
+    Audit::InTransaction audit;
+    {
+        NoYield noYield;
+        if (const int16_t begun = Vb_io::vb_io_begin(connection); begun != Vb_io::Ok) {
+            UnlockRecords();
+            return refuse("the change could not begin (status " + std::to_string(begun) + ")");
+        }
+        try {
+            WriteChanges(item, bookmark, image, step);
+            if (const int16_t committed = Vb_io::vb_io_commit(connection); committed != Vb_io::Ok)
+                throw ChangeFailed{"commit", committed};
+        } catch (const ChangeFailed& f) {
+            Rollback(connection);
+            return refuse(f.change + " failed" +
+                          (f.status != 0 ? " (status " + std::to_string(f.status) + ")" : ""));
+        } catch (const std::exception&) {
+            const vb::RuntimeError e = vb::CurrentError();
+            Rollback(connection);
+            General::SetScreenPointer(ui::vbDefault);
+            General::HandleError(e, kSourceFile, step);
+            return false;
+        }
+    }
+
+    if (!boxContent) {
+        try {
+            Archive::AddOrReplaceFileLine(ui::The<Archiving>().List, item.fileNo, item.partNo, target,
+                                          item.location, item.targetBox);
+        } catch (const vb::RuntimeError& e) {
+            if (e.Number() != vb::kOutOfMemory) throw;
+            // The line is left out; the other lines stay.
+            General::ShowMsg("ListBox is full - too many items.", 0, "");
+        }
+        FlashArchMsg(form);
+    }
+    audit.ShowWarning();
+    return true;
+}
+
+}  // namespace
+
+bool ProcessFile(ArchDlg& form, int index) {
+    General::SetScreenPointer(ui::vbHourglass);
+    bool result = false;
+    try {
+        FileItem item;
+        const std::string target = modMain::TargetDisposition;
+        if (ArchivingFileDataValidation(form, item, index) && LockFileRecord(item)) {
+            PublishArchDlgFileNo(form);
+            const bool checked = CheckFileAlreadyDone(item) &&
+                                 (target == "004" || target == "002" || CheckResubmitForAnyAO(item)) &&
+                                 CheckFileAction(item) && (target != "005" || CheckPermanentRecord(item));
+            // The FILE buffer holds the locked record: the longer-retention rule reads its dates.
+            if (checked && (!(FileHasAttachedDocs(item.fileNo, item.partNo) &&
+                              FileHasLongerRetentionDocs(item.fileNo, item.partNo)) ||
+                            ConfirmLongerDocRetention())) {
+                result = PerformFileArchiving(form, item);
+            }
+        }
+    } catch (const std::exception&) {
+        UnlockRecords();
+        General::SetScreenPointer(ui::vbDefault);
+        throw;
+    }
+    UnlockRecords();
+    Archive::UpdateArchivingButtons();
+    General::SetScreenPointer(ui::vbDefault);
+    return result;
+}
+
+}  // namespace Disposition

@@ -1,0 +1,216 @@
+// The disposition dialog around its runs: the pickers' hand-over, OK's dispatch by action and
+// kind, the entry loop's refusals, and what happens while a run is on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "disposition/disposition_support.h"
+#include "session/HostMessages.h"
+
+namespace {
+
+using disposition_support::DispositionTest;
+using disposition_support::FakePickers;
+using window_support::Pad;
+using Texts = std::vector<std::string>;
+
+class ArchDlgRun : public DispositionTest {};
+
+TEST_F(ArchDlgRun, TheFilePickerHandsOverNoneOneOrSeveralFileParts) {
+    struct Case {
+        const char* name;
+        FakePickers::Answer answer;
+        std::string number, part;
+        Texts files;
+    };
+    const Case cases[] = {
+        {"cancelled", {false, {}, ""}, "OLD", "0009", {"OLD"}},
+        {"one typed in the picker", {true, {}, Pad("F7", 20) + "0002"}, "F7", "0002", {Pad("F7", 20)}},
+        {"one in the basket", {true, {Pad("F8", 20) + "0003"}, ""}, "F8", "0003", {Pad("F8", 20)}},
+        {"two",
+         {true, {Pad("F8", 20) + "0003", Pad("F9", 20) + "0001"}, ""},
+         "MULTIPLE SELECTION",
+         "",
+         {Pad("F8", 20), Pad("F9", 20)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Archiving& w = Window();
+        pickers.answers = {c.answer};
+        RunAction(w, w.ArchiveBtn, {}, [&](ArchDlg& d) {
+            modMain::SelectedFileNos = {"OLD"};
+            d.PresetNumber("OLD", "0009");
+            ui::test::Click(d.FileNumber);
+            EXPECT_EQ(d.EFileNr.Text(), c.number);
+            EXPECT_EQ(d.EPartNr.Text(), c.part);
+            EXPECT_TRUE(d.Ok.Enabled() && d.FileNumber.Enabled());
+        });
+        EXPECT_EQ(modMain::SelectedFileNos, c.files);
+        EXPECT_EQ(pickers.calls.at(0), "FileNumberList multi");
+    }
+}
+
+TEST_F(ArchDlgRun, TheBoxPickerNeverTakesAStaleBasketNorSeveralBoxes) {
+    Archiving& w = Window();
+    pickers.fileBasket = {Pad("STALE", 20) + "0001"};
+    pickers.answers = {{true, {}, "BOX7"}, {true, {"B1", "B2"}, ""}};
+    ui.AnswerMsgBox(ui::vbOK, "Please select one box only.");
+    RunAction(w, w.ArchiveBtn, {}, [&](ArchDlg& d) {
+        ui::test::Click(d.Box_button);
+        EXPECT_EQ(d.BoxNumber.Text(), "BOX7");
+        ui::test::Click(d.Box_button);
+        EXPECT_EQ(d.BoxNumber.Text(), "BOX7");
+    });
+    EXPECT_EQ(modMain::SelectedBoxNos, (Texts{"BOX7"}));
+    EXPECT_EQ(pickers.calls.at(0), "ClearFileSelection");
+    EXPECT_TRUE(pickers.fileBasket.empty());
+}
+
+TEST_F(ArchDlgRun, APickerThatFailsIsTriedOnceMoreAndReported) {
+    Archiving& w = Window();
+    // No pickers at all: each attempt reports that they are not available.
+    contracts::Neighbours n = contracts::Installed();
+    n.pickers = nullptr;
+    contracts::Install(n);
+    ui.AnswerMsgBox(ui::vbOK, "FileNumber_Click");
+    ui.AnswerMsgBox(ui::vbOK, "FileNumber_Click");
+    RunAction(w, w.ArchiveBtn, {}, [](ArchDlg& d) {
+        ui::test::Click(d.FileNumber);
+        EXPECT_TRUE(d.FileNumber.Enabled());
+    });
+    EXPECT_EQ(Messages().size(), 2u);
+}
+
+TEST_F(ArchDlgRun, OkDispatchesByActionAndKind) {
+    struct Case {
+        const char* name;
+        int16_t op;
+        int16_t kind;
+        const char* number;  // into EFileNr (or the box field for boxes)
+        Texts messages;      // each text must hold its entry
+    };
+    const Case cases[] = {
+        {"file number empty", 6, ObjectKinds::Files, "", {"File number is mandatory"}},
+        {"box number empty", 6, ObjectKinds::Boxes, "", {"Box number is mandatory"}},
+        {"document number empty", 7, ObjectKinds::LooseDocuments, "", {"Document number is mandatory"}},
+        {"boxes", 6, ObjectKinds::Boxes, "NOBOX", {"Box not found: NOBOX"}},
+        {"a box to process", 6, ObjectKinds::Boxes, "B1", {"Box disposition is not available"}},
+        {"loose documents", 6, ObjectKinds::LooseDocuments, "D1", {"Document disposition is not available"}},
+        {"attached documents",
+         5,
+         ObjectKinds::AttachedDocuments,
+         "D1",
+         {"Document disposition is not available"}},
+        {"a registration number too long",
+         6,
+         ObjectKinds::LooseDocuments,
+         "12345678901",
+         {"Invalid Reg No - 12345678901"}},
+        {"review", 8, ObjectKinds::Files, "F1", {"The vital-record review is not available"}},
+        {"other content", 6, ObjectKinds::OtherContent, "B1", {}},
+        {"destruction declined", 7, ObjectKinds::Files, "F1", {"Destruction Requires Authority"}},
+        {"a number not picked", 6, ObjectKinds::Files, " F1", {"Select the file number by using the arrow"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        AddPlainBox("B1");
+        AddFilePart("F1", "0001", "002");
+        Archiving& w = Window();
+        for (const std::string& m : c.messages)
+            ui.AnswerMsgBox(m == "Destruction Requires Authority" ? ui::vbCancel : ui::vbOK, m);
+        RunAction(w, w.ArchiveBtn, {}, [&](ArchDlg& d) {
+            modMain::OperationCode = c.op;
+            modMain::ObjectKind = c.kind;
+            modMain::TargetDisposition = c.op == 7 ? "005" : c.op == 5 ? "004" : "003";
+            if (c.kind == ObjectKinds::Boxes) {
+                d.PresetBox(c.number);
+            } else {
+                d.PresetNumber(c.number);
+            }
+            contracts::Installed().archDlg->Ok_Click(d);
+            EXPECT_TRUE(d.Ok.Enabled());
+        });
+        modMain::ObjectKind = ObjectKinds::Files;
+        EXPECT_EQ(Messages().size(), c.messages.size());
+        EXPECT_TRUE(modMain::IsIdle);
+        EXPECT_EQ(FileState("F1", "0001").substr(0, 3), "002");
+    }
+}
+
+TEST_F(ArchDlgRun, DuringARunAScanIsIgnoredAndTheHostMayNotClose) {
+    AddPlainBox("B");
+    AddFilePart("F1", "0001", "002");
+    AddFilePart("F2", "0001", "002");
+    Change(Tbl::FILE, {{Fld::FILE_FileNo, "F2"}, {Fld::FILE_PartNo, "0001"}}, Fld::FILE_BarcodeNo, "BC2");
+    Archiving& w = Window();
+    bool idle = true, handled = false;
+    int32_t answer = 1;
+    int doEventsBefore = 0, doEventsDuring = 0;
+    Disposition::BeforeChange = [&](std::string_view change) -> int16_t {
+        // The picking-list writer, which yields elsewhere, runs between these two.
+        if (change == "MOVE add") doEventsDuring = ui.DoEventsCalls() - doEventsBefore;
+        if (change != "FILE rewrite") return 0;
+        ArchDlg& d = ui::The<ArchDlg>();
+        idle = modMain::IsIdle;
+        General::ProcessUserMessage(1124, 0, 0, handled, answer);
+        d.EFileNr.SetText("BC2[%]");  // a scan arriving now
+        contracts::Installed().archDlg->Ok_Click(d);
+        doEventsBefore = ui.DoEventsCalls();
+        return 0;
+    };
+    RunAction(w, w.ArchiveBtn, {0}, [&](ArchDlg& d) { ui::test::Click(d.Ok); });
+    EXPECT_FALSE(idle);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(FileState("F1", "0001").substr(0, 3), "003");
+    EXPECT_EQ(FileState("F2", "0001").substr(0, 3), "002");
+    EXPECT_EQ(AuditEvents(), (Texts{"44", "D"}));
+    EXPECT_EQ(doEventsDuring, 0);
+}
+
+TEST_F(ArchDlgRun, ClearEmptiesTheFieldsAndCancelKeepsTheLocation) {
+    Archiving& w = Window();
+    RunAction(w, w.ArchiveBtn, {}, [](ArchDlg& d) {
+        d.PresetNumber("F1", "0001");
+        d.BoxNumber.SetText("B");
+        d.LocCombo.SetText("LOC2");
+        ui::test::Click(d.ClearButton);
+        EXPECT_EQ(d.EFileNr.Text() + d.EPartNr.Text() + d.BoxNumber.Text() + d.LocCombo.Text(), "");
+        EXPECT_EQ(d.EffectiveDate.Text(), "05/03/2024");
+        d.LocCombo.SetText("LOC1");
+    });
+    EXPECT_EQ(modMain::LastLocation, "LOC1");
+}
+
+TEST_F(ArchDlgRun, LoadCaptionsTheRowsFillsTheLocationsAndCentresTheDialog) {
+    conffld::FileLabels.assign(38, "");
+    conffld::FileLabels[20] = "Place";
+    Window();
+    ArchDlg& d = ui::The<ArchDlg>();
+    EXPECT_EQ(d.Label5.Caption(), "Place");
+    EXPECT_EQ(d.Label2.Caption(), "User Box No");
+    EXPECT_EQ(d.LocCombo.ListCount(), 2);
+    EXPECT_NEAR(d.Left(), (ui::ScreenWidthTwips() - d.Width()) / 2, 1);
+    EXPECT_NEAR(d.Top(), (ui::ScreenHeightTwips() - d.Height()) / 2, 1);
+}
+
+TEST_F(ArchDlgRun, TheMovementDateNeverKeepsAFutureOrMissingDate) {
+    Archiving& w = Window();
+    RunAction(w, w.ArchiveBtn, {}, [](ArchDlg& d) {
+        for (const char* typed : {"06/03/2024", "__/__/____"}) {
+            d.EffectiveDate.SetText(typed);
+            contracts::Installed().archDlg->EffectiveDate_LostFocus(d);
+            EXPECT_EQ(d.EffectiveDate.Text(), "05/03/2024") << typed;
+        }
+        d.EffectiveDate.SetText("01/02/2024");
+        contracts::Installed().archDlg->EffectiveDate_LostFocus(d);
+        EXPECT_EQ(d.EffectiveDate.Text(), "01/02/2024");
+    });
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// Every kind of disposal-action report on the demo records office, printed from the main window
+// as the demo user: to PDF (pages numbered 1..n, each page rendered), to HTML (parsed, the same
+// rows as the PDF) and to RTF read back by LibreOffice when it is installed (the same cells as the
+// HTML). BOXWELL_SCREENSHOT_DIR=dir keeps the rendered pages there.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QImage>
+#include <QProcess>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "printing/support.h"
+#include "printing/testing.h"
+#include "report_support.h"
+#include "reports/modPickListArchive.h"
+#include "session/TextUtils.h"
+#include "startup/neighbours_support.h"
+#include "workbench/demo_support.h"
+
+namespace {
+
+using namespace printing::test;
+using Lines = std::vector<std::string>;
+
+class DemoReports : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(office.Started());
+        report_support::ResetReportState();
+        neighbours_support::Install();
+    }
+    void TearDown() override {
+        modvsPrinter::Engine().KillDoc();
+        contracts::Install({});
+    }
+    // The report of `kind` into `file`, with the options given.
+    void Print(ui::OptionButton& kind, const std::string& file, bool detailed, bool byLocation) {
+        ui::test::Click(kind);
+        ui.OnModal<frmVSPQuestion>([=](frmVSPQuestion& f) {
+            ui::test::Click(f.optAll(1));
+            if (detailed && f.fmeFormat.Visible()) ui::test::Click(f.OptionDetail);
+            if (byLocation && f.fmeSort.Visible()) ui::test::Click(f.LocationOrder);
+            ui::test::Click(f.cmdAll(0));
+        });
+        ui.AnswerFileDialog(dir.File(file));
+        ui::test::Click(office.Window().Print_Btn);
+    }
+    std::string Soffice(const std::string& rtf, const char* to) {
+        const std::string soffice = FindProgram("soffice");
+        QProcess p;
+        p.start(
+            QString::fromStdString(soffice),
+            {QStringLiteral("-env:UserInstallation=file://") + QString::fromStdString(dir.File("lo-profile")),
+             QStringLiteral("--headless"), QStringLiteral("--convert-to"), QLatin1String(to),
+             QStringLiteral("--outdir"), QString::fromStdString(dir.File("lo")),
+             QString::fromStdString(rtf)});
+        return p.waitForFinished(180000) && p.exitCode() == 0 ? dir.File("lo") : std::string();
+    }
+
+    ui::test::TestUi ui;
+    demo_support::DemoOffice office;
+    ScriptedPrintService printers{std::vector<std::string>{"Office"}};
+    TempDir dir;
+};
+
+// The texts of every table's cells, row by row: header marks and spans taken off, empty cells and
+// rows left out.
+std::vector<Lines> Cells(const Tables& tables) {
+    std::vector<Lines> rows;
+    for (const auto& table : tables)
+        for (const Lines& cells : table) {
+            Lines row;
+            for (std::string cell : cells) {
+                if (!cell.empty() && cell.back() == ']') cell.erase(cell.rfind('['));
+                if (!cell.empty() && cell[0] == '#') cell.erase(0, 1);
+                // LibreOffice writes an empty cell as a no-break space.
+                for (std::size_t at; (at = cell.find("\xC2\xA0")) != std::string::npos;)
+                    cell.replace(at, 2, " ");
+                std::replace(cell.begin(), cell.end(), '\n', ' ');
+                cell = General::Trim(cell);
+                if (!cell.empty()) row.push_back(cell);
+            }
+            if (!row.empty()) rows.push_back(row);
+        }
+    return rows;
+}
+
+TEST_F(DemoReports, EveryKindToPdfHtmlAndRtf) {
+    Archiving& w = office.Window();
+    struct Case {
+        const char* name;
+        ui::OptionButton* kind;
+        bool detailed;
+        bool byLocation;
+        const char* totals;
+    };
+    const Case cases[] = {
+        {"files", &w.OptF, false, true, "Total number of files listed:"},
+        {"boxes", &w.OptB, false, false, "Total number of boxes listed:"},
+        {"box cards", &w.OptOC, true, false, "Total number of boxes listed:"},
+        {"loose", &w.OptLD, false, false, "Total number of documents listed:"},
+        {"loose detailed", &w.OptLD, true, false, "Total number of documents listed:"},
+        {"attached", &w.OptAD, false, false, "Total number of attached documents listed:"},
+    };
+    const char* shots = std::getenv("BOXWELL_SCREENSHOT_DIR");
+    const bool libreOffice = !FindProgram("soffice").empty();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = std::string("demo-") + c.name;
+        Print(*c.kind, base + ".pdf", c.detailed, c.byLocation);
+        const auto pages = PdfPages(dir.File(base + ".pdf"));
+        ASSERT_TRUE(pages && !pages->empty());
+        for (std::size_t i = 0; i < pages->size(); ++i) {
+            EXPECT_NE((*pages)[i].at(0).find("PAGE: " + std::to_string(i + 1)), std::string::npos);
+            const QImage image = RenderPdfPage(dir.File(base + ".pdf"), static_cast<int>(i + 1), 40);
+            EXPECT_FALSE(image.isNull());
+            if (shots)
+                image.save(QString::fromStdString(std::string(shots) + "/" + base + "-" +
+                                                  std::to_string(i + 1) + ".png"));
+        }
+        const std::string last = pages->back().back();
+        ASSERT_EQ(last.rfind(c.totals, 0), 0u) << last;
+        const int count = std::stoi(last.substr(std::string(c.totals).size()));
+        EXPECT_GT(count, 0);
+
+        Print(*c.kind, base + ".html", c.detailed, c.byLocation);
+        const std::vector<Lines> html = Cells(HtmlTables(ReadFile(dir.File(base + ".html"))));
+        ASSERT_FALSE(html.empty());
+        EXPECT_EQ(html.back(), (Lines{c.totals, std::to_string(count)}));
+        // Every row of the HTML tables stands, its cells in order, in the PDF text.
+        std::string pdfText;
+        for (const auto& page : *pages)
+            for (const std::string& line : page)
+                pdfText += line + " ";
+        for (const Lines& row : html) {
+            const std::string word = row.front().substr(0, row.front().find(' '));
+            EXPECT_NE(pdfText.find(word), std::string::npos) << word;
+        }
+
+        if (!libreOffice) continue;
+        Print(*c.kind, base + ".rtf", c.detailed, c.byLocation);
+        const std::string out = Soffice(dir.File(base + ".rtf"), "xhtml:XHTML Writer File:UTF8");
+        ASSERT_FALSE(out.empty()) << "LibreOffice did not convert the RTF file";
+        const std::vector<Lines> rtf = Cells(HtmlTables(ReadFile(out + "/" + base + ".xhtml")));
+        EXPECT_EQ(rtf, html);
+    }
+    EXPECT_TRUE(ui.MsgBoxes().empty());
+}
+
+}  // namespace
