@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,5 +28,39 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     std::map<std::string, double> perItem;  // nanoseconds, by benchmark name
 };
+
+// Our side and the raw side timed in turns: `rounds` rounds of one run of each, the order
+// alternating from round to round, so that a busy spell of a shared machine falls on both sides.
+// The medians of the round times (seconds) and of the rounds' ratios.
+struct Paired {
+    double ours = 0, raw = 0, ratio = 0;
+};
+
+inline Paired TimePaired(const std::function<void()>& ours, const std::function<void()>& raw, int rounds) {
+    auto seconds = [](const std::function<void()>& run) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> a, b, r;
+    for (int i = 0; i < rounds; ++i) {
+        double x, y;
+        if (i % 2 == 0) {
+            x = seconds(ours);
+            y = seconds(raw);
+        } else {
+            y = seconds(raw);
+            x = seconds(ours);
+        }
+        a.push_back(x);
+        b.push_back(y);
+        r.push_back(x / y);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    return {median(a), median(b), median(r)};
+}
 
 }  // namespace bench

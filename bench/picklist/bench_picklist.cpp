@@ -1,20 +1,25 @@
 // Filling the main list from a picking list of 10,000 file folders (a large demo database), against
-// the raw record-store browse of the same PL entries. The fill reads each entry's FILE record and
-// its box in BXCT and appends a line; the raw browse only steps through the entries. Prints the
-// time per entry of each and the ratio.
+// one hand-written SQL statement that produces the same lines: the user's PL entries of type "F"
+// joined to FILE by key 0 and, for each file, its first BXCT row. Both sides add their lines to a
+// list box of the same kind. The lines are checked to be the same before anything is timed.
+// Prints the time per entry of each and the ratio (goal: within 1.5x of the raw join).
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <QApplication>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "DemoDatabase.h"
 #include "DemoSite.h"
 #include "common/ratio.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
+#include "recordio/sqlaccess.h"
 #include "records/Vb_io.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
@@ -24,7 +29,57 @@ namespace {
 
 constexpr int kPicked = 10000;
 
-int g_entries = 0;  // the user's "F" entries, counted by the raw browse
+int g_entries = 0;  // the user's "F" entries
+sqlite3* g_sql = nullptr;
+sqlite3_stmt* g_join = nullptr;
+
+// The statement: PL key 1 is UserId (10), EntryType (1), Number (20), Part (4); FILE key 0 is
+// Number and Part; BXCT key 0 is FileNo, PartNo, RegNo (10) and DatabaseName (10). The
+// disposition comes from file_key2, which is the authority for those bytes.
+constexpr const char* kJoin =
+    "SELECT substr(pl.image, 6, 20), substr(pl.image, 26, 4), substr(pl.image, 1, 4), f.bookmark, "
+    "       substr(f.file_key2, 1, 3), substr(f.image, 353, 4), "
+    "       (SELECT substr(b.image, 1, 20) FROM std_bxct b "
+    "         WHERE b.bxct_key0 = CAST(f.file_key0 || ?3 AS BLOB) ORDER BY b.bookmark LIMIT 1) "
+    "  FROM dmo_pl pl LEFT JOIN dmo_file f ON f.file_key0 = substr(pl.pl_key1, 12, 24) "
+    " WHERE pl.pl_key1 >= ?1 AND pl.pl_key1 <= ?2 "
+    " ORDER BY pl.pl_key1, pl.bookmark";
+
+// A column's bytes as the fill reads a text field: blanks at the end cut, NULs dropped.
+std::string Text(sqlite3_stmt* st, int col) {
+    std::string s(static_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
+    std::erase(s, '\0');
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+std::string Fixed(std::string s, size_t width) {
+    s.resize(width, ' ');
+    return s;
+}
+
+// The lines of the statement, in the list given.
+void RawJoin(ui::ListBox& list) {
+    const std::string user = Fixed(demodata::kUserId, 10);
+    const std::string low = user + "F", high = low + std::string(24, '\xFF');
+    const std::string bxctTail = std::string(10, ' ') + Fixed(demodata::kDatabaseName, 10);
+    sqlite3_bind_blob(g_join, 1, low.data(), static_cast<int>(low.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(g_join, 2, high.data(), static_cast<int>(high.size()), SQLITE_STATIC);
+    sqlite3_bind_text(g_join, 3, bxctTail.data(), static_cast<int>(bxctTail.size()), SQLITE_STATIC);
+    while (sqlite3_step(g_join) == SQLITE_ROW) {
+        const std::string number = Fixed(Text(g_join, 0), 20), part = Fixed(Text(g_join, 1), 4);
+        std::string line = number + "\t" + part + "\t";
+        if (sqlite3_column_type(g_join, 3) == SQLITE_NULL) {
+            line += "\t" + Text(g_join, 2) + "\t" + Fixed("Deleted", 20);
+        } else {
+            const bool boxed = sqlite3_column_type(g_join, 6) != SQLITE_NULL;
+            line += Text(g_join, 4) + "\t" + Text(g_join, 5) + "\t" + Fixed(boxed ? Text(g_join, 6) : "", 20);
+        }
+        list.AddItem(line);
+    }
+    sqlite3_reset(g_join);
+}
 
 // Archiving.FillFilePickList over the whole list, as a kind switch runs it.
 void Fill(benchmark::State& state) {
@@ -37,26 +92,21 @@ void Fill(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * g_entries);
 }
 
-// The same entries through the store's own calls: a range browse of PL on key 1, nothing else.
-int RawBrowse() {
-    recordio::TableControlBlock& pl = Vb_io::Tables[Tbl::PL];
-    Vb_io::ClearRecord(Tbl::PL);
-    Vb_io::SetField(Fld::PL_UserId, demodata::kUserId);
-    Vb_io::SetField(Fld::PL_EntryType, "F");
-    recordio::io_startRange(pl, 1);
-    recordio::io_start(pl, 1, 0, 1025);
-    int n = 0;
-    while (recordio::io_next(pl, 0) == recordio::kOk && pl.Buffer[4] == 'F')
-        ++n;
-    recordio::io_endstart(pl);
-    return n;
-}
-
 void Raw(benchmark::State& state) {
+    Archiving& w = ui::The<Archiving>();
     for (auto _ : state) {
-        if (RawBrowse() != g_entries) state.SkipWithError("the browse found another number of entries");
+        w.List.Clear();
+        RawJoin(w.List);
+        if (w.List.ListCount() != g_entries) state.SkipWithError("the join listed another number of entries");
     }
     state.SetItemsProcessed(state.iterations() * g_entries);
+}
+
+std::vector<std::string> Lines(ui::ListBox& list) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < list.ListCount(); ++i)
+        lines.push_back(list.List(i));
+    return lines;
 }
 
 }  // namespace
@@ -97,27 +147,63 @@ int main(int argc, char** argv) {
     Vb_io::vb_io_setDirectory(modMain::DbHandle, modMain::DatabaseDir, modMain::DbPrefix);
     Vb_io::vb_io_open(Tbl::FILE, "");
     Vb_io::vb_io_open(Tbl::PL, modMain::UserId);
-    g_entries = RawBrowse();
-    ui::The<Archiving>().Load();
-    std::printf("bench_picklist: %d entries, %d lines\n", g_entries, ui::The<Archiving>().List.ListCount());
+    g_sql = recordio::OpenSqlConnection(error);
+    if (g_sql == nullptr || sqlite3_prepare_v2(g_sql, kJoin, -1, &g_join, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "bench_picklist: %s\n", g_sql ? sqlite3_errmsg(g_sql) : error.c_str());
+        return 1;
+    }
+
+    // Both sides give the same lines, or nothing is timed.
+    Archiving& w = ui::The<Archiving>();
+    w.Load();
+    w.List.Clear();
+    w.FillFilePickList();
+    const std::vector<std::string> filled = Lines(w.List);
+    w.List.Clear();
+    RawJoin(w.List);
+    const std::vector<std::string> joined = Lines(w.List);
+    g_entries = static_cast<int>(filled.size());
+    if (filled != joined || filled.empty()) {
+        std::fprintf(stderr, "bench_picklist: the join gives other lines than the fill (%zu and %zu lines)\n",
+                     joined.size(), filled.size());
+        for (size_t i = 0; i < std::min(filled.size(), joined.size()); ++i) {
+            if (filled[i] != joined[i]) {
+                std::fprintf(stderr, "  fill: [%s]\n  join: [%s]\n", filled[i].c_str(), joined[i].c_str());
+                break;
+            }
+        }
+        return 1;
+    }
+    std::printf("bench_picklist: %d entries, the same lines from the fill and the join\n", g_entries);
 
     benchmark::RegisterBenchmark("FillFilePickList", Fill)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("RawBrowse", Raw)
+        ->Repetitions(3);
+    benchmark::RegisterBenchmark("RawJoin", Raw)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
-        ->Repetitions(5);
+        ->Repetitions(3);
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto fill = reporter.perItem.find("FillFilePickList");
-    const auto raw = reporter.perItem.find("RawBrowse");
-    if (fill != reporter.perItem.end() && raw != reporter.perItem.end()) {
-        std::printf("fill %8.1f ns/entry, raw browse %8.1f ns/entry: %.2fx of the raw browse\n", fill->second,
-                    raw->second, fill->second / raw->second);
-    }
+    constexpr int kRounds = 21;
+    const bench::Paired p = bench::TimePaired(
+        [&] {
+            w.List.Clear();
+            w.FillFilePickList();
+        },
+        [&] {
+            w.List.Clear();
+            RawJoin(w.List);
+        },
+        kRounds);
+    std::printf(
+        "fill %8.1f ns/entry, raw join %8.1f ns/entry: %.2fx of the raw join (median of %d rounds in "
+        "turns; goal within 1.5x)\n",
+        p.ours * 1e9 / g_entries, p.raw * 1e9 / g_entries, p.ratio, kRounds);
 
+    sqlite3_finalize(g_join);
+    sqlite3_close(g_sql);
     ui::ResetDefaultForms();
     Vb_io::vb_io_disconnect(1, modMain::DbHandle);
     std::error_code ec;

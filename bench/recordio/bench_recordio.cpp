@@ -1,11 +1,15 @@
-// The record store against its raw engine on the same rows, on each engine: a forward browse of
-// 100,000 FILE records with io_next against one SQL select, and keyed reads by key 0 against
-// point selects (sqlite3 for SQLite, libpq for PostgreSQL). Both engines get the same records.
-// Prints the time per record of each and the ratios (goal: both within 2x of raw).
+// The record store against its raw engine on the same rows, on each engine and at two sizes
+// (100,000 and 1,000,000 FILE records): a forward browse with io_next against one SQL select, and
+// keyed reads by key 0, in a random order of their own, against point selects (sqlite3 for
+// SQLite, libpq for PostgreSQL). Both engines get the same records. Prints the time per record
+// of each side and the ratios (goals: within 1.3x of raw on SQLite, 1.5x on PostgreSQL; the
+// store's time per record about the same at both sizes), and the size of the SQLite database.
 //
 // PostgreSQL is measured when BOXWELL_PG_CONNINFO names a server (a keyword=value connection
 // string for a user that may create databases; ./dev bench starts a throw-away one): the
 // benchmark makes a database of its own there and drops it afterwards.
+//
+// BOXWELL_BENCH_SIZES (comma-separated record counts) replaces the two sizes.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -16,9 +20,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <numeric>
 #include <random>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/ratio.h"
@@ -30,21 +38,21 @@ namespace {
 
 using namespace recordio;
 
-constexpr int kRecords = 100000;
-
-// One engine's side: the store's connection and open FILE table, and the raw connection.
+// One engine's side at one size: the store's connection and open FILE table, and the raw
+// connection.
 struct Engine {
     std::string name;
     InstallationSettings settings;
+    int records = 0;
     int16_t conn = -1;
     TableControlBlock file{};
     sqlite3* sqlite = nullptr;
     PGconn* pg = nullptr;
+    std::string database;  // made on the server, dropped at the end
 };
 
 std::filesystem::path g_dir;
-std::string g_pgDatabase;         // made on the server, dropped at the end
-std::vector<std::string> g_keys;  // key 0 bytes (file number + part) in a shuffled order
+std::vector<std::string> g_keys;  // key 0 bytes (file number + part) in the order of the reads
 
 std::string FileNo(int i) {
     char no[32];
@@ -68,14 +76,21 @@ bool ServerCommand(const std::string& sql) {
     return ok;
 }
 
-// Adds the same 100,000 file parts, in the same shuffled order, through the store.
+// The keys of `records` file parts: added in one shuffled order, read in another.
+void MakeKeys(int records) {
+    g_keys.clear();
+    for (int i = 0; i < records; ++i)
+        g_keys.push_back(FileNo(i) + std::string(20 - FileNo(i).size(), ' ') + "0001");
+    std::mt19937 random(7);
+    std::shuffle(g_keys.begin(), g_keys.end(), random);
+}
+
+// Adds the file parts in a shuffled order of their own, through the store.
 bool AddRecords(Engine& e) {
+    std::vector<int> order(e.records);
+    std::iota(order.begin(), order.end(), 0);
     std::mt19937 random(42);
-    std::vector<int> order(kRecords);
-    for (int i = 0; i < kRecords; ++i)
-        order[i] = i;
     std::shuffle(order.begin(), order.end(), random);
-    bool keys = g_keys.empty();
     char* b = e.file.Buffer;
     if (io_begin(e.conn) != kOk) return false;
     for (int i : order) {
@@ -89,14 +104,17 @@ bool AddRecords(Engine& e) {
         for (int at = 100; at < 1000; at += 50)
             Fill(b, at, 40, "some text of the file part " + FileNo(i));
         if (io_add(e.file) != kOk) return false;
-        if (keys) g_keys.push_back(std::string(b, 20) + std::string(b + 1028, 4));
     }
     return io_commit(e.conn) == kOk;
 }
 
 bool Setup(Engine& e) {
     SetSettings(e.settings);
-    std::string dir = "data", prefix = "bch";
+    std::string why, dir = "data", prefix = "bch";
+    if (io_createDatabase(&why) != kOk) {
+        std::fprintf(stderr, "bench_recordio: %s\n", why.c_str());
+        return false;
+    }
     if (io_connect(1, e.conn) != kOk || io_setDirectory(e.conn, dir, prefix) != kOk) return false;
     std::memcpy(e.file.Code, "FILE", 4);
     e.file.ConnectionNo = e.conn;
@@ -117,109 +135,161 @@ bool Setup(Engine& e) {
     return ok;
 }
 
-void Teardown(Engine& e) {
-    sqlite3_close(e.sqlite);
-    PQfinish(e.pg);
-    io_disconnect(1, e.conn);
+// The records the store's browse of FILE by key 0 meets.
+int StoreBrowseOnce(Engine* e) {
+    std::memset(e->file.Buffer, ' ', kBufferSize);
+    io_start(e->file, 0, 0, 1025);
+    int n = 0;
+    while (io_next(e->file, 0) == kOk)
+        ++n;
+    io_endstart(e->file);
+    return n;
+}
+
+// Reads the record of key `i` (of the read order) by key 0; false when it is not found.
+bool StoreReadOne(Engine* e, size_t i) {
+    const std::string& key = g_keys[i % g_keys.size()];
+    std::memcpy(e->file.Buffer, key.data(), 20);
+    std::memcpy(e->file.Buffer + 1028, key.data() + 20, 4);
+    return io_read(e->file, 0, 0) == kOk;
 }
 
 void StoreBrowse(benchmark::State& state, Engine* e) {
     for (auto _ : state) {
-        std::memset(e->file.Buffer, ' ', kBufferSize);
-        io_start(e->file, 0, 0, 1025);
-        int n = 0;
-        while (io_next(e->file, 0) == kOk)
-            ++n;
-        io_endstart(e->file);
-        if (n != kRecords) state.SkipWithError("browse missed records");
+        if (StoreBrowseOnce(e) != e->records) state.SkipWithError("browse missed records");
     }
-    state.SetItemsProcessed(state.iterations() * kRecords);
+    state.SetItemsProcessed(state.iterations() * e->records);
 }
 
 void StoreRead(benchmark::State& state, Engine* e) {
     size_t i = 0;
     for (auto _ : state) {
-        const std::string& key = g_keys[i++ % g_keys.size()];
-        std::memcpy(e->file.Buffer, key.data(), 20);
-        std::memcpy(e->file.Buffer + 1028, key.data() + 20, 4);
-        if (io_read(e->file, 0, 0) != kOk) state.SkipWithError("read failed");
+        if (!StoreReadOne(e, i++)) state.SkipWithError("read failed");
     }
     state.SetItemsProcessed(state.iterations());
 }
 
-void RawSqliteBrowse(benchmark::State& state, Engine* e) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(e->sqlite, "SELECT image FROM bch_file ORDER BY file_key0", -1, &st, nullptr);
+// The raw sides copy each image into a record buffer, padded as the store pads it.
+void CopyImage(char* buffer, const void* image, int length) {
+    std::memcpy(buffer, image, length);
+    std::memset(buffer + length, ' ', kBufferSize - length);
+}
+
+// The raw sides: the same walk and reads through the engine's own API, on statements prepared
+// once per engine.
+struct Raw {
+    sqlite3_stmt* browse = nullptr;
+    sqlite3_stmt* read = nullptr;
+};
+std::map<Engine*, Raw> g_raw;
+
+void PrepareRaw(Engine* e) {
+    if (e->sqlite) {
+        Raw& r = g_raw[e];
+        sqlite3_prepare_v2(e->sqlite, "SELECT image FROM bch_file ORDER BY file_key0", -1, &r.browse,
+                           nullptr);
+        sqlite3_prepare_v2(e->sqlite, "SELECT image FROM bch_file WHERE file_key0 = ?1", -1, &r.read,
+                           nullptr);
+    } else {
+        PQclear(PQprepare(e->pg, "browse", "SELECT image FROM bch_file ORDER BY file_key0", 0, nullptr));
+        PQclear(
+            PQprepare(e->pg, "read", "SELECT image FROM bch_file WHERE file_key0 = $1::bytea", 0, nullptr));
+    }
+}
+
+void FinishRaw(Engine* e) {
+    auto it = g_raw.find(e);
+    if (it == g_raw.end()) return;
+    sqlite3_finalize(it->second.browse);
+    sqlite3_finalize(it->second.read);
+    g_raw.erase(it);
+}
+
+int RawBrowseOnce(Engine* e) {
     char buffer[kBufferSize];
-    for (auto _ : state) {
-        int n = 0;
+    int n = 0;
+    if (e->sqlite) {
+        sqlite3_stmt* st = g_raw[e].browse;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            std::memcpy(buffer, sqlite3_column_blob(st, 0), kBufferSize);
+            CopyImage(buffer, sqlite3_column_blob(st, 0), sqlite3_column_bytes(st, 0));
             ++n;
         }
         sqlite3_reset(st);
-        benchmark::DoNotOptimize(buffer);
-        if (n != kRecords) state.SkipWithError("select missed records");
-    }
-    sqlite3_finalize(st);
-    state.SetItemsProcessed(state.iterations() * kRecords);
-}
-
-void RawSqliteRead(benchmark::State& state, Engine* e) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(e->sqlite, "SELECT image FROM bch_file WHERE file_key0 = ?1", -1, &st, nullptr);
-    char buffer[kBufferSize];
-    size_t i = 0;
-    for (auto _ : state) {
-        const std::string& key = g_keys[i++ % g_keys.size()];
-        sqlite3_bind_blob(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (sqlite3_step(st) != SQLITE_ROW) state.SkipWithError("select failed");
-        std::memcpy(buffer, sqlite3_column_blob(st, 0), kBufferSize);
-        sqlite3_reset(st);
-        benchmark::DoNotOptimize(buffer);
-    }
-    sqlite3_finalize(st);
-    state.SetItemsProcessed(state.iterations());
-}
-
-// One query, its rows streamed as they come (single-row mode): the fastest way libpq reads the
-// whole table (one result of 150 MB is slower).
-void RawPgBrowse(benchmark::State& state, Engine* e) {
-    PQclear(PQprepare(e->pg, "browse", "SELECT image FROM bch_file ORDER BY file_key0", 0, nullptr));
-    char buffer[kBufferSize];
-    for (auto _ : state) {
-        int n = 0;
+    } else {
+        // One query, its rows streamed as they come (single-row mode): the fastest way libpq reads
+        // the whole table (one result of 150 MB is slower).
         PQsendQueryPrepared(e->pg, "browse", 0, nullptr, nullptr, nullptr, 1);
         PQsetSingleRowMode(e->pg);
         while (PGresult* r = PQgetResult(e->pg)) {
             if (PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
-                std::memcpy(buffer, PQgetvalue(r, 0, 0), kBufferSize);
+                CopyImage(buffer, PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0));
                 ++n;
             }
             PQclear(r);
         }
-        benchmark::DoNotOptimize(buffer);
-        if (n != kRecords) state.SkipWithError("select missed records");
     }
-    state.SetItemsProcessed(state.iterations() * kRecords);
+    benchmark::DoNotOptimize(buffer);
+    return n;
 }
 
-void RawPgRead(benchmark::State& state, Engine* e) {
-    PQclear(PQprepare(e->pg, "read", "SELECT image FROM bch_file WHERE file_key0 = $1::bytea", 0, nullptr));
+bool RawReadOne(Engine* e, size_t i) {
+    const std::string& key = g_keys[i % g_keys.size()];
     char buffer[kBufferSize];
-    size_t i = 0;
-    const int binary = 1;
-    for (auto _ : state) {
-        const std::string& key = g_keys[i++ % g_keys.size()];
+    bool found = false;
+    if (e->sqlite) {
+        sqlite3_stmt* st = g_raw[e].read;
+        sqlite3_bind_blob(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        found = sqlite3_step(st) == SQLITE_ROW;
+        if (found) CopyImage(buffer, sqlite3_column_blob(st, 0), sqlite3_column_bytes(st, 0));
+        sqlite3_reset(st);
+    } else {
         const char* value = key.data();
-        int length = static_cast<int>(key.size());
+        const int length = static_cast<int>(key.size());
+        const int binary = 1;
         PGresult* r = PQexecPrepared(e->pg, "read", 1, &value, &length, &binary, 1);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) != 1) state.SkipWithError("select failed");
-        std::memcpy(buffer, PQgetvalue(r, 0, 0), kBufferSize);
+        found = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+        if (found) CopyImage(buffer, PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0));
         PQclear(r);
-        benchmark::DoNotOptimize(buffer);
+    }
+    benchmark::DoNotOptimize(buffer);
+    return found;
+}
+
+void RawBrowse(benchmark::State& state, Engine* e) {
+    for (auto _ : state) {
+        if (RawBrowseOnce(e) != e->records) state.SkipWithError("select missed records");
+    }
+    state.SetItemsProcessed(state.iterations() * e->records);
+}
+
+void RawRead(benchmark::State& state, Engine* e) {
+    size_t i = 0;
+    for (auto _ : state) {
+        if (!RawReadOne(e, i++)) state.SkipWithError("select failed");
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+void Teardown(Engine& e) {
+    FinishRaw(&e);
+    sqlite3_close(e.sqlite);
+    PQfinish(e.pg);
+    io_disconnect(1, e.conn);
+    if (!e.database.empty()) ServerCommand("DROP DATABASE IF EXISTS " + e.database + " WITH (FORCE)");
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-locks"})
+        std::filesystem::remove(e.settings.databaseFile + suffix, ec);
+}
+
+std::vector<int> Sizes() {
+    std::vector<int> sizes;
+    if (const char* text = std::getenv("BOXWELL_BENCH_SIZES"); text != nullptr && *text != '\0') {
+        std::stringstream s(text);
+        for (std::string item; std::getline(s, item, ',');)
+            if (int n = std::atoi(item.c_str()); n > 0) sizes.push_back(n);
+    }
+    if (sizes.empty()) sizes = {100000, 1000000};
+    return sizes;
 }
 
 }  // namespace
@@ -229,72 +299,123 @@ int main(int argc, char** argv) {
     std::string pattern = (std::filesystem::temp_directory_path() / "bench-recordio-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) return 1;
     g_dir = pattern;
-
-    std::vector<std::unique_ptr<Engine>> engines;
-    auto sqlite = std::make_unique<Engine>();
-    sqlite->name = "sqlite";
-    sqlite->settings.databaseFile = (g_dir / "bench.db").string();
-    sqlite->settings.traceFile = (g_dir / "bench.trace").string();
-    engines.push_back(std::move(sqlite));
     const char* server = std::getenv("BOXWELL_PG_CONNINFO");
-    if (server != nullptr && *server != '\0') {
-        g_pgDatabase = "boxwell_bench_" + std::to_string(::getpid());
-        if (!ServerCommand("CREATE DATABASE " + g_pgDatabase +
-                           " TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C'")) {
-            return 1;
-        }
-        auto pg = std::make_unique<Engine>();
-        pg->name = "postgres";
-        pg->settings = engines[0]->settings;
-        pg->settings.engine = "postgres";
-        pg->settings.postgresConnInfo = std::string(server) + " dbname=" + g_pgDatabase;
-        engines.push_back(std::move(pg));
-    } else {
+    const bool withServer = server != nullptr && *server != '\0';
+    if (!withServer)
         std::printf("bench_recordio: BOXWELL_PG_CONNINFO names no PostgreSQL server: SQLite only\n");
-    }
 
+    bench::RatioReporter reporter;
+    std::vector<std::string> summary;
+    std::map<std::string, double> perSize;  // "engine/what/size" -> the store's ns per record
     bool ready = true;
-    for (auto& e : engines) {
-        if (!Setup(*e)) {
-            std::fprintf(stderr, "bench_recordio: cannot build the %s benchmark database\n", e->name.c_str());
-            ready = false;
-            break;
+    const std::vector<int> sizes = Sizes();
+    for (int size : sizes) {
+        MakeKeys(size);
+        std::vector<std::unique_ptr<Engine>> engines;
+        auto sqlite = std::make_unique<Engine>();
+        sqlite->name = "sqlite";
+        sqlite->records = size;
+        sqlite->settings.databaseFile = (g_dir / ("bench-" + std::to_string(size) + ".db")).string();
+        sqlite->settings.traceFile = (g_dir / "bench.trace").string();
+        engines.push_back(std::move(sqlite));
+        if (withServer) {
+            auto pg = std::make_unique<Engine>();
+            pg->name = "postgres";
+            pg->records = size;
+            pg->database = "boxwell_bench_" + std::to_string(::getpid()) + "_" + std::to_string(size);
+            pg->settings = engines[0]->settings;
+            pg->settings.engine = "postgres";
+            pg->settings.postgresConnInfo = std::string(server) + " dbname=" + pg->database;
+            if (!ServerCommand("CREATE DATABASE " + pg->database +
+                               " TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C'"))
+                return 1;
+            engines.push_back(std::move(pg));
         }
-        bool pg = e->name == "postgres";
-        // A shared machine is noisy: each side runs five times and the best run counts. Times are
-        // wall-clock: on a server most of the work is not this process's.
-        benchmark::RegisterBenchmark((e->name + "/StoreBrowse").c_str(), StoreBrowse, e.get())
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Repetitions(5);
-        benchmark::RegisterBenchmark((e->name + "/RawBrowse").c_str(), pg ? RawPgBrowse : RawSqliteBrowse,
-                                     e.get())
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Repetitions(5);
-        benchmark::RegisterBenchmark((e->name + "/StoreRead").c_str(), StoreRead, e.get())
-            ->UseRealTime()
-            ->Repetitions(5);
-        benchmark::RegisterBenchmark((e->name + "/RawRead").c_str(), pg ? RawPgRead : RawSqliteRead, e.get())
-            ->UseRealTime()
-            ->Repetitions(5);
-    }
-    if (ready) {
-        bench::RatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
         for (auto& e : engines) {
+            if (!Setup(*e)) {
+                std::fprintf(stderr, "bench_recordio: cannot build the %s benchmark database\n",
+                             e->name.c_str());
+                ready = false;
+                break;
+            }
+            PrepareRaw(e.get());
+            const std::string at = e->name + "/" + std::to_string(size) + "/";
+            // Times are wall-clock: on a server most of the work is not this process's.
+            const int browses = std::max(1, 300000 / size);
+            benchmark::RegisterBenchmark((at + "StoreBrowse").c_str(), StoreBrowse, e.get())
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(browses);
+            benchmark::RegisterBenchmark((at + "RawBrowse").c_str(), RawBrowse, e.get())
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(browses);
+            benchmark::RegisterBenchmark((at + "StoreRead").c_str(), StoreRead, e.get())->UseRealTime();
+            benchmark::RegisterBenchmark((at + "RawRead").c_str(), RawRead, e.get())->UseRealTime();
+        }
+        if (ready) {
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+            std::error_code ec;
+            const auto bytes = std::filesystem::file_size(engines[0]->settings.databaseFile, ec);
+            char line[240];
+            std::snprintf(line, sizeof line, "sqlite    %7d records: database %.1f MB, %.0f bytes per record",
+                          size, bytes / 1e6, static_cast<double>(bytes) / size);
+            summary.push_back(line);
+            // The ratios: both sides in turns, so that a busy spell of the shared machine falls on
+            // both. A browse round walks the whole table; a read round reads 20,000 records.
+            constexpr int kReads = 20000;
+            for (auto& e : engines) {
+                Engine* x = e.get();
+                const double goal = e->name == "sqlite" ? 1.3 : 1.5;
+                const int browseRounds = size > 300000 ? 5 : 9;
+                size_t next = 0;
+                const bench::Paired browse =
+                    bench::TimePaired([&] { StoreBrowseOnce(x); }, [&] { RawBrowseOnce(x); }, browseRounds);
+                const bench::Paired read = bench::TimePaired(
+                    [&] {
+                        for (int i = 0; i < kReads; ++i)
+                            StoreReadOne(x, next + i);
+                    },
+                    [&] {
+                        for (int i = 0; i < kReads; ++i)
+                            RawReadOne(x, next + i);
+                        next += kReads;
+                    },
+                    9);
+                for (const auto& [what, p, items, rounds] : {std::tuple{"Browse", browse, size, browseRounds},
+                                                             std::tuple{"Read", read, kReads, 9}}) {
+                    perSize[e->name + "/" + what + "/" + std::to_string(size)] = p.ours * 1e9 / items;
+                    std::snprintf(
+                        line, sizeof line,
+                        "%-9s %7d %-6s %9.1f ns/record, raw %9.1f ns/record: %.2fx of raw (median of %d "
+                        "rounds in turns; goal within %.1fx)",
+                        e->name.c_str(), size, what, p.ours * 1e9 / items, p.raw * 1e9 / items, p.ratio,
+                        rounds, goal);
+                    summary.push_back(line);
+                }
+            }
+        }
+        for (auto& e : engines)
+            Teardown(*e);
+        benchmark::ClearRegisteredBenchmarks();
+        if (!ready) break;
+    }
+    if (ready && sizes.size() > 1) {
+        const std::string first = std::to_string(sizes.front()), last = std::to_string(sizes.back());
+        for (const char* engine : {"sqlite", "postgres"}) {
             for (const char* what : {"Browse", "Read"}) {
-                auto ours = reporter.perItem.find(e->name + "/Store" + what);
-                auto raw = reporter.perItem.find(e->name + "/Raw" + what);
-                if (ours == reporter.perItem.end() || raw == reporter.perItem.end()) continue;
-                std::printf("%-9s %-6s %8.1f ns/record, raw %8.1f ns/record: %.2fx of raw (goal within 2x)\n",
-                            e->name.c_str(), what, ours->second, raw->second, ours->second / raw->second);
+                const std::string key = std::string(engine) + "/" + what + "/";
+                if (!perSize.count(key + first) || !perSize.count(key + last)) continue;
+                char line[200];
+                std::snprintf(line, sizeof line, "%-9s %-6s per record at %s against %s records: %.2fx",
+                              engine, what, last.c_str(), first.c_str(),
+                              perSize[key + last] / perSize[key + first]);
+                summary.push_back(line);
             }
         }
     }
-    for (auto& e : engines)
-        Teardown(*e);
-    if (!g_pgDatabase.empty()) ServerCommand("DROP DATABASE IF EXISTS " + g_pgDatabase + " WITH (FORCE)");
+    for (const std::string& line : summary)
+        std::printf("%s\n", line.c_str());
     std::error_code ec;
     std::filesystem::remove_all(g_dir, ec);
     benchmark::Shutdown();

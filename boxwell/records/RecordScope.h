@@ -4,6 +4,7 @@
 //   Vb_io::EndBrowse end(Tbl::CODE);              // vb_io_endstart(CODE) at the end
 //   Vb_io::KeepRecord keep(Tbl::FILE);            // FILE's buffer and IoStatus as they were
 //   Vb_io::UseConnection main(modMain::DbHandle); // table calls go to the main connection meanwhile
+//   Vb_io::ReadScope snapshot;                    // reads see one state of the records meanwhile
 //
 // The clean-up calls never throw out of a destructor: a failing clean-up is passed over (the
 // calls made here fail only for a table number outside the blocks, which callers never pass).
@@ -100,6 +101,27 @@ class PointBackAt {
     int16_t connection_;
     std::string directory_;
     std::string prefix_;
+};
+
+// Makes the reads and browse steps of the connection in use one read of the database while it
+// lives: a fill, scan or report sees one snapshot of the records, in one read transaction, whatever
+// other users write meanwhile. Writes inside keep their meaning. Never alive while the user is
+// asked something (a message box, a dialog, DoEvents).
+class ReadScope {
+  public:
+    ReadScope() {
+        GetConnection(connection_);
+        begun_ = vb_io_beginRead(connection_) == 0;
+    }
+    ~ReadScope() {
+        if (begun_) vb_io_endRead(connection_);
+    }
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+  private:
+    int16_t connection_ = 0;
+    bool begun_ = false;
 };
 
 }  // namespace Vb_io

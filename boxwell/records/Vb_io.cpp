@@ -169,6 +169,14 @@ int16_t vb_io_stopClock() {
     return recordio::io_stopClock();
 }
 
+int16_t vb_io_beginRead(int16_t connection) {
+    return recordio::io_beginRead(connection);
+}
+
+int16_t vb_io_endRead(int16_t connection) {
+    return recordio::io_endRead(connection);
+}
+
 int16_t vb_io_begin(int16_t connection) {
     return recordio::io_begin(connection);
 }

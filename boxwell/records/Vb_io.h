@@ -118,6 +118,12 @@ int16_t vb_io_begin(int16_t connection);
 int16_t vb_io_commit(int16_t connection);
 int16_t vb_io_rollback(int16_t connection);
 
+// Read scopes (recordio.h): between begin and end the reads and browse steps on `connection` see
+// one snapshot of the database; writes keep their meaning. Scopes nest. Neither sets IoStatus:
+// each answers the store's result. Callers use Vb_io::ReadScope (RecordScope.h).
+int16_t vb_io_beginRead(int16_t connection);
+int16_t vb_io_endRead(int16_t connection);
+
 // The connection the table calls use now (block 1's).
 void GetConnection(int16_t& connection);
 // Sends every later table call (blocks 1..82) to connection.

@@ -158,6 +158,8 @@ bool Run(printing::Document& engine, const Walk& walk) {
         const bool shared = SharedPickList();
         int32_t count = 0;
         {
+            // The walk and every entry's reads see one state of the records.
+            Vb_io::ReadScope snapshot;
             Vb_io::EndBrowse end(Tbl::PL);
             Vb_io::ClearRecord(Tbl::PL);
             if (shared && walk.keyNo == 1) Vb_io::SetField(Fld::PL_UserId, modMain::UserId);

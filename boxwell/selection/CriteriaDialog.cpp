@@ -321,8 +321,9 @@ void CriteriaDialog::Scan(const std::string& from, const std::string& to, bool& 
     int32_t added = 0;
     int32_t notAdded = 0;
     {
-        // The scan: one forward browse of the table from the first number. Its reads begin here and
-        // end with this block; a scope of the store that is to hold them goes beside `end`.
+        // The scan: one forward browse of the table from the first number. Its reads and the
+        // lookups of each record share one read transaction between the picking list's batches.
+        Vb_io::ReadScope snapshot;
         Vb_io::ClearRecord(kind_.table);
         SetStartKey(from);
         Vb_io::vb_io_start(kind_.table, kind_.key, 0, kForwardFromKey);

@@ -89,11 +89,14 @@ std::string GetConnectString() {
     } catch (const std::exception&) {
         // passed over: the string is still built, for the raw dialect
     }
+    // Quoted where need be, so that a ";" in them cannot end the value.
+    const std::string user = ado::QuoteConnectionValue(settings.databaseUser);
+    const std::string pwd = ado::QuoteConnectionValue(password);
     if (sqlServer) {
-        return "Provider=MSDASQL.1;Persist Security Info=False;User ID=" + settings.databaseUser +
-               ";Password=" + password + ";Data Source=" + ado::kDataSource;
+        return "Provider=MSDASQL.1;Persist Security Info=False;User ID=" + user + ";Password=" + pwd +
+               ";Data Source=" + ado::kDataSource;
     }
-    return std::string("DSN=") + ado::kDataSource + ";UID=" + settings.databaseUser + ";PWD=" + password;
+    return std::string("DSN=") + ado::kDataSource + ";UID=" + user + ";PWD=" + pwd;
 }
 
 std::string PadRight(const std::string& text, int16_t width) {

@@ -69,6 +69,7 @@ void LoadUserSecurity() {
     ReadUserAONo();
     Unrestricted = IsUnrestricted();
     if (Unrestricted) return;
+    Vb_io::ReadScope snapshot;  // the scan and the group reads see one state of the records
     ForEachGroupOf(UserAONo, [](int32_t g) { return AppendGroup(UserGroups, UserGroupNames, g); });
 }
 
@@ -89,6 +90,7 @@ bool LoadUserDatabases(const std::string& userId) {
     Vb_io::ClearRecord(Tbl::UDB);
     Vb_io::SetField(Fld::UDB_UserId, user);
     Vb_io::SetField(Fld::UDB_DatabaseName, "");
+    Vb_io::ReadScope snapshot;  // the scan and the database reads see one state of the records
     Vb_io::EndBrowse end(Tbl::UDB);
     Vb_io::vb_io_start(Tbl::UDB, 0, 0, 1025);
     for (;;) {

@@ -54,9 +54,11 @@ bool NextEntry(const char* type, Entry& e) {
     return true;
 }
 
-// Runs a fill's scan of one entry type; `line` appends the entry's line.
+// Runs a fill's scan of one entry type; `line` appends the entry's line. The scan and the reads of
+// every entry see one snapshot of the records.
 template <class Line>
 void ScanPickList(const char* type, Line line) {
+    Vb_io::ReadScope snapshot;
     PickListScan::Start(type);
     Vb_io::EndBrowse end(Tbl::PL);
     if (IoStatus != Vb_io::Ok) return;

@@ -51,13 +51,19 @@ using Status = vb::Status<Code>;
 //   Provider=MSDASQL.1;Persist Security Info=False;User ID=<u>;Password=<p>;Data Source=<dsn>
 //   DSN=<dsn>;UID=<u>;PWD=<p>
 // Keys ignore letter case and surrounding blanks; values are taken as they stand, up to the next
-// ";". Other keys are passed over.
+// ";", or, when they begin with "{", up to the matching "}" ("}}" inside stands for "}"), so that a
+// quoted value may hold ";". A key given twice keeps its first value, as ODBC does. Other keys are
+// passed over. No error message holds any part of a value.
 struct ConnectionString {
     std::string dataSource;
     std::string user;
     std::string password;
 };
 Status ParseConnectionString(std::string_view text, ConnectionString& out);
+
+// `value` as a connection string value: unchanged, unless it holds ";", "{" or "}", which make it
+// "{value}" with each "}" doubled.
+std::string QuoteConnectionValue(std::string_view value);
 
 namespace internal {
 class Session;

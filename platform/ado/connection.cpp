@@ -1,5 +1,7 @@
 #include <strings.h>
 
+#include <utility>
+
 #include "ado/ado.h"
 #include "ado/internal/session.h"
 #include "recordio/settings.h"
@@ -29,41 +31,77 @@ bool IsKey(std::string_view key, std::initializer_list<std::string_view> names) 
 
 Status ParseConnectionString(std::string_view text, ConnectionString& out) {
     ConnectionString parsed;
+    bool seenSource = false, seenUser = false, seenPassword = false;
+    auto bad = [](const char* why) { return Status::Error(Code::kBadConnectionString, why); };
     while (!text.empty()) {
-        const size_t end = text.find(';');
-        std::string_view pair = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (Trimmed(pair).empty()) continue;
-        const size_t eq = pair.find('=');
-        if (eq == std::string_view::npos)
-            return Status::Error(Code::kBadConnectionString,
-                                 "the connection string holds a part without \"=\"");
-        const std::string_view key = Trimmed(pair.substr(0, eq));
-        const std::string_view value = pair.substr(eq + 1);
+        const size_t eq = text.find('=');
+        const size_t semicolon = text.find(';');
+        if (eq == std::string_view::npos || semicolon < eq) {
+            // A part without "=": blanks between two ";" are allowed.
+            if (!Trimmed(text.substr(0, semicolon)).empty())
+                return bad("the connection string holds a part without \"=\"");
+            text = semicolon == std::string_view::npos ? std::string_view() : text.substr(semicolon + 1);
+            continue;
+        }
+        const std::string_view key = Trimmed(text.substr(0, eq));
+        text.remove_prefix(eq + 1);
+        std::string value;
+        if (const std::string_view lead = Trimmed(text); !lead.empty() && lead.front() == '{') {
+            // A quoted value: up to the "}" that is not doubled, then only blanks before ";".
+            std::string_view rest = lead.substr(1);
+            for (;;) {
+                const size_t close = rest.find('}');
+                if (close == std::string_view::npos)
+                    return bad("a value of the connection string lacks its closing \"}\"");
+                value.append(rest.substr(0, close));
+                rest.remove_prefix(close + 1);
+                if (rest.empty() || rest.front() != '}') break;
+                value.push_back('}');
+                rest.remove_prefix(1);
+            }
+            const size_t end = rest.find(';');
+            if (!Trimmed(rest.substr(0, end)).empty())
+                return bad("a quoted value of the connection string is followed by more than blanks");
+            text = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        } else {
+            const size_t end = text.find(';');
+            value = text.substr(0, end);
+            text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        }
+        // The first value of a key counts.
         if (IsKey(key, {"DSN", "Data Source"})) {
-            parsed.dataSource = Trimmed(value);
+            if (!std::exchange(seenSource, true)) parsed.dataSource = Trimmed(value);
         } else if (IsKey(key, {"UID", "User ID"})) {
-            parsed.user = value;
+            if (!std::exchange(seenUser, true)) parsed.user = value;
         } else if (IsKey(key, {"PWD", "Password"})) {
-            parsed.password = value;
+            if (!std::exchange(seenPassword, true)) parsed.password = value;
         } else if (IsKey(key, {"Provider"})) {
             // Only the provider that speaks to ODBC data sources stands behind a data source name.
             const std::string_view provider = Trimmed(value);
             if (!SameName(provider.substr(0, 7), "MSDASQL") || (provider.size() > 7 && provider[7] != '.'))
-                return Status::Error(Code::kBadConnectionString, "unknown provider in the connection string");
+                return bad("unknown provider in the connection string");
         }
     }
-    if (parsed.dataSource.empty())
-        return Status::Error(Code::kBadConnectionString, "the connection string names no data source");
+    if (parsed.dataSource.empty()) return bad("the connection string names no data source");
     out = std::move(parsed);
     return Status::Ok();
+}
+
+std::string QuoteConnectionValue(std::string_view value) {
+    if (value.find_first_of(";{}") == std::string_view::npos) return std::string(value);
+    std::string quoted = "{";
+    for (char c : value) {
+        quoted.push_back(c);
+        if (c == '}') quoted.push_back('}');
+    }
+    return quoted + "}";
 }
 
 namespace internal {
 
 Status OpenSession(const ConnectionString& target, std::unique_ptr<Session>* out) {
     if (!SameName(target.dataSource, kDataSource))
-        return Status::Error(Code::kUnknownDataSource, "data source not found: " + target.dataSource);
+        return Status::Error(Code::kUnknownDataSource, "the data source named is not this installation's");
     const std::string& engine = recordio::Settings().engine;
     if (engine == "sqlite") return OpenSqliteSession(out);
     if (engine == "postgres") return OpenPostgresSession(out);

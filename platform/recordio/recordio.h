@@ -55,7 +55,9 @@ enum Status : int16_t {
     kNoBrowse = 107,         // next or prev without a started browse
     kEngineError = 110,      // the database failed (I/O, corruption, lost server)
     kConnectFailed = 111,    // io_connect could not open the database
-    kTransaction = 112,      // begin inside a transaction, commit or rollback outside one
+    kTransaction = 112,      // begin inside a transaction, commit or rollback outside one, or
+                             // io_endRead without a read scope
+    kCreateFailed = 113,     // io_createDatabase could not make the database
 };
 
 // Lock values of io_read, io_next, io_prev and io_readrec: 0 reads without a lock; 1 and 2 both
@@ -68,9 +70,16 @@ enum Status : int16_t {
 
 // ---- Connections and library-wide calls -------------------------------------------------------
 
+// Makes the installation's database (beyond the original call list; tools and tests call it, the
+// program never does). SQLite: the database file, which must not exist, mode 0600, and its lock
+// file beside it with the file's group and mode. PostgreSQL: the store's schema objects in the
+// existing database. kOk, or kCreateFailed with the reason in the trace and in `reason`.
+int16_t io_createDatabase(std::string* reason = nullptr);
+
 // Opens a connection to the installation's database and writes its number into `connection`.
-// Returns kOk, or kConnectFailed when the database cannot be opened or is not a valid database
-// (the reason goes to the trace).
+// Never creates anything: kConnectFailed when the settings were refused, or the database (or on
+// SQLite its lock file) is missing, cannot be opened or is not a database of the store (the
+// reason goes to the trace).
 int16_t io_connect(int16_t n, int16_t& connection);
 // Closes the connection: its open tables, browses, locks and any open transaction (rolled back).
 int16_t io_disconnect(int16_t n, int16_t connection);
@@ -100,9 +109,23 @@ int16_t io_getSqlCmd(std::string& buffer);
 
 // Transactions on a connection (beyond the original call list): the record changes between
 // io_begin and io_commit land together or not at all. One transaction per connection.
+// A commit that fails (a full disk) keeps nothing and ends the transaction all the same.
 int16_t io_begin(int16_t connection);
 int16_t io_commit(int16_t connection);
 int16_t io_rollback(int16_t connection);
+
+// Read scopes on a connection (beyond the original call list): between io_beginRead and its
+// io_endRead, the keyed reads and browse steps of the connection's tables see one snapshot of the
+// database and share one read transaction, so that a fill, scan or report reads one state of the
+// records, whatever other connections write meanwhile, and pays for one transaction. Scopes
+// nest. A write inside a scope (add, rewrite, delete, io_begin ...) lands as it would outside one,
+// and a locking read reads the record as it stands: the snapshot ends before them, and the reads
+// after them see a fresh one. Inside a transaction a scope changes nothing. Other connections'
+// writes never wait for a scope, but the database keeps the rows of its snapshot until it ends: no
+// scope stays open while the user is asked something. io_endRead answers kTransaction without a
+// scope open.
+int16_t io_beginRead(int16_t connection);
+int16_t io_endRead(int16_t connection);
 
 // ---- Table calls -------------------------------------------------------------------------------
 

@@ -2,13 +2,17 @@
 
 #include <SimpleIni.h>
 #include <fcntl.h>
+#include <libpq-fe.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "recordio/internal/user_folder.h"
 
@@ -18,12 +22,62 @@ namespace {
 std::optional<InstallationSettings> g_settings;
 std::string g_error;
 
-int ToInt(const char* text, int fallback) {
-    if (text == nullptr || *text == '\0') return fallback;
+// The largest settings file read: the file is a few lines.
+constexpr off_t kMaxSettingsSize = 1 << 20;
+
+// A whole number from lo to hi for [section] key: the default when missing or not a number;
+// false with `error` naming the key when out of range.
+bool ReadNumber(const CSimpleIniA& ini, const char* section, const char* key, int lo, int hi, int& value,
+                const std::string& path, std::string& error) {
+    const char* text = ini.GetValue(section, key, nullptr);
+    if (text == nullptr || *text == '\0') return true;
     char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0') return fallback;
-    return static_cast<int>(value);
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0') return true;
+    if (errno == ERANGE || n < lo || n > hi) {
+        error = "the installation settings " + path + ": " + key + " in [" + section +
+                "] must be a number from " + std::to_string(lo) + " to " + std::to_string(hi);
+        return false;
+    }
+    value = static_cast<int>(n);
+    return true;
+}
+
+// Where the first NUL byte of `text` stands, as "key in [section]" ("line N" when it comes before
+// any "=" of its line), or nothing. A NUL would cut the value short unseen.
+std::optional<std::string> WhereNul(std::string_view text) {
+    const size_t nul = text.find('\0');
+    if (nul == std::string_view::npos) return std::nullopt;
+    auto trimmed = [](std::string_view v) {
+        while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
+            v.remove_prefix(1);
+        while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r'))
+            v.remove_suffix(1);
+        return v;
+    };
+    std::string section;
+    size_t number = 1, begin = 0;
+    for (size_t end; (end = text.find('\n', begin)) != std::string_view::npos && end < nul; begin = end + 1) {
+        const std::string_view line = trimmed(text.substr(begin, end - begin));
+        if (line.size() > 1 && line.front() == '[' && line.back() == ']')
+            section = line.substr(1, line.size() - 2);
+        ++number;
+    }
+    const std::string_view head = text.substr(begin, nul - begin);
+    const size_t eq = head.find('=');
+    if (eq == std::string_view::npos) return "line " + std::to_string(number);
+    return std::string(trimmed(head.substr(0, eq))) + " in [" + section + "]";
+}
+
+bool ConnInfoHasPassword(const std::string& conninfo) {
+    PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), nullptr);
+    bool has = false;
+    for (PQconninfoOption* o = options; o && o->keyword; ++o) {
+        if (std::strcmp(o->keyword, "password") == 0 && o->val != nullptr && *o->val != '\0') has = true;
+    }
+    PQconninfoFree(options);
+    return has;
 }
 
 }  // namespace
@@ -34,10 +88,28 @@ std::string SettingsFilePath() {
 }
 
 bool LoadSettingsFile(const std::string& path, InstallationSettings& out, std::string& error) {
+    const std::string unreadable = "cannot read the installation settings " + path;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxSettingsSize) {
+        if (fd >= 0) ::close(fd);
+        error = unreadable;
+        return false;
+    }
+    std::string text(static_cast<size_t>(st.st_size), '\0');
+    const bool read = ::read(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    if (!read) {
+        error = unreadable;
+        return false;
+    }
+    if (std::optional<std::string> key = WhereNul(text)) {
+        error = "the installation settings " + path + ": " + *key + " holds a NUL byte";
+        return false;
+    }
     CSimpleIniA ini(/*isUtf8=*/false, /*multiKey=*/false, /*multiLine=*/false);
-    SI_Error rc = ini.LoadFile(path.c_str());
-    if (rc < 0) {
-        error = "cannot read the installation settings " + path;
+    if (ini.LoadData(text) < 0) {
+        error = unreadable;
         return false;
     }
     InstallationSettings s;
@@ -46,10 +118,21 @@ bool LoadSettingsFile(const std::string& path, InstallationSettings& out, std::s
     s.postgresConnInfo = ini.GetValue("database", "conninfo", "");
     s.databaseUser = ini.GetValue("database", "user", "");
     s.defaultPassword = ini.GetValue("database", "password", "");
-    s.storageKind = ToInt(ini.GetValue("store", "storage_kind", nullptr), s.storageKind);
     s.shortDateOrder = ini.GetValue("locale", "short_date_order", "");
-    s.twoDigitYearStart = ToInt(ini.GetValue("locale", "two_digit_year_start", nullptr), s.twoDigitYearStart);
     s.traceFile = ini.GetValue("trace", "file", "");
+    if (!ReadNumber(ini, "store", "storage_kind", 0, SHRT_MAX, s.storageKind, path, error) ||
+        !ReadNumber(ini, "locale", "two_digit_year_start", 100, 9900, s.twoDigitYearStart, path, error))
+        return false;
+    // As libpq does with a password file: a password others may read is not used.
+    const char* stored = ini.GetValue("database", "stored_password", "");
+    const bool password =
+        !s.defaultPassword.empty() || *stored != '\0' || ConnInfoHasPassword(s.postgresConnInfo);
+    if (password && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        error = "the installation settings " + path +
+                " hold a password and give group or others access: set their mode to 0600 (chmod 600 " +
+                path + ")";
+        return false;
+    }
     out = std::move(s);
     return true;
 }
@@ -93,7 +176,10 @@ const InstallationSettings& Settings() {
     if (!g_settings) {
         InstallationSettings s;
         std::string path = SettingsFilePath();
-        if (::access(path.c_str(), F_OK) == 0) LoadSettingsFile(path, s, g_error);
+        if (::access(path.c_str(), F_OK) == 0 && !LoadSettingsFile(path, s, g_error)) {
+            s = InstallationSettings();
+            std::fprintf(stderr, "boxwell: %s\n", g_error.c_str());
+        }
         g_settings = std::move(s);
     }
     return *g_settings;

@@ -37,11 +37,16 @@ struct InstallationSettings {
 };
 
 // The settings in force: loaded from the file on first use (defaults when there is none), or the
-// ones given to SetSettings. An unreadable file leaves the defaults and sets SettingsError().
+// ones given to SetSettings. A file that is refused leaves the defaults, sets SettingsError()
+// and says why on standard error; connections then fail with that reason.
 const InstallationSettings& Settings();
 // Replaces the settings in force (tests, tools). Takes effect for connections opened afterwards.
 void SetSettings(const InstallationSettings& settings);
-// Reads a settings file; false with `error` set when it cannot be read.
+// Reads a settings file. False with `error` set, naming the file, when it cannot be read, is no
+// regular file, holds a NUL byte (the error names the key), a number out of its range (0 to 32767
+// for storage_kind, 100 to 9900 for two_digit_year_start; a value that is no number keeps the
+// default), or a password (password, stored_password, or one in conninfo) while group or others
+// have access to the file (the error names the mode to set, 0600).
 bool LoadSettingsFile(const std::string& path, InstallationSettings& out, std::string& error);
 // Writes a settings file with mode 0600 (created or replaced). False with `error` on failure.
 bool SaveSettingsFile(const std::string& path, const InstallationSettings& settings, std::string& error);

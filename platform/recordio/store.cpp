@@ -58,6 +58,7 @@ struct OpenTable {
     Browse browse;
     Bound bound;
     storage::Record scratch;
+    std::string key;  // the key bytes of the last keyed call
 };
 
 struct Connection {
@@ -65,6 +66,7 @@ struct Connection {
     std::unique_ptr<storage::Database> db;
     std::string directory, prefix;
     int32_t window = 0;
+    int readScopes = 0;  // io_beginRead not yet ended
     // Records this connection has locked, per table lock id, in database session `heldSession`.
     std::unordered_map<uint32_t, std::unordered_set<int64_t>> held;
     uint64_t heldSession = 0;
@@ -102,8 +104,9 @@ std::string CodeOf(const TableControlBlock& b) {
 uint64_t TableSlot(const TableControlBlock& b) {
     uint64_t slot = static_cast<uint16_t>(b.SubType);
     for (char c : b.Code) {
-        unsigned char u =
-            c == '\0' ? ' ' : static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
+        // Table codes are ASCII: upper case without the locale.
+        unsigned char u = c == '\0' ? ' ' : static_cast<unsigned char>(c);
+        if (u >= 'a' && u <= 'z') u -= 'a' - 'A';
         slot = slot << 8 | u;
     }
     return slot;
@@ -207,12 +210,14 @@ void DropLock(Connection& c, OpenTable& t, int64_t bookmark) {
     if (held.erase(bookmark)) c.db->Unlock(t.table->lock_id(), bookmark);
 }
 
-// Loads `bookmark` afresh under its lock (lock > 0) into t.scratch. kNotFound when the record
-// went away meanwhile; the lock taken for it is then given back.
+// Loads `bookmark` afresh under its lock (lock > 0) into t.scratch, as it stands now (also inside
+// a read scope). kNotFound when the record went away meanwhile; the lock taken for it is then
+// given back.
 int16_t LockAndReload(Connection& c, OpenTable& t, int64_t bookmark, const char* call) {
     bool had = Held(c, t).count(bookmark) != 0;
     int16_t st = TakeLock(c, t, bookmark, call);
     if (st != kOk) return st;
+    c.db->Refresh();
     storage::Status s = t.table->Get(bookmark, &t.scratch);
     if (!s.ok() && !had) DropLock(c, t, bookmark);
     return Mapped(s, call);
@@ -349,35 +354,67 @@ int16_t Transaction(int16_t connection, TransactionStep step) {
     if (c == nullptr) return kNoConnection;
     bool begin = step == TransactionStep::kBegin;
     if (c->db->InTransaction() == begin) return kTransaction;
+    storage::Status s;
     switch (step) {
         case TransactionStep::kBegin:
             return Mapped(c->db->Begin(), "io_begin");
         case TransactionStep::kCommit:
-            return Mapped(c->db->Commit(), "io_commit");
+            s = c->db->Commit();
+            if (s.ok()) return kOk;
+            break;  // a failed commit leaves nothing of the transaction
         case TransactionStep::kRollback:
+            s = c->db->Rollback();
             break;
     }
     // Rolled-back changes may sit in a browse's read-ahead.
     for (auto& [slot, t] : c->tables)
         Changed(*t);
-    return Mapped(c->db->Rollback(), "io_rollback");
+    return Mapped(s, step == TransactionStep::kCommit ? "io_commit" : "io_rollback");
+}
+
+// Why the installation's database cannot be reached as the settings stand, or empty.
+std::string SettingsProblem(const InstallationSettings& settings) {
+    if (!SettingsError().empty()) return SettingsError();
+    if (settings.engine != "sqlite" && settings.engine != "postgres")
+        return "database engine '" + settings.engine + "' is not available";
+    return {};
 }
 
 }  // namespace
 
 // ---- Connections and library-wide calls -------------------------------------------------------
 
+int16_t io_createDatabase(std::string* reason) {
+    const InstallationSettings& settings = Settings();
+    std::string error = SettingsProblem(settings);
+    if (error.empty()) {
+        if (settings.engine == "sqlite") {
+            storage::CreateSqlite(settings.databaseFile, &error);
+        } else {
+            // The server's database is made by its administrator; a connection makes the store's
+            // schema objects in it.
+            storage::OpenPostgres(settings.postgresConnInfo, settings.databaseUser, settings.defaultPassword,
+                                  &error);
+        }
+    }
+    int16_t st = error.empty() ? kOk : kCreateFailed;
+    if (st != kOk) internal::TraceLine(0, "io_createDatabase: " + error);
+    TraceCall("io_createDatabase", nullptr, st);
+    if (reason != nullptr) *reason = error;
+    return st;
+}
+
 int16_t io_connect(int16_t n, int16_t& connection) {
     const InstallationSettings& settings = Settings();
-    std::string error;
+    std::string error = SettingsProblem(settings);
     std::unique_ptr<storage::Database> db;
-    if (settings.engine == "sqlite") {
+    if (!error.empty()) {
+        // the settings say why
+    } else if (settings.engine == "sqlite") {
         db = storage::OpenSqlite(settings.databaseFile, &error);
-    } else if (settings.engine == "postgres") {
+    } else {
         db = storage::OpenPostgres(settings.postgresConnInfo, settings.databaseUser, settings.defaultPassword,
                                    &error);
-    } else {
-        error = "database engine '" + settings.engine + "' is not available";
     }
     if (!db) {
         internal::TraceLine(0, "io_connect: " + error);
@@ -498,6 +535,23 @@ int16_t io_rollback(int16_t connection) {
     return Transaction(connection, TransactionStep::kRollback);
 }
 
+int16_t io_beginRead(int16_t connection) {
+    Connection* c = FindConnection(connection);
+    if (c == nullptr) return kNoConnection;
+    ++c->readScopes;
+    c->db->BeginRead();
+    return kOk;
+}
+
+int16_t io_endRead(int16_t connection) {
+    Connection* c = FindConnection(connection);
+    if (c == nullptr) return kNoConnection;
+    if (c->readScopes == 0) return kTransaction;
+    --c->readScopes;
+    c->db->EndRead();
+    return kOk;
+}
+
 // ---- Table calls -------------------------------------------------------------------------------
 
 int16_t io_open(TableControlBlock& block, std::string& path) {
@@ -550,20 +604,32 @@ int16_t io_close(TableControlBlock& block) {
 }
 
 int16_t io_read(TableControlBlock& block, int16_t keyNo, int16_t lock) {
-    return KeyedCall("io_read", block, keyNo, {{"key", keyNo}, {"lock", lock}},
-                     [&](Connection& c, OpenTable& t, int slot) -> int16_t {
-                         if (!ValidLock(lock)) return kBadArgument;
-                         std::string key = internal::KeyBytes(t.def->keys[slot], block.Buffer);
-                         int16_t st = Mapped(t.table->Find(slot, key, &t.scratch), "io_read");
-                         if (st == kOk && lock != 0) st = LockAndReload(c, t, t.scratch.bookmark, "io_read");
-                         return st == kOk ? Deliver(t, block) : st;
-                     });
+    return KeyedCall(
+        "io_read", block, keyNo, {{"key", keyNo}, {"lock", lock}},
+        [&](Connection& c, OpenTable& t, int slot) -> int16_t {
+            if (!ValidLock(lock)) return kBadArgument;
+            internal::KeyBytesInto(t.def->keys[slot], block.Buffer, t.key);
+            if (lock == 0) {
+                // Straight into the buffer, which a miss leaves as it was.
+                int64_t bookmark = 0;
+                int16_t st = Mapped(t.table->Find(slot, t.key, &bookmark, block.Buffer), "io_read");
+                if (st == kOk) t.current = bookmark;
+                return st;
+            }
+            // A locking read begins an update: it finds the record as it stands now.
+            c.db->Refresh();
+            t.scratch.image.resize(kBufferSize);
+            int16_t st =
+                Mapped(t.table->Find(slot, t.key, &t.scratch.bookmark, t.scratch.image.data()), "io_read");
+            if (st == kOk) st = LockAndReload(c, t, t.scratch.bookmark, "io_read");
+            return st == kOk ? Deliver(t, block) : st;
+        });
 }
 
 int16_t io_find(TableControlBlock& block, int16_t keyNo) {
     return KeyedCall("io_find", block, keyNo, {{"key", keyNo}}, [&](Connection&, OpenTable& t, int slot) {
-        std::string key = internal::KeyBytes(t.def->keys[slot], block.Buffer);
-        return Mapped(t.table->Find(slot, key, nullptr), "io_find");
+        internal::KeyBytesInto(t.def->keys[slot], block.Buffer, t.key);
+        return Mapped(t.table->Find(slot, t.key, nullptr, nullptr), "io_find");
     });
 }
 

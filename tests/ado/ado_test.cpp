@@ -37,6 +37,8 @@ class AdoTest : public ::testing::TestWithParam<std::string> {
             settings_.postgresConnInfo = server_.conninfo();
         }
         recordio::SetSettings(settings_);
+        std::string why;
+        ASSERT_EQ(recordio::io_createDatabase(&why), recordio::kOk) << why;
     }
     void TearDown() override {
         server_.Drop();
@@ -106,12 +108,62 @@ TEST(ConnectionStringTest, BothFormsAndTheirVariants) {
     }
 }
 
+TEST(ConnectionStringTest, QuotedValuesHoldWhatWouldEndThem) {
+    struct Case {
+        const char* text;
+        ado::Code code;
+        const char* user;
+        const char* password;
+    } cases[] = {
+        {"DSN=inhqsbl6;UID=u;PWD={pa;ss; DSN=x}", ado::Code::kOk, "u", "pa;ss; DSN=x"},
+        {"DSN=inhqsbl6;UID={a}};b};PWD= {p} ", ado::Code::kOk, "a};b", "p"},
+        {"DSN=inhqsbl6;PWD={{}", ado::Code::kOk, "", "{"},
+        {"DSN=inhqsbl6;PWD={}", ado::Code::kOk, "", ""},
+        // The first value of a key counts: a later one cannot move the data source.
+        {"DSN=inhqsbl6;UID=u;PWD=p; DSN=x", ado::Code::kOk, "u", "p"},
+        {"DSN=inhqsbl6;PWD={pw-SECRET", ado::Code::kBadConnectionString, "", ""},
+        {"DSN=inhqsbl6;PWD={pw}-SECRET", ado::Code::kBadConnectionString, "", ""},
+    };
+    for (const Case& c : cases) {
+        ado::ConnectionString cs;
+        ado::Status s = ado::ParseConnectionString(c.text, cs);
+        EXPECT_EQ(s.code(), c.code) << c.text;
+        EXPECT_EQ(s.message().find("SECRET"), std::string::npos) << s.message();
+        if (!s.ok()) continue;
+        EXPECT_EQ(cs.dataSource, "inhqsbl6") << c.text;
+        EXPECT_EQ(cs.user, c.user) << c.text;
+        EXPECT_EQ(cs.password, c.password) << c.text;
+    }
+}
+
+TEST(ConnectionStringTest, OnlyValuesThatNeedItAreQuotedAndEveryValueComesBack) {
+    struct Case {
+        const char* value;
+        const char* quoted;
+    } cases[] = {
+        {"s3cret", "s3cret"}, {"pass word", "pass word"}, {"", ""},        {"a=b", "a=b"},
+        {"pa;ss", "{pa;ss}"}, {"; DSN=x", "{; DSN=x}"},   {"x}", "{x}}}"}, {"{", "{{}"},
+        {"}}", "{}}}}}"},     {" {a} ", "{ {a}} }"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ado::QuoteConnectionValue(c.value), c.quoted) << c.value;
+        ado::ConnectionString cs;
+        ado::Status s = ado::ParseConnectionString(
+            std::string("DSN=inhqsbl6;UID=") + ado::QuoteConnectionValue(c.value) + ";PWD=" + c.quoted, cs);
+        ASSERT_TRUE(s.ok()) << c.value << ": " << s.message();
+        EXPECT_EQ(cs.user, c.value);
+        EXPECT_EQ(cs.password, c.value);
+        EXPECT_EQ(cs.dataSource, "inhqsbl6");
+    }
+}
+
 TEST_P(AdoTest, OnlyTheInstallationsDataSourceOpens) {
     ado::Connection cn;
     ado::Status s = cn.Open("DSN=otherdb;UID=u;PWD=topsecret");
     EXPECT_EQ(s.code(), ado::Code::kUnknownDataSource);
     EXPECT_FALSE(cn.IsOpen());
     EXPECT_EQ(s.message().find("topsecret"), std::string::npos);
+    EXPECT_EQ(s.message().find("otherdb"), std::string::npos) << "no value of the string is shown";
 
     EXPECT_TRUE(cn.Open("Provider=MSDASQL.1;User ID=u;Password=p;Data Source=INHQSBL6").ok());
     EXPECT_TRUE(cn.IsOpen());

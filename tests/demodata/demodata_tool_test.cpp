@@ -1,6 +1,8 @@
 // The demodata program's command line, the build's refusals, and the host's demo profile.
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,36 @@ TEST(DemodataProgram, OutWritesTheDatabaseAndSettingsThatPointAtIt) {
     const Outcome forced = Demodata({"--out", dir, "--force", "--files", "30"});
     EXPECT_EQ(forced.status, 0) << forced.output;
     EXPECT_NE(forced.output.find("30 file folders"), std::string::npos) << forced.output;
+}
+
+TEST(DemodataProgram, AKilledBuildLeavesNothingTheNextRunRefuses) {
+    Scratch scratch;
+    const std::string db = scratch / "killed.db";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl(DEMODATA_PROGRAM, DEMODATA_PROGRAM, "--db", db.c_str(), "--files", "200000", "-q", nullptr);
+        ::_exit(127);
+    }
+    // Killed while it writes: once its database under construction has grown.
+    const std::string building = db + ".building-" + std::to_string(pid);
+    std::error_code ec;
+    for (int i = 0;
+         i < 3000 && !(fs::exists(building + "-wal", ec) && fs::file_size(building + "-wal", ec) > 0); ++i)
+        ::usleep(10000);
+    ASSERT_TRUE(fs::exists(building)) << "the build writes under a name of its own";
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_FALSE(fs::exists(db));
+
+    const Outcome next = Demodata({"--db", db, "--files", "20", "-q"});
+    EXPECT_EQ(next.status, 0) << next.output;
+    for (const auto& e : fs::directory_iterator(scratch.path()))
+        EXPECT_EQ(e.path().filename().string().find(".building-"), std::string::npos)
+            << e.path() << " is left";
+    struct stat st {};
+    ASSERT_EQ(::stat(db.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(fs::exists(db + "-locks"));
 }
 
 TEST(DemodataProgram, DbAloneWritesNoSettings) {

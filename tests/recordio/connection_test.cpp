@@ -1,7 +1,9 @@
 // Connections: the database file, directory and prefix, user ids and per-user tables, the
 // library-wide calls, the busy clock and the trace file.
+#include <sqlite3.h>
 #include <sys/stat.h>
 
+#include "recordio/sqlaccess.h"
 #include "store_fixture.h"
 
 namespace storetest {
@@ -34,6 +36,79 @@ TEST_P(Connections, AFileThatIsNoDatabaseFailsTheConnectWithoutHarm) {
     ChangeSettings([](InstallationSettings& s) { s.engine = "dbase"; });
     int16_t conn = -7;
     EXPECT_EQ(io_connect(1, conn), kConnectFailed) << "no such engine";
+}
+
+TEST_P(Connections, ConnectingCreatesNothingAndTracesWhyItFails) {
+    if (GetParam() != "sqlite") GTEST_SKIP() << "a database file is the SQLite engine's";
+    TraceStore();
+    const std::string missing = (dir_ / "typo.db").string();
+    const std::string noLocks = (dir_ / "nolocks.db").string();
+    const std::string foreign = (dir_ / "foreign.db").string();
+    ChangeSettings([&](InstallationSettings& s) { s.databaseFile = noLocks; });
+    ASSERT_EQ(io_createDatabase(), kOk);
+    ASSERT_TRUE(std::filesystem::remove(noLocks + "-locks"));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(foreign.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE accounts (id INTEGER)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    const std::string foreignBytes = ReadFile(foreign);
+
+    struct Case {
+        std::string file;
+        std::string traced;
+        bool sqlOpens;  // an SQL connection takes no record locks
+    } cases[] = {
+        {missing, "io_connect: the database file " + missing + " does not exist", false},
+        {noLocks, "io_connect: the lock file " + noLocks + "-locks is missing", true},
+        {foreign, "io_connect: " + foreign + " is a database of some other program", false},
+    };
+    for (const Case& c : cases) {
+        ChangeSettings([&](InstallationSettings& s) { s.databaseFile = c.file; });
+        int16_t conn = -7;
+        EXPECT_EQ(io_connect(1, conn), kConnectFailed) << c.file;
+        EXPECT_NE(Trace().find(c.traced), std::string::npos) << Trace();
+        std::string error;
+        sqlite3* sql = OpenSqlConnection(error);
+        EXPECT_EQ(sql != nullptr, c.sqlOpens) << c.file;
+        sqlite3_close(sql);
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_FALSE(std::filesystem::exists(missing + "-locks"));
+    EXPECT_FALSE(std::filesystem::exists(noLocks + "-locks"));
+    EXPECT_FALSE(std::filesystem::exists(foreign + "-locks"));
+    EXPECT_TRUE(ReadFile(foreign) == foreignBytes) << "another program's database is left as it was";
+}
+
+TEST_P(Connections, ANewDatabaseIsTheOwnersAloneWithItsLockFileBeside) {
+    if (GetParam() != "sqlite") GTEST_SKIP() << "a database file is the SQLite engine's";
+    // Made in a folder whose new files take its group (set-group-id), under a umask that keeps
+    // nothing back: the files' modes come from the store, not from the umask.
+    auto shared = dir_ / "shared";
+    std::filesystem::create_directory(shared);
+    const gid_t group = ::getgid() + 1;
+    const bool regrouped = ::chown(shared.c_str(), static_cast<uid_t>(-1), group) == 0;
+    ::chmod(shared.c_str(), 02775);
+    const std::string file = (shared / "new.db").string();
+    ChangeSettings([&](InstallationSettings& s) { s.databaseFile = file; });
+    const mode_t umask = ::umask(0);
+    std::string why;
+    EXPECT_EQ(io_createDatabase(&why), kOk) << why;
+    int16_t conn = Connect();
+    Block box = Opened("BOX", conn);
+    ASSERT_EQ(box.Set(0, 20, "B1").Add(), kOk);
+    ::umask(umask);
+
+    for (const std::string& f : {file, file + "-locks", file + "-wal"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(f.c_str(), &st), 0) << f;
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << f;
+        if (regrouped) EXPECT_EQ(st.st_gid, group) << f;
+    }
+    ChangeSettings([&](InstallationSettings& s) { s.databaseFile = file; });
+    EXPECT_EQ(io_createDatabase(&why), kCreateFailed);
+    EXPECT_NE(why.find("exists already"), std::string::npos) << why;
+    EXPECT_EQ(box.Clear().Set(0, 20, "B1").Read(0), kOk) << "the database is left as it was";
 }
 
 TEST_P(Connections, ADamagedDatabaseAnswersFailuresNotCrashes) {

@@ -1,10 +1,14 @@
 // Record locks between connections and between processes, and transactions.
-#include <signal.h>
-#include <sys/wait.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
+#include "child_process.h"
 #include "store_fixture.h"
 
 namespace storetest {
@@ -12,10 +16,6 @@ namespace {
 
 using Locks = StoreTest;
 STORE_TEST_SUITE(Locks);
-
-Block& BoxKey(Block& b, const char* no) {
-    return b.Clear().Set(0, 20, no);
-}
 
 TEST_P(Locks, AnotherConnectionsLockAnswers84ToLockingCallsOnly) {
     Block mine = Opened("BOX");
@@ -126,6 +126,122 @@ TEST_P(Locks, TransactionsCommitTogetherOrNotAtAll) {
     EXPECT_EQ(io_begin(999), kNoConnection);
 }
 
+// A disk that fills up, for a child process: a small tmpfs of its own in a mount namespace of
+// the process when it may make one, else a limit on the size of the files it writes (the
+// write-ahead log, where SQLite writes every change first, grows no further).
+class SmallDisk {
+  public:
+    explicit SmallDisk(const std::filesystem::path& folder) : folder_(folder) {
+        std::filesystem::create_directories(folder_);
+        mounted_ = ::unshare(CLONE_NEWNS) == 0 &&
+                   ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=4m") == 0;
+        ::signal(SIGXFSZ, SIG_IGN);
+    }
+    const std::filesystem::path& folder() const { return folder_; }
+
+    void Fill() {
+        if (!mounted_) {
+            std::error_code ec;
+            auto size = std::filesystem::file_size(folder_ / "store.db-wal", ec);
+            struct rlimit limit {
+                static_cast<rlim_t>(ec ? 0 : size), RLIM_INFINITY
+            };
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            return;
+        }
+        int fd = ::open((folder_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        static const std::string kBlock(4096, 'f');
+        while (::write(fd, kBlock.data(), kBlock.size()) > 0) {
+        }
+        ::close(fd);
+    }
+    void Free() {
+        if (!mounted_) {
+            struct rlimit limit {
+                RLIM_INFINITY, RLIM_INFINITY
+            };
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            return;
+        }
+        std::filesystem::remove(folder_ / "filler");
+    }
+
+  private:
+    std::filesystem::path folder_;
+    bool mounted_ = false;
+};
+
+TEST_P(Locks, ACommitThatFailsOnAFullDiskEndsTheTransaction) {
+    if (OnServer()) GTEST_SKIP() << "a full disk is tried on the SQLite engine";
+    Disconnect(conn_);
+    const std::filesystem::path folder = dir_ / "small";
+    // Each case: what goes into the transaction while the disk is full, then what the next steps
+    // answer once it has room again. "fail" stands for any failure status.
+    struct Case {
+        const char* what;
+        std::function<std::string(SmallDisk&, Block&, int16_t)> run;
+        const char* answers;
+    };
+    auto status = [](int16_t st) {
+        return st == kOk ? std::string("0") : st == kTransaction ? "112" : "fail";
+    };
+    auto found = [](Block& b, const char* no) { return BoxKey(b, no).Read(0) == kOk ? "yes" : "no"; };
+    const Case cases[] = {
+        {"the next transaction begins and commits",
+         [&](SmallDisk& disk, Block& box, int16_t c) {
+             std::string out = "begin " + status(io_begin(c));
+             out += ", add " + status(BoxKey(box, "F1").Add());
+             disk.Fill();
+             out += ", commit " + status(io_commit(c));
+             disk.Free();
+             out += ", begin " + status(io_begin(c));
+             out += ", add " + status(BoxKey(box, "B1").Add());
+             out += ", commit " + status(io_commit(c));
+             return out + ", F1 " + found(box, "F1") + ", B1 " + found(box, "B1");
+         },
+         "begin 0, add 0, commit fail, begin 0, add 0, commit 0, F1 no, B1 yes"},
+        {"nothing is left to roll back",
+         [&](SmallDisk& disk, Block& box, int16_t c) {
+             std::string out = "begin " + status(io_begin(c));
+             out += ", add " + status(BoxKey(box, "F2").Add());
+             disk.Fill();
+             out += ", commit " + status(io_commit(c));
+             disk.Free();
+             out += ", rollback " + status(io_rollback(c));
+             return out + ", F2 " + found(box, "F2");
+         },
+         "begin 0, add 0, commit fail, rollback 112, F2 no"},
+        {"a write outside a transaction fails and the next one lands",
+         [&](SmallDisk& disk, Block& box, int16_t) {
+             disk.Fill();
+             std::string out = "add " + status(BoxKey(box, "F3").Add());
+             disk.Free();
+             out += ", add " + status(BoxKey(box, "F3").Add());
+             return out + ", F3 " + found(box, "F3");
+         },
+         "add fail, add 0, F3 yes"},
+    };
+    for (const Case& c : cases) {
+        Child child([&](Child& self) {
+            SmallDisk disk(folder);
+            InstallationSettings s = settings_;
+            s.databaseFile = (disk.folder() / "store.db").string();
+            SetSettings(s);
+            std::filesystem::remove_all(disk.folder() / "store.db-locks");
+            for (const char* suffix : {"", "-wal", "-shm"})
+                std::filesystem::remove(disk.folder() / ("store.db" + std::string(suffix)));
+            if (io_createDatabase() != kOk) return 1;
+            Block box("BOX", ChildConnection());
+            if (box.Open() != kOk) return 2;
+            self.SendLine(c.run(disk, box, box.b.ConnectionNo));
+            return 0;
+        });
+        EXPECT_EQ(child.ReceiveLine(), c.answers) << c.what;
+        EXPECT_EQ(child.Wait(), 0) << c.what;
+    }
+}
+
 TEST_P(Locks, ADuplicateKeyInsideATransactionLeavesTheRestToCommit) {
     Block box = Opened("BOX");
     ASSERT_EQ(BoxKey(box, "B1").Add(), kOk);
@@ -158,65 +274,6 @@ TEST_P(Locks, DisconnectRollsBackAnOpenTransaction) {
 }
 
 // ---- Between processes -------------------------------------------------------------------------
-
-// A child process with a connection of its own. The parent holds no connection while it forks
-// (a database handle must not cross a fork), and talks to the child over two pipes.
-class Child {
-  public:
-    template <typename Body>
-    explicit Child(Body body) {
-        int down[2], up[2];
-        EXPECT_EQ(::pipe(down), 0);
-        EXPECT_EQ(::pipe(up), 0);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(down[1]);
-            ::close(up[0]);
-            in_ = down[0];
-            out_ = up[1];
-            int code = body(*this);
-            ::_exit(code);
-        }
-        ::close(down[0]);
-        ::close(up[1]);
-        out_ = down[1];
-        in_ = up[0];
-    }
-    ~Child() {
-        if (pid_ > 0 && !reaped_) {
-            ::kill(pid_, SIGKILL);
-            Wait();
-        }
-        ::close(in_);
-        ::close(out_);
-    }
-    void Send(char c) { EXPECT_EQ(::write(out_, &c, 1), 1); }
-    // The next character from the other side, 0 when it is gone.
-    char Receive() {
-        char c = 0;
-        return ::read(in_, &c, 1) == 1 ? c : 0;
-    }
-    void Kill() { ::kill(pid_, SIGKILL); }
-    int Wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        reaped_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int in_ = -1, out_ = -1;
-    bool reaped_ = false;
-};
-
-// Child side: a connection on "tst" and the BOX table.
-int16_t ChildConnection() {
-    int16_t c = -1;
-    std::string dir = "data", prefix = "tst";
-    if (io_connect(1, c) != kOk || io_setDirectory(c, dir, prefix) != kOk) ::_exit(90);
-    return c;
-}
 
 using TwoProcesses = StoreTest;
 STORE_TEST_SUITE(TwoProcesses);
@@ -270,6 +327,38 @@ TEST_P(TwoProcesses, TheLocksOfAProcessThatDiesAreFreed) {
         st = BoxKey(mine, "B1").Read(0, 2);
     }
     EXPECT_EQ(st, kOk);
+}
+
+TEST_P(TwoProcesses, ADeletedLockFileNeverHandsOutALockHeldElsewhere) {
+    if (OnServer()) GTEST_SKIP() << "the lock file is the SQLite engine's";
+    TraceStore();
+    Block box = Opened("BOX");
+    ASSERT_EQ(BoxKey(box, "B1").Add(), kOk);
+    int16_t before = Connect();  // opened while the lock file is there
+    Block held = Opened("BOX", before);
+    Disconnect(conn_);
+
+    Child child([](Child& self) {
+        Block b("BOX", ChildConnection());
+        if (b.Open() != kOk || BoxKey(b, "B1").Read(0, 2) != kOk) return 1;
+        self.Send('L');
+        self.Receive();
+        return 0;
+    });
+    ASSERT_EQ(child.Receive(), 'L');
+    const std::string lockFile = std::filesystem::canonical(settings_.databaseFile).string() + "-locks";
+    ASSERT_TRUE(std::filesystem::remove(lockFile));
+
+    int16_t after = -1;
+    EXPECT_EQ(io_connect(1, after), kConnectFailed)
+        << "a lock file made afresh would not see the child's lock";
+    EXPECT_FALSE(std::filesystem::exists(lockFile)) << "connecting makes no lock file";
+    EXPECT_NE(Trace().find("io_connect: the lock file " + lockFile + " is missing"), std::string::npos)
+        << Trace();
+    EXPECT_EQ(BoxKey(held, "B1").Read(0, 2), kRecordInUse)
+        << "a connection made before still shares the locks";
+    child.Send('x');
+    EXPECT_EQ(child.Wait(), 0);
 }
 
 TEST_P(TwoProcesses, ConcurrentAddsAndLockedUpdatesLoseNothing) {

@@ -10,10 +10,6 @@ using ServerSessions = StoreTest;
 INSTANTIATE_TEST_SUITE_P(Engines, ServerSessions, ::testing::Values("postgres"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
-Block& BoxKey(Block& b, const std::string& no) {
-    return b.Clear().Set(0, 20, no);
-}
-
 TEST_P(ServerSessions, ALostConnectionFailsOneCallAndTheNextConnectsAgain) {
     Block box = Opened("BOX");
     ASSERT_EQ(BoxKey(box, "B1").Add(), kOk);

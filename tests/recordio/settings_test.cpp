@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
@@ -68,6 +69,41 @@ TEST(InstallationSettings, MissingOrMalformedValuesKeepDefaults) {
 
     EXPECT_FALSE(recordio::LoadSettingsFile((TempDir() / "none.ini").string(), back, error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(InstallationSettings, RefusedFilesSayWhichFileAndWhatToMend) {
+    auto path = (TempDir() / "refused.ini").string();
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        mode_t mode;
+        const char* says;  // nullptr: the file is read
+    } cases[] = {
+        {"[database]\npassword = pw-SECRET\n", 0644, "set their mode to 0600"},
+        {"[database]\nstored_password = pw-SECRET\n", 0640, "set their mode to 0600"},
+        {"[database]\nconninfo = host=/tmp password=pw-SECRET\n", 0604, "set their mode to 0600"},
+        {"[database]\npassword = pw-SECRET\n", 0600, nullptr},
+        {"[database]\nfile = /x/y.db\n", 0644, nullptr},
+        {"[database]\nfile = /x/y.db\0/../z.db\n"s, 0600, "file in [database] holds a NUL byte"},
+        {"[trace]\nfile = /t\0\n"s, 0600, "file in [trace] holds a NUL byte"},
+        {"[store]\nstorage_kind = 99999999999\n", 0600,
+         "storage_kind in [store] must be a number from 0 to 32767"},
+        {"[store]\nstorage_kind = -1\n", 0600, "storage_kind in [store] must be a number from 0 to 32767"},
+        {"[locale]\ntwo_digit_year_start = 50\n", 0600, "two_digit_year_start in [locale] must be a number"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(path);
+        std::ofstream(path, std::ios::binary) << c.text;
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        recordio::InstallationSettings back;
+        std::string error;
+        const bool read = recordio::LoadSettingsFile(path, back, error);
+        EXPECT_EQ(read, c.says == nullptr) << c.text;
+        if (c.says == nullptr) continue;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(error.find("pw-SECRET"), std::string::npos) << error;
+    }
 }
 
 }  // namespace

@@ -289,6 +289,40 @@ TEST_P(SqlSide, SqlFunctions) {
     }
 }
 
+// Records are stored without their trailing blanks; a database whose images are stored at full
+// length, as the store wrote them before, reads the same records, by key and by browse.
+TEST_P(SqlSide, ImagesAreStoredWithoutTrailingBlanksAndFullLengthImagesReadTheSame) {
+    Block box = Opened("BOX");
+    ASSERT_EQ(BoxKey(box, "B1").Set(100, 5, "hello").Add(), kOk);
+    const std::string written = box.Image();
+    EXPECT_EQ(One("SELECT length(image) FROM tst_box"), "105");
+
+    const std::string blanks = std::to_string(kBufferSize - 105);
+    ASSERT_EQ(
+        Query(OnServer()
+                  ? "UPDATE tst_box SET image = image || convert_to(repeat(' ', " + blanks + "), 'UTF8')"
+                  : "UPDATE tst_box SET image = CAST(image || printf('%" + blanks + "s', '') AS BLOB)"),
+        std::vector<std::string>{});
+    ASSERT_EQ(One("SELECT length(image) FROM tst_box"), std::to_string(kBufferSize));
+
+    BoxKey(box, "B1");
+    ASSERT_EQ(box.Read(0), kOk);
+    EXPECT_EQ(box.Image(), written);
+    box.Clear();
+    ASSERT_EQ(box.Start(0, 0, 1025), kOk);
+    ASSERT_EQ(box.Next(), kOk);
+    EXPECT_EQ(box.Image(), written);
+    EXPECT_EQ(box.Next(), kNotFound);
+    ASSERT_EQ(box.End(), kOk);
+
+    // A rewrite stores the record short again.
+    BoxKey(box, "B1");
+    ASSERT_EQ(box.Read(0, 1), kOk);
+    ASSERT_EQ(box.Set(200, 3, "abc").Rewrite(), kOk);
+    ASSERT_EQ(box.Unlock(), kOk);
+    EXPECT_EQ(One("SELECT length(image) FROM tst_box"), "203");
+}
+
 TEST_P(SqlSide, ATableStoredWithOtherKeysIsRefusedNotMisread) {
     Block box = Opened("BOX");
     ASSERT_EQ(box.Close(), kOk);

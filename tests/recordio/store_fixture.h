@@ -186,8 +186,14 @@ class Block {
     TableControlBlock b;
 };
 
-// A fresh database and one connection with data set "tst" for every test. A subclass's SetUp
-// returns at once when this one skipped or failed (IsSkipped(), HasFatalFailure()).
+// The block cleared with BOX's key (the box number) set: the record most tests work on.
+inline Block& BoxKey(Block& b, std::string_view no) {
+    return b.Clear().Set(0, 20, no);
+}
+
+// A fresh database (made by io_createDatabase) and one connection with data set "tst" for every
+// test. A subclass's SetUp returns at once when this one skipped or failed (IsSkipped(),
+// HasFatalFailure()).
 class StoreTest : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
@@ -203,6 +209,8 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
         settings_.traceFile = (dir_ / "boxwell.trace").string();
         settings_.storageKind = 4;
         SetSettings(settings_);
+        std::string why;
+        ASSERT_EQ(io_createDatabase(&why), kOk) << why;
         conn_ = Connect("tst");
     }
     void TearDown() override {
@@ -238,6 +246,13 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
     }
 
     bool OnServer() const { return GetParam() == "postgres"; }
+
+    // Turns the store's own trace lines (channel 0) on, into the test's trace file.
+    static void TraceStore() {
+        TRACE_Init();
+        TRACE_Enable(0, -1);
+    }
+    std::string Trace() const { return ReadFile(settings_.traceFile); }
 
     std::filesystem::path dir_;
     ScratchDatabase server_;  // the test's database on the PostgreSQL server

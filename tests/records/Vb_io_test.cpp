@@ -12,6 +12,7 @@
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
 #include "records/Messages.h"
+#include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/modMain.h"
 #include "vb/error.h"
@@ -113,6 +114,13 @@ class OtherUser {
         return recordio::io_read(block_, 0, 1);
     }
     void UnlockAll() { recordio::io_unlock(block_); }
+    // Gives the FILE part a new disposition code, as another workstation's update does.
+    void SetDisposition(const std::string& fileNo, const std::string& partNo, const std::string& code) {
+        ASSERT_EQ(LockFile(fileNo, partNo), 0);
+        std::memcpy(block_.Buffer + 20, code.data(), code.size());
+        EXPECT_EQ(recordio::io_rewrite(block_), 0);
+        UnlockAll();
+    }
 
   private:
     int16_t connection_ = 0;
@@ -307,6 +315,27 @@ TEST(StatusWord, CallsThatAnswerTheirOwnResultLeaveItAlone) {
     EXPECT_NE(Vb_io::vb_index_begin(0, modMain::DbHandle), 0);  // refused: no buffer
     EXPECT_EQ(IoStatus, 1234);
     Vb_io::vb_io_endstart(Tbl::FILE);
+}
+
+TEST(ReadScope, ReadsSeeOneStateOfTheRecordsUntilTheScopeEndsWhicheverWayItEnds) {
+    RecordFixture fx;
+    AddFile(fx, "F1", "0001", "001");
+    OtherUser other("FILE");
+    {
+        Vb_io::ReadScope snapshot;
+        EXPECT_EQ(Disposition(fx, "F1", "0001"), "001");
+        other.SetDisposition("F1", "0001", "003");
+        EXPECT_EQ(Disposition(fx, "F1", "0001"), "001") << "the scope's snapshot";
+    }
+    EXPECT_EQ(Disposition(fx, "F1", "0001"), "003");
+    try {
+        Vb_io::ReadScope snapshot;
+        EXPECT_EQ(Disposition(fx, "F1", "0001"), "003");
+        other.SetDisposition("F1", "0001", "005");
+        vb::Raise(vb::kSubscriptOutOfRange);
+    } catch (const vb::RuntimeError&) {
+    }
+    EXPECT_EQ(Disposition(fx, "F1", "0001"), "005") << "a run-time error ends the scope too";
 }
 
 // ---- Range browse ------------------------------------------------------------------------------

@@ -87,6 +87,28 @@ TEST_F(SqlDialectTest, ConnectionStringPerEngine) {
     }
 }
 
+TEST_F(SqlDialectTest, ValuesHoldingASemicolonOrABraceAreQuoted) {
+    struct Case {
+        const char* stored;
+        const char* value;  // as the string carries it
+    } cases[] = {
+        {"pa;ss; DSN=x", "{pa;ss; DSN=x}"},
+        {"a}b", "{a}}b}"},
+        {"{x", "{{x}"},
+        {"plain=1", "plain=1"},
+    };
+    for (const Case& c : cases) {
+        StoredPassword(c.stored);
+        SetEngine("O");
+        EXPECT_EQ(ModADO::GetConnectString(), std::string("DSN=inhqsbl6;UID=boxuser;PWD=") + c.value);
+        SetEngine("S");
+        EXPECT_EQ(ModADO::GetConnectString(),
+                  std::string("Provider=MSDASQL.1;Persist Security Info=False;User "
+                              "ID=boxuser;Password=") +
+                      c.value + ";Data Source=inhqsbl6");
+    }
+}
+
 TEST_F(SqlDialectTest, DefaultPasswordWithoutAStoredRecord) {
     SetEngine("O");
     for (int16_t result : {0, -1}) {

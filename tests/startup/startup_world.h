@@ -226,6 +226,8 @@ class World {
     }
 
     void Build() {
+        std::string why;
+        ASSERT_EQ(recordio::io_createDatabase(&why), recordio::kOk) << why;
         int16_t conn = -1;
         Vb_io::vb_io_connect(1, conn);
         ASSERT_EQ(Vb_io::IoStatus, 0);

@@ -40,6 +40,8 @@ class FreezeOnEngineTest : public testing_support::SessionTest,
             s.postgresConnInfo = server_.conninfo();
         }
         recordio::SetSettings(s);
+        std::string why;
+        ASSERT_EQ(recordio::io_createDatabase(&why), recordio::kOk) << why;
         Vb_io::vb_io_connect(1, modMain::DbHandle);
         ASSERT_EQ(Vb_io::IoStatus, 0);
         modMain::DatabaseDir = "db1";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "recordio/settings.h"
 #include "workbench/frmFrzReason.h"
 #include "workbench/window_support.h"
 
@@ -99,6 +100,19 @@ TEST_F(FreezeWindow, FreezeUnfreezeFreezeAgainAndUnfreezeShowInTheMainList) {
     Select(w, {0}, 0);
     ui::test::Click(w.freezeBtn);
     EXPECT_EQ(Lines(w), (Texts{Line("F1", "007"), Line("F2", "001")}));
+}
+
+TEST_F(FreezeWindow, APasswordHoldingASemicolonFreezesAndShowsNothingOfIt) {
+    recordio::InstallationSettings s = recordio::Settings();
+    s.defaultPassword = "pa;ss; DSN=x";
+    recordio::SetSettings(s);
+    AddFolder("F1", 17, "003");
+    Archiving& w = Window();
+    Press(w, w.freezeBtn, "water damage");
+    EXPECT_EQ(Lines(w), (Texts{Line("F1", "007") + " [selected]"}));
+    Press(w, w.unfreezeBtn, "dried");
+    EXPECT_EQ(Lines(w), (Texts{Line("F1", "003") + " [selected]"}));
+    EXPECT_TRUE(ui.MsgBoxes().empty());
 }
 
 }  // namespace

@@ -1,6 +1,13 @@
 #include "DemoDatabase.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -164,6 +171,55 @@ void RemoveDatabase(const std::string& file) {
         std::filesystem::remove(file + suffix, ignored);
 }
 
+namespace {
+
+constexpr char kBuilding[] = ".building-";
+
+// The name a build of `databaseFile` by this process writes to until it is done.
+std::string BuildName(const std::string& databaseFile) {
+    return databaseFile + kBuilding + std::to_string(::getpid());
+}
+
+// Removes what builds of `databaseFile` left behind when their process was killed.
+void RemoveAbandonedBuilds(const std::string& databaseFile) {
+    namespace fs = std::filesystem;
+    const fs::path target(databaseFile);
+    const std::string stem = target.filename().string() + kBuilding;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(target.parent_path(), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.compare(0, stem.size(), stem) != 0) continue;
+        const std::string rest = name.substr(stem.size());
+        const size_t digits = rest.find_first_not_of("0123456789");
+        if (digits == 0 || (digits != std::string::npos && rest[digits] != '-')) continue;
+        const long pid = std::strtol(rest.c_str(), nullptr, 10);
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove(e.path(), ec);
+    }
+}
+
+// Puts the finished build in place of `databaseFile`: the lock file first, the database last, so
+// that the database is never there without its lock file. A log left by a database replaced would
+// be read into the new one: it goes first.
+bool PutInPlace(const std::string& built, const std::string& databaseFile, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::exists(built + "-wal", ec)) {
+        error = "the database " + built + " was not closed cleanly";
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        std::filesystem::remove(databaseFile + suffix, ec);
+    for (const char* suffix : {"-locks", ""}) {
+        if (std::rename((built + suffix).c_str(), (databaseFile + suffix).c_str()) != 0) {
+            error = "cannot rename " + built + suffix + " to " + databaseFile + suffix + ": " +
+                    std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 vbdate::Date Today() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -182,22 +238,32 @@ bool BuildDatabase(const std::string& databaseFile, const Options& options, Summ
         return false;
     }
     std::error_code ec;
-    if (std::filesystem::exists(databaseFile, ec) || ec) {
+    if (!options.replace && (std::filesystem::exists(databaseFile, ec) || ec)) {
         error = databaseFile + " already exists";
         return false;
     }
     const auto started = std::chrono::steady_clock::now();
+    // Built under a name of its own and renamed at the end: a build that is killed leaves no
+    // database that a later run would take for one, and replaces nothing.
+    RemoveAbandonedBuilds(databaseFile);
+    const std::string built = BuildName(databaseFile);
+    RemoveDatabase(built);
 
     recordio::InstallationSettings settings;
     settings.engine = "sqlite";
-    settings.databaseFile = databaseFile;
+    settings.databaseFile = built;
     settings.storageKind = 4;
     recordio::SetSettings(settings);
 
+    std::string why;
+    if (recordio::io_createDatabase(&why) != recordio::kOk) {
+        error = "cannot create the database " + databaseFile + ": " + why;
+        return false;
+    }
     Vb_io::vb_io_connect(1, modMain::DbHandle);
     if (Vb_io::IoStatus != 0) {
-        error = "cannot create the database " + databaseFile;
-        RemoveDatabase(databaseFile);
+        error = "cannot open the new database " + built;
+        RemoveDatabase(built);
         return false;
     }
     bool ok = false;
@@ -235,10 +301,13 @@ bool BuildDatabase(const std::string& databaseFile, const Options& options, Summ
     if (inTransaction) recordio::io_rollback(modMain::DbHandle);
     Vb_io::vb_io_disconnect(1, modMain::DbHandle);
     modMain::DbHandle = -1;
+    ok = ok && PutInPlace(built, databaseFile, error);
     if (!ok) {
-        RemoveDatabase(databaseFile);
+        RemoveDatabase(built);
         return false;
     }
+    settings.databaseFile = databaseFile;
+    recordio::SetSettings(settings);
     summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return true;
 }

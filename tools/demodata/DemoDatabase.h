@@ -1,8 +1,10 @@
 // Builds a records database for Boxwell: the demo records office, or a large one for benchmarks.
 //
 // Every record goes through Boxwell's own record access (Vb_io and the dictionary) into the record
-// store, so the database holds exactly what Boxwell reads. The whole build is one transaction: a
-// build that fails leaves no database behind.
+// store, so the database holds exactly what Boxwell reads. The database is built under a name of
+// its own (the target's name followed by ".building-" and the process number) and renamed to the
+// target when it is complete: a build that fails or is killed leaves no database at the target
+// (the next build removes what a killed one left).
 //
 //   demodata::Options options;                 // the demo: a few hundred file folders
 //   options.folders = 100000;                  // or a large one ...
@@ -25,8 +27,9 @@ namespace demodata {
 
 inline constexpr int kDemoFolders = 300;
 inline constexpr int kDefaultLargePick = 10000;
-// Folders are numbered per series and year in four digits; this many stay well within that.
-inline constexpr int kMaxFolders = 500000;
+// The largest database built. Folders are numbered per series and year in four digits, or more
+// when one series has more folders in one year.
+inline constexpr int kMaxFolders = 1000000;
 
 struct Options {
     // File folders to generate (1 .. kMaxFolders).
@@ -38,6 +41,8 @@ struct Options {
     std::optional<int> pickFiles;
     // The day the records are dated against ("due for disposal" means before it); nothing: today.
     std::optional<vbdate::Date> today;
+    // A database at the target is replaced once the new one is complete; else it is refused.
+    bool replace = false;
 };
 
 // Records written, by SQL table name ("dmo_file", "std_box").
@@ -49,9 +54,11 @@ struct Summary {
     double seconds = 0;
 };
 
-// Creates the database file `databaseFile` (which must not exist) with the installation settings
-// pointed at it (SQLite, one shared picking-list table) and writes every record. False with
-// `error` set when anything fails; the file is then removed again.
+// Creates the database file `databaseFile` (which must not exist, unless options.replace) with the
+// installation settings pointed at the database being built (SQLite, one shared picking-list
+// table), writes every record and leaves the settings pointed at the database made. False with
+// `error` set when anything fails; nothing is left behind then, and a database at the target stays
+// as it was.
 bool BuildDatabase(const std::string& databaseFile, const Options& options, Summary& summary,
                    std::string& error);
 

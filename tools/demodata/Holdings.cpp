@@ -571,8 +571,16 @@ Holdings PlanHoldings(int folders, bool lean, const vbdate::Date& today) {
     std::stable_sort(seeds.begin(), seeds.end(),
                      [](const Seed& a, const Seed& b) { return a.created < b.created; });
 
-    std::vector<PlannedPart> planned;
+    // Numbers within a series and year have four digits, or as many as the busiest one needs.
     std::map<std::pair<std::string, int>, int> sequence;
+    for (const Seed& seed : seeds)
+        ++sequence[{seed.series->code, seed.created.Year()}];
+    int width = 4;
+    for (const auto& [key, count] : sequence)
+        width = std::max(width, static_cast<int>(std::to_string(count).size()));
+    sequence.clear();
+
+    std::vector<PlannedPart> planned;
     int internal = 0;
     RareStates rare;
     static constexpr int kPartWeights[] = {70, 20, 8, 2};
@@ -582,8 +590,8 @@ Holdings PlanHoldings(int folders, bool lean, const vbdate::Date& today) {
         const Series& s = *seed.series;
         const int year = seed.created.Year();
         const int number = ++sequence[{s.code, year}];
-        if (number > 9999) throw BuildError("more than 9999 folders of one series in one year");
-        const std::string fileNo = std::string(s.code) + "/" + std::to_string(year) + "/" + Digits(number, 4);
+        const std::string fileNo =
+            std::string(s.code) + "/" + std::to_string(year) + "/" + Digits(number, width);
 
         const auto [activity, subject] = RandomSubject(s, r, year);
         const Activity& act = *activity;

@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
         if (file.empty() || !Exists(file)) continue;
         if (!force) return Fail(file + " exists already; --force replaces it");
     }
-    if (force) demodata::RemoveDatabase(dbFile);
+    options.replace = force;
 
     demodata::Summary summary;
     std::string error;

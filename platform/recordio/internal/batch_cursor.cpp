@@ -3,32 +3,42 @@
 #include <algorithm>
 #include <cstring>
 
+#include "recordio/internal/row_codec.h"
 #include "recordio/recordio.h"
 
 namespace recordio::storage {
 namespace {
 
 constexpr int kFirstBatch = 8;
-constexpr int kLargestBatch = 512;
 
 }  // namespace
 
 char* Batch::Add(std::string_view key, int64_t bookmark) {
-    entries_.push_back({bookmark, keys_.size(), key.size()});
+    Seal();
+    entries_.push_back({bookmark, keys_.size(), key.size(), 0, 0});
     keys_.append(key);
-    return images_.get() + (entries_.size() - 1) * kBufferSize;
+    pending_ = true;
+    return scratch_;
 }
 
-void Batch::Reset(int room) {
+void Batch::Seal() {
+    if (!pending_) return;
+    pending_ = false;
+    Entry& e = entries_.back();
+    const size_t n = internal::StoredImageLength(scratch_);
+    e.image = images_.size();
+    e.imageLength = n;
+    images_.append(scratch_, n);
+}
+
+void Batch::Reset() {
     entries_.clear();
     keys_.clear();
-    if (room_ < room) {
-        images_.reset(new char[static_cast<size_t>(room) * kBufferSize]);
-        room_ = room;
-    }
+    images_.clear();
+    pending_ = false;
 }
 
-BatchCursor::BatchCursor(ScanBatch scan) : scan_(std::move(scan)) {
+BatchCursor::BatchCursor(ScanBatch scan, int largest) : scan_(std::move(scan)), largest_(largest) {
     Forget();
 }
 
@@ -45,11 +55,12 @@ void BatchCursor::Forget() {
 }
 
 Status BatchCursor::Fetch(bool forward) {
-    batch_.Reset(limit_);
+    batch_.Reset();
     next_ = 0;
     forward_ = forward;
     Status s = scan_(forward, position_, range_, limit_, batch_);
-    limit_ = std::min(limit_ * 2, kLargestBatch);
+    batch_.Seal();
+    limit_ = std::min(limit_ * 2, largest_);
     if (!s.ok()) batch_.entries_.clear();
     return s;
 }
@@ -65,7 +76,8 @@ Status BatchCursor::Step(bool forward, int64_t* bookmark, char* image) {
     position_.key.assign(batch_.keys_, e.key, e.keyLength);
     position_.bookmark = e.bookmark;
     *bookmark = e.bookmark;
-    std::memcpy(image, batch_.images_.get() + i * kBufferSize, kBufferSize);
+    std::memcpy(image, batch_.images_.data() + e.image, e.imageLength);
+    std::memset(image + e.imageLength, ' ', kBufferSize - e.imageLength);
     return Status::Ok();
 }
 

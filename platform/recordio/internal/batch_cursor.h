@@ -1,6 +1,6 @@
 // Internal to the record store: the cursor of engines that read a key's entries a batch at a time,
 // one query per batch. Batches start small (a browse often reads a few records) and double up to
-// a limit, so that a long walk costs few queries.
+// the engine's limit, so that a long walk costs few queries.
 #pragma once
 
 #include <functional>
@@ -10,28 +10,34 @@
 #include <vector>
 
 #include "recordio/internal/storage.h"
+#include "recordio/recordio.h"
 
 namespace recordio::storage {
 
-// The entries one batch read, nearest first.
+// The entries one batch read, nearest first. Images are kept without their trailing blanks, so
+// that a batch of short records stays small.
 class Batch {
   public:
-    // Appends an entry and answers where its 1536-byte image goes. REQUIRES: fewer entries than
-    // the limit the batch was read with.
+    // Appends an entry and answers where its 1536-byte image is to be written: a buffer of the
+    // batch's own, valid until the next Add.
     char* Add(std::string_view key, int64_t bookmark);
 
   private:
     friend class BatchCursor;
     struct Entry {
         int64_t bookmark;
-        size_t key, keyLength;  // in keys_
+        size_t key, keyLength;      // in keys_
+        size_t image, imageLength;  // in images_
     };
-    void Reset(int room);
+    void Reset();
+    // Keeps the image written for the last entry.
+    void Seal();
 
     std::vector<Entry> entries_;
     std::string keys_;
-    std::unique_ptr<char[]> images_;  // kBufferSize bytes per entry, room for room_ entries
-    int room_ = 0;
+    std::string images_;
+    bool pending_ = false;  // the last entry's image is still in scratch_
+    char scratch_[kBufferSize];
 };
 
 // Reads up to `limit` entries beyond `at` (after it when forward, before it otherwise) within
@@ -41,7 +47,8 @@ using ScanBatch =
 
 class BatchCursor final : public Cursor {
   public:
-    explicit BatchCursor(ScanBatch scan);
+    // Batches grow up to `largest` entries.
+    BatchCursor(ScanBatch scan, int largest);
 
     void Seek(const Position& at, const Range& range) override;
     Status Step(bool forward, int64_t* bookmark, char* image) override;
@@ -59,22 +66,28 @@ class BatchCursor final : public Cursor {
     bool forward_ = true;
     size_t next_ = 0;
     int limit_ = 0;  // of the next read
+    int largest_;
 };
 
 // A table whose cursors are BatchCursors reading through its Scan.
 class BatchScanTable : public Table {
   public:
+    explicit BatchScanTable(int largestBatch) : largestBatch_(largestBatch) {}
     std::unique_ptr<Cursor> NewCursor(int slot) final {
         return std::make_unique<BatchCursor>(
             [this, slot](bool forward, const Position& at, const Range& range, int limit, Batch& out) {
                 return Scan(slot, forward, at, range, limit, out);
-            });
+            },
+            largestBatch_);
     }
 
   protected:
     // Reads up to `limit` entries of key `slot` (index into the catalogue's keys) as ScanBatch does.
     virtual Status Scan(int slot, bool forward, const Position& at, const Range& range, int limit,
                         Batch& out) = 0;
+
+  private:
+    int largestBatch_;
 };
 
 }  // namespace recordio::storage

@@ -1,6 +1,7 @@
 #include "recordio/internal/lock_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,13 +34,33 @@ LockFile::~LockFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool LockFile::Open(const std::string& path, unsigned mode, std::string* error) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
-    if (fd_ < 0) {
+bool LockFile::Open(const std::string& path, std::string* error) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ >= 0) return true;
+    if (errno == ENOENT) {
+        *error = "the lock file " + path +
+                 " is missing: it is made with the database. If it was deleted, make an empty one "
+                 "with the database file's owner, group and mode while no program uses the database";
+    } else {
         *error = "cannot open the lock file " + path + ": " + std::strerror(errno);
+    }
+    return false;
+}
+
+bool LockFile::Create(const std::string& path, unsigned mode, unsigned group, std::string* error) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = "cannot make the lock file " + path + ": " + std::strerror(errno);
         return false;
     }
-    return true;
+    bool ok = ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(group)) == 0 &&
+              ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+    if (!ok)
+        *error =
+            "cannot give the lock file " + path + " the database's group and mode: " + std::strerror(errno);
+    ::close(fd);
+    if (!ok) ::unlink(path.c_str());
+    return ok;
 }
 
 bool LockFile::TryLock(uint32_t table, int64_t record) {

@@ -17,8 +17,12 @@ class LockFile {
     LockFile(const LockFile&) = delete;
     LockFile& operator=(const LockFile&) = delete;
 
-    // Opens (creating with `mode`) the lock file. False with `error` set on failure.
-    bool Open(const std::string& path, unsigned mode, std::string* error);
+    // Opens the lock file, which must exist: a lock file made afresh beside a database in use would
+    // not see the locks other processes hold on the one it replaces. False with `error` set.
+    bool Open(const std::string& path, std::string* error);
+    // Makes the lock file of a new database: mode `mode` and group `group`, whatever the umask.
+    // False with `error` set; nothing is left behind then.
+    static bool Create(const std::string& path, unsigned mode, unsigned group, std::string* error);
     // Takes the lock of (table, record) without waiting. False when another owner holds it, or
     // when the lock cannot be taken at all (errno set).
     bool TryLock(uint32_t table, int64_t record);

@@ -126,8 +126,11 @@ std::string PgConnectionError(PGconn* conn) {
 
 bool SetUpPgSession(PGconn* conn, std::string* error) {
     PQsetNoticeProcessor(conn, IgnoreNotice, nullptr);
+    // The store's statements are planned once: a browse batch planned afresh for each start key
+    // costs more than reading its rows (the plan is an index walk either way).
     return Exec(conn,
-                "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET lock_timeout = " +
+                "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET plan_cache_mode = "
+                "force_generic_plan; SET lock_timeout = " +
                     std::to_string(kPgLockTimeoutMs),
                 "cannot set up the session", error);
 }

@@ -23,8 +23,9 @@ constexpr int64_t kPgSchemaLock = 0x426f7877656c6c;
 PGconn* OpenPgHandle(const std::string& conninfo, const std::string& user, const std::string& password,
                      std::string* error);
 
-// Sets up a new or re-established session: UTF-8 client encoding, ISO dates, the lock timeout,
-// and notices kept off the standard error. False with `error` set on failure.
+// Sets up a new or re-established session: UTF-8 client encoding, ISO dates, prepared statements
+// planned once, the lock timeout, and notices kept off the standard error. False with `error` set
+// on failure.
 bool SetUpPgSession(PGconn* conn, std::string* error);
 
 // Creates what is missing of the registry of record tables and the SQL functions, under the

@@ -36,6 +36,10 @@ using catalogue::TableDef;
 
 // The server's longest name; a longer one would be cut short and could name another table.
 constexpr size_t kMaxNameLength = 63;
+// Browse batches: every query is a round trip to the server, so a long walk takes large ones;
+// not larger, as their rows are held by the client until stepped to (on a large table whose rows
+// the server reads from all over its files, batches of 8,192 rows walk at half the speed).
+constexpr int kLargestBatch = 4096;
 
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
@@ -126,7 +130,8 @@ class PgDatabase final : public Database {
     Status OpenTable(const TableDef& def, const std::string& name, std::unique_ptr<Table>* out) override;
 
     Status Begin() override {
-        Status s = Command("BEGIN", "begin");
+        Status s = Writing();
+        if (s.ok()) s = Command("BEGIN", "begin");
         if (s.ok()) transaction_ = Txn::kOpen;
         return s;
     }
@@ -157,6 +162,34 @@ class PgDatabase final : public Database {
     }
 
     bool InTransaction() const override { return transaction_ != Txn::kNone; }
+
+    void BeginRead() override { ++readDepth_; }
+    void EndRead() override {
+        if (readDepth_ > 0 && --readDepth_ == 0) EndReadTransaction();
+    }
+    void Refresh() override { EndReadTransaction(); }
+
+    // Before a read: inside a read scope, the read transaction is opened if need be. Repeatable
+    // read gives every statement of it the snapshot of its first.
+    Status Reading() {
+        if (readDepth_ == 0 || readOpen_ || transaction_ != Txn::kNone) return Status::Ok();
+        Status s = Command("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", "read scope");
+        readOpen_ = s.ok();
+        return s;
+    }
+    // Before a write: the read transaction ends, so that the write lands as outside a scope.
+    Status Writing() {
+        EndReadTransaction();
+        return Status::Ok();
+    }
+    Status Read(Prepared& st, const Params& params, Result* out, const char* what) {
+        Status s = Reading();
+        return s.ok() ? Run(st, params, out, what) : s;
+    }
+    Status Write(Prepared& st, const Params& params, Result* out, const char* what) {
+        Status s = Writing();
+        return s.ok() ? Run(st, params, out, what) : s;
+    }
 
     Status Lock(uint32_t table, int64_t bookmark, bool* taken) override {
         *taken = false;
@@ -205,7 +238,7 @@ class PgDatabase final : public Database {
         }
         for (int attempt = 0; attempt < 2; ++attempt) {
             Result r;
-            Status s = Run(nextval_, Params().Text(seq), &r, "nextval");
+            Status s = Write(nextval_, Params().Text(seq), &r, "nextval");
             if (!s.ok()) return s;
             if (!PQgetisnull(r.get(), 0, 0)) {
                 *value = Int8At(r.get(), 0, 0);
@@ -224,18 +257,41 @@ class PgDatabase final : public Database {
 
     // Runs prepared statement `st` with `params`, results in binary into *out.
     Status Run(Prepared& st, const Params& params, Result* out, const char* what) {
-        Status s = Usable();
+        Status s = Ready(st, what);
         if (!s.ok()) return s;
-        if (st.session != session_) {
-            Result p(PQprepare(conn_, st.name.c_str(), st.sql.c_str(), 0, nullptr));
-            if (!p || PQresultStatus(p.get()) != PGRES_COMMAND_OK) return Failure(p.get(), what);
-            st.session = session_;
-        }
         out->reset(PQexecPrepared(conn_, st.name.c_str(), params.size(), params.values(), params.lengths(),
                                   params.formats(), /*resultFormat=*/1));
         ExecStatusType rs = *out ? PQresultStatus(out->get()) : PGRES_FATAL_ERROR;
         if (rs == PGRES_TUPLES_OK || rs == PGRES_COMMAND_OK) return Status::Ok();
         return Failure(out->get(), what);
+    }
+
+    // Runs the reading statement `st` inside a read scope's snapshot as Read does, handing each
+    // row to `row` as it arrives (a result of one row each): a batch of many large rows is never
+    // held in one result, whose memory would be had afresh from the system for every batch.
+    template <typename Row>
+    Status ReadRows(Prepared& st, const Params& params, Row row, const char* what) {
+        Status s = Reading();
+        if (s.ok()) s = Ready(st, what);
+        if (!s.ok()) return s;
+        if (!PQsendQueryPrepared(conn_, st.name.c_str(), params.size(), params.values(), params.lengths(),
+                                 params.formats(), /*resultFormat=*/1) ||
+            !PQsetSingleRowMode(conn_)) {
+            return Failure(nullptr, what);
+        }
+        // Every result is taken, also after a failure, so that the connection is free again
+        // before the failure is looked at.
+        Result failed;
+        while (PGresult* raw = PQgetResult(conn_)) {
+            Result r(raw);
+            ExecStatusType rs = PQresultStatus(raw);
+            if (rs == PGRES_SINGLE_TUPLE) {
+                if (!failed) row(raw);
+            } else if (rs != PGRES_TUPLES_OK && !failed) {
+                failed = std::move(r);
+            }
+        }
+        return failed ? Failure(failed.get(), what) : Status::Ok();
     }
 
     // A statement of this connection for `sql`, prepared on first use in each session.
@@ -263,8 +319,10 @@ class PgDatabase final : public Database {
     // that connections creating the same objects take turns. Undone when `body` fails.
     template <typename Body>
     Status UnderSchemaLock(Body body) {
+        Status s = Writing();
+        if (!s.ok()) return s;
         bool nested = transaction_ == Txn::kOpen;
-        Status s = Command(nested ? "SAVEPOINT boxwell_schema" : "BEGIN", "schema change");
+        s = Command(nested ? "SAVEPOINT boxwell_schema" : "BEGIN", "schema change");
         if (!s.ok()) return s;
         s = Command("SELECT pg_advisory_xact_lock(" + std::to_string(internal::kPgSchemaLock) + ")",
                     "schema lock");
@@ -282,6 +340,24 @@ class PgDatabase final : public Database {
 
   private:
     enum class Txn { kNone, kOpen, kLost };
+
+    // The connection usable and `st` prepared in its session.
+    Status Ready(Prepared& st, const char* what) {
+        Status s = Usable();
+        if (!s.ok()) return s;
+        if (st.session != session_) {
+            Result p(PQprepare(conn_, st.name.c_str(), st.sql.c_str(), 0, nullptr));
+            if (!p || PQresultStatus(p.get()) != PGRES_COMMAND_OK) return Failure(p.get(), what);
+            st.session = session_;
+        }
+        return Status::Ok();
+    }
+
+    void EndReadTransaction() {
+        if (!readOpen_) return;
+        readOpen_ = false;
+        if (!broken_) Command("COMMIT", "end of read scope");
+    }
 
     // Ready for a statement: connected again after a loss, unless the loss took a transaction.
     Status Usable() {
@@ -308,6 +384,7 @@ class PgDatabase final : public Database {
         broken_ = true;
         ++session_;
         held_.clear();
+        readOpen_ = false;
         if (transaction_ == Txn::kOpen) transaction_ = Txn::kLost;
     }
 
@@ -319,6 +396,11 @@ class PgDatabase final : public Database {
         const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
         std::string message = primary ? primary : internal::PgConnectionError(conn_);
         if (!broken_ && PQstatus(conn_) != CONNECTION_OK) Lose();
+        if (readOpen_) {
+            // The failure aborted the read transaction: the next read opens another.
+            readOpen_ = false;
+            PQclear(PQexec(conn_, "ROLLBACK"));
+        }
         return Status::Error(Code::kError, std::string(what) + ": " + message);
     }
 
@@ -335,6 +417,8 @@ class PgDatabase final : public Database {
     uint64_t session_ = 1;
     bool broken_ = false;  // the connection was lost; the next statement connects again
     Txn transaction_ = Txn::kNone;
+    int readDepth_ = 0;
+    bool readOpen_ = false;                                           // the read scope's transaction is open
     std::unordered_map<uint32_t, std::unordered_set<int64_t>> held_;  // record locks, per table
     std::unordered_map<std::string, Prepared> statements_;            // by SQL text
     Prepared& lock_ = Statement("SELECT pg_try_advisory_lock($1::int4, $2::int4)");
@@ -349,7 +433,12 @@ class PgDatabase final : public Database {
 class PgTable final : public BatchScanTable {
   public:
     PgTable(PgDatabase* db, const TableDef& def, std::string name, uint32_t lockId)
-        : db_(db), def_(def), name_(std::move(name)), lockId_(lockId), perSlot_(def.keys.size()) {
+        : BatchScanTable(kLargestBatch),
+          db_(db),
+          def_(def),
+          name_(std::move(name)),
+          lockId_(lockId),
+          perSlot_(def.keys.size()) {
         // The columns a read needs: image, then every column that is the authority for some bytes.
         select_ = "bookmark, image";
         for (const KeyDef& k : def_.keys) {
@@ -361,17 +450,18 @@ class PgTable final : public BatchScanTable {
         }
     }
 
-    Status Find(int slot, std::string_view key, Record* out) override {
-        Prepared*& st = out ? perSlot_[slot].find : perSlot_[slot].exists;
+    Status Find(int slot, std::string_view key, int64_t* bookmark, char* image) override {
+        const bool read = image != nullptr;
+        Prepared*& st = read ? perSlot_[slot].find : perSlot_[slot].exists;
         if (st == nullptr) {
             std::string where = " FROM " + Quote(name_) + " WHERE " + KeyColumn(slot) + " = $1::bytea";
-            st = &db_->Statement(out ? "SELECT " + select_ + where +
-                                           (def_.keys[slot].unique ? "" : " ORDER BY bookmark") + " LIMIT 1"
-                                     : "SELECT 1" + where + " LIMIT 1");
+            st = &db_->Statement(read ? "SELECT " + select_ + where +
+                                            (def_.keys[slot].unique ? "" : " ORDER BY bookmark") + " LIMIT 1"
+                                      : "SELECT 1" + where + " LIMIT 1");
         }
         Result r;
-        Status s = db_->Run(*st, Params().Bytes(key), &r, "find");
-        return s.ok() ? OneRecord(r.get(), out) : s;
+        Status s = db_->Read(*st, Params().Bytes(key), &r, "find");
+        return s.ok() ? OneRecord(r.get(), bookmark, image) : s;
     }
 
     Status Get(int64_t bookmark, Record* out) override {
@@ -379,8 +469,9 @@ class PgTable final : public BatchScanTable {
             get_ =
                 &db_->Statement("SELECT " + select_ + " FROM " + Quote(name_) + " WHERE bookmark = $1::int8");
         Result r;
-        Status s = db_->Run(*get_, Params().Int8(bookmark), &r, "get");
-        return s.ok() ? OneRecord(r.get(), out) : s;
+        Status s = db_->Read(*get_, Params().Int8(bookmark), &r, "get");
+        out->image.resize(kBufferSize);
+        return s.ok() ? OneRecord(r.get(), &out->bookmark, out->image.data()) : s;
     }
 
     Status Insert(const char* image, const internal::RowValues& values, int64_t* bookmark) override {
@@ -400,7 +491,7 @@ class PgTable final : public BatchScanTable {
         Params p;
         BindRow(p, image, values);
         Result r;
-        Status s = db_->Run(*insert_, p, &r, "insert");
+        Status s = db_->Write(*insert_, p, &r, "insert");
         if (!s.ok()) return s;
         if (PQntuples(r.get()) == 0) return Status::Error(Code::kDuplicate);
         *bookmark = Int8At(r.get(), 0, 0);
@@ -423,9 +514,11 @@ class PgTable final : public BatchScanTable {
         p.Int8(bookmark);
         // Re-keying onto a unique key fails the statement; inside a transaction a savepoint keeps
         // that failure from aborting the rest of it.
+        Status s = db_->Writing();
+        if (!s.ok()) return s;
         bool guard = db_->InOpenTransaction() && HasUniqueKey();
         Result r;
-        Status s = guard ? db_->Command("SAVEPOINT boxwell_rekey", "update") : Status::Ok();
+        s = guard ? db_->Command("SAVEPOINT boxwell_rekey", "update") : Status::Ok();
         if (!s.ok()) return s;
         s = db_->Run(*update_, p, &r, "update");
         if (guard && db_->InOpenTransaction()) {
@@ -443,7 +536,7 @@ class PgTable final : public BatchScanTable {
         if (delete_ == nullptr)
             delete_ = &db_->Statement("DELETE FROM " + Quote(name_) + " WHERE bookmark = $1::int8");
         Result r;
-        Status s = db_->Run(*delete_, Params().Int8(bookmark), &r, "delete");
+        Status s = db_->Write(*delete_, Params().Int8(bookmark), &r, "delete");
         if (!s.ok()) return s;
         return std::strcmp(PQcmdTuples(r.get()), "0") == 0 ? Status::Error(Code::kNotFound) : Status::Ok();
     }
@@ -455,7 +548,7 @@ class PgTable final : public BatchScanTable {
                                  " LIMIT 1");
         }
         Result r;
-        Status s = db_->Run(*st, Params().Bytes(at.key).Int8(at.bookmark), &r, "edge");
+        Status s = db_->Read(*st, Params().Bytes(at.key).Int8(at.bookmark), &r, "edge");
         *yes = s.ok() && PQntuples(r.get()) > 0;
         return s;
     }
@@ -487,16 +580,14 @@ class PgTable final : public BatchScanTable {
         p.Bytes(at.key).Int8(at.bookmark);
         if (end) p.Bytes(*end);
         p.Int8(limit);
-        Result r;
-        Status s = db_->Run(*st, p, &r, "scan");
-        if (!s.ok()) return s;
-        const PGresult* res = r.get();
-        for (int row = 0, rows = PQntuples(res); row < rows; ++row) {
-            std::string_view key(PQgetvalue(res, row, 0), PQgetlength(res, row, 0));
-            char* image = out.Add(key, Int8At(res, row, 1));
-            ReadImage(res, row, 2, image);
-        }
-        return Status::Ok();
+        return db_->ReadRows(
+            *st, p,
+            [&](const PGresult* res) {
+                char* image = out.Add(std::string_view(PQgetvalue(res, 0, 0), PQgetlength(res, 0, 0)),
+                                      Int8At(res, 0, 1));
+                ReadImage(res, 0, 2, image);
+            },
+            "scan");
     }
 
     // Rows of key `slot` beyond the point ($1 key, $2 bookmark) in (key, bookmark) order. The
@@ -512,13 +603,11 @@ class PgTable final : public BatchScanTable {
             def_, ValueAt(r, row, first), [&](int i) { return ValueAt(r, row, first + 1 + i); }, image);
     }
 
-    Status OneRecord(const PGresult* r, Record* out) const {
+    // The record number and image (when asked) of the result's one row.
+    Status OneRecord(const PGresult* r, int64_t* bookmark, char* image) const {
         if (PQntuples(r) == 0) return Status::Error(Code::kNotFound);
-        if (out) {
-            out->bookmark = Int8At(r, 0, 0);
-            out->image.resize(kBufferSize);
-            ReadImage(r, 0, 1, out->image.data());
-        }
+        if (bookmark) *bookmark = Int8At(r, 0, 0);
+        if (image) ReadImage(r, 0, 1, image);
         return Status::Ok();
     }
 
@@ -544,7 +633,7 @@ class PgTable final : public BatchScanTable {
                 p.Bytes(*c);
             }
         }
-        p.Bytes(std::string_view(image, kBufferSize));
+        p.Bytes(std::string_view(image, internal::StoredImageLength(image)));
     }
 
     bool HasUniqueKey() const {

@@ -38,10 +38,15 @@ bool DateExists(int y, int m, int d) {
 
 std::string KeyBytes(const KeyDef& key, const char* image) {
     std::string out;
+    KeyBytesInto(key, image, out);
+    return out;
+}
+
+void KeyBytesInto(const KeyDef& key, const char* image, std::string& out) {
+    out.clear();
     out.reserve(key.Length());
     for (const auto& f : key.fields)
         AppendField(f, image, out);
-    return out;
 }
 
 std::string RaisedKeyBytes(const KeyDef& key, const char* image) {
@@ -60,6 +65,11 @@ void PutKeyBytes(const KeyDef& key, std::string_view stored, char* image) {
     size_t at = 0;
     for (const auto& f : key.fields) {
         char* p = image + f.offset;
+        if (!f.descending && at + f.length <= stored.size()) {
+            std::memcpy(p, stored.data() + at, f.length);
+            at += f.length;
+            continue;
+        }
         for (int i = 0; i < f.length; ++i, ++at) {
             unsigned char b = at < stored.size() ? static_cast<unsigned char>(stored[at]) : 0;
             if (f.descending) {

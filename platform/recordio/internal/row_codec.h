@@ -21,6 +21,8 @@ using catalogue::TableDef;
 // The stored bytes of `key` for `image`: its fields in key order, descending ones inverted, so
 // that byte order is key order.
 std::string KeyBytes(const KeyDef& key, const char* image);
+// The same into `out`, whose storage is reused.
+void KeyBytesInto(const KeyDef& key, const char* image, std::string& out);
 // The same with the trailing key fields that are blank (spaces or NULs) raised to the highest
 // stored value: the upper end a range bound stands for.
 std::string RaisedKeyBytes(const KeyDef& key, const char* image);
@@ -45,6 +47,19 @@ RowValues MakeRowValues(const TableDef& def, const char* image);
 // The columns an engine writes for a record, in RowValues order: the keys, the SQL columns, then
 // `image`.
 std::vector<std::string> StoredColumns(const TableDef& def);
+
+// How much of `image` an engine stores: all but its trailing blanks (a read pads them again).
+// Records are mostly blanks at the end: they are passed over a block at a time.
+inline size_t StoredImageLength(const char* image) {
+    static const std::string kBlanks(64, ' ');
+    size_t n = kBufferSize;
+    while (n >= kBlanks.size() &&
+           std::memcmp(image + n - kBlanks.size(), kBlanks.data(), kBlanks.size()) == 0)
+        n -= kBlanks.size();
+    while (n > 0 && image[n - 1] == ' ')
+        --n;
+    return n;
+}
 
 // Builds a record's image from what an engine stored: the stored image (nullopt for a row that SQL
 // inserted without one: its bytes read as blanks), then the bytes each authoritative column holds.

@@ -9,10 +9,13 @@ namespace recordio::internal {
 
 // How long a statement waits for another connection's write lock before it fails.
 constexpr int kBusyTimeoutMs = 10000;
+// The page cache of a connection, in KiB. It fills only as pages are read.
+constexpr int kCacheKiB = 32768;
 
-// Opens `path` (created when missing) in WAL mode with the busy timeout, checks that it is a
-// database, creates the store's own bookkeeping tables and registers the SQL functions.
-// Null with `error` set on failure; nothing stays open then.
+// Opens the database file `path`, which must exist, in WAL mode with the busy timeout and the
+// page cache above (memory-mapped reads stay off: they turn an I/O error into a crash), checks
+// that it is a database of the store and registers the SQL functions. Creates nothing. Null with
+// `error` set on failure; nothing stays open then.
 sqlite3* OpenSqliteHandle(const std::string& path, std::string* error);
 
 }  // namespace recordio::internal

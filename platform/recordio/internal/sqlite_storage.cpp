@@ -6,9 +6,15 @@
 // (key, bookmark), which is the order browses walk. Key columns are BLOBs, except those SQL
 // statements touch, which are TEXT like the named columns (sqlaccess.h says why).
 // boxwell_tables registers every record table with the number its record locks use and the key
-// layout it was created with; boxwell_sequences holds the free-standing sequences.
+// layout it was created with; boxwell_sequences holds the free-standing sequences. Images are
+// stored without their trailing blanks.
+//
+// A database is made once, by CreateSqlite, with its lock file beside it; a connection creates
+// neither.
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,30 +32,58 @@
 namespace recordio {
 namespace internal {
 
+namespace {
+
+// The store's bookkeeping tables, made with a new database.
+constexpr const char* kBookkeeping =
+    "CREATE TABLE boxwell_tables ("
+    "  id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, layout TEXT NOT NULL);"
+    "CREATE TABLE boxwell_sequences (name TEXT PRIMARY KEY, value INTEGER NOT NULL);";
+
+}  // namespace
+
 sqlite3* OpenSqliteHandle(const std::string& path, std::string* error) {
     if (path.empty()) {
         *error = "no database file is set in the installation settings";
         return nullptr;
     }
+    // Opening never creates: a missing file is a typo or an unmounted share, not a new database.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+        *error = "the database file " + path + " does not exist (a new database is made by tools/demodata)";
+        return nullptr;
+    }
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](const std::string& what) {
         *error = what + " " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close(db);
         return nullptr;
     };
     if (rc != SQLITE_OK) return fail("cannot open");
+    // Lookaside slots that hold a whole record image: a read's column values then need no malloc.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 2048, 128);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    // journal_mode reads the file header first, so a file that is no database fails here.
-    static constexpr const char* kSetup =
-        "PRAGMA journal_mode=WAL;"
-        "PRAGMA synchronous=FULL;"
-        "CREATE TABLE IF NOT EXISTS boxwell_tables ("
-        "  id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, layout TEXT NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS boxwell_sequences (name TEXT PRIMARY KEY, value INTEGER NOT NULL);";
-    rc = sqlite3_exec(db, kSetup, nullptr, nullptr, nullptr);
+    // Asked before anything is set: a file of another program is left as it is, and a file that
+    // is no database fails here.
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(
+        db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'boxwell_tables'", -1, &check,
+        nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    const bool ours = rc == SQLITE_ROW && sqlite3_column_int(check, 0) == 1;
+    sqlite3_finalize(check);
+    if (rc != SQLITE_ROW) return fail("cannot use");
+    if (!ours) {
+        *error = path + " is a database of some other program, not of the record store";
+        sqlite3_close(db);
+        return nullptr;
+    }
+    static const std::string kSetup =
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-" + std::to_string(kCacheKiB) +
+        ";";
+    rc = sqlite3_exec(db, kSetup.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail("cannot use");
     std::string fnError;
     if (!RegisterSqlFunctions(db, fnError)) {
@@ -67,6 +101,9 @@ namespace {
 
 using catalogue::KeyDef;
 using catalogue::TableDef;
+
+// Browse batches: in-process reads cost little per query.
+constexpr int kLargestBatch = 512;
 
 // A prepared statement, finalized with its owner.
 class Stmt {
@@ -112,10 +149,101 @@ Status FromStepResult(sqlite3* db, int rc, const char* what) {
     return EngineError(db, what);
 }
 
+// What a connection has open with the engine: the caller's write transaction, and the read
+// transaction of a read scope. Tables ask before each statement (Reading, Writing).
+class TransactionState {
+  public:
+    explicit TransactionState(sqlite3* db) : db_(db) {}
+
+    Status Begin() {
+        Status s = Writing();
+        if (!s.ok()) return s;
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return EngineError(db_, "BEGIN IMMEDIATE");
+        inTransaction_ = true;
+        return Status::Ok();
+    }
+    // A commit that fails leaves no transaction behind: SQLite may have rolled it back itself
+    // (a full disk), else it is rolled back here.
+    Status Commit() {
+        inTransaction_ = false;
+        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return Status::Ok();
+        Status s = EngineError(db_, "COMMIT");
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return s;
+    }
+    Status Rollback() {
+        inTransaction_ = false;
+        if (sqlite3_get_autocommit(db_)) return Status::Ok();  // SQLite rolled it back after a failure
+        if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return EngineError(db_, "ROLLBACK");
+        return Status::Ok();
+    }
+    bool InTransaction() const { return inTransaction_; }
+
+    void BeginRead() { ++readDepth_; }
+    void EndRead() {
+        if (readDepth_ > 0 && --readDepth_ == 0) EndReadTransaction();
+    }
+
+    // Before a read: inside a read scope, the read transaction is opened if need be.
+    Status Reading() {
+        if (readDepth_ == 0 || readOpen_ || inTransaction_ || !sqlite3_get_autocommit(db_))
+            return Status::Ok();
+        if (!begin_) {
+            if (sqlite3_prepare_v3(db_, "BEGIN", -1, SQLITE_PREPARE_PERSISTENT, &begin_, nullptr) !=
+                    SQLITE_OK ||
+                sqlite3_prepare_v3(db_, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &end_, nullptr) != SQLITE_OK)
+                return EngineError(db_, "prepare read transaction");
+        }
+        int rc = sqlite3_step(begin_);
+        sqlite3_reset(begin_);
+        if (rc != SQLITE_DONE) return EngineError(db_, "BEGIN");
+        readOpen_ = true;
+        return Status::Ok();
+    }
+    // Before a write: the read transaction ends, so the write lands as outside a scope. Inside a
+    // write transaction that SQLite has rolled back itself after a failure, writes are refused
+    // until the caller ends it: they would land outside any transaction.
+    Status Writing() {
+        if (inTransaction_ && sqlite3_get_autocommit(db_))
+            return Status::Error(Code::kError,
+                                 "the database rolled the transaction back after a failure: end it");
+        EndReadTransaction();
+        return Status::Ok();
+    }
+
+    ~TransactionState() {
+        sqlite3_finalize(begin_);
+        sqlite3_finalize(end_);
+    }
+
+  private:
+    void EndReadTransaction() {
+        if (!readOpen_) return;
+        readOpen_ = false;
+        sqlite3_step(end_);
+        sqlite3_reset(end_);
+    }
+
+    sqlite3* db_;
+    bool inTransaction_ = false;
+    int readDepth_ = 0;
+    bool readOpen_ = false;  // the read scope's transaction is open
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* end_ = nullptr;
+};
+
 class SqliteTable final : public BatchScanTable {
   public:
-    SqliteTable(sqlite3* db, const TableDef& def, std::string name, uint32_t lockId)
-        : db_(db), def_(def), name_(std::move(name)), lockId_(lockId), perSlot_(def.keys.size()) {
+    SqliteTable(sqlite3* db, TransactionState* txn, const TableDef& def, std::string name, uint32_t lockId)
+        : BatchScanTable(kLargestBatch),
+          db_(db),
+          txn_(txn),
+          def_(def),
+          name_(std::move(name)),
+          lockId_(lockId),
+          perSlot_(def.keys.size()) {
         // The columns a read needs: image, then every column that is the authority for some bytes.
         select_ = "bookmark, image";
         for (const KeyDef& k : def_.keys) {
@@ -125,18 +253,20 @@ class SqliteTable final : public BatchScanTable {
             select_ += ", " + Quote(c.name);
     }
 
-    Status Find(int slot, std::string_view key, Record* out) override {
-        Stmt& st = out ? perSlot_[slot].find : perSlot_[slot].exists;
+    Status Find(int slot, std::string_view key, int64_t* bookmark, char* image) override {
+        const bool read = image != nullptr;
+        Stmt& st = read ? perSlot_[slot].find : perSlot_[slot].exists;
         if (!st.prepared()) {
             std::string sql =
-                out ? "SELECT " + select_ + " FROM " + Quote(name_) + " WHERE " + KeyColumn(slot) +
-                          " = ?1 ORDER BY bookmark LIMIT 1"
-                    : "SELECT 1 FROM " + Quote(name_) + " WHERE " + KeyColumn(slot) + " = ?1 LIMIT 1";
+                read ? "SELECT " + select_ + " FROM " + Quote(name_) + " WHERE " + KeyColumn(slot) + " = ?1" +
+                           (def_.keys[slot].unique ? "" : " ORDER BY bookmark LIMIT 1")
+                     : "SELECT 1 FROM " + Quote(name_) + " WHERE " + KeyColumn(slot) + " = ?1 LIMIT 1";
             if (st.Prepare(db_, sql) != SQLITE_OK) return EngineError(db_, "prepare find");
         }
+        if (Status s = txn_->Reading(); !s.ok()) return s;
         Use use(st.get());
         BindKey(st.get(), 1, slot, key);
-        return StepOne(st.get(), out, "find");
+        return StepOne(st.get(), bookmark, image, "find");
     }
 
     Status Get(int64_t bookmark, Record* out) override {
@@ -144,9 +274,11 @@ class SqliteTable final : public BatchScanTable {
                                                       " WHERE bookmark = ?1") != SQLITE_OK) {
             return EngineError(db_, "prepare get");
         }
+        if (Status s = txn_->Reading(); !s.ok()) return s;
         Use use(get_.get());
         sqlite3_bind_int64(get_.get(), 1, bookmark);
-        return StepOne(get_.get(), out, "get");
+        out->image.resize(kBufferSize);
+        return StepOne(get_.get(), &out->bookmark, out->image.data(), "get");
     }
 
     Status Insert(const char* image, const internal::RowValues& values, int64_t* bookmark) override {
@@ -163,6 +295,7 @@ class SqliteTable final : public BatchScanTable {
                 return EngineError(db_, "prepare insert");
             }
         }
+        if (Status s = txn_->Writing(); !s.ok()) return s;
         Use use(insert_.get());
         BindRow(insert_.get(), image, values);
         Status s = FromStepResult(db_, sqlite3_step(insert_.get()), "insert");
@@ -183,6 +316,7 @@ class SqliteTable final : public BatchScanTable {
                 return EngineError(db_, "prepare update");
             }
         }
+        if (Status s = txn_->Writing(); !s.ok()) return s;
         Use use(update_.get());
         int n = BindRow(update_.get(), image, values);
         sqlite3_bind_int64(update_.get(), n + 1, bookmark);
@@ -196,6 +330,7 @@ class SqliteTable final : public BatchScanTable {
             delete_.Prepare(db_, "DELETE FROM " + Quote(name_) + " WHERE bookmark = ?1") != SQLITE_OK) {
             return EngineError(db_, "prepare delete");
         }
+        if (Status s = txn_->Writing(); !s.ok()) return s;
         Use use(delete_.get());
         sqlite3_bind_int64(delete_.get(), 1, bookmark);
         Status s = FromStepResult(db_, sqlite3_step(delete_.get()), "delete");
@@ -210,6 +345,7 @@ class SqliteTable final : public BatchScanTable {
                               ", bookmark) " + (after ? ">" : "<") + " (?1, ?2) LIMIT 1";
             if (st.Prepare(db_, sql) != SQLITE_OK) return EngineError(db_, "prepare edge");
         }
+        if (Status s = txn_->Reading(); !s.ok()) return s;
         Use use(st.get());
         BindKey(st.get(), 1, slot, at.key);
         sqlite3_bind_int64(st.get(), 2, at.bookmark);
@@ -239,6 +375,7 @@ class SqliteTable final : public BatchScanTable {
             sql += " LIMIT ?4";
             if (st.Prepare(db_, sql) != SQLITE_OK) return EngineError(db_, "prepare scan");
         }
+        if (Status r = txn_->Reading(); !r.ok()) return r;
         sqlite3_stmt* s = st.get();
         Use use(s);
         BindKey(s, 1, slot, at.key);
@@ -258,8 +395,11 @@ class SqliteTable final : public BatchScanTable {
     }
 
     static std::optional<std::string_view> Value(sqlite3_stmt* st, int col) {
+        // A value with bytes is no NULL: its type need not be asked.
+        const void* p = sqlite3_column_blob(st, col);
+        if (p != nullptr) return std::string_view(static_cast<const char*>(p), sqlite3_column_bytes(st, col));
         if (sqlite3_column_type(st, col) == SQLITE_NULL) return std::nullopt;
-        return ColumnText(st, col);
+        return std::string_view();
     }
 
     void BindKey(sqlite3_stmt* st, int index, int slot, std::string_view key) const {
@@ -291,23 +431,23 @@ class SqliteTable final : public BatchScanTable {
                 sqlite3_bind_null(st, n);
             }
         }
-        sqlite3_bind_blob(st, ++n, image, kBufferSize, SQLITE_STATIC);
+        sqlite3_bind_blob(st, ++n, image, static_cast<int>(internal::StoredImageLength(image)),
+                          SQLITE_STATIC);
         return n;
     }
 
-    Status StepOne(sqlite3_stmt* st, Record* out, const char* what) {
+    // Steps `st` to its one row and writes the row's record number and image (when asked).
+    Status StepOne(sqlite3_stmt* st, int64_t* bookmark, char* image, const char* what) {
         int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE) return Status::Error(Code::kNotFound);
         if (rc != SQLITE_ROW) return EngineError(db_, what);
-        if (out) {
-            out->bookmark = sqlite3_column_int64(st, 0);
-            out->image.resize(kBufferSize);
-            ReadImage(st, 1, out->image.data());
-        }
+        if (bookmark) *bookmark = sqlite3_column_int64(st, 0);
+        if (image) ReadImage(st, 1, image);
         return Status::Ok();
     }
 
     sqlite3* db_;
+    TransactionState* txn_;
     const TableDef& def_;
     std::string name_;
     uint32_t lockId_;
@@ -318,28 +458,31 @@ class SqliteTable final : public BatchScanTable {
 
 class SqliteDatabase final : public Database {
   public:
-    SqliteDatabase(sqlite3* db, std::string identity) : db_(db), identity_(std::move(identity)) {}
+    SqliteDatabase(sqlite3* db, std::string identity)
+        : db_(db), identity_(std::move(identity)), txn_(std::make_unique<TransactionState>(db)) {}
     ~SqliteDatabase() override {
-        if (inTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (txn_->InTransaction()) txn_->Rollback();
+        txn_.reset();
         sqlite3_close_v2(db_);
     }
 
-    bool OpenLocks(const std::string& path, unsigned mode, std::string* error) {
-        return locks_.Open(path, mode, error);
-    }
+    bool OpenLocks(const std::string& path, std::string* error) { return locks_.Open(path, error); }
 
     Status OpenTable(const TableDef& def, const std::string& name, std::unique_ptr<Table>* out) override {
         uint32_t id = 0;
         Status s = EnsureTable(def, name, &id);
         if (!s.ok()) return s;
-        *out = std::make_unique<SqliteTable>(db_, def, name, id);
+        *out = std::make_unique<SqliteTable>(db_, txn_.get(), def, name, id);
         return Status::Ok();
     }
 
-    Status Begin() override { return Exec("BEGIN IMMEDIATE", &inTransaction_, true); }
-    Status Commit() override { return Exec("COMMIT", &inTransaction_, false); }
-    Status Rollback() override { return Exec("ROLLBACK", &inTransaction_, false); }
-    bool InTransaction() const override { return inTransaction_; }
+    Status Begin() override { return txn_->Begin(); }
+    Status Commit() override { return txn_->Commit(); }
+    Status Rollback() override { return txn_->Rollback(); }
+    bool InTransaction() const override { return txn_->InTransaction(); }
+    void BeginRead() override { txn_->BeginRead(); }
+    void EndRead() override { txn_->EndRead(); }
+    void Refresh() override { txn_->Writing(); }  // ends the read transaction, as a write does
 
     Status Lock(uint32_t table, int64_t bookmark, bool* taken) override {
         *taken = locks_.TryLock(table, bookmark);
@@ -350,6 +493,7 @@ class SqliteDatabase final : public Database {
     void UnlockTable(uint32_t table) override { locks_.UnlockTable(table); }
 
     Status NextValue(std::string_view name, int64_t* value) override {
+        if (Status s = txn_->Writing(); !s.ok()) return s;
         Stmt st;
         if (st.Prepare(db_, "SELECT nextval(?1)") != SQLITE_OK) return EngineError(db_, "prepare nextval");
         sqlite3_bind_text(st.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
@@ -363,12 +507,6 @@ class SqliteDatabase final : public Database {
     uint64_t session() const override { return 0; }  // a database file is never lost
 
   private:
-    Status Exec(const char* sql, bool* flag, bool value) {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return EngineError(db_, sql);
-        *flag = value;
-        return Status::Ok();
-    }
-
     // Finds the table in the registry, or creates it with its indexes and registers it.
     Status EnsureTable(const TableDef& def, const std::string& name, uint32_t* id) {
         std::string layout = internal::KeyLayout(def);
@@ -400,11 +538,13 @@ class SqliteDatabase final : public Database {
     }
 
     Status Create(const TableDef& def, const std::string& name, const std::string& layout, uint32_t* id) {
+        if (Status s = txn_->Writing(); !s.ok()) return s;
         // Outside a transaction the write lock is taken at once, so that two processes creating the
         // same table one after the other both succeed.
-        std::string begin = inTransaction_ ? "SAVEPOINT create_table;" : "BEGIN IMMEDIATE;";
-        std::string end = inTransaction_ ? "RELEASE create_table;" : "COMMIT;";
-        std::string undo = inTransaction_ ? "ROLLBACK TO create_table; RELEASE create_table;" : "ROLLBACK;";
+        const bool inTransaction = txn_->InTransaction();
+        std::string begin = inTransaction ? "SAVEPOINT create_table;" : "BEGIN IMMEDIATE;";
+        std::string end = inTransaction ? "RELEASE create_table;" : "COMMIT;";
+        std::string undo = inTransaction ? "ROLLBACK TO create_table; RELEASE create_table;" : "ROLLBACK;";
         std::string sql = begin + "CREATE TABLE IF NOT EXISTS " + Quote(name) +
                           " (bookmark INTEGER PRIMARY KEY AUTOINCREMENT";
         for (const KeyDef& k : def.keys)
@@ -423,7 +563,7 @@ class SqliteDatabase final : public Database {
         sql += end;
         if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
             Status s = EngineError(db_, "create table");
-            if (!sqlite3_get_autocommit(db_) || inTransaction_)
+            if (!sqlite3_get_autocommit(db_) || inTransaction)
                 sqlite3_exec(db_, undo.c_str(), nullptr, nullptr, nullptr);
             return s;
         }
@@ -436,9 +576,11 @@ class SqliteDatabase final : public Database {
     // a unique key refuse it and leave the table as it was.
     Status AddKeys(const TableDef& def, const std::string& name, const std::string& layout, uint32_t id,
                    std::string* stored) {
-        std::string begin = inTransaction_ ? "SAVEPOINT add_keys;" : "BEGIN IMMEDIATE;";
-        std::string end = inTransaction_ ? "RELEASE add_keys;" : "COMMIT;";
-        std::string undo = inTransaction_ ? "ROLLBACK TO add_keys; RELEASE add_keys;" : "ROLLBACK;";
+        if (Status s = txn_->Writing(); !s.ok()) return s;
+        const bool inTransaction = txn_->InTransaction();
+        std::string begin = inTransaction ? "SAVEPOINT add_keys;" : "BEGIN IMMEDIATE;";
+        std::string end = inTransaction ? "RELEASE add_keys;" : "COMMIT;";
+        std::string undo = inTransaction ? "ROLLBACK TO add_keys; RELEASE add_keys;" : "ROLLBACK;";
         auto fail = [&](Status s) {
             sqlite3_exec(db_, undo.c_str(), nullptr, nullptr, nullptr);
             return s;
@@ -468,7 +610,7 @@ class SqliteDatabase final : public Database {
             }
             if (rc != SQLITE_DONE) return fail(EngineError(db_, "add keys"));
         }
-        SqliteTable table(db_, def, name, id);
+        SqliteTable table(db_, txn_.get(), def, name, id);
         for (const auto& [bookmark, image] : rows) {
             Status s = table.Update(bookmark, image.data(), internal::MakeRowValues(def, image.data()));
             if (!s.ok()) return fail(s);
@@ -488,24 +630,72 @@ class SqliteDatabase final : public Database {
 
     sqlite3* db_;
     std::string identity_;
+    std::unique_ptr<TransactionState> txn_;  // goes before db_ closes: it holds statements
     internal::LockFile locks_;
-    bool inTransaction_ = false;
 };
+
+// The database's real path and, beside it, its lock file.
+std::string RealPath(const std::string& file) {
+    char* real = ::realpath(file.c_str(), nullptr);
+    std::string path = real ? real : file;
+    std::free(real);
+    return path;
+}
+
+std::string LockFilePath(const std::string& databaseFile) {
+    return RealPath(databaseFile) + "-locks";
+}
 
 }  // namespace
 
 std::unique_ptr<Database> OpenSqlite(const std::string& path, std::string* error) {
     sqlite3* db = internal::OpenSqliteHandle(path, error);
     if (db == nullptr) return nullptr;
-    char* real = ::realpath(path.c_str(), nullptr);
-    std::string identity = real ? real : path;
-    std::free(real);
-    auto database = std::make_unique<SqliteDatabase>(db, identity);
-    // The lock file takes the database file's permissions, so whoever may write records may lock them.
-    struct stat st {};
-    unsigned mode = ::stat(identity.c_str(), &st) == 0 ? (st.st_mode & 0666) : 0600;
-    if (!database->OpenLocks(identity + "-locks", mode, error)) return nullptr;
+    auto database = std::make_unique<SqliteDatabase>(db, RealPath(path));
+    if (!database->OpenLocks(LockFilePath(path), error)) return nullptr;
     return database;
+}
+
+bool CreateSqlite(const std::string& path, std::string* error) {
+    if (path.empty()) {
+        *error = "no database file is set in the installation settings";
+        return false;
+    }
+    // The file is made here rather than by SQLite, so that its mode does not hang on the umask.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = errno == EEXIST ? "the database file " + path + " exists already"
+                                 : "cannot make the database file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fchmod(fd, 0600) == 0 && ::fstat(fd, &st) == 0;
+    if (!ok) *error = "cannot make the database file " + path + ": " + std::strerror(errno);
+    ::close(fd);
+    const std::string locks = LockFilePath(path);
+    ok = ok && internal::LockFile::Create(locks, st.st_mode & 07777, st.st_gid, error);
+    if (ok) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, internal::kBusyTimeoutMs);
+            const std::string sql =
+                std::string("PRAGMA journal_mode=WAL; BEGIN;") + internal::kBookkeeping + "COMMIT;";
+            rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        }
+        if (rc != SQLITE_OK) {
+            *error =
+                "cannot make the database " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+            ok = false;
+        }
+        sqlite3_close(db);
+        if (!ok) ::unlink(locks.c_str());
+    }
+    if (!ok) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            ::unlink((path + suffix).c_str());
+    }
+    return ok;
 }
 
 }  // namespace storage

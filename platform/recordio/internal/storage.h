@@ -1,13 +1,19 @@
 // Internal to the record store: the storage interface every database engine implements.
 //
 // A Database is one connection to the engine. It opens Tables (creating them on first use), runs
-// one write transaction at a time, hands out record locks that exclude every other connection
-// (in this process or another) and die with the connection, and numbers sequences. A server
-// engine may lose its connection: the call that meets the loss fails, a later call connects
-// again, and the locks held before are gone (session() tells).
+// one write transaction at a time, keeps read scopes (below), hands out record locks that exclude
+// every other connection (in this process or another) and die with the connection, and numbers
+// sequences. A server engine may lose its connection: the call that meets the loss fails, a later
+// call connects again, and the locks held before are gone (session() tells).
 //
-// A Table stores records of one catalogue table: the 1536-byte image, one column per key and the
-// table's SQL columns. Records are named by their bookmark (record number: growing, never reused).
+// A read scope (BeginRead .. EndRead, nesting) makes the reads of the connection share one read
+// transaction, opened by the first read: they see one snapshot of the database. A write (or
+// Begin) ends that read transaction first and lands as it would outside the scope; the next read
+// opens a fresh one. Inside a write transaction a scope changes nothing.
+//
+// A Table stores records of one catalogue table: the 1536-byte image without its trailing blanks
+// (a shorter stored image reads padded with blanks), one column per key and the table's SQL
+// columns. Records are named by their bookmark (record number: growing, never reused).
 // Entries of a key are ordered by (stored key bytes, bookmark).
 //
 // A Cursor walks one key of a table in either direction from a position, within a range, and may
@@ -76,8 +82,9 @@ class Table {
   public:
     virtual ~Table() = default;
     // The first record (lowest bookmark) whose key `slot` (index into the catalogue's keys) has the
-    // stored bytes `key`; `out` may be null to ask only whether one exists.
-    virtual Status Find(int slot, std::string_view key, Record* out) = 0;
+    // stored bytes `key`: its number into *bookmark and its 1536-byte image into `image`, both
+    // written only when found. Both null: asks only whether one exists.
+    virtual Status Find(int slot, std::string_view key, int64_t* bookmark, char* image) = 0;
     virtual Status Get(int64_t bookmark, Record* out) = 0;
     // kDuplicate when a unique key exists already.
     virtual Status Insert(const char* image, const internal::RowValues& values, int64_t* bookmark) = 0;
@@ -103,6 +110,12 @@ class Database {
     virtual Status Rollback() = 0;
     virtual bool InTransaction() const = 0;
 
+    virtual void BeginRead() = 0;
+    virtual void EndRead() = 0;
+    // Ends the snapshot of an open read scope: the next read sees the database as it is now. A
+    // read that takes a lock asks for it, so that an update starts from the record as it stands.
+    virtual void Refresh() = 0;
+
     // Takes the lock on (table, bookmark) for this connection. *taken is false when another
     // connection holds it. Taking a lock this connection holds again succeeds.
     virtual Status Lock(uint32_t table, int64_t bookmark, bool* taken) = 0;
@@ -120,9 +133,15 @@ class Database {
     virtual uint64_t session() const = 0;
 };
 
-// Opens a connection to the SQLite database file `path` (created when missing). Null with `error`
-// set when the file cannot be opened or is not a database.
+// Opens a connection to the SQLite database file `path`, which CreateSqlite made. Null with
+// `error` set when the file or its lock file is missing, cannot be opened or is not a database of
+// the store; nothing is created then.
 std::unique_ptr<Database> OpenSqlite(const std::string& path, std::string* error);
+
+// Creates the SQLite database file `path` (mode 0600) with the store's bookkeeping tables, and
+// its lock file beside it with the database file's group and mode. False with `error` set when
+// `path` exists already or anything fails; nothing is left behind then.
+bool CreateSqlite(const std::string& path, std::string* error);
 
 // Opens a connection to a PostgreSQL database: libpq connection string `conninfo`, with `user` and
 // `password` where it names none. Null with `error` set (never holding the password) when the
