@@ -2,7 +2,7 @@
 // FIC0, LDV0 and BOXVIEW, each shown modal on the record just read into its table's buffer.
 // Start-up installs it:
 //
-//   contracts::Install({.views = &views::DetailCards()});
+//   neighbours.views = &views::DetailCards();   (startup/Install.cpp)
 #pragma once
 
 #include "workbench/Neighbours.h"

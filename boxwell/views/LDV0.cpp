@@ -135,12 +135,13 @@ void LDV0::Design() {
         {1, kLeft, Label34, txtUserCode(2), 2700, 285, 2930, "User code 3:"},
     };
     for (const Pair& p : pairs) {
-        // Page 0: captions at 45 and 4830, fields at 1350 and 6210; page 1 has wider captions.
+        // Page 0: captions at 45 and 4830, fields at 1350 and 6210; page 1 has wider captions
+        // (room for "Supplemental Markup").
         const bool first = p.page == 0;
         const double captionLeft = p.column == kRight ? (first ? 4830 : 4950) : 45;
         const double captionWidth =
-            first ? (p.column == kRight ? 1335 : 1275) : (p.column == kRight ? 1590 : 1995);
-        const double fieldLeft = p.column == kRight ? (first ? 6210 : 6600) : (first ? 1350 : 2100);
+            first ? (p.column == kRight ? 1335 : 1275) : (p.column == kRight ? 1800 : 1995);
+        const double fieldLeft = p.column == kRight ? (first ? 6210 : 6810) : (first ? 1350 : 2100);
         p.caption.SetContainer(SSTab1.Tab(p.page));
         p.caption.Move(captionLeft, p.top, captionWidth, 195);
         p.caption.SetCaption(p.text);

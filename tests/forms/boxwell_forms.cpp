@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/form_window.h"
 #include "forms/registry.h"
 #include "session/FormUtils.h"
 #include "session/conffld.h"
@@ -22,13 +23,7 @@ namespace {
 using forms::Heading;
 using forms::Layouts;
 using forms::Program;
-
-// The form's window, its widgets named after their controls for the report.
-QWidget& Window(ui::Form& form) {
-    for (ui::Control* c : form.Controls())
-        if (QWidget* w = c->Widget()) w->setObjectName(ui::ToQString(c->Name()));
-    return *form.Window();
-}
+using forms::Window;
 
 // The headings of a heading line laid out by General::SetTabStops (its last call), each with the
 // room up to the next tab stop; the last one has the rest of the box.

@@ -1,17 +1,15 @@
 // The record detail views, each opened from the main window's Details on the demo records office
 // as the program opens them: the file and document cards on both tabs, the box card, and the
 // related-documents and markups windows of the document card.
-#include <QWidget>
 
 #include <functional>
 #include <string>
 
+#include "forms/form_window.h"
 #include "forms/registry.h"
-#include "startup/neighbours_support.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
 #include "views/BOXVIEW.h"
-#include "views/DetailCards.h"
 #include "views/FIC0.h"
 #include "views/LDV0.h"
 #include "views/RelatedForm.h"
@@ -24,13 +22,7 @@ namespace {
 
 using forms::Layouts;
 using forms::Program;
-
-// The form's window, its widgets named after their controls for the report.
-QWidget& Window(ui::Form& form) {
-    for (ui::Control* c : form.Controls())
-        if (QWidget* w = c->Widget()) w->setObjectName(ui::ToQString(c->Name()));
-    return *form.Window();
-}
+using forms::Window;
 
 // Details on the first line of the kind `option` names, on the demo office with the cards
 // installed; `card` runs while the card is shown, which is closed with `close` afterwards.
@@ -40,11 +32,9 @@ void OnDemoCard(ui::OptionButton Archiving::*option,
     ui::test::TestUi ui;
     demo_support::DemoOffice office;
     if (!office.Started()) return;
-    neighbours_support::Install();
     Archiving& w = office.Window();
     cards_support::OpenFromDetails<Card>(
         ui, w, w.*option, 0, [&](Card& c) { card(ui, c); }, close);
-    contracts::Install({});
 }
 
 void ShowFileCard(Layouts& l) {

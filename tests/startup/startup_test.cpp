@@ -17,6 +17,7 @@
 #include "startup_world.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
+#include "views/DetailCards.h"
 #include "workbench/ArchDlg.h"
 #include "workbench/Archiving.h"
 
@@ -92,6 +93,7 @@ TEST(StartUp, RunsOnTheOfficeAnswersTheHostAndShutsDownInOrder) {
     EXPECT_TRUE(ui::The<ArchDlg>().IsLoaded());
     EXPECT_FALSE(ui::The<ArchDlg>().IsShown());
     EXPECT_TRUE(ui::FocusHelper::Instance().IsRegistered(ui::The<ArchDlg>()));  // by its handlers
+    EXPECT_EQ(contracts::Installed().views, &views::DetailCards());  // Details opens the real cards
     // Print reaches the report desk, with nothing running yet.
     EXPECT_NE(dynamic_cast<reports::ReportDesk*>(contracts::Installed().reports), nullptr);
     EXPECT_TRUE(contracts::Installed().reports->ReportStopped());

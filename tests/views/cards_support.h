@@ -14,7 +14,6 @@
 #include "session/conffld.h"
 #include "startup/neighbours_support.h"
 #include "ui/ui.h"
-#include "views/DetailCards.h"
 #include "workbench/window_support.h"
 
 namespace cards_support {
@@ -56,6 +55,7 @@ class CardTest : public window_support::WindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
+        // The real cards (as the program installs them), the window test's fake dialogs.
         neighbours_support::Install([this](contracts::Neighbours& n) { n.disposition = &dialogs; });
         conffld::SetDefaultFileLabels();
         conffld::SetDefaultDocumentLabels();

@@ -18,10 +18,8 @@
 #include "session/SuiteSettings.h"
 #include "session/TextUtils.h"
 #include "session/conffld.h"
-#include "startup/neighbours_support.h"
 #include "ui/gtest_ui.h"
 #include "views/BOXVIEW.h"
-#include "views/DetailCards.h"
 #include "views/FIC0.h"
 #include "views/LDV0.h"
 #include "views/RelatedForm.h"
@@ -61,10 +59,8 @@ class DemoCards : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(office.Started());
-        neighbours_support::Install();
         plan = demodata::PlanHoldings(demodata::kDemoFolders, false, demodata::Today());
     }
-    void TearDown() override { contracts::Install({}); }
 
     // The line of the list that begins with `key`; -1 when none does.
     int LineOf(ui::OptionButton& kind, const std::string& key) {

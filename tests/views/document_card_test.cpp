@@ -7,6 +7,7 @@
 
 #include "records/Vb_io.h"
 #include "session/SharedState.h"
+#include "views/DetailCards.h"
 #include "views/LDV0.h"
 #include "views/RelatedForm.h"
 #include "views/SupplementalView.h"

@@ -3,6 +3,7 @@
 // and the cards are sized.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,28 @@ TEST_F(Layout, TheDocumentCardWithEveryFlagNShowsEveryPairOnBothTabs) {
         EXPECT_EQ(f.Label11(2).Top(), f.Label11(0).Top() + 2 * 205);
     });
     EXPECT_TRUE(givenUp.empty()) << givenUp.front();
+}
+
+// With the default labels every caption of the document card stands whole: the design leaves
+// each label the room for its default text, so the fitting of captions cuts none.
+TEST_F(Layout, TheDocumentCardsDefaultCaptionsAreNotCut) {
+    DocumentFlags("N");
+    std::vector<std::string> defaults = conffld::DefaultDocumentLabels();
+    defaults.push_back(conffld::DefaultFileLabels().at(0));
+    defaults.push_back(conffld::DefaultBoxLabels().at(0));
+    auto cut = [&](const std::string& caption) {
+        if (caption.empty() || std::find(defaults.begin(), defaults.end(), caption) != defaults.end())
+            return false;
+        return std::any_of(defaults.begin(), defaults.end(),
+                           [&](const std::string& d) { return d.rfind(caption, 0) == 0; });
+    };
+    OpenDocument([&](LDV0& f) {
+        for (ui::Control* c : f.Controls())
+            if (c->Kind() == ui::ControlKind::Label) {
+                const std::string caption = static_cast<ui::Label*>(c)->Caption();
+                EXPECT_FALSE(cut(caption)) << c->Name() << ": \"" << caption << "\"";
+            }
+    });
 }
 
 TEST_F(Layout, TheSecondTabFitsUnderTheShortestFirstTab) {

@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "startup/neighbours_support.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
 #include "views/BOXVIEW.h"
-#include "views/DetailCards.h"
 #include "views/FIC0.h"
 #include "views/LDV0.h"
 #include "views/RelatedForm.h"
@@ -27,12 +25,10 @@ class Screenshots : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(office.Started());
-        neighbours_support::Install();
         const char* dir = std::getenv("BOXWELL_SCREENSHOT_DIR");
         folder = dir ? dir : office.Folder() + "/shots";
         std::filesystem::create_directories(folder);
     }
-    void TearDown() override { contracts::Install({}); }
 
     // Saves the form as `name`.png and reads it back: a picture of the form's outer size.
     void Shoot(ui::Form& form, const std::string& name) {

@@ -49,6 +49,11 @@ TEST_F(FreezeSqlTest, SqlServerStatements) {
     EXPECT_EQ(FreezeSql::SelectPreviousDisposition("000017  "),
               "select frz_prev_disposition from tst_frz where bookmark = (select max(bookmark) from tst_frz "
               "where frz_internal_no = convert(binary(8), '000017  ' ) and upper(frz_type) = 'F')");
+    // The details card's freeze reason: the newest row by date, then by the order of writing.
+    EXPECT_EQ(FreezeSql::SelectFreezeHistory("00000042"),
+              "select top 1 convert(varchar(255), frz_reason) as frz_reason, convert(char(1), frz_type) as "
+              "frz_type from tst_frz where frz_internal_no = convert(binary(8), '00000042' ) "
+              "order by frz_date desc, bookmark desc");
 }
 
 // The raw dialect runs on the record database (the freeze tests); here, what every value becomes.
@@ -68,12 +73,20 @@ TEST_F(FreezeSqlTest, RawDialectWritesEveryValueThroughHexToRaw) {
               "select HEXTOCHAR(RAWTOHEX(frz_prev_disposition)) as frz_prev_disposition from tst_frz "
               "where bookmark = (select max(bookmark) from tst_frz where frz_internal_no = "
               "HEXTORAW('3137202020202020' ) and upper(HEXTOCHAR(RAWTOHEX(frz_type))) = 'F')");
+    EXPECT_EQ(
+        FreezeSql::SelectFreezeHistory("42' or 1=1"),
+        "select HEXTOCHAR(RAWTOHEX(frz_reason)) as frz_reason, HEXTOCHAR(RAWTOHEX(frz_type)) as frz_type "
+        "from tst_frz where frz_internal_no = HEXTORAW('343227206F7220313D31' ) "
+        "order by frz_date desc, bookmark desc");
 }
 
 TEST_F(FreezeSqlTest, APrefixThatIsNoPlainNameBuildsNothing) {
     for (const char* prefix : {"tst_file; drop table tst_file; --", "", "a b"}) {
         modMain::DbPrefix = prefix;
         EXPECT_EQ(fixtures::RaisedError([] { FreezeSql::SelectKey7("00000017"); }), vb::kInvalidProcedureCall)
+            << prefix;
+        EXPECT_EQ(fixtures::RaisedError([] { FreezeSql::SelectFreezeHistory("00000017"); }),
+                  vb::kInvalidProcedureCall)
             << prefix;
     }
 }
