@@ -189,6 +189,14 @@ int16_t vb_io_rollback(int16_t connection) {
     return recordio::io_rollback(connection);
 }
 
+int16_t vb_io_shareSession(int16_t connection, int16_t leader) {
+    return recordio::io_shareSession(connection, leader);
+}
+
+int16_t vb_io_leaveSession(int16_t connection) {
+    return recordio::io_leaveSession(connection);
+}
+
 void GetConnection(int16_t& connection) {
     connection = Tables[1].ConnectionNo;
 }

@@ -117,6 +117,9 @@ int16_t vb_io_stopClock();
 int16_t vb_io_begin(int16_t connection);
 int16_t vb_io_commit(int16_t connection);
 int16_t vb_io_rollback(int16_t connection);
+// The connections of one process sharing one transaction (recordio.h, io_shareSession).
+int16_t vb_io_shareSession(int16_t connection, int16_t leader);
+int16_t vb_io_leaveSession(int16_t connection);
 
 // Read scopes (recordio.h): between begin and end the reads and browse steps on `connection` see
 // one snapshot of the database; writes keep their meaning. Scopes nest. Neither sets IoStatus:

@@ -76,6 +76,9 @@ inline std::string PickedValue;
 // blank when none): set by the item's validation, read when its box contents are brought in step.
 inline std::string PreviousBoxNo;
 
+// The space the box being moved or destroyed leaves (blank: none), read by Archive::PerformChanging.
+inline std::string OldSpaceNo;
+
 // The ten related-document numbers of the document the document details view shows (entries
 // 0 to 9), which its related-documents window lists.
 inline std::vector<std::string> RelatedDocNos;

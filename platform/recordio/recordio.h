@@ -114,6 +114,14 @@ int16_t io_begin(int16_t connection);
 int16_t io_commit(int16_t connection);
 int16_t io_rollback(int16_t connection);
 
+// Shared transaction sessions (beyond the original call list): after io_shareSession(connection,
+// leader) the two connections' transactions are one: io_begin, io_commit and io_rollback on either
+// begin or end one transaction spanning the changes made through both. Each keeps its own data set,
+// tables, browses and locks, and the locks of the two still exclude each other. io_leaveSession
+// ends the sharing; io_disconnect ends it too. Both answer kTransaction inside a transaction.
+int16_t io_shareSession(int16_t connection, int16_t leader);
+int16_t io_leaveSession(int16_t connection);
+
 // Read scopes on a connection (beyond the original call list): between io_beginRead and its
 // io_endRead, the keyed reads and browse steps of the connection's tables see one snapshot of the
 // database and share one read transaction, so that a fill, scan or report reads one state of the

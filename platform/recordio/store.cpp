@@ -535,6 +535,16 @@ int16_t io_rollback(int16_t connection) {
     return Transaction(connection, TransactionStep::kRollback);
 }
 
+int16_t io_shareSession(int16_t connection, int16_t leader) {
+    if (FindConnection(connection) == nullptr || FindConnection(leader) == nullptr) return kNoConnection;
+    return kEngineError;  // not built yet
+}
+
+int16_t io_leaveSession(int16_t connection) {
+    if (FindConnection(connection) == nullptr) return kNoConnection;
+    return kOk;
+}
+
 int16_t io_beginRead(int16_t connection) {
     Connection* c = FindConnection(connection);
     if (c == nullptr) return kNoConnection;
