@@ -9,7 +9,10 @@
 // string for a user that may create databases; ./dev bench starts a throw-away one): the
 // benchmark makes a database of its own there and drops it afterwards.
 //
-// BOXWELL_BENCH_SIZES (comma-separated record counts) replaces the two sizes.
+// BOXWELL_BENCH_SIZES (comma-separated record counts) replaces the two sizes. BOXWELL_BENCH_KEEP
+// names a folder where the SQLite databases are kept, and makes the server's databases stay too
+// (boxwell_bench_keep_<size>): a later run with the same setting reads them instead of adding
+// 1,000,000 records again.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -48,8 +51,15 @@ struct Engine {
     TableControlBlock file{};
     sqlite3* sqlite = nullptr;
     PGconn* pg = nullptr;
-    std::string database;  // made on the server, dropped at the end
+    std::string database;  // made on the server, dropped at the end unless kept
+    bool kept = false;     // kept between runs (BOXWELL_BENCH_KEEP)
+    bool reused = false;   // kept by an earlier run: its records are there already
 };
+
+const char* KeepFolder() {
+    const char* keep = std::getenv("BOXWELL_BENCH_KEEP");
+    return keep != nullptr && *keep != '\0' ? keep : nullptr;
+}
 
 std::filesystem::path g_dir;
 std::vector<std::string> g_keys;  // key 0 bytes (file number + part) in the order of the reads
@@ -111,7 +121,7 @@ bool AddRecords(Engine& e) {
 bool Setup(Engine& e) {
     SetSettings(e.settings);
     std::string why, dir = "data", prefix = "bch";
-    if (io_createDatabase(&why) != kOk) {
+    if (!e.reused && io_createDatabase(&why) != kOk) {
         std::fprintf(stderr, "bench_recordio: %s\n", why.c_str());
         return false;
     }
@@ -119,7 +129,7 @@ bool Setup(Engine& e) {
     std::memcpy(e.file.Code, "FILE", 4);
     e.file.ConnectionNo = e.conn;
     std::string path;
-    if (io_open(e.file, path) != kOk || !AddRecords(e)) return false;
+    if (io_open(e.file, path) != kOk || (!e.reused && !AddRecords(e))) return false;
     // Both sides read the settled table: the database file itself, not the log of the adds; on
     // the server, the table vacuumed and analysed.
     if (e.name == "sqlite") {
@@ -275,6 +285,7 @@ void Teardown(Engine& e) {
     sqlite3_close(e.sqlite);
     PQfinish(e.pg);
     io_disconnect(1, e.conn);
+    if (e.kept) return;
     if (!e.database.empty()) ServerCommand("DROP DATABASE IF EXISTS " + e.database + " WITH (FORCE)");
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm", "-locks"})
@@ -315,19 +326,30 @@ int main(int argc, char** argv) {
         auto sqlite = std::make_unique<Engine>();
         sqlite->name = "sqlite";
         sqlite->records = size;
-        sqlite->settings.databaseFile = (g_dir / ("bench-" + std::to_string(size) + ".db")).string();
+        const std::filesystem::path folder = KeepFolder() ? std::filesystem::path(KeepFolder()) : g_dir;
+        sqlite->settings.databaseFile = (folder / ("bench-" + std::to_string(size) + ".db")).string();
+        sqlite->kept = KeepFolder() != nullptr;
+        sqlite->reused = sqlite->kept && std::filesystem::exists(sqlite->settings.databaseFile);
         sqlite->settings.traceFile = (g_dir / "bench.trace").string();
         engines.push_back(std::move(sqlite));
         if (withServer) {
             auto pg = std::make_unique<Engine>();
             pg->name = "postgres";
             pg->records = size;
-            pg->database = "boxwell_bench_" + std::to_string(::getpid()) + "_" + std::to_string(size);
+            pg->kept = KeepFolder() != nullptr;
+            pg->database = pg->kept
+                               ? "boxwell_bench_keep_" + std::to_string(size)
+                               : "boxwell_bench_" + std::to_string(::getpid()) + "_" + std::to_string(size);
             pg->settings = engines[0]->settings;
             pg->settings.engine = "postgres";
             pg->settings.postgresConnInfo = std::string(server) + " dbname=" + pg->database;
-            if (!ServerCommand("CREATE DATABASE " + pg->database +
-                               " TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C'"))
+            if (pg->kept) {
+                PGconn* probe = PQconnectdb(pg->settings.postgresConnInfo.c_str());
+                pg->reused = PQstatus(probe) == CONNECTION_OK;
+                PQfinish(probe);
+            }
+            if (!pg->reused && !ServerCommand("CREATE DATABASE " + pg->database +
+                                              " TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C'"))
                 return 1;
             engines.push_back(std::move(pg));
         }

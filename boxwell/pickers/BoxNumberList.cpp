@@ -64,6 +64,8 @@ std::string GetContentText(int32_t ownerNo, std::size_t maxLength) {
         if (maxLength != 0 && text.size() >= maxLength) text.resize(maxLength);
     } catch (const std::exception&) {
         try {
+            // The picker's rows are built inside its fill's read scope.
+            Vb_io::OutsideReadScope ask;
             ui::MsgBox("Can't extract other box content.", ui::vbCritical, General::AppTitle);
         } catch (const std::exception&) {
         }

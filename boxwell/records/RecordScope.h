@@ -5,6 +5,7 @@
 //   Vb_io::KeepRecord keep(Tbl::FILE);            // FILE's buffer and IoStatus as they were
 //   Vb_io::UseConnection main(modMain::DbHandle); // table calls go to the main connection meanwhile
 //   Vb_io::ReadScope snapshot;                    // reads see one state of the records meanwhile
+//   Vb_io::OutsideReadScope ask;                  // no read scope open while the user is asked
 //
 // The clean-up calls never throw out of a destructor: a failing clean-up is passed over (the
 // calls made here fail only for a table number outside the blocks, which callers never pass).
@@ -122,6 +123,29 @@ class ReadScope {
   private:
     int16_t connection_ = 0;
     bool begun_ = false;
+};
+
+// Ends the read scopes open on the connection in use while it lives, and opens as many again when
+// it goes: a message box or dialog inside a ReadScope's block shows with no snapshot held. The
+// reads after it see the records as they are then.
+class OutsideReadScope {
+  public:
+    OutsideReadScope() {
+        GetConnection(connection_);
+        while (depth_ < kDeepest && vb_io_endRead(connection_) == 0)
+            ++depth_;
+    }
+    ~OutsideReadScope() {
+        for (int i = 0; i < depth_; ++i)
+            vb_io_beginRead(connection_);
+    }
+    OutsideReadScope(const OutsideReadScope&) = delete;
+    OutsideReadScope& operator=(const OutsideReadScope&) = delete;
+
+  private:
+    static constexpr int kDeepest = 1000;  // a bound on the loop, far above any real nesting
+    int16_t connection_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace Vb_io

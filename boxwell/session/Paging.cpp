@@ -86,7 +86,8 @@ Fill Page::Forward(const std::string& key, int n, int pageSize, bool atKey) {
     Fill f;
     f.ran = true;
     {
-        // ---- read scope: the probe before the key, the page and the probe beyond it ----
+        // The probe before the key, the page and the probe beyond it read one state of the records.
+        Vb_io::ReadScope snapshot;
         if (policy_.edges == Edges::Probe) {
             f.before = ProbeBefore(key, f);
             f.readsBefore = f.reads;
@@ -117,7 +118,6 @@ Fill Page::Forward(const std::string& key, int n, int pageSize, bool atKey) {
         } else {
             f.after = Vb_io::IoStatus == Vb_io::Ok && !Vb_io::vb_io_is_last(policy_.table);
         }
-        // ---- read scope ends with the browse ----
     }
     if (f.dropped > 0) f.before = true;
     return f;
@@ -128,7 +128,8 @@ Fill Page::Backward(const std::string& key, int n, int pageSize) {
     f.ran = true;
     const bool shortBefore = n == 1 && rows_.Count < pageSize;
     {
-        // ---- read scope: the page and the probe before it ----
+        // The page and the probe before it read one state of the records.
+        Vb_io::ReadScope snapshot;
         Vb_io::EndBrowse end(policy_.table);
         StartAt(key, Direction::Backward, kBeyondKey);
         if (Vb_io::IoStatus == Vb_io::Ok) Step(Direction::Backward, true, f);
@@ -148,7 +149,6 @@ Fill Page::Backward(const std::string& key, int n, int pageSize) {
         } else {
             f.before = Vb_io::IoStatus == Vb_io::Ok && !Vb_io::vb_io_is_first(policy_.table);
         }
-        // ---- read scope ends with the browse ----
     }
     f.after = !shortBefore && rows_.Count >= pageSize;
     return f;
@@ -157,7 +157,8 @@ Fill Page::Backward(const std::string& key, int n, int pageSize) {
 int Scan(const Policy& policy, const std::string& key, bool atKey, int16_t mode,
          const std::function<bool(const std::string& key)>& visit) {
     int reads = 0;
-    // ---- read scope: the whole scan; it ends with the browse ----
+    // The whole scan reads one state of the records; the scope ends after the browse.
+    Vb_io::ReadScope snapshot;
     Vb_io::EndBrowse end(policy.table);
     policy.setKey(key, Direction::Forward);
     Vb_io::vb_io_start(policy.table, policy.keyNo, atKey ? kAtKey : kBeyondKey, mode);

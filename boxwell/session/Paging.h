@@ -53,8 +53,10 @@
 // Fills never yield to the event loop and read at most n records that are listed plus the hidden
 // ones between them, one probe before the key (Edges::Probe, forward) and one beyond the page.
 // There is no bound on the hidden records skipped: a bound would hide listed records behind them.
-// A fill begins and ends its reads in one place (Page::Forward / Page::Backward), marked "read
-// scope" in Paging.cpp.
+// A fill's reads, its probes included, and a whole Scan each share one read scope
+// (Vb_io::ReadScope): they read one state of the records. The policy's functions run inside it and
+// must not ask the user anything (a message box they show steps out of the scope first:
+// Vb_io::OutsideReadScope).
 //
 // UI thread only. The Pager keeps references to its form's controls; it lives as long as the form
 // object (the controls outlive every unload of their form).

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/OtherUser.h"
 #include "fixtures/RaisedError.h"
 #include "fixtures/RecordFixture.h"
 #include "recordio/recordio.h"
@@ -19,6 +20,7 @@
 
 namespace {
 
+using fixtures::OtherUser;
 using fixtures::RaisedError;
 
 using fixtures::RecordFixture;
@@ -88,44 +90,6 @@ int16_t LockedUpdate(int table, int16_t keyNo, int16_t lock, const std::function
 }
 
 // ---- Helpers -----------------------------------------------------------------------------------
-
-// A second owner of the database (another workstation): its own connection and block.
-class OtherUser {
-  public:
-    explicit OtherUser(const std::string& code) {
-        recordio::io_connect(1, connection_);
-        recordio::io_setup(connection_);
-        std::string dir = modMain::DatabaseDir, prefix = modMain::DbPrefix;
-        recordio::io_setDirectory(connection_, dir, prefix);
-        std::memset(&block_, 0, sizeof block_);
-        std::memset(block_.Code, ' ', 4);
-        std::memcpy(block_.Code, code.data(), code.size());
-        block_.ConnectionNo = connection_;
-        std::string path;
-        EXPECT_EQ(recordio::io_open(block_, path), 0);
-    }
-    ~OtherUser() { recordio::io_disconnect(1, connection_); }
-
-    // The status of a locking read of the FILE part (fileNo, partNo); the lock is kept.
-    int16_t LockFile(const std::string& fileNo, const std::string& partNo) {
-        std::memset(block_.Buffer, ' ', sizeof block_.Buffer);
-        std::memcpy(block_.Buffer, fileNo.data(), fileNo.size());
-        std::memcpy(block_.Buffer + 1028, partNo.data(), partNo.size());
-        return recordio::io_read(block_, 0, 1);
-    }
-    void UnlockAll() { recordio::io_unlock(block_); }
-    // Gives the FILE part a new disposition code, as another workstation's update does.
-    void SetDisposition(const std::string& fileNo, const std::string& partNo, const std::string& code) {
-        ASSERT_EQ(LockFile(fileNo, partNo), 0);
-        std::memcpy(block_.Buffer + 20, code.data(), code.size());
-        EXPECT_EQ(recordio::io_rewrite(block_), 0);
-        UnlockAll();
-    }
-
-  private:
-    int16_t connection_ = 0;
-    recordio::TableControlBlock block_;
-};
 
 void AddFile(RecordFixture& fx, const std::string& no, const std::string& part,
              const std::string& disposition) {
@@ -336,6 +300,32 @@ TEST(ReadScope, ReadsSeeOneStateOfTheRecordsUntilTheScopeEndsWhicheverWayItEnds)
     } catch (const vb::RuntimeError&) {
     }
     EXPECT_EQ(Disposition(fx, "F1", "0001"), "005") << "a run-time error ends the scope too";
+}
+
+TEST(ReadScope, OutsideAScopeTheReadsSeeTheRecordsAsTheyAreAndTheScopesComeBackAfter) {
+    RecordFixture fx;
+    AddFile(fx, "F1", "0001", "001");
+    OtherUser other("FILE");
+    {
+        Vb_io::ReadScope outer;
+        Vb_io::ReadScope inner;
+        EXPECT_EQ(Disposition(fx, "F1", "0001"), "001");
+        other.SetDisposition("F1", "0001", "002");
+        {
+            Vb_io::OutsideReadScope ask;
+            EXPECT_EQ(Disposition(fx, "F1", "0001"), "002") << "no snapshot while the user is asked";
+            EXPECT_NE(Vb_io::vb_io_endRead(modMain::DbHandle), 0) << "every scope ended";
+        }
+        EXPECT_EQ(Disposition(fx, "F1", "0001"), "002");
+        other.SetDisposition("F1", "0001", "003");
+        EXPECT_EQ(Disposition(fx, "F1", "0001"), "002") << "a fresh snapshot after the pause";
+    }
+    EXPECT_EQ(Disposition(fx, "F1", "0001"), "003");
+    EXPECT_NE(Vb_io::vb_io_endRead(modMain::DbHandle), 0) << "both scopes ended once, no more";
+    {
+        Vb_io::OutsideReadScope ask;  // with no scope open: nothing to end or begin
+    }
+    EXPECT_NE(Vb_io::vb_io_endRead(modMain::DbHandle), 0);
 }
 
 // ---- Range browse ------------------------------------------------------------------------------
