@@ -113,6 +113,18 @@ void Paste(char* dst, int width, std::string_view s) {
     std::memset(dst + n, ' ', width - n);
 }
 
+// A text field's stored bytes as read: the blanks at the end cut, then every NUL dropped.
+std::string TextFromStored(std::string_view raw) {
+    size_t end = raw.size();
+    while (end > 0 && raw[end - 1] == ' ')
+        --end;
+    std::string text;
+    text.reserve(end);
+    for (char c : raw.substr(0, end))
+        if (c != '\0') text.push_back(c);
+    return text;
+}
+
 FieldValue ValueFromStored(FieldType type, std::string_view raw) {
     switch (type) {
         case FieldType::Date:
@@ -218,14 +230,12 @@ bool CheckFieldInfo(const FieldDescriptor& d) {
 
 void GetField(const FieldDescriptor& d, FieldValue& value) {
     if (!CheckFieldInfo(d) || d.Type == FieldType::None) return;
-    const char* p = FieldStart(d);
-    FieldValue v = ValueFromStored(d.Type, std::string_view(p, d.Length));
+    const std::string_view raw(FieldStart(d), d.Length);
     if (d.Type == FieldType::Text) {
-        std::string text = v.Text();
-        std::erase(text, '\0');
-        v = std::move(text);
+        value = TextFromStored(raw);
+    } else {
+        value = ValueFromStored(d.Type, raw);
     }
-    value = std::move(v);
 }
 
 void GetField(Fld::FieldId f, FieldValue& value) {
@@ -239,7 +249,11 @@ FieldValue GetField(Fld::FieldId f) {
 }
 
 std::string GetText(Fld::FieldId f) {
-    return GetField(f).ToText();
+    // Text fields, read more than any other, go straight to their text.
+    const FieldDescriptor& d = Descriptor(f);
+    if (d.Type != FieldType::Text) return GetField(f).ToText();
+    if (!CheckFieldInfo(d)) return {};
+    return TextFromStored(std::string_view(FieldStart(d), d.Length));
 }
 int32_t GetNumber(Fld::FieldId f) {
     return GetField(f).ToLong();
@@ -251,6 +265,10 @@ std::optional<vbdate::Date> GetDate(Fld::FieldId f) {
 void SetField(const FieldDescriptor& d, const FieldValue& value) {
     if (!CheckFieldInfo(d) || d.Type == FieldType::None) return;
     char* p = FieldStart(d);
+    if (d.Type == FieldType::Text && value.IsText()) {
+        Paste(p, d.Length, value.Text());
+        return;
+    }
     Paste(p, d.Length, StoredFromValue(d.Type, value, d.Length));
 }
 

@@ -117,6 +117,9 @@ TEST_F(Codec, TextReadDropsTrailingBlanksBeforeItsNuls) {
         FieldValue v;
         Vb_io::GetField(d, v);
         EXPECT_EQ(v, FieldValue(c.read));
+        // GetText reads a text field of a table the same way (FILE_FileNo: offset 0, 20 wide).
+        Poke(Tbl::FILE, 0, c.stored + std::string(15, ' '));
+        EXPECT_EQ(Vb_io::GetText(Fld::FILE_FileNo), c.read);
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -49,13 +50,17 @@ RowValues MakeRowValues(const TableDef& def, const char* image);
 std::vector<std::string> StoredColumns(const TableDef& def);
 
 // How much of `image` an engine stores: all but its trailing blanks (a read pads them again).
-// Records are mostly blanks at the end: they are passed over a block at a time.
+// Records are mostly blanks at the end: they are passed over 32 bytes at a time, as four words.
 inline size_t StoredImageLength(const char* image) {
-    static const std::string kBlanks(64, ' ');
+    constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+    static_assert(kBufferSize % 32 == 0);
     size_t n = kBufferSize;
-    while (n >= kBlanks.size() &&
-           std::memcmp(image + n - kBlanks.size(), kBlanks.data(), kBlanks.size()) == 0)
-        n -= kBlanks.size();
+    while (n >= 32) {
+        uint64_t w[4];
+        std::memcpy(w, image + n - 32, sizeof w);
+        if (((w[0] ^ kBlanks) | (w[1] ^ kBlanks) | (w[2] ^ kBlanks) | (w[3] ^ kBlanks)) != 0) break;
+        n -= 32;
+    }
     while (n > 0 && image[n - 1] == ' ')
         --n;
     return n;
