@@ -118,10 +118,8 @@ std::string TextFromStored(std::string_view raw) {
     size_t end = raw.size();
     while (end > 0 && raw[end - 1] == ' ')
         --end;
-    std::string text;
-    text.reserve(end);
-    for (char c : raw.substr(0, end))
-        if (c != '\0') text.push_back(c);
+    std::string text(raw.substr(0, end));
+    if (std::memchr(text.data(), '\0', text.size()) != nullptr) std::erase(text, '\0');
     return text;
 }
 

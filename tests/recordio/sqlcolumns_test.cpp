@@ -321,6 +321,23 @@ TEST_P(SqlSide, ImagesAreStoredWithoutTrailingBlanksAndFullLengthImagesReadTheSa
     ASSERT_EQ(box.Set(200, 3, "abc").Rewrite(), kOk);
     ASSERT_EQ(box.Unlock(), kOk);
     EXPECT_EQ(One("SELECT length(image) FROM tst_box"), "203");
+
+    // A column that SQL sets beyond a short image's end reads in its place, by key and by browse.
+    Block f = Opened("FILE");
+    ASSERT_EQ(f.Clear().Set(0, 20, "F-1").Set(1028, 4, "0001").Add(), kOk);
+    ASSERT_EQ(One("SELECT length(image) FROM tst_file"), "1032");
+    ASSERT_EQ(
+        Query("UPDATE tst_file SET file_key7 = HEXTORAW('" + Hex("007" + Padded("F-1", 20) + "0001") + "')"),
+        std::vector<std::string>{});
+    f.Clear().Set(0, 20, "F-1").Set(1028, 4, "0001");
+    ASSERT_EQ(f.Read(0), kOk);
+    EXPECT_EQ(f.Get(1041, 4), "007 ");
+    f.Clear();
+    ASSERT_EQ(f.Start(0, 0, 1025), kOk);
+    ASSERT_EQ(f.Next(), kOk);
+    EXPECT_EQ(f.Get(1041, 4), "007 ");
+    EXPECT_EQ(f.Get(1028, 4), "0001");
+    ASSERT_EQ(f.End(), kOk);
 }
 
 TEST_P(SqlSide, ATableStoredWithOtherKeysIsRefusedNotMisread) {

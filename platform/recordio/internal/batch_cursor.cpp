@@ -18,6 +18,7 @@ char* Batch::Add(std::string_view key, int64_t bookmark) {
     entries_.push_back({bookmark, keys_.size(), key.size(), 0, 0});
     keys_.append(key);
     pending_ = true;
+    extent_ = kBufferSize;
     return scratch_;
 }
 
@@ -25,7 +26,7 @@ void Batch::Seal() {
     if (!pending_) return;
     pending_ = false;
     Entry& e = entries_.back();
-    const size_t n = internal::StoredImageLength(scratch_);
+    const size_t n = internal::StoredImageLength(scratch_, extent_);
     e.image = images_.size();
     e.imageLength = n;
     images_.append(scratch_, n);

@@ -21,6 +21,9 @@ class Batch {
     // Appends an entry and answers where its 1536-byte image is to be written: a buffer of the
     // batch's own, valid until the next Add.
     char* Add(std::string_view key, int64_t bookmark);
+    // Optional, once the entry's image is written: its bytes from `extent` on are blanks, which
+    // spares looking for where they begin.
+    void Bound(size_t extent) { extent_ = extent; }
 
   private:
     friend class BatchCursor;
@@ -37,6 +40,7 @@ class Batch {
     std::string keys_;
     std::string images_;
     bool pending_ = false;  // the last entry's image is still in scratch_
+    size_t extent_ = kBufferSize;
     char scratch_[kBufferSize];
 };
 

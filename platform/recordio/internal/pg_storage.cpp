@@ -585,7 +585,7 @@ class PgTable final : public BatchScanTable {
             [&](const PGresult* res) {
                 char* image = out.Add(std::string_view(PQgetvalue(res, 0, 0), PQgetlength(res, 0, 0)),
                                       Int8At(res, 0, 1));
-                ReadImage(res, 0, 2, image);
+                out.Bound(ReadImage(res, 0, 2, image));
             },
             "scan");
     }
@@ -597,9 +597,10 @@ class PgTable final : public BatchScanTable {
         return k + " " + op + "= $1::bytea AND (" + k + ", bookmark) " + op + " ($1::bytea, $2::int8)";
     }
 
-    // Builds the image of row `row` of `r` from its image column `first` on.
-    void ReadImage(const PGresult* r, int row, int first, char* image) const {
-        internal::RebuildImage(
+    // Builds the image of row `row` of `r` from its image column `first` on; returns where its
+    // blanks begin at the latest.
+    size_t ReadImage(const PGresult* r, int row, int first, char* image) const {
+        return internal::RebuildImage(
             def_, ValueAt(r, row, first), [&](int i) { return ValueAt(r, row, first + 1 + i); }, image);
     }
 

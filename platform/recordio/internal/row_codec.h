@@ -50,11 +50,11 @@ RowValues MakeRowValues(const TableDef& def, const char* image);
 std::vector<std::string> StoredColumns(const TableDef& def);
 
 // How much of `image` an engine stores: all but its trailing blanks (a read pads them again).
-// Records are mostly blanks at the end: they are passed over 32 bytes at a time, as four words.
-inline size_t StoredImageLength(const char* image) {
+// `extent`, when known, is where the blanks begin at the latest. Records are mostly blanks at the
+// end: they are passed over 32 bytes at a time, as four words.
+inline size_t StoredImageLength(const char* image, size_t extent = kBufferSize) {
     constexpr uint64_t kBlanks = 0x2020202020202020ULL;
-    static_assert(kBufferSize % 32 == 0);
-    size_t n = kBufferSize;
+    size_t n = std::min(extent, static_cast<size_t>(kBufferSize));
     while (n >= 32) {
         uint64_t w[4];
         std::memcpy(w, image + n - 32, sizeof w);
@@ -69,19 +69,28 @@ inline size_t StoredImageLength(const char* image) {
 // Builds a record's image from what an engine stored: the stored image (nullopt for a row that SQL
 // inserted without one: its bytes read as blanks), then the bytes each authoritative column holds.
 // `valueAt(i)` gives the i-th such column's value, nullopt for NULL: first the SQL-visible keys in
-// catalogue order, then the SQL columns.
+// catalogue order, then the SQL columns. Returns where the image's blanks begin at the latest.
 template <typename ValueAt>
-void RebuildImage(const TableDef& def, std::optional<std::string_view> stored, ValueAt valueAt, char* image) {
+size_t RebuildImage(const TableDef& def, std::optional<std::string_view> stored, ValueAt valueAt,
+                    char* image) {
     size_t n = stored ? std::min(stored->size(), static_cast<size_t>(kBufferSize)) : 0;
     if (n > 0) std::memcpy(image, stored->data(), n);
     std::memset(image + n, ' ', kBufferSize - n);
+    size_t extent = n;
     int i = 0;
     for (const KeyDef& k : def.keys) {
         if (!k.sqlVisible) continue;
-        if (std::optional<std::string_view> v = valueAt(i++)) PutKeyBytes(k, *v, image);
+        if (std::optional<std::string_view> v = valueAt(i++)) {
+            PutKeyBytes(k, *v, image);
+            for (const auto& f : k.fields)
+                extent = std::max(extent, static_cast<size_t>(f.offset + f.length));
+        }
     }
-    for (const SqlColumn& c : def.columns)
+    for (const SqlColumn& c : def.columns) {
         PutColumnValue(c, valueAt(i++), stored.has_value(), image);
+        extent = std::max(extent, static_cast<size_t>(c.offset + c.length));
+    }
+    return extent;
 }
 
 // The key layout a table is created with, as the store's registry keeps it: a stored table whose

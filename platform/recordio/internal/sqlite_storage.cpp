@@ -383,14 +383,17 @@ class SqliteTable final : public BatchScanTable {
         if (end) BindKey(s, 3, slot, *end);
         sqlite3_bind_int(s, 4, limit);
         int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-            ReadImage(s, 2, out.Add(ColumnText(s, 0), sqlite3_column_int64(s, 1)));
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            char* image = out.Add(ColumnText(s, 0), sqlite3_column_int64(s, 1));
+            out.Bound(ReadImage(s, 2, image));
+        }
         return FromStepResult(db_, rc, "scan");
     }
 
-    // Builds the image of the current row of `st` from its image column `first` on.
-    void ReadImage(sqlite3_stmt* st, int first, char* image) const {
-        internal::RebuildImage(
+    // Builds the image of the current row of `st` from its image column `first` on; returns where
+    // its blanks begin at the latest.
+    size_t ReadImage(sqlite3_stmt* st, int first, char* image) const {
+        return internal::RebuildImage(
             def_, Value(st, first), [&](int i) { return Value(st, first + 1 + i); }, image);
     }
 
