@@ -3,7 +3,8 @@
 // keyed reads by key 0, in a random order of their own, against point selects (sqlite3 for
 // SQLite, libpq for PostgreSQL). Both engines get the same records. Prints the time per record
 // of each side and the ratios (goals: within 1.3x of raw on SQLite, 1.5x on PostgreSQL; the
-// store's time per record about the same at both sizes), and the size of the SQLite database.
+// store's time per record about the same at both sizes, the two sizes read in turns), and the size
+// of the SQLite database.
 //
 // PostgreSQL is measured when BOXWELL_PG_CONNINFO names a server (a keyword=value connection
 // string for a user that may create databases; ./dev bench starts a throw-away one): the
@@ -30,6 +31,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "common/ratio.h"
@@ -51,9 +53,10 @@ struct Engine {
     TableControlBlock file{};
     sqlite3* sqlite = nullptr;
     PGconn* pg = nullptr;
-    std::string database;  // made on the server, dropped at the end unless kept
-    bool kept = false;     // kept between runs (BOXWELL_BENCH_KEEP)
-    bool reused = false;   // kept by an earlier run: its records are there already
+    std::string database;           // made on the server, dropped at the end unless kept
+    std::vector<std::string> keys;  // key 0 bytes (file number + part) in the order of the reads
+    bool kept = false;              // kept between runs (BOXWELL_BENCH_KEEP)
+    bool reused = false;            // kept by an earlier run: its records are there already
 };
 
 const char* KeepFolder() {
@@ -62,7 +65,6 @@ const char* KeepFolder() {
 }
 
 std::filesystem::path g_dir;
-std::vector<std::string> g_keys;  // key 0 bytes (file number + part) in the order of the reads
 
 std::string FileNo(int i) {
     char no[32];
@@ -87,12 +89,13 @@ bool ServerCommand(const std::string& sql) {
 }
 
 // The keys of `records` file parts: added in one shuffled order, read in another.
-void MakeKeys(int records) {
-    g_keys.clear();
+std::vector<std::string> MakeKeys(int records) {
+    std::vector<std::string> keys;
     for (int i = 0; i < records; ++i)
-        g_keys.push_back(FileNo(i) + std::string(20 - FileNo(i).size(), ' ') + "0001");
+        keys.push_back(FileNo(i) + std::string(20 - FileNo(i).size(), ' ') + "0001");
     std::mt19937 random(7);
-    std::shuffle(g_keys.begin(), g_keys.end(), random);
+    std::shuffle(keys.begin(), keys.end(), random);
+    return keys;
 }
 
 // Adds the file parts in a shuffled order of their own, through the store.
@@ -158,7 +161,7 @@ int StoreBrowseOnce(Engine* e) {
 
 // Reads the record of key `i` (of the read order) by key 0; false when it is not found.
 bool StoreReadOne(Engine* e, size_t i) {
-    const std::string& key = g_keys[i % g_keys.size()];
+    const std::string& key = e->keys[i % e->keys.size()];
     std::memcpy(e->file.Buffer, key.data(), 20);
     std::memcpy(e->file.Buffer + 1028, key.data() + 20, 4);
     return io_read(e->file, 0, 0) == kOk;
@@ -243,7 +246,7 @@ int RawBrowseOnce(Engine* e) {
 }
 
 bool RawReadOne(Engine* e, size_t i) {
-    const std::string& key = g_keys[i % g_keys.size()];
+    const std::string& key = e->keys[i % e->keys.size()];
     char buffer[kBufferSize];
     bool found = false;
     if (e->sqlite) {
@@ -317,11 +320,11 @@ int main(int argc, char** argv) {
 
     bench::RatioReporter reporter;
     std::vector<std::string> summary;
-    std::map<std::string, double> perSize;  // "engine/what/size" -> the store's ns per record
+    std::vector<std::unique_ptr<Engine>> done;  // every size's engines, kept to the end
     bool ready = true;
     const std::vector<int> sizes = Sizes();
     for (int size : sizes) {
-        MakeKeys(size);
+        const std::vector<std::string> keys = MakeKeys(size);
         std::vector<std::unique_ptr<Engine>> engines;
         auto sqlite = std::make_unique<Engine>();
         sqlite->name = "sqlite";
@@ -354,6 +357,7 @@ int main(int argc, char** argv) {
             engines.push_back(std::move(pg));
         }
         for (auto& e : engines) {
+            e->keys = keys;
             if (!Setup(*e)) {
                 std::fprintf(stderr, "bench_recordio: cannot build the %s benchmark database\n",
                              e->name.c_str());
@@ -406,7 +410,6 @@ int main(int argc, char** argv) {
                     9);
                 for (const auto& [what, p, items, rounds] : {std::tuple{"Browse", browse, size, browseRounds},
                                                              std::tuple{"Read", read, kReads, 9}}) {
-                    perSize[e->name + "/" + what + "/" + std::to_string(size)] = p.ours * 1e9 / items;
                     std::snprintf(
                         line, sizeof line,
                         "%-9s %7d %-6s %9.1f ns/record, raw %9.1f ns/record: %.2fx of raw (median of %d "
@@ -418,24 +421,50 @@ int main(int argc, char** argv) {
             }
         }
         for (auto& e : engines)
-            Teardown(*e);
+            done.push_back(std::move(e));
         benchmark::ClearRegisteredBenchmarks();
         if (!ready) break;
     }
+    // The store's cost per record at the largest size against the smallest: the two tables read in
+    // turns, as the ratios above, so that the machine's busy spells fall on both.
+    auto find = [&](const std::string& name, int size) -> Engine* {
+        for (auto& e : done)
+            if (e->name == name && e->records == size) return e.get();
+        return nullptr;
+    };
     if (ready && sizes.size() > 1) {
-        const std::string first = std::to_string(sizes.front()), last = std::to_string(sizes.back());
         for (const char* engine : {"sqlite", "postgres"}) {
-            for (const char* what : {"Browse", "Read"}) {
-                const std::string key = std::string(engine) + "/" + what + "/";
-                if (!perSize.count(key + first) || !perSize.count(key + last)) continue;
+            Engine* small = find(engine, sizes.front());
+            Engine* large = find(engine, sizes.back());
+            if (small == nullptr || large == nullptr) continue;
+            constexpr int kReads = 20000;
+            size_t next = 0;
+            const bench::Paired browse =
+                bench::TimePaired([&] { StoreBrowseOnce(large); }, [&] { StoreBrowseOnce(small); }, 5);
+            const bench::Paired read = bench::TimePaired(
+                [&] {
+                    for (int i = 0; i < kReads; ++i)
+                        StoreReadOne(large, next + i);
+                },
+                [&] {
+                    for (int i = 0; i < kReads; ++i)
+                        StoreReadOne(small, next + i);
+                    next += kReads;
+                },
+                9);
+            for (const auto& [what, ratio] :
+                 {std::pair{"Browse", browse.ratio * small->records / large->records},
+                  std::pair{"Read", read.ratio}}) {
                 char line[200];
-                std::snprintf(line, sizeof line, "%-9s %-6s per record at %s against %s records: %.2fx",
-                              engine, what, last.c_str(), first.c_str(),
-                              perSize[key + last] / perSize[key + first]);
+                std::snprintf(line, sizeof line,
+                              "%-9s %-6s per record at %d against %d records: %.2fx (in turns)", engine, what,
+                              large->records, small->records, ratio);
                 summary.push_back(line);
             }
         }
     }
+    for (auto& e : done)
+        Teardown(*e);
     for (const std::string& line : summary)
         std::printf("%s\n", line.c_str());
     std::error_code ec;

@@ -274,6 +274,28 @@ void SetField(Fld::FieldId f, const FieldValue& value) {
     SetField(Descriptor(f), value);
 }
 
+namespace {
+
+void SetText(Fld::FieldId f, std::string_view text) {
+    const FieldDescriptor& d = Descriptor(f);
+    if (d.Type != FieldType::Text) {
+        SetField(d, FieldValue(text));
+        return;
+    }
+    if (!CheckFieldInfo(d)) return;
+    Paste(FieldStart(d), d.Length, text);
+}
+
+}  // namespace
+
+void SetField(Fld::FieldId f, const std::string& text) {
+    SetText(f, text);
+}
+
+void SetField(Fld::FieldId f, const char* text) {
+    SetText(f, text);
+}
+
 void GetFieldArray(const FieldDescriptor& d, std::vector<FieldValue>& array) {
     array.assign(d.Occurs, FieldValue());
     if (d.Occurs == 0) return;

@@ -93,6 +93,9 @@ std::optional<vbdate::Date> GetDate(Fld::FieldId f);
 // not a date, empty or a number stores no date). An uninitialised descriptor writes nothing.
 void SetField(const FieldDescriptor& d, const FieldValue& value);
 void SetField(Fld::FieldId f, const FieldValue& value);
+// The same for a text, written without making a FieldValue of it first.
+void SetField(Fld::FieldId f, const std::string& text);
+void SetField(Fld::FieldId f, const char* text);
 
 // All Occurs elements of a repeated field, element i from Offset + i * Length. Text elements lose
 // their trailing blanks, except that one blank ending a longer element is kept; NULs remain.

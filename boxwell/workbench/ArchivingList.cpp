@@ -23,16 +23,22 @@ using Vb_io::IoStatus;
 
 const std::string kDeletedBox = Fixed("Deleted", 20);
 
+// `text` cut or blank-filled to `width`, in its own storage.
+std::string Padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
 // The box that BXCT records for a file part (blank registration number) or a loose document
 // (blank file number and part) of this database; 20 blanks when none.
 std::string BoxOf(const std::string& fileNo, const std::string& partNo, const std::string& regNo) {
     Vb_io::SetField(Fld::BXCT_FileNo, fileNo);
     Vb_io::SetField(Fld::BXCT_PartNo, partNo);
     Vb_io::SetField(Fld::BXCT_RegNo, regNo);
-    Vb_io::SetField(Fld::BXCT_DatabaseName, Fixed(modMain::DatabaseName, 10));
+    Vb_io::SetField(Fld::BXCT_DatabaseName, modMain::DatabaseName);  // cut or padded to its 10
     Vb_io::vb_io_read(Tbl::BXCT, 0, 0);
     if (IoStatus != Vb_io::Ok) return std::string(20, ' ');
-    return Fixed(GetText(Fld::BXCT_BoxNo), 20);
+    return Padded(GetText(Fld::BXCT_BoxNo), 20);
 }
 
 // One picking-list entry of the scan in progress, as the fills read it.
@@ -48,8 +54,8 @@ bool NextEntry(const char* type, Entry& e) {
     Vb_io::vb_io_next(Tbl::PL, 0);
     if (IoStatus != Vb_io::Ok) return false;
     if (!PickListScan::IsOwnEntry() || GetText(Fld::PL_EntryType) != type) return false;
-    e.number = Fixed(GetText(Fld::PL_Number), 20);
-    e.part = Fixed(GetText(Fld::PL_Part), 4);
+    e.number = Padded(GetText(Fld::PL_Number), 20);
+    e.part = Padded(GetText(Fld::PL_Part), 4);
     e.extra = GetText(Fld::PL_Extra);
     return true;
 }

@@ -1,5 +1,8 @@
 #include "workbench/ListLines.h"
 
+#include <initializer_list>
+#include <string_view>
+
 #include "records/Vb_io.h"
 #include "session/SharedState.h"
 #include "session/TextUtils.h"
@@ -9,6 +12,22 @@
 namespace {
 
 constexpr char kTab = '\t';
+
+// The fields joined by tabs, in one allocation.
+std::string Joined(std::initializer_list<std::string_view> fields) {
+    std::size_t size = fields.size();
+    for (std::string_view f : fields)
+        size += f.size();
+    std::string line;
+    line.reserve(size);
+    bool first = true;
+    for (std::string_view f : fields) {
+        if (!first) line.push_back(kTab);
+        first = false;
+        line.append(f);
+    }
+    return line;
+}
 
 std::string ContentColumn(const std::string& text) {
     return General::Trim(std::string_view(text).substr(0, 100)) + "...";
@@ -76,24 +95,24 @@ void AddOrReplaceContentLine(ui::ListBox& list, const std::string& boxNo, const 
 
 void AddAttachedDocLine(ui::ListBox& list, const std::string& regNo, const std::string& fileNo,
                         const std::string& partNo, const std::string& boxNo) {
-    list.AddItem(regNo + kTab + fileNo + kTab + partNo + kTab + boxNo);
+    list.AddItem(Joined({regNo, fileNo, partNo, boxNo}));
 }
 
 std::string BoxLine(const std::string& boxNo, const std::string& statusWord, const std::string& description) {
-    return boxNo + kTab + statusWord + kTab + description;
+    return Joined({boxNo, statusWord, description});
 }
 
 std::string DocLine(const std::string& regNo, const std::string& boxNo, const std::string& author) {
-    return regNo + kTab + boxNo + kTab + author;
+    return Joined({regNo, boxNo, author});
 }
 
 std::string FileLine(const std::string& fileNo, const std::string& partNo, const std::string& disposition,
                      const std::string& location, const std::string& boxNo) {
-    return fileNo + kTab + partNo + kTab + disposition + kTab + location + kTab + boxNo;
+    return Joined({fileNo, partNo, disposition, location, boxNo});
 }
 
 std::string ContentLine(const std::string& boxNo, const std::string& text) {
-    return boxNo + kTab + ContentColumn(text);
+    return Joined({boxNo, ContentColumn(text)});
 }
 
 std::string StoredBoxLine(const std::string& boxNo) {
