@@ -268,6 +268,13 @@ bool RawReadOne(Engine* e, size_t i) {
     return found;
 }
 
+// `count` reads with `read` from read number `from` on; answers the number after them.
+size_t Reads(bool (*read)(Engine*, size_t), Engine* e, size_t from, int count) {
+    for (int i = 0; i < count; ++i)
+        read(e, from + i);
+    return from + count;
+}
+
 void RawBrowse(benchmark::State& state, Engine* e) {
     for (auto _ : state) {
         if (RawBrowseOnce(e) != e->records) state.SkipWithError("select missed records");
@@ -397,17 +404,9 @@ int main(int argc, char** argv) {
                 size_t next = 0;
                 const bench::Paired browse =
                     bench::TimePaired([&] { StoreBrowseOnce(x); }, [&] { RawBrowseOnce(x); }, browseRounds);
-                const bench::Paired read = bench::TimePaired(
-                    [&] {
-                        for (int i = 0; i < kReads; ++i)
-                            StoreReadOne(x, next + i);
-                    },
-                    [&] {
-                        for (int i = 0; i < kReads; ++i)
-                            RawReadOne(x, next + i);
-                        next += kReads;
-                    },
-                    9);
+                const bench::Paired read =
+                    bench::TimePaired([&] { Reads(StoreReadOne, x, next, kReads); },
+                                      [&] { next = Reads(RawReadOne, x, next, kReads); }, 9);
                 for (const auto& [what, p, items, rounds] : {std::tuple{"Browse", browse, size, browseRounds},
                                                              std::tuple{"Read", read, kReads, 9}}) {
                     std::snprintf(
@@ -441,17 +440,9 @@ int main(int argc, char** argv) {
             size_t next = 0;
             const bench::Paired browse =
                 bench::TimePaired([&] { StoreBrowseOnce(large); }, [&] { StoreBrowseOnce(small); }, 5);
-            const bench::Paired read = bench::TimePaired(
-                [&] {
-                    for (int i = 0; i < kReads; ++i)
-                        StoreReadOne(large, next + i);
-                },
-                [&] {
-                    for (int i = 0; i < kReads; ++i)
-                        StoreReadOne(small, next + i);
-                    next += kReads;
-                },
-                9);
+            const bench::Paired read =
+                bench::TimePaired([&] { Reads(StoreReadOne, large, next, kReads); },
+                                  [&] { next = Reads(StoreReadOne, small, next, kReads); }, 9);
             for (const auto& [what, ratio] :
                  {std::pair{"Browse", browse.ratio * small->records / large->records},
                   std::pair{"Read", read.ratio}}) {
