@@ -293,6 +293,11 @@ void SetField(Fld::FieldId f, const std::string& text) {
 }
 
 void SetField(Fld::FieldId f, const char* text) {
+    // A literal 0 lands here as a null pointer: it is the number 0, as it was before this overload.
+    if (text == nullptr) {
+        SetField(Descriptor(f), FieldValue(0));
+        return;
+    }
     SetText(f, text);
 }
 
