@@ -140,7 +140,7 @@ SpaceNoList2::SpaceNoList2()
 void SpaceNoList2::Design() {
     SetCaption("Select / Enter Space No");
     SetBorderStyle(ui::vbFixedDialog);
-    SetClientSize(9600, 4800);
+    SetClientSize(9600, 4440);
     Label1.Move(120, 150, 1455, 255);
     Label1.SetCaption("Space Number");
     spaceNo.Move(1620, 120, 2535, 285);

@@ -154,17 +154,26 @@ TEST_F(SpacePicker, TheTypeAheadWaitsForAPauseOf700Milliseconds) {
 
 TEST_F(SpacePicker, ACentreWithoutSpacesOfTheTypeLeavesCancelAsTheDefault) {
     AddCentres();
-    for (const auto& [centre, type] : {std::pair{"RC9", "STD"}, std::pair{"RC1", "HUGE"}}) {
-        SCOPED_TRACE(centre);
+    struct Case {
+        const char* centre;
+        const char* type;
+        const char* buttons;
+    };
+    // No records centre at all: nothing is read (the buttons stay as the load left them), and
+    // typing still restarts the type-ahead.
+    for (const Case& c : {Case{"RC9", "STD", "---- Cancel"}, Case{"RC1", "HUGE", "---- Cancel"},
+                          Case{"", "STD", "---- Ok"}}) {
+        SCOPED_TRACE(c.centre);
         Pick(
             [&](SpaceNoList2& f) {
                 EXPECT_EQ(Span(f.Table1), "-");
-                EXPECT_EQ(Buttons(f), "---- Cancel");
+                EXPECT_EQ(Buttons(f), c.buttons);
                 TypeAndWait(f.spaceNo, f.Timer1, "S10");
                 EXPECT_EQ(Span(f.Table1), "-");
-                EXPECT_EQ(Buttons(f), "---- Cancel");
+                EXPECT_EQ(Buttons(f), c.buttons);
+                TypeAndWait(f.spaceNo, f.Timer1, "S20");
             },
-            centre, type);
+            c.centre, c.type);
     }
 }
 
