@@ -1,5 +1,6 @@
 #include "boxes/SpaceNoList2.h"
 
+#include <array>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "session/SharedState.h"
 #include "session/modMain.h"
 #include "sharedvalues/sharedvalues.h"
+#include "vb/text1252.h"
 
 namespace {
 
@@ -59,6 +61,42 @@ std::string Padded(const std::string& text) {
     std::string s = text.substr(0, kSpaceWidth);
     s.resize(kSpaceWidth, ' ');
     return s;
+}
+
+// The Windows-1252 upper case of each code.
+const std::array<char, 256>& UpperCodes() {
+    static const std::array<char, 256> codes = [] {
+        std::array<char, 256> a{};
+        for (int c = 0; c < 256; ++c)
+            a[static_cast<std::size_t>(c)] = vb::Upper1252(std::string(1, static_cast<char>(c)))[0];
+        return a;
+    }();
+    return codes;
+}
+
+// The form in which FieldReads compares a text: upper case, without trailing blanks.
+std::string Comparable(const std::string& text) {
+    return vb::Upper1252(General::RTrim(text));
+}
+
+// General::SameText(GetText(f), text) for a text field of the SPCE buffer, `want` being
+// Comparable(text), read in place: the fills test two fields of every record they pass.
+bool FieldReads(Fld::FieldId f, const std::string& want) {
+    const Vb_io::FieldDescriptor& d = Vb_io::Descriptor(f);
+    const char* field = Vb_io::Block(Tbl::SPCE).Buffer + d.Offset;
+    const std::array<char, 256>& upper = UpperCodes();
+    std::size_t j = 0;
+    for (int i = 0; i < d.Length; ++i) {
+        const char c = field[i];
+        if (c == '\0') continue;  // GetText drops NULs
+        if (j < want.size()) {
+            if (upper[static_cast<unsigned char>(c)] != want[j]) return false;
+            ++j;
+        } else if (c != ' ') {
+            return false;
+        }
+    }
+    return j == want.size();
 }
 
 // A numeric field shown as the 16-bit whole number it holds.
@@ -247,6 +285,8 @@ void SpaceNoList2::ReadSource() {
     centre_ = Source.recordsCentre ? Source.recordsCentre() : std::string();
     boxType_ = Source.boxType ? Source.boxType() : std::string();
     filterOn_ = !General::IsEmptyOrNul(boxType_);
+    centreComparable_ = Comparable(centre_);
+    boxTypeComparable_ = Comparable(boxType_);
 }
 
 bool SpaceNoList2::MayFill() {
@@ -284,13 +324,19 @@ void SpaceNoList2::WriteSpaceNo(const std::string& text) {
 }
 
 void SpaceNoList2::Space_Table1_Fresh(ui::ListView& list) {
-    list.ClearItems();
-    for (int r = 1; r <= pager_.Count(); ++r) {
+    const int count = pager_.Count();
+    // The items the page keeps are rewritten in place: much cheaper than adding them again, and
+    // the same items (keys by position), with the first one selected as on a list built afresh.
+    if (list.ItemCount() > count) list.ClearItems();
+    const int kept = list.ItemCount();
+    for (int r = 1; r <= count; ++r) {
         const Row row = pager_.RowAt(r);
-        ui::ListItem item = list.AddItem("SpcNo" + std::to_string(r), row[1]);
+        ui::ListItem item = r <= kept ? list.Item(r) : list.AddItem("SpcNo" + std::to_string(r), row[1]);
+        if (r <= kept) item.SetText(row[1]);
         for (int j = 2; j <= kLastColumn; ++j)
             item.SetSubItems(j - 1, General::Trim(row[static_cast<std::size_t>(j)]));
     }
+    if (kept > 0) list.SetSelectedItem(1);
 }
 
 void SpaceNoList2::Nxt_Click() {

@@ -86,5 +86,7 @@ class SpaceNoList2 : public ui::Form {
     std::string centre_;
     std::string boxType_;
     bool filterOn_ = false;
+    std::string centreComparable_;
+    std::string boxTypeComparable_;
     bool loading_ = false;  // the first fill of a load writes the entry although it starts at the key
 };

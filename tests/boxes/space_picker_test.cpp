@@ -113,6 +113,7 @@ TEST_F(SpacePicker, PagesTheCentresSpacesOfTheBoxType) {
             EXPECT_EQ(Span(f.Table1), c.rows);
             EXPECT_EQ(Buttons(f), c.buttons);
             EXPECT_EQ(f.spaceNo.Text(), c.entry);
+            EXPECT_EQ(f.Table1.SelectedItem(), 1);
         }
     });
 }
@@ -121,8 +122,12 @@ TEST_F(SpacePicker, ARowShowsTheSpaceItsTypeCentreCapacityAndSpaceLeft) {
     AddSpace("RC1", "S1", "STD", 12, 0);
     AddSpace("RC1", "S2", "std  ", 9999, 37);  // the type matches ignoring case and blanks
     AddSpace("RC1", "S3", "BIG", 5, 5);
+    AddSpace("RC1", "S4", std::string("S\0TD", 4), 1, 1);  // the NUL is not part of the text
+    AddSpace("RC1", "S5", "STDX");
+    AddSpace("RC1", "S6", "ST");
+    AddSpace("RC1", "S7", " STD");
     Pick([&](SpaceNoList2& f) {
-        EXPECT_EQ(Items(f.Table1, 4), "S1/STD/RC1/12/0 S2/std/RC1/9999/37");
+        EXPECT_EQ(Items(f.Table1, 4), "S1/STD/RC1/12/0 S2/std/RC1/9999/37 S4/STD/RC1/1/1");
         EXPECT_EQ(f.Table1.Item(2).Key(), "SpcNo2");
         EXPECT_EQ(f.Table1.ColumnCount(), 5);
         EXPECT_EQ(f.Table1.ColumnText(5), "Space Left");
