@@ -6,6 +6,7 @@
 
 #include "disposition/Audit.h"
 #include "disposition/Disposition.h"
+#include "disposition/ItemChanges.h"
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
@@ -26,50 +27,6 @@ namespace {
 constexpr const char* kSourceFile = "ARCHDLG";
 using Vb_io::GetText;
 using Vb_io::IoStatus;
-
-// The services in force, but for yielding: nothing else runs while an item's changes are open.
-class NoYield final : public ui::Services {
-  public:
-    NoYield() : previous_(ui::InstallServices(nullptr)) { ui::InstallServices(this); }
-    ~NoYield() override { ui::InstallServices(previous_); }
-    NoYield(const NoYield&) = delete;
-    NoYield& operator=(const NoYield&) = delete;
-
-    int MsgBox(const std::string& text, int style, const std::string& title) override {
-        return previous_->MsgBox(text, style, title);
-    }
-    void RunModal(ui::Form& form) override { previous_->RunModal(form); }
-    void DoEvents() override {}
-    void SetScreenPointer(int pointer) override { previous_->SetScreenPointer(pointer); }
-    int ScreenPointer() const override { return previous_->ScreenPointer(); }
-    void Beep() override { previous_->Beep(); }
-    int WinHelp(int32_t window, const std::string& helpFile, int command, int32_t data) override {
-        return previous_->WinHelp(window, helpFile, command, data);
-    }
-    QDateTime Now() override { return previous_->Now(); }
-    int KeyboardShiftState() override { return previous_->KeyboardShiftState(); }
-    bool FileDialog(ui::FileDialogRequest& request) override { return previous_->FileDialog(request); }
-    [[noreturn]] void EndProgram(int exitCode) override { previous_->EndProgram(exitCode); }
-
-  private:
-    ui::Services* previous_;
-};
-
-// A record change that did not succeed: the item is rolled back and the user told which.
-struct ChangeFailed {
-    std::string change;
-    int status;
-};
-
-// Runs one record change (through the test hook first); a status other than 0 (or `alsoOk`) fails
-// the item.
-void Change(const char* change, const std::function<void()>& call, int alsoOk = -1) {
-    if (BeforeChange) {
-        if (int16_t injected = BeforeChange(change); injected != 0) throw ChangeFailed{change, injected};
-    }
-    call();
-    if (IoStatus != Vb_io::Ok && IoStatus != alsoOk) throw ChangeFailed{change, IoStatus};
-}
 
 // The item's BXCT entry in step with its target box (intermediate storage, archive, destroy).
 void UpdateBoxContFile(const std::string& targetBox, const std::string& fileNo, const std::string& partNo,
@@ -165,13 +122,12 @@ void RecordFileMovement(const FileItem& item) {
     Change("MOVE rewrite", [] { Vb_io::vb_io_rewrite(Tbl::MOVE); });
 }
 
-void Audited(bool written, const char* event) {
-    if (!written) throw ChangeFailed{std::string("audit ") + event, 0};
-}
+}  // namespace
 
-// Every record change of the item. The FILE image is the one worked out before.
-void WriteChanges(const FileItem& item, int32_t fileBookmark, const std::array<char, 1536>& fileImage,
-                  std::string& step) {
+void WriteFileChange(const FileChange& change, std::string& step) {
+    const FileItem& item = change.item;
+    const int32_t fileBookmark = change.bookmark;
+    const std::array<char, 1536>& fileImage = change.image;
     const bool boxContent = modMain::ObjectKind == ObjectKinds::Boxes;
     const int16_t op = modMain::OperationCode;
     step = "PerformFileArchiving";
@@ -185,14 +141,17 @@ void WriteChanges(const FileItem& item, int32_t fileBookmark, const std::array<c
     std::copy(fileImage.begin(), fileImage.end(), Vb_io::Block(Tbl::FILE).Buffer);
     const char* event = op == 4 ? "40" : op == 5 ? "41" : op == 6 ? "44" : op == 7 ? "48" : nullptr;
     if (event) Audited(Audit::AuditTrailEvent(event, ""), event);
-    step = "RecordInFileUserPickList";
-    Change("PL add", [&] {
-        if (Uplist::Shared()) {
-            Uplist::AddFileToPickList(item.fileNo, item.partNo, item.location);
-        } else {
-            Uplstis::AddFileToPickList(item.fileNo, item.partNo, item.location);
-        }
-    });
+    if (!boxContent) {
+        // A box content goes on the picking list with its box.
+        step = "RecordInFileUserPickList";
+        Change("PL add", [&] {
+            if (Uplist::Shared()) {
+                Uplist::AddFileToPickList(item.fileNo, item.partNo, item.location);
+            } else {
+                Uplstis::AddFileToPickList(item.fileNo, item.partNo, item.location);
+            }
+        });
+    }
     if (modMain::TargetDisposition == "002") return;
     step = "RecordFileMovement";
     RecordFileMovement(item);
@@ -201,6 +160,42 @@ void WriteChanges(const FileItem& item, int32_t fileBookmark, const std::array<c
     Vb_io::SetField(Fld::FILE_PartNo, item.partNo);
     Audited(Audit::AuditTrail("D", ""), "D");
 }
+
+bool PrepareFileChange(const FileItem& item, FileChange& change) {
+    const bool boxContent = modMain::ObjectKind == ObjectKinds::Boxes;
+    const std::string target = modMain::TargetDisposition;
+    change.item = item;
+    Vb_io::SetField(Fld::FILE_FileNo, item.fileNo);
+    Vb_io::SetField(Fld::FILE_PartNo, item.partNo);
+    Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+    if (IoStatus == Vb_io::Ok) Vb_io::vb_io_get_bookmark(Tbl::FILE, change.bookmark);
+    if (IoStatus != Vb_io::Ok) {
+        General::SetScreenPointer(ui::vbDefault);
+        General::ShowMsg("File " + General::RTrim(item.fileNo) + " Part " + General::RTrim(item.partNo) +
+                             " was not changed: its record could not be read (status " +
+                             std::to_string(IoStatus) + ").",
+                         ui::vbCritical, "");
+        return false;
+    }
+    for (Fld::FieldId f : {Fld::FILE_Disposition, Fld::FILE_Disposition2, Fld::FILE_Disposition3})
+        Vb_io::SetField(f, target);
+    // A box content keeps its own location: the dialog's location field is not shown for boxes.
+    if (!boxContent && (target == "004" || target == "003"))
+        Vb_io::SetField(Fld::FILE_LocationCode, item.location);
+    if (target == "005" || target == "003") {
+        Vb_io::SetField(Fld::FILE_ArchDesDate, item.movementDate);
+        Vb_io::SetField(Fld::FILE_ActiveUntil, item.movementDate);
+    }
+    if (target != "004" && (!Vb_io::GetDate(Fld::FILE_DateClosed) || target == "002")) {
+        Vb_io::SetField(Fld::FILE_DateClosed, item.movementDate);
+        ApplyRetentionDates(item.movementDate);
+    }
+    std::copy(std::begin(Vb_io::Block(Tbl::FILE).Buffer), std::end(Vb_io::Block(Tbl::FILE).Buffer),
+              change.image.begin());
+    return true;
+}
+
+namespace {
 
 void Rollback(int16_t connection) {
     try {
@@ -227,29 +222,8 @@ bool PerformFileArchiving(ArchDlg& form, const FileItem& item) {
     };
 
     // Worked out first: the retention rule may have to tell the user something.
-    Vb_io::SetField(Fld::FILE_FileNo, item.fileNo);
-    Vb_io::SetField(Fld::FILE_PartNo, item.partNo);
-    Vb_io::vb_io_read(Tbl::FILE, 0, 0);
-    if (IoStatus != Vb_io::Ok)
-        return refuse("its record could not be read (status " + std::to_string(IoStatus) + ")");
-    int32_t bookmark = 0;
-    Vb_io::vb_io_get_bookmark(Tbl::FILE, bookmark);
-    if (IoStatus != Vb_io::Ok)
-        return refuse("its record could not be read (status " + std::to_string(IoStatus) + ")");
-    for (Fld::FieldId f : {Fld::FILE_Disposition, Fld::FILE_Disposition2, Fld::FILE_Disposition3})
-        Vb_io::SetField(f, target);
-    if (target == "004" || target == "003") Vb_io::SetField(Fld::FILE_LocationCode, item.location);
-    if (target == "005" || target == "003") {
-        Vb_io::SetField(Fld::FILE_ArchDesDate, item.movementDate);
-        Vb_io::SetField(Fld::FILE_ActiveUntil, item.movementDate);
-    }
-    if (target != "004" && (!Vb_io::GetDate(Fld::FILE_DateClosed) || target == "002")) {
-        Vb_io::SetField(Fld::FILE_DateClosed, item.movementDate);
-        ApplyRetentionDates(item.movementDate);
-    }
-    std::array<char, 1536> image;
-    std::copy(std::begin(Vb_io::Block(Tbl::FILE).Buffer), std::end(Vb_io::Block(Tbl::FILE).Buffer),
-              image.begin());
+    FileChange change;
+    if (!PrepareFileChange(item, change)) return false;
 
     int16_t connection = 0;
     Vb_io::GetConnection(connection);
@@ -262,13 +236,12 @@ bool PerformFileArchiving(ArchDlg& form, const FileItem& item) {
             return refuse("the change could not begin (status " + std::to_string(begun) + ")");
         }
         try {
-            WriteChanges(item, bookmark, image, step);
+            WriteFileChange(change, step);
             if (const int16_t committed = Vb_io::vb_io_commit(connection); committed != Vb_io::Ok)
                 throw ChangeFailed{"commit", committed};
         } catch (const ChangeFailed& f) {
             Rollback(connection);
-            return refuse(f.change + " failed" +
-                          (f.status != 0 ? " (status " + std::to_string(f.status) + ")" : ""));
+            return refuse(Describe(f));
         } catch (const std::exception&) {
             const vb::RuntimeError e = vb::CurrentError();
             Rollback(connection);
