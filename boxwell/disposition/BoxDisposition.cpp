@@ -409,7 +409,7 @@ void PerformBoxArchiving(const BoxItem& box) {
         modMain::OldSpaceNo = PadRight(GetText(Fld::BOX_SpaceNo), 20);
         if (!General::IsBlank(modMain::OldSpaceNo) &&
             !Archive::PerformChanging(box.boxNo, std::string(20, ' '), false))
-            throw ChangeFailed{"the space's change", 0};
+            throw ChangeFailed{"the space's counts", 0};
         Vb_io::SetField(Fld::BOX_Available, "N");
     }
     Change("BOX rewrite", [bookmark] { Vb_io::vb_io_rewrec(Tbl::BOX, bookmark); });
@@ -574,12 +574,14 @@ bool ProcessBox(ArchDlg& form, int index) {
     } catch (const std::exception&) {
         Vb_io::SetConnection(modMain::DbHandle);
         UnlockRecords();
+        Vb_io::vb_io_unlock(Tbl::SPCE);
         General::SetScreenPointer(ui::vbDefault);
         throw;
     }
     // The further connections are closed, their locks with them; then the signed-on ones go.
     Vb_io::SetConnection(modMain::DbHandle);
     UnlockRecords();
+    Vb_io::vb_io_unlock(Tbl::SPCE);
     if (resetDate) form.EffectiveDate.SetText(General::DateToMaskText(General::Today()));
     Archive::UpdateArchivingButtons();
     General::SetScreenPointer(ui::vbDefault);

@@ -14,6 +14,7 @@
 #include "disposition/ConnectionTable.h"
 #include "disposition/disposition_support.h"
 #include "recordio/recordio.h"
+#include "workbench/SpaceChange.h"
 
 namespace {
 
@@ -89,6 +90,12 @@ class BoxDisposition : public DispositionTest {
             connections.insert(c);
             return inject ? inject(change) : 0;
         };
+    }
+
+    void TearDown() override {
+        Archive::BeforeSpaceWrite = nullptr;
+        inject = nullptr;
+        DispositionTest::TearDown();
     }
 
     // Runs body on a connection of its own to the data set, with its content tables open.
@@ -284,6 +291,7 @@ class BoxDisposition : public DispositionTest {
         }
         Workstation std(kStd), db1(kDb1), db3(kDb3);
         EXPECT_EQ(std.Lock("BOX", {{0, Pad("B1", 20)}}), recordio::kOk);
+        EXPECT_EQ(std.Lock("SPCE", {{0, Pad("S1", 20)}}), recordio::kOk);
         EXPECT_EQ(db1.Lock("FILE", {{0, Pad("F1", 20)}, {1028, "0001"}}), recordio::kOk);
         EXPECT_EQ(db1.Lock("DOCS", {{588, Pad("A1", 10)}}, 2), recordio::kOk);
         EXPECT_EQ(db3.Lock("DOCS", {{588, Pad("D4", 10)}}, 2), recordio::kOk);
@@ -323,7 +331,7 @@ TEST_F(BoxDisposition, DestroysTheBoxWithItsContentsInEveryDatabaseAndPassesOver
     EXPECT_EQ(SetState(kStd), (Texts{"AUD 000501|B1||R", "C00 000501"}));
     // The destroyed documents leave the box; the file parts and the passed-over document stay.
     EXPECT_EQ(BoxState(),
-              (Texts{"BOX B1|DESTROYED||N|" + kToday + "|" + kToday, "BXCT |D3|DB3", "BXCT F1||DB1",
+              (Texts{"BOX B1|DESTROYED||N|" + kToday + "|" + kToday, "BXCT D3|DB3", "BXCT F1||DB1",
                      "BXCT F2||DB2", "BXCT F3||DB2", "BXCT F4||DB3", "BXCT F5||DB3",
                      "BXMV B1|" + kToday + "|0907|D|", "SPCE S1|8|2", "PL B|B1||"}));
     EXPECT_EQ(Lines(w), (Texts{Pad("B1", 20) + "\tDESTROYED\t"}));
@@ -385,10 +393,10 @@ TEST_F(BoxDisposition, ArchiveLeavesOutWhatItsOwnDatabaseHasArchivedAndKeepsEach
     EXPECT_EQ(db1.front(), "FILE F1|003|LOC1|" + kToday + "|" + kToday);
     EXPECT_EQ(db1.at(1), "DOCS D1|ARCHIVED|-|-");
     // An archive keeps the documents in the box and the box in its space.
-    EXPECT_EQ(BoxState(), (Texts{"BOX B1|ARCHIVED|S1||" + kToday + "|" + kToday, "BXCT |D1|db1",
-                                 "BXCT |D2|DB2", "BXCT |D3|DB3", "BXCT |D4|DB3", "BXCT F1||DB1",
-                                 "BXCT F2||DB2", "BXCT F3||DB2", "BXCT F4||DB3", "BXCT F5||DB3",
-                                 "BXMV B1|" + kToday + "|0907|A|S1", "SPCE S1|7|3", "PL B|B1||"}));
+    EXPECT_EQ(BoxState(), (Texts{"BOX B1|ARCHIVED|S1||" + kToday + "|" + kToday, "BXCT D1|db1", "BXCT D2|DB2",
+                                 "BXCT D3|DB3", "BXCT D4|DB3", "BXCT F1||DB1", "BXCT F2||DB2", "BXCT F3||DB2",
+                                 "BXCT F4||DB3", "BXCT F5||DB3", "BXMV B1|" + kToday + "|0907|A|S1",
+                                 "SPCE S1|7|3", "PL B|B1||"}));
     ExpectSessionIntact();
 }
 
@@ -523,11 +531,12 @@ TEST_F(BoxDisposition, AChangeThatFailsRollsBackEveryDatabase) {
         std::string message;
     };
     const Case cases[] = {
-        {"the third content", "DOCS rewrite", 3, "Box B1 was not changed: DOCS rewrite failed (status 5)."},
+        {"the third content", "DOCS rewrite", 3, "Box B1 was not changed: DOCS rewrite failed (status 110)."},
         {"a file part in the third database", "FILE rewrite", 2,
-         "Box B1 was not changed: FILE rewrite failed (status 5)."},
-        {"the box", "BOX rewrite", 1, "Box B1 was not changed: BOX rewrite failed (status 5)."},
-        {"the box's movement", "BXMV add", 1, "Box B1 was not changed: BXMV add failed (status 5)."},
+         "Box B1 was not changed: FILE rewrite failed (status 110)."},
+        {"the box's space", "SPCE old", 1, "Box B1 was not changed: the space's counts failed."},
+        {"the box", "BOX rewrite", 1, "Box B1 was not changed: BOX rewrite failed (status 110)."},
+        {"the box's movement", "BXMV add", 1, "Box B1 was not changed: BXMV add failed (status 110)."},
         {"the standard set's audit", "AUD add", 9, "Box B1 was not changed: audit R failed."},
     };
     for (const Case& c : cases) {
@@ -538,8 +547,9 @@ TEST_F(BoxDisposition, AChangeThatFailsRollsBackEveryDatabase) {
         const auto before = Everything();
         int seen = 0;
         inject = [&](std::string_view change) -> int16_t {
-            return change == c.change && ++seen == c.occurrence ? 5 : 0;
+            return change == c.change && ++seen == c.occurrence ? 110 : 0;
         };
+        Archive::BeforeSpaceWrite = inject;
         Run(w, w.DestroyBtn,
             {"already destroyed", "archived. You are not", "permanent record", "frozen", c.message});
         EXPECT_EQ(seen, c.occurrence);
