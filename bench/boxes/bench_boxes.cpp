@@ -1,12 +1,14 @@
 // Destroying one box of 1,000 contents spread over three databases (half file parts, half loose
 // documents) through the disposition dialog's OK: checks and locks of every content in its own
 // database, then one transaction over the three connections. Against the same record changes
-// made directly through Vb_io on another box of the same kind, in one transaction as well.
+// made directly through Vb_io on another box of the same kind, in one transaction as well; three
+// boxes each way, in turns.
 // Prints the time per content of each, the length of the dialog's transaction (first change to
 // last: the time other workstations' writes to these records wait) and the ratio.
 #include <stdlib.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -152,19 +154,20 @@ void Audit(const vbdate::Date& today, const char* code, const char* action, cons
 // The destruction of box C as bare record changes: the box and every content locked, then in one
 // transaction each content's record, movement and audit records (documents out of the box), the
 // box, its picking-list entry, its movement and its two audit records.
-void Direct(const std::vector<int16_t>& connections, const vbdate::Date& today) {
+void Direct(char boxNo, const std::vector<int16_t>& connections, const vbdate::Date& today) {
+    const std::string box(1, boxNo);
     const int16_t main = modMain::DbHandle;
-    Vb_io::SetField(Fld::BOX_BoxNo, "C");
+    Vb_io::SetField(Fld::BOX_BoxNo, box);
     Vb_io::vb_io_read(Tbl::BOX, 0, 2);
     std::vector<int32_t> entries;
     {
         Vb_io::ClearRecord(Tbl::BXCT);
-        Vb_io::SetField(Fld::BXCT_BoxNo, "C");
+        Vb_io::SetField(Fld::BXCT_BoxNo, box);
         Vb_io::vb_io_start(Tbl::BXCT, 1, 0, 1);
         Vb_io::EndBrowse end(Tbl::BXCT);
         for (;;) {
             Vb_io::vb_io_next(Tbl::BXCT, 0);
-            if (Vb_io::IoStatus != 0 || Vb_io::GetText(Fld::BXCT_BoxNo) != "C") break;
+            if (Vb_io::IoStatus != 0 || Vb_io::GetText(Fld::BXCT_BoxNo) != box) break;
             Vb_io::vb_io_get_bookmark(Tbl::BXCT, entries.emplace_back());
         }
     }
@@ -172,19 +175,19 @@ void Direct(const std::vector<int16_t>& connections, const vbdate::Date& today) 
     for (int i = 0; i < kContents; ++i) {
         Vb_io::UseConnection there(connections[SetOf(i)]);
         if (IsFile(i)) {
-            Vb_io::SetField(Fld::FILE_FileNo, Number('C', i));
+            Vb_io::SetField(Fld::FILE_FileNo, Number(boxNo, i));
             Vb_io::SetField(Fld::FILE_PartNo, "0001");
             Vb_io::vb_io_read(Tbl::FILE, 0, 2);
             Vb_io::vb_io_get_bookmark(Tbl::FILE, records[i]);
         } else {
-            Vb_io::SetField(Fld::DOCS_RegNo, Number('C', i));
+            Vb_io::SetField(Fld::DOCS_RegNo, Number(boxNo, i));
             Vb_io::vb_io_read(Tbl::DOCS, 2, 2);
             Vb_io::vb_io_get_bookmark(Tbl::DOCS, records[i]);
         }
     }
     Vb_io::vb_io_begin(main);
     for (int i = 0; i < kContents; ++i) {
-        const std::string number = Number('C', i);
+        const std::string number = Number(boxNo, i);
         Vb_io::SetConnection(connections[SetOf(i)]);
         if (IsFile(i)) {
             Vb_io::vb_io_readrec(Tbl::FILE, records[i], 0);
@@ -222,18 +225,18 @@ void Direct(const std::vector<int16_t>& connections, const vbdate::Date& today) 
         }
     }
     Vb_io::SetConnection(main);
-    Vb_io::SetField(Fld::BOX_BoxNo, "C");
+    Vb_io::SetField(Fld::BOX_BoxNo, box);
     Vb_io::vb_io_read(Tbl::BOX, 0, 0);
-    int32_t box = 0;
-    Vb_io::vb_io_get_bookmark(Tbl::BOX, box);
+    int32_t boxRecord = 0;
+    Vb_io::vb_io_get_bookmark(Tbl::BOX, boxRecord);
     Vb_io::SetField(Fld::BOX_Status, "DESTROYED");
     Vb_io::SetField(Fld::BOX_Available, "N");
     Vb_io::SetField(Fld::BOX_ArchDesDate, today);
     Vb_io::SetField(Fld::BOX_ActiveUntil, today);
-    Vb_io::vb_io_rewrec(Tbl::BOX, box);
-    Audit(today, "5", "B", "C");
-    Add(Tbl::PL, {{Fld::PL_UserId, "BENCH"}, {Fld::PL_EntryType, "B"}, {Fld::PL_Number, "C"}});
-    Add(Tbl::BXMV, {{Fld::BXMV_BoxNo, "C"},
+    Vb_io::vb_io_rewrec(Tbl::BOX, boxRecord);
+    Audit(today, "5", "B", box);
+    Add(Tbl::PL, {{Fld::PL_UserId, "BENCH"}, {Fld::PL_EntryType, "B"}, {Fld::PL_Number, box}});
+    Add(Tbl::BXMV, {{Fld::BXMV_BoxNo, box},
                     {Fld::BXMV_Date, today},
                     {Fld::BXMV_Time, "0900"},
                     {Fld::BXMV_PlaceKind, "D"}});
@@ -243,7 +246,7 @@ void Direct(const std::vector<int16_t>& connections, const vbdate::Date& today) 
         Vb_io::vb_io_setDirectory(main, dir, prefix);
         Vb_io::vb_io_open(Tbl::AUD, "");
         Vb_io::vb_io_open(Tbl::CONF, "");
-        if (std::string(prefix) == "std") Audit(today, "R", "", "C");
+        if (std::string(prefix) == "std") Audit(today, "R", "", box);
     }
     Vb_io::vb_io_commit(main);
     for (int16_t c : connections) {
@@ -330,8 +333,8 @@ int main(int argc, char** argv) {
         Vb_io::UseConnection there(c);
         config();
     }
-    AddBox('B', connections);
-    AddBox('C', connections);
+    for (char box : {'B', 'C', 'D', 'E', 'F', 'G'})
+        AddBox(box, connections);
     Vb_io::vb_io_commit(main);
 
     startup::InstallNeighbours();
@@ -346,46 +349,68 @@ int main(int argc, char** argv) {
     modMain::OperationCode = Operations::Destroy;
     modMain::TargetDisposition = "005";
     modMain::TargetStatusWord = "DESTROYED";
-    modMain::SelectedBoxNos.assign(1, std::string("B") + std::string(19, ' '));
-    d.PresetBox("B");
-    d.EffectiveDate.SetText(General::DateToMaskText(General::Today()));
-    services.AnswerMsgBox(ui::vbOK, "Destruction Requires Authority");
-    services.AnswerMsgBox(ui::vbOK, "are you sure");
-
     Clock::time_point first{}, last{};
+    Clock::duration longest{};
     Disposition::BeforeChange = [&](std::string_view) -> int16_t {
         last = Clock::now();
         if (first == Clock::time_point{}) first = last;
         return 0;
     };
-    const auto start = Clock::now();
-    contracts::Installed().archDlg->Ok_Click(d);
-    const double viaDialog =
-        std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kContents;
-    Disposition::BeforeChange = nullptr;
-    const int destroyed = Destroyed('B', connections);
-
+    // One box through the dialog's OK.
+    auto viaDialog = [&](char box) {
+        modMain::SelectedBoxNos.assign(1, std::string(1, box) + std::string(19, ' '));
+        d.PresetBox(std::string(1, box));
+        d.EffectiveDate.SetText(General::DateToMaskText(General::Today()));
+        services.AnswerMsgBox(ui::vbOK, "Destruction Requires Authority");
+        services.AnswerMsgBox(ui::vbOK, "are you sure");
+        first = {};
+        const auto start = Clock::now();
+        contracts::Installed().archDlg->Ok_Click(d);
+        const auto took = Clock::now() - start;
+        longest = std::max(longest, last - first);
+        return took;
+    };
     const vbdate::Date today = General::Today();
-    const auto directStart = Clock::now();
-    Direct(connections, today);
-    const double direct =
-        std::chrono::duration<double, std::micro>(Clock::now() - directStart).count() / kContents;
-    const int directDestroyed = Destroyed('C', connections);
+    auto directly = [&](char box) {
+        const auto start = Clock::now();
+        Direct(box, connections, today);
+        return Clock::now() - start;
+    };
+    // In turns, so that a busy spell of the shared machine falls on both sides.
+    Clock::duration dialogTime{}, directTime{};
+    dialogTime += viaDialog('B');
+    directTime += directly('C');
+    directTime += directly('D');
+    dialogTime += viaDialog('E');
+    dialogTime += viaDialog('F');
+    directTime += directly('G');
+    Disposition::BeforeChange = nullptr;
+    int destroyed = 0, directDestroyed = 0;
+    for (char box : {'B', 'E', 'F'})
+        destroyed += Destroyed(box, connections);
+    for (char box : {'C', 'D', 'G'})
+        directDestroyed += Destroyed(box, connections);
+    auto perContent = [](Clock::duration t) {
+        return std::chrono::duration<double, std::micro>(t).count() / (3 * kContents);
+    };
+    const double dialog = perContent(dialogTime), direct = perContent(directTime);
 
     std::printf(
-        "bench_boxes: %d of %d contents destroyed through the dialog, %d directly, over 3 databases\n",
-        destroyed, kContents, directDestroyed);
+        "bench_boxes: %d of %d contents destroyed through the dialog, %d directly; 3 boxes of %d "
+        "contents each side, over 3 databases\n",
+        destroyed, 3 * kContents, directDestroyed, kContents);
     std::printf(
-        "dialog %8.1f us/content, its transaction %8.1f ms; direct %8.1f us/content: %.2fx of direct\n",
-        viaDialog, std::chrono::duration<double, std::milli>(last - first).count(), direct,
-        viaDialog / direct);
-    for (size_t i = 2; i < services.MsgBoxes().size(); ++i)
-        std::printf("message: %s\n", services.MsgBoxes()[i].text.c_str());
+        "dialog %8.1f us/content, longest transaction %8.1f ms; direct %8.1f us/content: %.2fx of direct\n",
+        dialog, std::chrono::duration<double, std::milli>(longest).count(), direct, dialog / direct);
+    for (const auto& m : services.MsgBoxes())
+        if (m.text.find("Destruction Requires") == std::string::npos &&
+            m.text.find("are you sure") == std::string::npos)
+            std::printf("message: %s\n", m.text.c_str());
     ui::ResetDefaultForms();
     Disconnect(connections[2]);
     Disconnect(connections[1]);
     Vb_io::vb_io_disconnect(1, main);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-    return destroyed == kContents && directDestroyed == kContents ? 0 : 1;
+    return destroyed == 3 * kContents && directDestroyed == 3 * kContents ? 0 : 1;
 }

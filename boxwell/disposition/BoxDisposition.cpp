@@ -163,6 +163,7 @@ bool GetBoxContent(const std::string& boxNo, std::vector<Content>& contents, Con
     try {
         contents.clear();
         std::vector<Content> entries;
+        entries.reserve(64);
         {
             Vb_io::UseConnection main(modMain::DbHandle);
             Vb_io::ClearRecord(Tbl::BXCT);
@@ -180,7 +181,7 @@ bool GetBoxContent(const std::string& boxNo, std::vector<Content>& contents, Con
                 c.databaseName = GetText(Fld::BXCT_DatabaseName);
                 Vb_io::vb_io_get_bookmark(Tbl::BXCT, c.entry);
                 if (IoStatus != Vb_io::Ok) break;
-                entries.push_back(c);
+                entries.push_back(std::move(c));
             }
         }
         for (Content& c : entries) {
@@ -195,7 +196,7 @@ bool GetBoxContent(const std::string& boxNo, std::vector<Content>& contents, Con
                 Vb_io::UseConnection there(c.connection);
                 if (c.document ? IsDocArchived(c.regNo) : IsFileArchived(c.fileNo, c.partNo)) continue;
             }
-            contents.push_back(c);
+            contents.push_back(std::move(c));
         }
         return true;
     } catch (const std::exception&) {
