@@ -497,12 +497,9 @@ void WriteChanges(const BoxItem& box, const std::vector<Content>& contents, std:
     RecordBoxArchivingInAuditTrail(box);
 }
 
+// The leader's rollback ends the transaction of every connection that shares it.
 void Rollback() {
-    try {
-        Vb_io::vb_io_rollback(modMain::DbHandle);
-    } catch (const std::exception&) {
-        // the transaction ends with the connection
-    }
+    RollbackQuietly(modMain::DbHandle);
     Vb_io::SetConnection(modMain::DbHandle);
 }
 

@@ -198,11 +198,7 @@ bool PrepareFileChange(const FileItem& item, FileChange& change) {
 namespace {
 
 void Rollback(int16_t connection) {
-    try {
-        Vb_io::vb_io_rollback(connection);
-    } catch (const std::exception&) {
-        // the connection's transaction ends with it
-    }
+    RollbackQuietly(connection);
     try {
         UnlockRecords();
     } catch (const std::exception&) {

@@ -68,4 +68,13 @@ inline void Audited(bool written, const char* event) {
     if (!written) throw ChangeFailed{std::string("audit ") + event, 0};
 }
 
+// Rolls the transaction of `connection` back; a failure to is passed over (the transaction ends
+// with the connection at the latest).
+inline void RollbackQuietly(int16_t connection) {
+    try {
+        Vb_io::vb_io_rollback(connection);
+    } catch (const std::exception&) {
+    }
+}
+
 }  // namespace Disposition

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -40,33 +39,8 @@ constexpr int kSetTables[] = {Tbl::FACT, Tbl::AUD,  Tbl::BUP,  Tbl::CONF,
                               Tbl::DOMV, Tbl::DOCS, Tbl::FILE, Tbl::MOVE};
 
 // A connection of its own to one data set, holding locks as another workstation would.
-class Workstation {
-  public:
-    explicit Workstation(const Set& set) {
-        EXPECT_EQ(recordio::io_connect(1, connection_), recordio::kOk);
-        std::string dir = set.directory, prefix = set.prefix;
-        EXPECT_EQ(recordio::io_setDirectory(connection_, dir, prefix), recordio::kOk);
-    }
-    ~Workstation() { recordio::io_disconnect(1, connection_); }
-    // Locks the record of `code` whose key 0 holds the values at their offsets; the status.
-    int16_t Lock(const char* code, std::initializer_list<std::pair<int, std::string>> key,
-                 int16_t keyNo = 0) {
-        recordio::TableControlBlock& b = blocks_.emplace_back();
-        std::memset(&b, 0, sizeof b);
-        std::memset(b.Code, ' ', sizeof b.Code);
-        std::memcpy(b.Code, code, std::strlen(code));
-        std::memset(b.Buffer, ' ', sizeof b.Buffer);
-        for (const auto& [offset, value] : key)
-            std::memcpy(b.Buffer + offset, value.data(), value.size());
-        b.ConnectionNo = connection_;
-        std::string path;
-        if (int16_t st = recordio::io_open(b, path); st != recordio::kOk) return st;
-        return recordio::io_read(b, keyNo, 1);
-    }
-
-  private:
-    int16_t connection_ = -1;
-    std::deque<recordio::TableControlBlock> blocks_;
+struct Workstation : audit_support::OtherConnection {
+    explicit Workstation(const Set& set) : OtherConnection(set.directory, set.prefix) {}
 };
 
 class BoxDisposition : public DispositionTest {
