@@ -394,6 +394,20 @@ TEST_F(BoxDisposition, ARefusedBoxOrContentChangesNothingInAnyDatabase) {
          },
          {"Box B1 is frozen and cannot be changed!"},
          true},
+        {"box denied to the user",
+         [this] {
+             Change(Tbl::BOX, {{Fld::BOX_BoxNo, "B1"}}, Fld::BOX_SecurityLevel, 5);
+         },
+         {"Invalid Box number"},
+         false},
+        {"a file part's document kept longer, not confirmed",
+         [this] {
+             Change(Tbl::DOCS,
+                    {{Fld::DOCS_FileNo, "F1"}, {Fld::DOCS_PartNo, "0001"}, {Fld::DOCS_SeqInFile, "0001"}},
+                    Fld::DOCS_ArchDesDate, vbdate::Date::Serial(2030, 1, 1));
+         },
+         {"already destroyed", "have a retention period longer than the file retention period"},
+         true},
         {"content database not listed",
          [this] {
              Change(Tbl::DB, {{Fld::DB_DatabaseName, "DB3"}}, Fld::DB_DatabaseName, "DB9");
