@@ -34,6 +34,9 @@ namespace {
 constexpr int kContents = 1000;
 using Clock = std::chrono::steady_clock;
 
+// The longest of the direct changes' transactions, begin to commit.
+Clock::duration directLongest{};
+
 class MovingClock : public ui::test::ScriptedServices {
   public:
     QDateTime Now() override {
@@ -185,6 +188,7 @@ void Direct(char boxNo, const std::vector<int16_t>& connections, const vbdate::D
             Vb_io::vb_io_get_bookmark(Tbl::DOCS, records[i]);
         }
     }
+    const auto begun = Clock::now();
     Vb_io::vb_io_begin(main);
     for (int i = 0; i < kContents; ++i) {
         const std::string number = Number(boxNo, i);
@@ -249,6 +253,7 @@ void Direct(char boxNo, const std::vector<int16_t>& connections, const vbdate::D
         if (std::string(prefix) == "std") Audit(today, "R", "", box);
     }
     Vb_io::vb_io_commit(main);
+    directLongest = std::max(directLongest, Clock::now() - begun);
     for (int16_t c : connections) {
         Vb_io::SetConnection(c);
         for (int t : {Tbl::FILE, Tbl::DOCS, Tbl::CONF, Tbl::BOX, Tbl::BXCT})
@@ -399,9 +404,11 @@ int main(int argc, char** argv) {
         "bench_boxes: %d of %d contents destroyed through the dialog, %d directly; 3 boxes of %d "
         "contents each side, over 3 databases\n",
         destroyed, 3 * kContents, directDestroyed, kContents);
+    auto ms = [](Clock::duration t) { return std::chrono::duration<double, std::milli>(t).count(); };
     std::printf(
-        "dialog %8.1f us/content, longest transaction %8.1f ms; direct %8.1f us/content: %.2fx of direct\n",
-        dialog, std::chrono::duration<double, std::milli>(longest).count(), direct, dialog / direct);
+        "dialog %8.1f us/content, longest transaction %6.1f ms; direct %8.1f us/content, longest "
+        "transaction %6.1f ms: %.2fx of direct\n",
+        dialog, ms(longest), direct, ms(directLongest), dialog / direct);
     for (const auto& m : services.MsgBoxes())
         if (m.text.find("Destruction Requires") == std::string::npos &&
             m.text.find("are you sure") == std::string::npos)

@@ -129,17 +129,15 @@ bool LockBoxAndContents(const std::string& boxNo) {
 // The box's status word, as the lock read it. A frozen box is refused like a frozen file part.
 bool CheckBoxAlreadyDone(const std::string& boxNo) {
     const std::string status = GetText(Fld::BOX_Status);
-    const char* refusal = nullptr;
-    std::string frozen;
+    std::string refusal;
     if (status == "ARCHIVED") {
         refusal = "Already archived!";
     } else if (status == "DESTROYED") {
         refusal = "Already destroyed!";
     } else if (General::SameText(status, "FROZEN")) {
-        frozen = "Box " + General::RTrim(boxNo) + " is frozen and cannot be changed!";
-        refusal = frozen.c_str();
+        refusal = "Box " + General::RTrim(boxNo) + " is frozen and cannot be changed!";
     }
-    if (refusal == nullptr) return true;
+    if (refusal.empty()) return true;
     Say(refusal, ui::vbInformation);
     return false;
 }
