@@ -6,7 +6,7 @@
 #include "disposition/Audit.h"
 #include "disposition/ConnectionTable.h"
 #include "disposition/Disposition.h"
-#include "disposition/ItemChanges.h"
+#include "disposition/ItemChange.h"
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/DateUtils.h"
@@ -495,40 +495,25 @@ void WriteChanges(const BoxItem& box, const std::vector<Content>& contents, std:
     RecordBoxArchivingInAuditTrail(box);
 }
 
-// The leader's rollback ends the transaction of every connection that shares it.
-void Rollback() {
-    RollbackQuietly(modMain::DbHandle);
-    Vb_io::SetConnection(modMain::DbHandle);
-}
-
-// Every change of the box and its contents in one transaction; then the list line and the banner.
+// Every change of the box and its contents in one transaction on the signed-on connection, which
+// the further connections share: its rollback undoes every database. Then the list line and the
+// banner.
 bool ChangeBox(ArchDlg& form, const BoxItem& box, const std::vector<Content>& contents) {
-    auto refuse = [&](const std::string& why) {
-        Say("Box " + General::RTrim(box.boxNo) + " was not changed: " + why + ".", ui::vbCritical);
-        return false;
-    };
     std::string step = "PerformBoxArchiving";
     Audit::InTransaction audit;
-    {
-        NoYield noYield;
-        if (const int16_t begun = Vb_io::vb_io_begin(modMain::DbHandle); begun != Vb_io::Ok)
-            return refuse("the change could not begin (status " + std::to_string(begun) + ")");
-        try {
-            WriteChanges(box, contents, step);
-            if (const int16_t committed = Vb_io::vb_io_commit(modMain::DbHandle); committed != Vb_io::Ok)
-                throw ChangeFailed{"commit", committed};
-        } catch (const ChangeFailed& f) {
-            Rollback();
-            return refuse(Describe(f));
-        } catch (const std::exception&) {
-            const vb::RuntimeError e = vb::CurrentError();
-            Rollback();
-            General::SetScreenPointer(ui::vbDefault);
-            General::HandleError(e, kSourceFile, step);
-            return false;
-        }
+    std::string failed;
+    Vb_io::SetConnection(modMain::DbHandle);
+    try {
+        failed = CommitItem([&] { WriteChanges(box, contents, step); });
+    } catch (const std::exception&) {
+        const vb::RuntimeError e = vb::CurrentError();
+        Vb_io::SetConnection(modMain::DbHandle);
+        General::SetScreenPointer(ui::vbDefault);
+        General::HandleError(e, kSourceFile, step);
+        return false;
     }
     Vb_io::SetConnection(modMain::DbHandle);
+    if (!failed.empty()) return NotChanged("Box " + General::RTrim(box.boxNo), failed);
     try {
         Archive::AddOrReplaceBoxLine(ui::The<Archiving>().List, box.boxNo);
     } catch (const vb::RuntimeError& e) {

@@ -6,7 +6,7 @@
 
 #include "disposition/Audit.h"
 #include "disposition/Disposition.h"
-#include "disposition/ItemChanges.h"
+#include "disposition/ItemChange.h"
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
@@ -27,44 +27,6 @@ namespace {
 constexpr const char* kSourceFile = "ARCHDLG";
 using Vb_io::GetText;
 using Vb_io::IoStatus;
-
-// The item's BXCT entry in step with its target box (intermediate storage, archive, destroy).
-void UpdateBoxContFile(const std::string& targetBox, const std::string& fileNo, const std::string& partNo,
-                       const std::string& regNo) {
-    const std::string target = modMain::TargetDisposition;
-    if (target != "004" && target != "003" && target != "005") return;
-    auto setKey = [&] {
-        Vb_io::ClearRecord(Tbl::BXCT);
-        Vb_io::SetField(Fld::BXCT_RegNo, regNo);
-        Vb_io::SetField(Fld::BXCT_FileNo, fileNo);
-        Vb_io::SetField(Fld::BXCT_PartNo, partNo);
-        Vb_io::SetField(Fld::BXCT_DatabaseName, modMain::DatabaseName);
-    };
-    setKey();
-    if (General::IsBlank(targetBox)) {
-        if (General::IsBlank(modMain::PreviousBoxNo)) return;
-        Vb_io::vb_io_read(Tbl::BXCT, 0, 1);
-        if (IoStatus == Vb_io::Ok) Change("BXCT delete", [] { Vb_io::vb_io_delete(Tbl::BXCT); });
-        return;
-    }
-    if (General::IsEmptyOrNul(modMain::PreviousBoxNo)) {
-        Vb_io::SetField(Fld::BXCT_BoxNo, targetBox);
-        Change("BXCT add", [] { Vb_io::vb_io_add(Tbl::BXCT); });
-        return;
-    }
-    Vb_io::vb_io_read(Tbl::BXCT, 0, 1);
-    if (IoStatus != Vb_io::Ok) {
-        // Listed in a box when validated, gone since: the item enters the target box.
-        setKey();
-        Vb_io::SetField(Fld::BXCT_BoxNo, targetBox);
-        Change("BXCT add", [] { Vb_io::vb_io_add(Tbl::BXCT); });
-        return;
-    }
-    int32_t bookmark = 0;
-    Vb_io::vb_io_get_bookmark(Tbl::BXCT, bookmark);
-    Vb_io::SetField(Fld::BXCT_BoxNo, targetBox);
-    Change("BXCT rewrite", [bookmark] { Vb_io::vb_io_rewrec(Tbl::BXCT, bookmark); });
-}
 
 // The attached documents take the file part's new status and dates. Each is rewritten by its
 // record number, which keeps the locks of the others.
@@ -169,14 +131,9 @@ bool PrepareFileChange(const FileItem& item, FileChange& change) {
     Vb_io::SetField(Fld::FILE_PartNo, item.partNo);
     Vb_io::vb_io_read(Tbl::FILE, 0, 0);
     if (IoStatus == Vb_io::Ok) Vb_io::vb_io_get_bookmark(Tbl::FILE, change.bookmark);
-    if (IoStatus != Vb_io::Ok) {
-        General::SetScreenPointer(ui::vbDefault);
-        General::ShowMsg("File " + General::RTrim(item.fileNo) + " Part " + General::RTrim(item.partNo) +
-                             " was not changed: its record could not be read (status " +
-                             std::to_string(IoStatus) + ").",
-                         ui::vbCritical, "");
-        return false;
-    }
+    if (IoStatus != Vb_io::Ok)
+        return NotChanged("File " + General::RTrim(item.fileNo) + " Part " + General::RTrim(item.partNo),
+                          "its record could not be read (status " + std::to_string(IoStatus) + ")");
     for (Fld::FieldId f : {Fld::FILE_Disposition, Fld::FILE_Disposition2, Fld::FILE_Disposition3})
         Vb_io::SetField(f, target);
     // A box content keeps its own location: the dialog's location field is not shown for boxes.
@@ -197,55 +154,30 @@ bool PrepareFileChange(const FileItem& item, FileChange& change) {
 
 namespace {
 
-void Rollback(int16_t connection) {
-    RollbackQuietly(connection);
-    try {
-        UnlockRecords();
-    } catch (const std::exception&) {
-    }
-}
-
 // The state change with everything that goes with it. False when nothing was changed.
 bool PerformFileArchiving(ArchDlg& form, const FileItem& item) {
     const bool boxContent = modMain::ObjectKind == ObjectKinds::Boxes;
     const std::string target = modMain::TargetDisposition;
     auto refuse = [&](const std::string& why) {
-        General::SetScreenPointer(ui::vbDefault);
-        General::ShowMsg("File " + General::RTrim(item.fileNo) + " Part " + General::RTrim(item.partNo) +
-                             " was not changed: " + why + ".",
-                         ui::vbCritical, "");
-        return false;
+        return NotChanged("File " + General::RTrim(item.fileNo) + " Part " + General::RTrim(item.partNo),
+                          why);
     };
 
     // Worked out first: the retention rule may have to tell the user something.
     FileChange change;
     if (!PrepareFileChange(item, change)) return false;
 
-    int16_t connection = 0;
-    Vb_io::GetConnection(connection);
     std::string step = "PerformFileArchiving";
     Audit::InTransaction audit;
-    {
-        NoYield noYield;
-        if (const int16_t begun = Vb_io::vb_io_begin(connection); begun != Vb_io::Ok) {
-            UnlockRecords();
-            return refuse("the change could not begin (status " + std::to_string(begun) + ")");
-        }
-        try {
-            WriteFileChange(change, step);
-            if (const int16_t committed = Vb_io::vb_io_commit(connection); committed != Vb_io::Ok)
-                throw ChangeFailed{"commit", committed};
-        } catch (const ChangeFailed& f) {
-            Rollback(connection);
-            return refuse(Describe(f));
-        } catch (const std::exception&) {
-            const vb::RuntimeError e = vb::CurrentError();
-            Rollback(connection);
-            General::SetScreenPointer(ui::vbDefault);
-            General::HandleError(e, kSourceFile, step);
-            return false;
-        }
+    std::string failed;
+    try {
+        failed = CommitItem([&] { WriteFileChange(change, step); });
+    } catch (const std::exception&) {
+        General::SetScreenPointer(ui::vbDefault);
+        General::HandleError(vb::CurrentError(), kSourceFile, step);
+        return false;
     }
+    if (!failed.empty()) return refuse(failed);
 
     if (!boxContent) {
         try {
