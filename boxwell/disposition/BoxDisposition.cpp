@@ -1,5 +1,6 @@
 #include "disposition/BoxDisposition.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -332,29 +333,39 @@ Outcome CheckFiles(ArchDlg& form, std::vector<Content>& contents) {
 
 // ---- The changes, inside the box's transaction ---------------------------------------------------
 
-// A document's DOMV record; one of the same minute is taken over.
+// Adds the movement record filled in table t's buffer by `fill` and `set`; when one of the same key
+// (the same minute) exists, that one is read and takes `set` instead.
+void AddMovement(int t, const std::string& code, const std::function<void()>& fill,
+                 const std::function<void()>& set) {
+    Vb_io::ClearRecord(t);
+    fill();
+    set();
+    Change((code + " add").c_str(), [t] { Vb_io::vb_io_add(t); }, Vb_io::DuplicateKey);
+    if (IoStatus != Vb_io::DuplicateKey) return;
+    Vb_io::vb_io_read(t, 0, 1);
+    if (IoStatus != Vb_io::Ok) throw ChangeFailed{code + " read", IoStatus};
+    set();
+    Change((code + " rewrite").c_str(), [t] { Vb_io::vb_io_rewrite(t); });
+}
+
+// A document's DOMV record, from the document in the DOCS buffer.
 void RecordDocMovement(const std::string& regNo, const vbdate::Date& date) {
     const std::string target = modMain::TargetDisposition;
     const char* type = target == "003" ? "A" : target == "005" ? "D" : " ";
     const Vb_io::FieldValue internalNo = Vb_io::GetField(Fld::DOCS_InternalNo);
-    auto set = [&] {
-        Vb_io::SetField(Fld::DOMV_Holder, "");
-        Vb_io::SetField(Fld::DOMV_Field75, type);
-        Vb_io::SetField(Fld::DOMV_Date, date);
-    };
-    Vb_io::ClearRecord(Tbl::DOMV);
-    Vb_io::SetField(Fld::DOMV_DocInternalNo, internalNo);
-    Vb_io::SetField(Fld::DOMV_Time, HourMinute());
-    Vb_io::SetField(Fld::DOMV_RegNo, regNo);
-    Vb_io::SetField(Fld::DOMV_Field26, "M");
-    set();
-    Change(
-        "DOMV add", [] { Vb_io::vb_io_add(Tbl::DOMV); }, Vb_io::DuplicateKey);
-    if (IoStatus != Vb_io::DuplicateKey) return;
-    Vb_io::vb_io_read(Tbl::DOMV, 0, 1);
-    if (IoStatus != Vb_io::Ok) throw ChangeFailed{"DOMV read", IoStatus};
-    set();
-    Change("DOMV rewrite", [] { Vb_io::vb_io_rewrite(Tbl::DOMV); });
+    AddMovement(
+        Tbl::DOMV, "DOMV",
+        [&] {
+            Vb_io::SetField(Fld::DOMV_DocInternalNo, internalNo);
+            Vb_io::SetField(Fld::DOMV_Time, HourMinute());
+            Vb_io::SetField(Fld::DOMV_RegNo, regNo);
+            Vb_io::SetField(Fld::DOMV_Field26, "M");
+        },
+        [&] {
+            Vb_io::SetField(Fld::DOMV_Holder, "");
+            Vb_io::SetField(Fld::DOMV_Field75, type);
+            Vb_io::SetField(Fld::DOMV_Date, date);
+        });
 }
 
 // A document of the box, on its database's connection: status and dates, out of the box when
@@ -416,26 +427,21 @@ void PerformBoxArchiving(const BoxItem& box) {
     Audited(Audit::AuditTrailEvent(event, ""), event);
 }
 
+// The box's BXMV record. A move of the same minute takes the disposition and keeps its place.
 void RecordBoxMovement(const BoxItem& box) {
     const char* type = modMain::TargetDisposition == "003" ? "A" : "D";
-    auto set = [&] {
-        Vb_io::SetField(Fld::BXMV_Holder, "");
-        Vb_io::SetField(Fld::BXMV_PlaceKind, type);
-        Vb_io::SetField(Fld::BXMV_Date, box.movementDate);
-    };
-    Vb_io::ClearRecord(Tbl::BXMV);
-    Vb_io::SetField(Fld::BXMV_BoxNo, box.boxNo);
-    Vb_io::SetField(Fld::BXMV_Time, HourMinute());
-    Vb_io::SetField(Fld::BXMV_Place, "");
-    set();
-    Change(
-        "BXMV add", [] { Vb_io::vb_io_add(Tbl::BXMV); }, Vb_io::DuplicateKey);
-    if (IoStatus != Vb_io::DuplicateKey) return;
-    // A move of the same minute: its record takes the disposition, its place stays.
-    Vb_io::vb_io_read(Tbl::BXMV, 0, 1);
-    if (IoStatus != Vb_io::Ok) throw ChangeFailed{"BXMV read", IoStatus};
-    set();
-    Change("BXMV rewrite", [] { Vb_io::vb_io_rewrite(Tbl::BXMV); });
+    AddMovement(
+        Tbl::BXMV, "BXMV",
+        [&] {
+            Vb_io::SetField(Fld::BXMV_BoxNo, box.boxNo);
+            Vb_io::SetField(Fld::BXMV_Time, HourMinute());
+            Vb_io::SetField(Fld::BXMV_Place, "");
+        },
+        [&] {
+            Vb_io::SetField(Fld::BXMV_Holder, "");
+            Vb_io::SetField(Fld::BXMV_PlaceKind, type);
+            Vb_io::SetField(Fld::BXMV_Date, box.movementDate);
+        });
 }
 
 // Points AUD and CONF of the signed-on connection at a data set.
