@@ -6,6 +6,7 @@
 
 #include "disposition/Audit.h"
 #include "disposition/Disposition.h"
+#include "disposition/ItemChange.h"
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
@@ -26,88 +27,6 @@ namespace {
 constexpr const char* kSourceFile = "ARCHDLG";
 using Vb_io::GetText;
 using Vb_io::IoStatus;
-
-// The services in force, but for yielding: nothing else runs while an item's changes are open.
-class NoYield final : public ui::Services {
-  public:
-    NoYield() : previous_(ui::InstallServices(nullptr)) { ui::InstallServices(this); }
-    ~NoYield() override { ui::InstallServices(previous_); }
-    NoYield(const NoYield&) = delete;
-    NoYield& operator=(const NoYield&) = delete;
-
-    int MsgBox(const std::string& text, int style, const std::string& title) override {
-        return previous_->MsgBox(text, style, title);
-    }
-    void RunModal(ui::Form& form) override { previous_->RunModal(form); }
-    void DoEvents() override {}
-    void SetScreenPointer(int pointer) override { previous_->SetScreenPointer(pointer); }
-    int ScreenPointer() const override { return previous_->ScreenPointer(); }
-    void Beep() override { previous_->Beep(); }
-    int WinHelp(int32_t window, const std::string& helpFile, int command, int32_t data) override {
-        return previous_->WinHelp(window, helpFile, command, data);
-    }
-    QDateTime Now() override { return previous_->Now(); }
-    int KeyboardShiftState() override { return previous_->KeyboardShiftState(); }
-    bool FileDialog(ui::FileDialogRequest& request) override { return previous_->FileDialog(request); }
-    [[noreturn]] void EndProgram(int exitCode) override { previous_->EndProgram(exitCode); }
-
-  private:
-    ui::Services* previous_;
-};
-
-// A record change that did not succeed: the item is rolled back and the user told which.
-struct ChangeFailed {
-    std::string change;
-    int status;
-};
-
-// Runs one record change (through the test hook first); a status other than 0 (or `alsoOk`) fails
-// the item.
-void Change(const char* change, const std::function<void()>& call, int alsoOk = -1) {
-    if (BeforeChange) {
-        if (int16_t injected = BeforeChange(change); injected != 0) throw ChangeFailed{change, injected};
-    }
-    call();
-    if (IoStatus != Vb_io::Ok && IoStatus != alsoOk) throw ChangeFailed{change, IoStatus};
-}
-
-// The item's BXCT entry in step with its target box (intermediate storage, archive, destroy).
-void UpdateBoxContFile(const std::string& targetBox, const std::string& fileNo, const std::string& partNo,
-                       const std::string& regNo) {
-    const std::string target = modMain::TargetDisposition;
-    if (target != "004" && target != "003" && target != "005") return;
-    auto setKey = [&] {
-        Vb_io::ClearRecord(Tbl::BXCT);
-        Vb_io::SetField(Fld::BXCT_RegNo, regNo);
-        Vb_io::SetField(Fld::BXCT_FileNo, fileNo);
-        Vb_io::SetField(Fld::BXCT_PartNo, partNo);
-        Vb_io::SetField(Fld::BXCT_DatabaseName, modMain::DatabaseName);
-    };
-    setKey();
-    if (General::IsBlank(targetBox)) {
-        if (General::IsBlank(modMain::PreviousBoxNo)) return;
-        Vb_io::vb_io_read(Tbl::BXCT, 0, 1);
-        if (IoStatus == Vb_io::Ok) Change("BXCT delete", [] { Vb_io::vb_io_delete(Tbl::BXCT); });
-        return;
-    }
-    if (General::IsEmptyOrNul(modMain::PreviousBoxNo)) {
-        Vb_io::SetField(Fld::BXCT_BoxNo, targetBox);
-        Change("BXCT add", [] { Vb_io::vb_io_add(Tbl::BXCT); });
-        return;
-    }
-    Vb_io::vb_io_read(Tbl::BXCT, 0, 1);
-    if (IoStatus != Vb_io::Ok) {
-        // Listed in a box when validated, gone since: the item enters the target box.
-        setKey();
-        Vb_io::SetField(Fld::BXCT_BoxNo, targetBox);
-        Change("BXCT add", [] { Vb_io::vb_io_add(Tbl::BXCT); });
-        return;
-    }
-    int32_t bookmark = 0;
-    Vb_io::vb_io_get_bookmark(Tbl::BXCT, bookmark);
-    Vb_io::SetField(Fld::BXCT_BoxNo, targetBox);
-    Change("BXCT rewrite", [bookmark] { Vb_io::vb_io_rewrec(Tbl::BXCT, bookmark); });
-}
 
 // The attached documents take the file part's new status and dates. Each is rewritten by its
 // record number, which keeps the locks of the others.
@@ -165,10 +84,6 @@ void RecordFileMovement(const FileItem& item) {
     Change("MOVE rewrite", [] { Vb_io::vb_io_rewrite(Tbl::MOVE); });
 }
 
-void Audited(bool written, const char* event) {
-    if (!written) throw ChangeFailed{std::string("audit ") + event, 0};
-}
-
 // Every record change of the item. The FILE image is the one worked out before.
 void WriteChanges(const FileItem& item, int32_t fileBookmark, const std::array<char, 1536>& fileImage,
                   std::string& step) {
@@ -202,28 +117,13 @@ void WriteChanges(const FileItem& item, int32_t fileBookmark, const std::array<c
     Audited(Audit::AuditTrail("D", ""), "D");
 }
 
-void Rollback(int16_t connection) {
-    try {
-        Vb_io::vb_io_rollback(connection);
-    } catch (const std::exception&) {
-        // the connection's transaction ends with it
-    }
-    try {
-        UnlockRecords();
-    } catch (const std::exception&) {
-    }
-}
-
 // The state change with everything that goes with it. False when nothing was changed.
 bool PerformFileArchiving(ArchDlg& form, const FileItem& item) {
     const bool boxContent = modMain::ObjectKind == ObjectKinds::Boxes;
     const std::string target = modMain::TargetDisposition;
     auto refuse = [&](const std::string& why) {
-        General::SetScreenPointer(ui::vbDefault);
-        General::ShowMsg("File " + General::RTrim(item.fileNo) + " Part " + General::RTrim(item.partNo) +
-                             " was not changed: " + why + ".",
-                         ui::vbCritical, "");
-        return false;
+        return NotChanged("File " + General::RTrim(item.fileNo) + " Part " + General::RTrim(item.partNo),
+                          why);
     };
 
     // Worked out first: the retention rule may have to tell the user something.
@@ -251,32 +151,17 @@ bool PerformFileArchiving(ArchDlg& form, const FileItem& item) {
     std::copy(std::begin(Vb_io::Block(Tbl::FILE).Buffer), std::end(Vb_io::Block(Tbl::FILE).Buffer),
               image.begin());
 
-    int16_t connection = 0;
-    Vb_io::GetConnection(connection);
     std::string step = "PerformFileArchiving";
     Audit::InTransaction audit;
-    {
-        NoYield noYield;
-        if (const int16_t begun = Vb_io::vb_io_begin(connection); begun != Vb_io::Ok) {
-            UnlockRecords();
-            return refuse("the change could not begin (status " + std::to_string(begun) + ")");
-        }
-        try {
-            WriteChanges(item, bookmark, image, step);
-            if (const int16_t committed = Vb_io::vb_io_commit(connection); committed != Vb_io::Ok)
-                throw ChangeFailed{"commit", committed};
-        } catch (const ChangeFailed& f) {
-            Rollback(connection);
-            return refuse(f.change + " failed" +
-                          (f.status != 0 ? " (status " + std::to_string(f.status) + ")" : ""));
-        } catch (const std::exception&) {
-            const vb::RuntimeError e = vb::CurrentError();
-            Rollback(connection);
-            General::SetScreenPointer(ui::vbDefault);
-            General::HandleError(e, kSourceFile, step);
-            return false;
-        }
+    std::string failed;
+    try {
+        failed = CommitItem([&] { WriteChanges(item, bookmark, image, step); });
+    } catch (const std::exception&) {
+        General::SetScreenPointer(ui::vbDefault);
+        General::HandleError(vb::CurrentError(), kSourceFile, step);
+        return false;
     }
+    if (!failed.empty()) return refuse(failed);
 
     if (!boxContent) {
         try {
