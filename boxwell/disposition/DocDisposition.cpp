@@ -72,15 +72,8 @@ bool Validate(ArchDlg& form, DocItem& item, int index, const std::string& boxNo,
         if (!boxMode) General::FocusAndSelect(form.EFileNr);
         return false;
     }
-    if (General::ValidateDateField(form.EffectiveDate, 0, "Movement Date") != General::kDateValid)
-        return false;
-    Vb_io::FieldValue date;
-    General::TextToDate(vb::Upper1252(form.EffectiveDate.Text()), date);
-    if (date.IsDate() && date.Date() > General::Today()) {
-        Say("Date must not be in future");
-        if (!boxMode) General::FocusAndSelect(form.EffectiveDate);
-        return false;
-    }
+    vbdate::Date date;
+    if (!ValidMovementDate(form, "Movement Date", !boxMode, date)) return false;
     const int16_t op = modMain::OperationCode;
     if (!boxMode) {
         if ((op == 0 || op == 5 || op == 6) && !CheckTargetBox(form)) {
@@ -98,7 +91,7 @@ bool Validate(ArchDlg& form, DocItem& item, int index, const std::string& boxNo,
             IoStatus == Vb_io::Ok ? PadRight(GetText(Fld::BXCT_BoxNo), 20) : std::string(20, ' ');
     }
     item.regNo = regNo;
-    item.movementDate = date.IsDate() ? date.Date() : General::Today();
+    item.movementDate = date;
     if (boxMode) {
         item.targetBox = boxNo;
     } else if (form.BoxNumber.Visible()) {
@@ -163,18 +156,14 @@ bool PerformDocChange(ArchDlg& form, const DocItem& item, bool attached) {
         // The refill reads other documents; the processed one is back in the buffer afterwards.
         Vb_io::KeepRecord keep(Tbl::DOCS);
         Archiving& window = ui::The<Archiving>();
-        try {
+        PutListLine([&] {
             if (attached) {
                 RefreshAttachedDocLine(window.List, item.regNo, fileNo, "", item.targetBox);
                 Archive::FillDocPickList(window);
             } else {
                 Archive::AddOrReplaceDocLine(window.List, item.regNo, item.targetBox);
             }
-        } catch (const vb::RuntimeError& e) {
-            if (e.Number() != vb::kOutOfMemory) throw;
-            // The line is left out; the other lines stay.
-            General::ShowMsg("ListBox is full - too many items.", 0, "");
-        }
+        });
         FlashArchMsg(form);
     }
     audit.ShowWarning();

@@ -5,12 +5,16 @@
 
 #include "disposition/Disposition.h"
 #include "records/Vb_io.h"
+#include "session/DateUtils.h"
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
 #include "session/SharedState.h"
 #include "session/TextUtils.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
+#include "vb/error.h"
+#include "vb/text1252.h"
+#include "workbench/ArchDlg.h"
 
 namespace Disposition {
 namespace {
@@ -128,6 +132,29 @@ std::string CommitItem(const std::function<void()>& changes) {
         throw;
     }
     return {};
+}
+
+bool ValidMovementDate(ArchDlg& form, const std::string& caption, bool focus, vbdate::Date& date) {
+    if (General::ValidateDateField(form.EffectiveDate, 0, caption) != General::kDateValid) return false;
+    Vb_io::FieldValue typed;
+    General::TextToDate(vb::Upper1252(form.EffectiveDate.Text()), typed);
+    if (typed.IsDate() && typed.Date() > General::Today()) {
+        General::SetScreenPointer(ui::vbDefault);
+        General::ShowMsg("Date must not be in future", ui::vbOKOnly, "");
+        if (focus) General::FocusAndSelect(form.EffectiveDate);
+        return false;
+    }
+    date = typed.IsDate() ? typed.Date() : General::Today();
+    return true;
+}
+
+void PutListLine(const std::function<void()>& addLine) {
+    try {
+        addLine();
+    } catch (const vb::RuntimeError& e) {
+        if (e.Number() != vb::kOutOfMemory) throw;
+        General::ShowMsg("ListBox is full - too many items.", 0, "");
+    }
 }
 
 bool NotChanged(const std::string& item, const std::string& why) {

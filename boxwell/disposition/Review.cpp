@@ -98,16 +98,8 @@ bool UpdateLastReviewDates(ArchDlg& form, std::string& summary) {
         return false;
     }
     // The date as every other operation takes it.
-    if (General::ValidateDateField(form.EffectiveDate, 0, "Last review date") != General::kDateValid)
-        return false;
-    Vb_io::FieldValue typed;
-    General::TextToDate(vb::Upper1252(form.EffectiveDate.Text()), typed);
-    if (!typed.IsDate() || typed.Date() > General::Today()) {
-        General::ShowMsg("Date must not be in future", ui::vbOKOnly, "");
-        General::FocusAndSelect(form.EffectiveDate);
-        return false;
-    }
-    const vbdate::Date date = typed.Date();
+    vbdate::Date date;
+    if (!ValidMovementDate(form, "Last review date", true, date)) return false;
 
     std::vector<std::string>& numbers = boxes   ? modMain::SelectedBoxNos
                                         : files ? modMain::SelectedFileNos

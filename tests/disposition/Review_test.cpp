@@ -91,6 +91,29 @@ TEST_F(Review, BoxesAreReviewedAndTheOnesPassedOverAreNamed) {
     EXPECT_EQ(third.Lock("BOX", {{0, Pad("B1", 20)}}), recordio::kOk);
 }
 
+TEST_F(Review, ARewriteThatFailsIsNamedAndTheNextRecordIsStillReviewed) {
+    AddBox("B1", "", "VITAL");
+    AddBox("B2", "", "VITAL");
+    Archiving& w = Window();
+    ui::test::Click(w.OptB);
+    int rewrites = 0;
+    Disposition::BeforeChange = [&](std::string_view change) -> int16_t {
+        return change == "BOX rewrite" && ++rewrites == 1 ? int16_t{77} : int16_t{0};
+    };
+    ui.AnswerMsgBox(ui::vbOK, "except");
+    RunAction(w, w.cmdVRReview, {0, 1}, [](ArchDlg& d) {
+        d.EffectiveDate.SetText("01/03/2024");
+        ui::test::Click(d.Ok);
+    });
+    Disposition::BeforeChange = nullptr;
+    EXPECT_EQ(Messages().back(),
+              "The Last Review dates of the selected records have been updated, except:\r"
+              "Box B1: BOX rewrite failed (status 77)");
+    EXPECT_EQ(BoxDates(), (Texts{"B1=-", "B2=01/03/2024"}));
+    audit_support::OtherConnection other(fx());
+    EXPECT_EQ(other.Lock("BOX", {{0, Pad("B1", 20)}}), recordio::kOk);
+}
+
 TEST_F(Review, ADateOrANumberThatIsRefusedWritesNothing) {
     struct Case {
         const char* name;
