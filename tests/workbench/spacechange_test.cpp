@@ -1,0 +1,266 @@
+// Changing a box's space: the counts of both spaces, the box record, the list line, the locks
+// and what a failure leaves behind, for the box move (update true) and the box destruction
+// (update false, inside its own transaction).
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "workbench/SpaceChange.h"
+#include "workbench/window_support.h"
+
+namespace {
+
+using window_support::Pad;
+
+// A second connection of this process: its locks exclude ours as another user's would.
+class OtherUser {
+  public:
+    OtherUser() {
+        std::string dir, prefix;
+        Vb_io::vb_io_getDirectory(modMain::DbHandle, dir, prefix);
+        EXPECT_EQ(recordio::io_connect(1, connection_), recordio::kOk);
+        EXPECT_EQ(recordio::io_setDirectory(connection_, dir, prefix), recordio::kOk);
+    }
+    ~OtherUser() { recordio::io_disconnect(1, connection_); }
+    // The status of a locking read of the space (centre blank: the first of the number).
+    int16_t LockSpace(const std::string& space, const std::string& centre = "") {
+        recordio::TableControlBlock b = Block("SPCE");
+        std::memcpy(b.Buffer, Pad(space, 20).data(), 20);
+        std::memcpy(b.Buffer + 40, Pad(centre, 20).data(), 20);
+        return recordio::io_read(b, centre.empty() ? 0 : 1, 2);
+    }
+
+  private:
+    recordio::TableControlBlock Block(const char* code) {
+        recordio::TableControlBlock b;
+        std::memset(&b, 0, sizeof b);
+        std::memset(b.Code, ' ', sizeof b.Code);
+        std::memcpy(b.Code, code, std::strlen(code));
+        b.ConnectionNo = connection_;
+        std::memset(b.Buffer, ' ', sizeof b.Buffer);
+        std::string path;
+        EXPECT_EQ(recordio::io_open(b, path), recordio::kOk);
+        return b;
+    }
+    int16_t connection_ = -1;
+};
+
+class SpaceChange : public window_support::WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        fx().Open(Tbl::SPCE);
+        ui::test::Click(Window().OptB);
+    }
+    void TearDown() override {
+        Archive::BeforeSpaceWrite = nullptr;
+        WindowTest::TearDown();
+    }
+
+    void AddSpace(const std::string& space, int capacity, int left, int present,
+                  const std::string& centre = "RC1") {
+        fx().Add(Tbl::SPCE, {{Fld::SPCE_SpaceNo, space},
+                             {Fld::SPCE_RecordsCenter, centre},
+                             {Fld::SPCE_Capacity, capacity},
+                             {Fld::SPCE_SpaceLeft, left},
+                             {Fld::SPCE_BoxesPresent, present}});
+    }
+    void AddBoxIn(const std::string& box, const std::string& space) {
+        fx().Add(Tbl::BOX, {{Fld::BOX_BoxNo, box}, {Fld::BOX_SpaceNo, space}, {Fld::BOX_Status, "ACTIVE"}});
+    }
+    // "left/present" of a space (centre blank: the first of the number).
+    std::string Counts(const std::string& space, const std::string& centre = "") {
+        const bool found =
+            centre.empty()
+                ? fx().Read(Tbl::SPCE, 0, {{Fld::SPCE_SpaceNo, space}})
+                : fx().Read(Tbl::SPCE, 1, {{Fld::SPCE_SpaceNo, space}, {Fld::SPCE_RecordsCenter, centre}});
+        if (!found) return "(none)";
+        return std::to_string(Vb_io::GetNumber(Fld::SPCE_SpaceLeft)) + "/" +
+               std::to_string(Vb_io::GetNumber(Fld::SPCE_BoxesPresent));
+    }
+    std::string SpaceOf(const std::string& box) {
+        return fx().Read(Tbl::BOX, 0, {{Fld::BOX_BoxNo, box}}) ? Vb_io::GetText(Fld::BOX_SpaceNo) : "(none)";
+    }
+    // As the box move calls it: the box locked into the buffer, its old space in OldSpaceNo.
+    bool Move(const std::string& box, const std::string& to, Archive::SpaceChangeSteps steps = {}) {
+        Vb_io::ClearRecord(Tbl::BOX);
+        Vb_io::SetField(Fld::BOX_BoxNo, box);
+        Vb_io::vb_io_read(Tbl::BOX, 0, 2);
+        EXPECT_EQ(Vb_io::IoStatus, 0);
+        modMain::OldSpaceNo = Vb_io::GetText(Fld::BOX_SpaceNo);
+        for (const std::string& space : {to, modMain::OldSpaceNo}) {
+            if (space.empty()) continue;
+            Vb_io::ClearRecord(Tbl::SPCE);
+            Vb_io::SetField(Fld::SPCE_SpaceNo, space);
+            Vb_io::vb_io_read(Tbl::SPCE, 0, 2);
+        }
+        const bool moved = Archive::PerformChanging(Pad(box, 20), Pad(to, 20), true, steps);
+        Vb_io::vb_io_unlock(Tbl::BOX);
+        Vb_io::vb_io_unlock(Tbl::SPCE);
+        return moved;
+    }
+};
+
+TEST_F(SpaceChange, TheCountsOfBothSpacesFollowTheBox) {
+    struct Case {
+        const char* what;
+        int oldCapacity, oldLeft, oldPresent;
+        int newLeft, newPresent;
+        const char* oldAfter;
+        const char* newAfter;
+    };
+    const Case cases[] = {
+        {"an ordinary move", 10, 3, 7, 5, 5, "4/6", "4/6"},
+        {"an over-full old space gets no free place back", 5, 0, 6, 5, 5, "0/5", "4/6"},
+        {"an old space counting no box stays at 0", 5, 5, 0, 5, 5, "6/0", "4/6"},
+        {"a full new space taken on Yes stays full", 10, 3, 7, 0, 9, "4/6", "0/10"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string box = "B" + std::to_string(++n), from = "OLD" + std::to_string(n),
+                          to = "NEW" + std::to_string(n);
+        AddSpace(from, c.oldCapacity, c.oldLeft, c.oldPresent);
+        AddSpace(to, 10, c.newLeft, c.newPresent);
+        AddBoxIn(box, from);
+        if (c.newLeft == 0) ui.AnswerMsgBox(ui::vbYes, "already full");
+        int flashes = 0;
+        EXPECT_TRUE(Move(box, to, Archive::SpaceChangeSteps([&] { ++flashes; })));
+        EXPECT_EQ(Counts(from), c.oldAfter);
+        EXPECT_EQ(Counts(to), c.newAfter);
+        EXPECT_EQ(SpaceOf(box), to);
+        EXPECT_EQ(flashes, 1);
+        EXPECT_EQ(Window().List.List(Window().List.ListIndex()).substr(0, 20), Pad(box, 20));
+    }
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"SpaceNo specified is already full. Do you want to proceed?"});
+}
+
+TEST_F(SpaceChange, RefusedChangesLeaveEverythingAsItWas) {
+    AddSpace("S1", 10, 3, 7);
+    AddSpace("FULL", 10, 0, 10);
+    AddBoxIn("B1", "S1");
+    int focused = 0;
+    Archive::SpaceChangeSteps steps;
+    steps.focusSpace = [&] { ++focused; };
+
+    ui.AnswerMsgBox(ui::vbOK, "Movement aborted");
+    EXPECT_FALSE(Move("B1", "s1", steps));  // letter case ignored
+    ui.AnswerMsgBox(ui::vbNo, "already full");
+    EXPECT_FALSE(Move("B1", "FULL", steps));
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{
+                  "Movement aborted - Box No. B1\rThe old Space No. is the same as the new Space No.",
+                  "SpaceNo specified is already full. Do you want to proceed?"}));
+    EXPECT_EQ(focused, 1);
+    EXPECT_EQ(Counts("S1"), "3/7");
+    EXPECT_EQ(Counts("FULL"), "0/10");
+    EXPECT_EQ(SpaceOf("B1"), "S1");
+    EXPECT_EQ(Window().List.ListCount(), 0);
+}
+
+TEST_F(SpaceChange, AFailedWriteUndoesTheWholeChangeAndIsSaidOnce) {
+    AddSpace("OLD", 10, 3, 7);
+    AddSpace("NEW", 10, 5, 5);
+    AddBoxIn("B1", "OLD");
+    struct Case {
+        const char* failing;
+        const char* said;
+    };
+    for (const Case& c : {Case{"BOX", "The box record could not be written (status 110)."},
+                          Case{"SPCE old", "The old space's record could not be written (status 110)."},
+                          Case{"also", "The movement record could not be written (status 5)."}}) {
+        SCOPED_TRACE(c.failing);
+        const std::size_t before = ui.MsgBoxes().size();
+        ui.AnswerMsgBox(ui::vbOK, c.said);
+        Archive::BeforeSpaceWrite = [&](std::string_view w) -> int16_t { return w == c.failing ? 110 : 0; };
+        Archive::SpaceChangeSteps steps([] { ADD_FAILURE() << "no message after a failure"; });
+        steps.alsoWrite = [&]() -> std::string {
+            return std::string(c.failing) == "also" ? "The movement record could not be written (status 5)."
+                                                    : "";
+        };
+        EXPECT_FALSE(Move("B1", "NEW", steps));
+        ASSERT_EQ(ui.MsgBoxes().size(), before + 1);
+        EXPECT_EQ(ui.MsgBoxes().back().text, std::string("Movement aborted - Box No. B1\r") + c.said);
+        EXPECT_EQ(Counts("OLD"), "3/7");
+        EXPECT_EQ(Counts("NEW"), "5/5");
+        EXPECT_EQ(SpaceOf("B1"), "OLD");
+        EXPECT_EQ(Window().List.ListCount(), 0);
+        // Nothing stays locked.
+        OtherUser other;
+        EXPECT_EQ(other.LockSpace("OLD"), 0);
+        EXPECT_EQ(other.LockSpace("NEW"), 0);
+    }
+}
+
+TEST_F(SpaceChange, BothSpacesStayLockedUntilBothCountsAreWritten) {
+    AddSpace("OLD", 10, 3, 7);
+    AddSpace("NEW", 10, 5, 5);
+    AddBoxIn("B1", "OLD");
+    std::vector<std::string> seen;
+    OtherUser other;
+    Archive::BeforeSpaceWrite = [&](std::string_view w) -> int16_t {
+        // The new space is rewritten by now when the old one's turn comes.
+        seen.push_back(std::string(w) + " " + std::to_string(other.LockSpace("OLD")) + " " +
+                       std::to_string(other.LockSpace("NEW")));
+        return 0;
+    };
+    EXPECT_TRUE(Move("B1", "NEW"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"SPCE new 84 84", "SPCE old 84 84", "BOX 84 84"}));
+    EXPECT_EQ(Counts("OLD"), "4/6");
+    EXPECT_EQ(Counts("NEW"), "4/6");
+    EXPECT_EQ(other.LockSpace("OLD"), 0);  // released after the commit
+}
+
+TEST_F(SpaceChange, ASpaceNumberOfTwoCentresIsReadInTheCentreGiven) {
+    AddSpace("S1", 10, 5, 5, "RC1");
+    AddSpace("S1", 10, 5, 5, "RC2");
+    AddBoxIn("B1", "");
+    Archive::SpaceChangeSteps steps;
+    steps.recordsCentre = "RC2";
+    EXPECT_TRUE(Move("B1", "S1", steps));
+    EXPECT_EQ(Counts("S1", "RC1"), "5/5");
+    EXPECT_EQ(Counts("S1", "RC2"), "4/6");
+}
+
+TEST_F(SpaceChange, WithoutUpdateItChangesTheCountsInsideTheCallersTransaction) {
+    AddSpace("OLD", 10, 3, 7);
+    AddBoxIn("B1", "OLD");
+    auto destroy = [&](bool commit) {
+        ASSERT_EQ(Vb_io::vb_io_begin(modMain::DbHandle), 0);
+        Vb_io::SetField(Fld::BOX_BoxNo, "B1");
+        Vb_io::vb_io_read(Tbl::BOX, 0, 2);
+        modMain::OldSpaceNo = Vb_io::GetText(Fld::BOX_SpaceNo);
+        Vb_io::SetField(Fld::BOX_Status, "DESTROYED");
+        EXPECT_TRUE(Archive::PerformChanging("B1", std::string(20, ' '), false));
+        EXPECT_EQ(Vb_io::GetText(Fld::BOX_SpaceNo), "");
+        EXPECT_EQ(Vb_io::GetText(Fld::BOX_Status), "DESTROYED");  // the caller's buffer is kept
+        // The old space stays locked until the caller lets it go.
+        EXPECT_EQ(OtherUser().LockSpace("OLD"), 84);
+        Vb_io::vb_io_rewrite(Tbl::BOX);
+        EXPECT_EQ(commit ? Vb_io::vb_io_commit(modMain::DbHandle) : Vb_io::vb_io_rollback(modMain::DbHandle),
+                  0);
+        Vb_io::vb_io_unlock(Tbl::SPCE);
+    };
+    destroy(false);
+    EXPECT_EQ(Counts("OLD"), "3/7");
+    EXPECT_EQ(SpaceOf("B1"), "OLD");
+    destroy(true);
+    EXPECT_EQ(Counts("OLD"), "4/6");
+    EXPECT_EQ(SpaceOf("B1"), "");
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(Window().List.ListCount(), 0);  // the caller puts the line in
+
+    // A space locked by another user refuses the change without a word.
+    AddSpace("HELD", 10, 3, 7);
+    AddBoxIn("B2", "HELD");
+    OtherUser other;
+    ASSERT_EQ(other.LockSpace("HELD"), 0);
+    ASSERT_EQ(Vb_io::vb_io_begin(modMain::DbHandle), 0);
+    modMain::OldSpaceNo = "HELD";
+    EXPECT_FALSE(Archive::PerformChanging("B2", "", false));
+    EXPECT_EQ(Vb_io::vb_io_rollback(modMain::DbHandle), 0);
+    EXPECT_TRUE(MessageTexts().empty());
+}
+
+}  // namespace
