@@ -1,6 +1,7 @@
 // The entry loops of the disposition dialog's OK and the small routines the items share.
 #include <vector>
 
+#include "disposition/BoxDisposition.h"
 #include "disposition/Disposition.h"
 #include "disposition/DocDisposition.h"
 #include "records/Vb_io.h"
@@ -34,11 +35,6 @@ void Publish(const char* key, const std::string& value, int width) {
 
 bool IsMarker(const std::string& text) {
     return General::SameText(text, modMain::MultipleSelectionMarker);
-}
-
-// The per-item routines of the kinds whose disposition is not built into this program yet.
-[[noreturn]] void NotAvailable(const char* what) {
-    vb::Raise(91, std::string(what) + " is not available");
 }
 
 // How one kind's loop differs from the others'.
@@ -204,9 +200,8 @@ void ProcessSelectedFiles(ArchDlg& form) {
 }
 
 void ProcessSelectedBoxes(ArchDlg& form) {
-    Run(form,
-        {"ProcessSelectedBoxes", true, "Box number is mandatory", true, false, false,
-         &modMain::SelectedBoxNos, BoxExists, [](ArchDlg&, int) { NotAvailable("Box disposition"); }, false});
+    Run(form, {"ProcessSelectedBoxes", true, "Box number is mandatory", true, false, false,
+               &modMain::SelectedBoxNos, BoxExists, [](ArchDlg& f, int i) { ProcessBox(f, i); }, false});
 }
 
 void ProcessSelectedLooseDocs(ArchDlg& form) {

@@ -84,9 +84,12 @@ void RecordFileMovement(const FileItem& item) {
     Change("MOVE rewrite", [] { Vb_io::vb_io_rewrite(Tbl::MOVE); });
 }
 
-// Every record change of the item. The FILE image is the one worked out before.
-void WriteChanges(const FileItem& item, int32_t fileBookmark, const std::array<char, 1536>& fileImage,
-                  std::string& step) {
+}  // namespace
+
+void WriteFileChange(const FileChange& change, std::string& step) {
+    const FileItem& item = change.item;
+    const int32_t fileBookmark = change.bookmark;
+    const std::array<char, 1536>& fileImage = change.image;
     const bool boxContent = modMain::ObjectKind == ObjectKinds::Boxes;
     const int16_t op = modMain::OperationCode;
     step = "PerformFileArchiving";
@@ -100,14 +103,17 @@ void WriteChanges(const FileItem& item, int32_t fileBookmark, const std::array<c
     std::copy(fileImage.begin(), fileImage.end(), Vb_io::Block(Tbl::FILE).Buffer);
     const char* event = op == 4 ? "40" : op == 5 ? "41" : op == 6 ? "44" : op == 7 ? "48" : nullptr;
     if (event) Audited(Audit::AuditTrailEvent(event, ""), event);
-    step = "RecordInFileUserPickList";
-    Change("PL add", [&] {
-        if (Uplist::Shared()) {
-            Uplist::AddFileToPickList(item.fileNo, item.partNo, item.location);
-        } else {
-            Uplstis::AddFileToPickList(item.fileNo, item.partNo, item.location);
-        }
-    });
+    if (!boxContent) {
+        // A box content goes on the picking list with its box.
+        step = "RecordInFileUserPickList";
+        Change("PL add", [&] {
+            if (Uplist::Shared()) {
+                Uplist::AddFileToPickList(item.fileNo, item.partNo, item.location);
+            } else {
+                Uplstis::AddFileToPickList(item.fileNo, item.partNo, item.location);
+            }
+        });
+    }
     if (modMain::TargetDisposition == "002") return;
     step = "RecordFileMovement";
     RecordFileMovement(item);
@@ -116,6 +122,37 @@ void WriteChanges(const FileItem& item, int32_t fileBookmark, const std::array<c
     Vb_io::SetField(Fld::FILE_PartNo, item.partNo);
     Audited(Audit::AuditTrail("D", ""), "D");
 }
+
+bool PrepareFileChange(const FileItem& item, FileChange& change) {
+    const bool boxContent = modMain::ObjectKind == ObjectKinds::Boxes;
+    const std::string target = modMain::TargetDisposition;
+    change.item = item;
+    Vb_io::SetField(Fld::FILE_FileNo, item.fileNo);
+    Vb_io::SetField(Fld::FILE_PartNo, item.partNo);
+    Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+    if (IoStatus == Vb_io::Ok) Vb_io::vb_io_get_bookmark(Tbl::FILE, change.bookmark);
+    if (IoStatus != Vb_io::Ok)
+        return NotChanged("File " + General::RTrim(item.fileNo) + " Part " + General::RTrim(item.partNo),
+                          "its record could not be read (status " + std::to_string(IoStatus) + ")");
+    for (Fld::FieldId f : {Fld::FILE_Disposition, Fld::FILE_Disposition2, Fld::FILE_Disposition3})
+        Vb_io::SetField(f, target);
+    // A box content keeps its own location: the dialog's location field is not shown for boxes.
+    if (!boxContent && (target == "004" || target == "003"))
+        Vb_io::SetField(Fld::FILE_LocationCode, item.location);
+    if (target == "005" || target == "003") {
+        Vb_io::SetField(Fld::FILE_ArchDesDate, item.movementDate);
+        Vb_io::SetField(Fld::FILE_ActiveUntil, item.movementDate);
+    }
+    if (target != "004" && (!Vb_io::GetDate(Fld::FILE_DateClosed) || target == "002")) {
+        Vb_io::SetField(Fld::FILE_DateClosed, item.movementDate);
+        ApplyRetentionDates(item.movementDate);
+    }
+    std::copy(std::begin(Vb_io::Block(Tbl::FILE).Buffer), std::end(Vb_io::Block(Tbl::FILE).Buffer),
+              change.image.begin());
+    return true;
+}
+
+namespace {
 
 // The state change with everything that goes with it. False when nothing was changed.
 bool PerformFileArchiving(ArchDlg& form, const FileItem& item) {
@@ -127,35 +164,14 @@ bool PerformFileArchiving(ArchDlg& form, const FileItem& item) {
     };
 
     // Worked out first: the retention rule may have to tell the user something.
-    Vb_io::SetField(Fld::FILE_FileNo, item.fileNo);
-    Vb_io::SetField(Fld::FILE_PartNo, item.partNo);
-    Vb_io::vb_io_read(Tbl::FILE, 0, 0);
-    if (IoStatus != Vb_io::Ok)
-        return refuse("its record could not be read (status " + std::to_string(IoStatus) + ")");
-    int32_t bookmark = 0;
-    Vb_io::vb_io_get_bookmark(Tbl::FILE, bookmark);
-    if (IoStatus != Vb_io::Ok)
-        return refuse("its record could not be read (status " + std::to_string(IoStatus) + ")");
-    for (Fld::FieldId f : {Fld::FILE_Disposition, Fld::FILE_Disposition2, Fld::FILE_Disposition3})
-        Vb_io::SetField(f, target);
-    if (target == "004" || target == "003") Vb_io::SetField(Fld::FILE_LocationCode, item.location);
-    if (target == "005" || target == "003") {
-        Vb_io::SetField(Fld::FILE_ArchDesDate, item.movementDate);
-        Vb_io::SetField(Fld::FILE_ActiveUntil, item.movementDate);
-    }
-    if (target != "004" && (!Vb_io::GetDate(Fld::FILE_DateClosed) || target == "002")) {
-        Vb_io::SetField(Fld::FILE_DateClosed, item.movementDate);
-        ApplyRetentionDates(item.movementDate);
-    }
-    std::array<char, 1536> image;
-    std::copy(std::begin(Vb_io::Block(Tbl::FILE).Buffer), std::end(Vb_io::Block(Tbl::FILE).Buffer),
-              image.begin());
+    FileChange change;
+    if (!PrepareFileChange(item, change)) return false;
 
     std::string step = "PerformFileArchiving";
     Audit::InTransaction audit;
     std::string failed;
     try {
-        failed = CommitItem([&] { WriteChanges(item, bookmark, image, step); });
+        failed = CommitItem([&] { WriteFileChange(change, step); });
     } catch (const std::exception&) {
         General::SetScreenPointer(ui::vbDefault);
         General::HandleError(vb::CurrentError(), kSourceFile, step);
