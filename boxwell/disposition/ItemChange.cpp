@@ -1,6 +1,8 @@
 // One item's record changes in one transaction, and the changes the item kinds share.
 #include "disposition/ItemChange.h"
 
+#include <cstdlib>
+
 #include <QDateTime>
 
 #include "disposition/Disposition.h"
@@ -43,7 +45,10 @@ class NoYield final : public ui::Services {
     QDateTime Now() override { return previous_->Now(); }
     int KeyboardShiftState() override { return previous_->KeyboardShiftState(); }
     bool FileDialog(ui::FileDialogRequest& request) override { return previous_->FileDialog(request); }
-    [[noreturn]] void EndProgram(int exitCode) override { previous_->EndProgram(exitCode); }
+    [[noreturn]] void EndProgram(int exitCode) override {
+        previous_->EndProgram(exitCode);
+        std::abort();  // the call above never returns; the compiler cannot see through it
+    }
 
   private:
     ui::Services* previous_;
