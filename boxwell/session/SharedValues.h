@@ -31,6 +31,7 @@ inline constexpr const char DefaultBoxNo[] = "DFAULT-BOX-NO";     // text as pas
 inline constexpr const char DefaultFileNo[] = "DFAULT-FILE-NO";   // text, 20 characters
 inline constexpr const char DefaultPartNo[] = "DFAULT-PART-NO";   // text, 4 characters
 inline constexpr const char DefaultRegNo[] = "DFAULT-REGNO";      // text, 10 characters
+inline constexpr const char DefaultSpaceNo[] = "DFAULT-SPACENO";  // text, 20 characters
 
 }  // namespace SharedKey
 
@@ -43,6 +44,7 @@ inline constexpr int DatabaseName = 10;
 inline constexpr int DefaultFileNo = 20;
 inline constexpr int DefaultPartNo = 4;
 inline constexpr int DefaultRegNo = 10;
+inline constexpr int DefaultSpaceNo = 20;
 
 }  // namespace SharedWidth
 
