@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "boxes/SpaceNoList2.h"
 #include "boxes/offsite.h"
 #include "disposition/disposition_support.h"
 #include "session/TextUtils.h"
@@ -454,6 +455,30 @@ TEST_F(BoxMove, ABoxPickedInTheDialogIsMoved) {
     });
     EXPECT_EQ(pickers.calls, Texts{"BoxNumberList multi"});
     EXPECT_EQ(SpaceOf("B1"), "NEW");
+}
+
+TEST_F(BoxMove, TheSpacePickerOffersTheCentresSpacesOfTheBoxesType) {
+    AddSpace("S1", "RC1", 10, 5, 5, "BIG");
+    AddSpace("S2", "RC1", 10, 5, 5, "SMALL");
+    AddSpace("S3", "RC1", 10, 5, 5, "SMALL");
+    AddSpace("S2", "RC2", 10, 5, 5, "SMALL");
+    AddBoxIn("B1", "", "SMALL");
+    Open({0}, [&](offsite& d) {
+        ui::test::Type(d.RCCombo, "RC1");
+        ui.OnModal<SpaceNoList2>([&](SpaceNoList2& f) {
+            ASSERT_EQ(f.Table1.ItemCount(), 2);  // RC1's spaces of type SMALL
+            ui::test::ClickItem(f.Table1, 2);
+            ui::test::Click(f.Ok);
+        });
+        ui::test::Click(d.cmdSpaceNo);
+        EXPECT_EQ(General::RTrim(d.Space_No.Text()), "S3");
+        EXPECT_EQ(d.ActiveControl(), &d.Space_No);
+        ui::test::Click(d.Ok);
+    });
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(SpaceOf("B1"), "S3");
+    EXPECT_EQ(Counts("S3", "RC1"), "4/6");
+    EXPECT_EQ(Counts("S2", "RC2"), "5/5");
 }
 
 TEST_F(BoxMove, TheSpacePickerWantsAKnownRecordsCentre) {

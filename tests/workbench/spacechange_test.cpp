@@ -2,13 +2,67 @@
 // and what a failure leaves behind, for the box move (update true) and the box destruction
 // (update false, inside its own transaction).
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "recordio/settings.h"
 
 #include "workbench/SpaceChange.h"
 #include "workbench/window_support.h"
 
+extern char** environ;
+
 namespace {
 
 using window_support::Pad;
+
+constexpr const char* kWorkerDatabase = "BOXWELL_SPACE_LOCK_WORKER_DB";
+
+// Runs this test program's worker in a process of its own: a locking read of `space` in the
+// database; its status (the process's exit code).
+int LockInAnotherProcess(const std::string& database, const std::string& space) {
+    const std::string db = std::string(kWorkerDatabase) + "=" + database;
+    const std::string sp = "BOXWELL_SPACE_LOCK_WORKER_SPACE=" + space;
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e)
+        envp.push_back(*e);
+    envp.push_back(const_cast<char*>(db.c_str()));
+    envp.push_back(const_cast<char*>(sp.c_str()));
+    envp.push_back(nullptr);
+    std::string filter = "--gtest_filter=SpaceLockWorker.LocksTheSpace";
+    char* argv[] = {const_cast<char*>("workbench_tests"), filter.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Run by the test below in a process of its own.
+TEST(SpaceLockWorker, LocksTheSpace) {
+    const char* database = std::getenv(kWorkerDatabase);
+    if (!database) GTEST_SKIP() << "run by SpaceChange.ASecondProcessLockingTheOldSpaceWhileTheNewOneIsRewrittenGets84";
+    recordio::InstallationSettings s;
+    s.engine = "sqlite";
+    s.databaseFile = database;
+    recordio::SetSettings(s);
+    int16_t connection = -1;
+    if (recordio::io_connect(1, connection) != recordio::kOk) std::_Exit(200);
+    std::string dir = "db1", prefix = "tst", path;
+    if (recordio::io_setDirectory(connection, dir, prefix) != recordio::kOk) std::_Exit(201);
+    recordio::TableControlBlock b;
+    std::memset(&b, 0, sizeof b);
+    std::memcpy(b.Code, "SPCE", 4);
+    b.ConnectionNo = connection;
+    std::memset(b.Buffer, ' ', sizeof b.Buffer);
+    const std::string space = Pad(std::getenv("BOXWELL_SPACE_LOCK_WORKER_SPACE"), 20);
+    std::memcpy(b.Buffer, space.data(), 20);
+    if (recordio::io_open(b, path) != recordio::kOk) std::_Exit(202);
+    std::_Exit(recordio::io_read(b, 0, 2));
+}
 
 class SpaceChange : public window_support::WindowTest {
   protected:
@@ -182,6 +236,23 @@ TEST_F(SpaceChange, BothSpacesStayLockedUntilBothCountsAreWritten) {
     EXPECT_EQ(Counts("OLD"), "4/6");
     EXPECT_EQ(Counts("NEW"), "4/6");
     EXPECT_EQ(OtherLocks("OLD"), 0);  // released after the commit
+}
+
+TEST_F(SpaceChange, ASecondProcessLockingTheOldSpaceWhileTheNewOneIsRewrittenGets84) {
+    if (std::getenv(kWorkerDatabase)) GTEST_SKIP() << "the worker's own run";
+    AddSpace("OLD", 10, 3, 7);
+    AddSpace("NEW", 10, 5, 5);
+    AddBoxIn("B1", "OLD");
+    int status = -1;
+    Archive::BeforeSpaceWrite = [&](std::string_view w) -> int16_t {
+        if (w == "SPCE old") status = LockInAnotherProcess(fx().DatabaseFile(), "OLD");
+        return 0;
+    };
+    EXPECT_TRUE(Move("B1", "NEW"));
+    EXPECT_EQ(status, 84);
+    EXPECT_EQ(Counts("OLD"), "4/6");
+    EXPECT_EQ(Counts("NEW"), "4/6");
+    EXPECT_EQ(LockInAnotherProcess(fx().DatabaseFile(), "OLD"), 0);
 }
 
 TEST_F(SpaceChange, ASpaceNumberOfTwoCentresIsReadInTheCentreGiven) {
