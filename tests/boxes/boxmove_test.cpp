@@ -8,6 +8,7 @@
 #include "boxes/SpaceNoList2.h"
 #include "boxes/offsite.h"
 #include "disposition/disposition_support.h"
+#include "session/ModUserSec.h"
 #include "session/TextUtils.h"
 #include "workbench/SpaceChange.h"
 #include "workbench/window_support.h"
@@ -244,6 +245,10 @@ TEST_F(BoxMove, RefusedMovesChangeNothing) {
     AddSpace("S2", "RC2", 10, 3, 7, "SMALL");
     AddBoxIn("B1", "S1", "SMALL");
     AddBoxIn("B9", "", "", "DESTROYED");
+    // A box of a security group the user does not hold.
+    fx().Add(Tbl::BOX, {{Fld::BOX_BoxNo, "SECRET"}, {Fld::BOX_SecurityLevel, 7}});
+    ModUserSec::Unrestricted = false;
+    ModUserSec::AllDbGroups = {3};
     struct Case {
         const char* centre;
         const char* space;
@@ -261,6 +266,7 @@ TEST_F(BoxMove, RefusedMovesChangeNothing) {
         {"RC7", "S2", "B1", "Records Center is invalid."},
         {"RC2", "S2", "B9", "'B9' - Box already destroyed!"},
         {"RC2", "S2", "NOBOX", "Invalid Box number"},
+        {"RC2", "S2", "SECRET", "Invalid Box number"},
     };
     Open({0}, [&](offsite& d) {
         for (const Case& c : cases) {
@@ -283,7 +289,9 @@ TEST_F(BoxMove, RefusedMovesChangeNothing) {
     EXPECT_EQ(SpaceOf("B1"), "S1");
     EXPECT_TRUE(Movements().empty());
     EXPECT_TRUE(AuditState().standard.empty());
-    EXPECT_TRUE(PickedBoxes() == (Texts{"B1", "B9"}));
+    EXPECT_EQ(SpaceOf("SECRET"), "");
+    EXPECT_EQ(PickedBoxes(), (Texts{"B1", "B9"}));
+    ModUserSec::AllDbGroups.clear();
 }
 
 TEST_F(BoxMove, AFullSpaceIsTakenOnlyOnYesAndAnOverFullOneGetsNoPlaceBack) {

@@ -44,7 +44,8 @@ int LockInAnotherProcess(const std::string& database, const std::string& space) 
 // Run by the test below in a process of its own.
 TEST(SpaceLockWorker, LocksTheSpace) {
     const char* database = std::getenv(kWorkerDatabase);
-    if (!database) GTEST_SKIP() << "run by SpaceChange.ASecondProcessLockingTheOldSpaceWhileTheNewOneIsRewrittenGets84";
+    if (!database)
+        GTEST_SKIP() << "run by SpaceChange.ASecondProcessLockingTheOldSpaceWhileTheNewOneIsRewrittenGets84";
     recordio::InstallationSettings s;
     s.engine = "sqlite";
     s.databaseFile = database;
