@@ -61,19 +61,6 @@ bool ReadCentre(const std::string& centre) {
     return IoStatus == Vb_io::Ok;
 }
 
-// Reads a space into the SPCE buffer: of the records centre when one is given (key 1), else the
-// first of the number (key 0).
-void ReadSpace(const std::string& space, const std::string& centre, int16_t lock) {
-    Vb_io::ClearRecord(Tbl::SPCE);
-    Vb_io::SetField(Fld::SPCE_SpaceNo, space);
-    if (General::IsEmptyOrNul(centre)) {
-        Vb_io::vb_io_read(Tbl::SPCE, 0, lock);
-    } else {
-        Vb_io::SetField(Fld::SPCE_RecordsCenter, centre);
-        Vb_io::vb_io_read(Tbl::SPCE, 1, lock);
-    }
-}
-
 // Tables closed and opened again, each status checked; the first failure is kept.
 void Reopen(std::initializer_list<int> tables, bool open, std::string& failure) {
     for (int t : tables) {
@@ -391,10 +378,10 @@ bool offsite::ArchivingBoxDataValidation(int index, std::string& boxNo, std::str
         }
         if (!General::Trim(TargetSpaceNo).empty()) {
             // In the centre given when there is one; a space of that number elsewhere is named so.
-            ReadSpace(TargetSpaceNo, centre, 0);
+            Archive::ReadSpace(TargetSpaceNo, centre, 0);
             bool elsewhere = false;
             if (IoStatus == Vb_io::NotFound && centreGiven) {
-                ReadSpace(TargetSpaceNo, "", 0);
+                Archive::ReadSpace(TargetSpaceNo, "", 0);
                 elsewhere = IoStatus == Vb_io::Ok;
             }
             if (IoStatus != Vb_io::Ok) {
@@ -436,7 +423,7 @@ bool offsite::LockBoxAndSpaces(const std::string& boxNo, const std::string& cent
         return false;
     }
     if (!General::IsEmptyOrNul(Space_No.Text())) {
-        ReadSpace(Space_No.Text(), centre, 2);
+        Archive::ReadSpace(Space_No.Text(), centre, 2);
         if (IoStatus == Vb_io::RecordInUse) {
             Say("Space Record in Use (locked)");
             return false;
@@ -447,7 +434,7 @@ bool offsite::LockBoxAndSpaces(const std::string& boxNo, const std::string& cent
         }
     }
     if (!General::IsEmptyOrNul(modMain::OldSpaceNo)) {
-        ReadSpace(modMain::OldSpaceNo, "", 2);
+        Archive::ReadSpace(modMain::OldSpaceNo, "", 2);
         if (IoStatus == Vb_io::RecordInUse) {
             Say("Space Record in Use (locked)");
             return false;
