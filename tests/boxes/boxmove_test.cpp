@@ -466,26 +466,27 @@ TEST_F(BoxMove, ABoxPickedInTheDialogIsMoved) {
 }
 
 TEST_F(BoxMove, TheSpacePickerOffersTheCentresSpacesOfTheBoxesType) {
+    // RC2's S2 comes first by record number: a read by number alone would find it.
+    AddSpace("S2", "RC2", 10, 5, 5, "SMALL");
     AddSpace("S1", "RC1", 10, 5, 5, "BIG");
     AddSpace("S2", "RC1", 10, 5, 5, "SMALL");
     AddSpace("S3", "RC1", 10, 5, 5, "SMALL");
-    AddSpace("S2", "RC2", 10, 5, 5, "SMALL");
     AddBoxIn("B1", "", "SMALL");
     Open({0}, [&](offsite& d) {
         ui::test::Type(d.RCCombo, "RC1");
         ui.OnModal<SpaceNoList2>([&](SpaceNoList2& f) {
             ASSERT_EQ(f.Table1.ItemCount(), 2);  // RC1's spaces of type SMALL
-            ui::test::ClickItem(f.Table1, 2);
+            ui::test::ClickItem(f.Table1, 1);
             ui::test::Click(f.Ok);
         });
         ui::test::Click(d.cmdSpaceNo);
-        EXPECT_EQ(General::RTrim(d.Space_No.Text()), "S3");
+        EXPECT_EQ(General::RTrim(d.Space_No.Text()), "S2");
         EXPECT_EQ(d.ActiveControl(), &d.Space_No);
         ui::test::Click(d.Ok);
     });
     EXPECT_TRUE(MessageTexts().empty());
-    EXPECT_EQ(SpaceOf("B1"), "S3");
-    EXPECT_EQ(Counts("S3", "RC1"), "4/6");
+    EXPECT_EQ(SpaceOf("B1"), "S2");
+    EXPECT_EQ(Counts("S2", "RC1"), "4/6");
     EXPECT_EQ(Counts("S2", "RC2"), "5/5");
 }
 
