@@ -119,6 +119,11 @@ int16_t io_rollback(int16_t connection);
 // begin or end one transaction spanning the changes made through both. Each keeps its own data set,
 // tables, browses and locks, and the locks of the two still exclude each other. io_leaveSession
 // ends the sharing; io_disconnect ends it too. Both answer kTransaction inside a transaction.
+// Several connections may join one leader; joining a connection that joined another joins that
+// one's leader. kBadArgument for a connection that shares or leads another session already, or
+// one of another database. The leader's io_leaveSession or io_disconnect ends the sharing of every
+// connection that joined it; io_disconnect of either inside the shared transaction rolls it back.
+// Open tables, browses and read scopes carry over both ways.
 int16_t io_shareSession(int16_t connection, int16_t leader);
 int16_t io_leaveSession(int16_t connection);
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "recordio/catalogue.h"
 #include "recordio/internal/row_codec.h"
@@ -63,14 +64,20 @@ struct OpenTable {
 
 struct Connection {
     int16_t number = 0;
-    std::unique_ptr<storage::Database> db;
+    // The connection's own engine session: its record locks are taken there, whatever session
+    // its tables run on.
+    std::unique_ptr<storage::Database> own;
+    // Where its tables, read scopes and transactions run: `own`, or the session of the connection
+    // it shares (io_shareSession).
+    storage::Database* db = nullptr;
+    Connection* leader = nullptr;  // the connection whose session it shares, or null
     std::string directory, prefix;
     int32_t window = 0;
     int readScopes = 0;  // io_beginRead not yet ended
     // Records this connection has locked, per table lock id, in database session `heldSession`.
     std::unordered_map<uint32_t, std::unordered_set<int64_t>> held;
     uint64_t heldSession = 0;
-    // Declared after db: tables (and their statements) go before the database closes.
+    // Declared after own: tables (and their statements) go before the database closes.
     std::unordered_map<uint64_t, std::unique_ptr<OpenTable>> tables;
 };
 
@@ -185,9 +192,9 @@ void Changed(OpenTable& t) {
 // The records the connection holds locked on the table. A connection made again after a loss
 // holds none of the old ones.
 std::unordered_set<int64_t>& Held(Connection& c, const OpenTable& t) {
-    if (c.heldSession != c.db->session()) {
+    if (c.heldSession != c.own->session()) {
         c.held.clear();
-        c.heldSession = c.db->session();
+        c.heldSession = c.own->session();
     }
     return c.held[t.table->lock_id()];
 }
@@ -198,7 +205,7 @@ int16_t TakeLock(Connection& c, OpenTable& t, int64_t bookmark, const char* call
     auto& held = Held(c, t);
     if (held.count(bookmark)) return kOk;
     bool taken = false;
-    storage::Status s = c.db->Lock(t.table->lock_id(), bookmark, &taken);
+    storage::Status s = c.own->Lock(t.table->lock_id(), bookmark, &taken);
     if (!s.ok()) return Mapped(s, call);
     if (!taken) return kRecordInUse;
     Held(c, t).insert(bookmark);
@@ -207,7 +214,7 @@ int16_t TakeLock(Connection& c, OpenTable& t, int64_t bookmark, const char* call
 
 void DropLock(Connection& c, OpenTable& t, int64_t bookmark) {
     auto& held = Held(c, t);
-    if (held.erase(bookmark)) c.db->Unlock(t.table->lock_id(), bookmark);
+    if (held.erase(bookmark)) c.own->Unlock(t.table->lock_id(), bookmark);
 }
 
 // Loads `bookmark` afresh under its lock (lock > 0) into t.scratch, as it stands now (also inside
@@ -366,10 +373,67 @@ int16_t Transaction(int16_t connection, TransactionStep step) {
             s = c->db->Rollback();
             break;
     }
-    // Rolled-back changes may sit in a browse's read-ahead.
-    for (auto& [slot, t] : c->tables)
-        Changed(*t);
+    // Rolled-back changes may sit in a browse's read-ahead, of every connection of the session.
+    for (auto& [number, k] : Store().connections) {
+        if (k->db != c->db) continue;
+        for (auto& [slot, t] : k->tables)
+            Changed(*t);
+    }
     return Mapped(s, step == TransactionStep::kCommit ? "io_commit" : "io_rollback");
+}
+
+// ---- Shared transaction sessions ---------------------------------------------------------------
+
+// The connections that joined `leader`'s session.
+std::vector<Connection*> Members(const Connection& leader) {
+    std::vector<Connection*> out;
+    for (auto& [number, c] : Store().connections) {
+        if (c->leader == &leader) out.push_back(c.get());
+    }
+    return out;
+}
+
+// Moves the connection's tables onto session `to`: each is opened there again and keeps its
+// current record, browse position and bound; its read scopes go with them. A table that cannot
+// be opened there leaves everything as it was, unless `forced` (the session the tables ran on is
+// going away): that table is closed then, and later calls on it answer kBadTable.
+int16_t MoveTo(Connection& c, storage::Database& to, bool forced, const char* call) {
+    int16_t st = kOk;
+    std::vector<std::pair<OpenTable*, std::unique_ptr<storage::Table>>> moved;
+    for (auto it = c.tables.begin(); it != c.tables.end();) {
+        std::unique_ptr<storage::Table> table;
+        storage::Status s = to.OpenTable(*it->second->def, it->second->name, &table);
+        if (s.ok()) {
+            moved.emplace_back(it->second.get(), std::move(table));
+            ++it;
+            continue;
+        }
+        st = Mapped(s, call);
+        if (!forced) return st;
+        it = c.tables.erase(it);
+    }
+    for (auto& [t, table] : moved) {
+        Browse& br = t->browse;
+        if (br.cursor) {
+            std::unique_ptr<storage::Cursor> cursor = table->NewCursor(br.slot);
+            cursor->Seek(br.cursor->position(), br.range);
+            br.cursor = std::move(cursor);
+        }
+        t->table = std::move(table);
+    }
+    for (int i = 0; i < c.readScopes; ++i)
+        c.db->EndRead();
+    for (int i = 0; i < c.readScopes; ++i)
+        to.BeginRead();
+    c.db = &to;
+    return st;
+}
+
+// Sends a connection that joined another's session back to its own.
+int16_t Leave(Connection& c, bool forced, const char* call) {
+    int16_t st = MoveTo(c, *c.own, forced, call);
+    if (st == kOk || forced) c.leader = nullptr;
+    return st;
 }
 
 // Why the installation's database cannot be reached as the settings stand, or empty.
@@ -428,7 +492,8 @@ int16_t io_connect(int16_t n, int16_t& connection) {
     } while (s.connections.count(number));
     auto c = std::make_unique<Connection>();
     c->number = number;
-    c->db = std::move(db);
+    c->own = std::move(db);
+    c->db = c->own.get();
     s.connections[number] = std::move(c);
     s.lastConnection = number;
     connection = number;
@@ -441,6 +506,18 @@ int16_t io_disconnect(int16_t n, int16_t connection) {
     auto it = cs.find(connection);
     int16_t st = kNoConnection;
     if (it != cs.end()) {
+        Connection& c = *it->second;
+        std::vector<Connection*> members = Members(c);
+        // A shared transaction goes as a whole: the changes made under this connection's locks,
+        // which go now, are never committed by another.
+        if ((c.leader != nullptr || !members.empty()) && c.db->InTransaction())
+            Transaction(connection, TransactionStep::kRollback);
+        for (Connection* m : members)
+            Leave(*m, true, "io_disconnect");
+        if (c.leader != nullptr) {
+            for (int i = 0; i < c.readScopes; ++i)
+                c.db->EndRead();
+        }
         cs.erase(it);  // rolls back, closes tables, and its lock file frees the locks
         st = kOk;
     }
@@ -536,13 +613,45 @@ int16_t io_rollback(int16_t connection) {
 }
 
 int16_t io_shareSession(int16_t connection, int16_t leader) {
-    if (FindConnection(connection) == nullptr || FindConnection(leader) == nullptr) return kNoConnection;
-    return kEngineError;  // not built yet
+    auto done = [&](int16_t st) {
+        TraceCall("io_shareSession", nullptr, st, {{"conn", connection}, {"leader", leader}});
+        return st;
+    };
+    Connection* c = FindConnection(connection);
+    Connection* l = FindConnection(leader);
+    if (c == nullptr || l == nullptr) return done(kNoConnection);
+    // Joining a connection that shares a session joins that session.
+    Connection* root = l->leader != nullptr ? l->leader : l;
+    if (c == root || c->leader == root) return done(kOk);
+    if (c->leader != nullptr || !Members(*c).empty()) return done(kBadArgument);
+    if (c->db->InTransaction() || root->db->InTransaction()) return done(kTransaction);
+    if (c->own->identity() != root->own->identity()) {
+        internal::TraceLine(0, "io_shareSession: connections to two databases cannot share a transaction");
+        return done(kBadArgument);
+    }
+    int16_t st = MoveTo(*c, *root->db, false, "io_shareSession");
+    if (st == kOk) c->leader = root;
+    return done(st);
 }
 
 int16_t io_leaveSession(int16_t connection) {
-    if (FindConnection(connection) == nullptr) return kNoConnection;
-    return kOk;
+    auto done = [&](int16_t st) {
+        TraceCall("io_leaveSession", nullptr, st, {{"conn", connection}});
+        return st;
+    };
+    Connection* c = FindConnection(connection);
+    if (c == nullptr) return done(kNoConnection);
+    std::vector<Connection*> members = Members(*c);
+    if (c->leader == nullptr && members.empty()) return done(kOk);
+    if (c->db->InTransaction()) return done(kTransaction);
+    if (c->leader != nullptr) return done(Leave(*c, false, "io_leaveSession"));
+    // The leader leaving ends the sharing of every connection that joined it.
+    int16_t st = kOk;
+    for (Connection* m : members) {
+        int16_t left = Leave(*m, false, "io_leaveSession");
+        if (st == kOk) st = left;
+    }
+    return done(st);
 }
 
 int16_t io_beginRead(int16_t connection) {
@@ -676,7 +785,7 @@ int16_t io_delete(TableControlBlock& block) {
 int16_t io_unlock(TableControlBlock& block) {
     return TableCall("io_unlock", block, {}, [&](Connection& c, OpenTable& t) {
         auto& held = Held(c, t);
-        if (!held.empty()) c.db->UnlockTable(t.table->lock_id());
+        if (!held.empty()) c.own->UnlockTable(t.table->lock_id());
         held.clear();
         return kOk;
     });

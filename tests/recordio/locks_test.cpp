@@ -1,14 +1,10 @@
 // Record locks between connections and between processes, and transactions.
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-
 #include <chrono>
 #include <functional>
 #include <thread>
 
 #include "child_process.h"
+#include "small_disk.h"
 #include "store_fixture.h"
 
 namespace storetest {
@@ -126,52 +122,6 @@ TEST_P(Locks, TransactionsCommitTogetherOrNotAtAll) {
     EXPECT_EQ(io_begin(999), kNoConnection);
 }
 
-// A disk that fills up, for a child process: a small tmpfs of its own in a mount namespace of
-// the process when it may make one, else a limit on the size of the files it writes (the
-// write-ahead log, where SQLite writes every change first, grows no further).
-class SmallDisk {
-  public:
-    explicit SmallDisk(const std::filesystem::path& folder) : folder_(folder) {
-        std::filesystem::create_directories(folder_);
-        mounted_ = ::unshare(CLONE_NEWNS) == 0 &&
-                   ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                   ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=4m") == 0;
-        ::signal(SIGXFSZ, SIG_IGN);
-    }
-    const std::filesystem::path& folder() const { return folder_; }
-
-    void Fill() {
-        if (!mounted_) {
-            std::error_code ec;
-            auto size = std::filesystem::file_size(folder_ / "store.db-wal", ec);
-            struct rlimit limit {
-                static_cast<rlim_t>(ec ? 0 : size), RLIM_INFINITY
-            };
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            return;
-        }
-        int fd = ::open((folder_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        static const std::string kBlock(4096, 'f');
-        while (::write(fd, kBlock.data(), kBlock.size()) > 0) {
-        }
-        ::close(fd);
-    }
-    void Free() {
-        if (!mounted_) {
-            struct rlimit limit {
-                RLIM_INFINITY, RLIM_INFINITY
-            };
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            return;
-        }
-        std::filesystem::remove(folder_ / "filler");
-    }
-
-  private:
-    std::filesystem::path folder_;
-    bool mounted_ = false;
-};
-
 TEST_P(Locks, ACommitThatFailsOnAFullDiskEndsTheTransaction) {
     if (OnServer()) GTEST_SKIP() << "a full disk is tried on the SQLite engine";
     Disconnect(conn_);
@@ -225,13 +175,7 @@ TEST_P(Locks, ACommitThatFailsOnAFullDiskEndsTheTransaction) {
     for (const Case& c : cases) {
         Child child([&](Child& self) {
             SmallDisk disk(folder);
-            InstallationSettings s = settings_;
-            s.databaseFile = (disk.folder() / "store.db").string();
-            SetSettings(s);
-            std::filesystem::remove_all(disk.folder() / "store.db-locks");
-            for (const char* suffix : {"", "-wal", "-shm"})
-                std::filesystem::remove(disk.folder() / ("store.db" + std::string(suffix)));
-            if (io_createDatabase() != kOk) return 1;
+            if (!disk.MakeDatabase(settings_)) return 1;
             Block box("BOX", ChildConnection());
             if (box.Open() != kOk) return 2;
             self.SendLine(c.run(disk, box, box.b.ConnectionNo));
