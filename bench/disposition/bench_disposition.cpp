@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/dialog_stand_ins.h"
 #include "disposition/Disposition.h"
 #include "recordio/settings.h"
 #include "records/RecordScope.h"
@@ -32,31 +33,8 @@ constexpr int kParts = 1000;
 constexpr int kDocs = 5;
 using Clock = std::chrono::steady_clock;
 
-class MovingClock : public ui::test::ScriptedServices {
-  public:
-    QDateTime Now() override {
-        now_ = now_.addMSecs(700);
-        return now_;
-    }
-
-  private:
-    QDateTime now_{QDate(2024, 3, 5), QTime(9, 0)};
-};
-
-// Only the baskets' clearing is reached.
-class Baskets : public contracts::Pickers {
-  public:
-    void ShowFileNumberList(bool) override {}
-    void ShowDocNumberList(bool) override {}
-    void ShowBoxNumberList(bool) override {}
-    void SetAttachedDocsMode(bool) override {}
-    std::vector<std::string> FileBasket() override { return {}; }
-    std::vector<std::string> DocBasket() override { return {}; }
-    void ClearFileSelection() override {}
-    void ClearDocSelection() override {}
-    Fields TakeFilePick() override { return {}; }
-    Fields TakeDocPick(std::vector<std::string>&) override { return {}; }
-};
+using bench::Baskets;
+using bench::MovingClock;
 
 std::string FileNo(char set, int i) {
     char s[16];

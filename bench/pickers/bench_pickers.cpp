@@ -23,6 +23,7 @@
 
 #include "DemoDatabase.h"
 #include "DemoSite.h"
+#include "common/fills.h"
 #include "common/ratio.h"
 #include "pickers/FileNumberList.h"
 #include "recordio/recordio.h"
@@ -40,22 +41,8 @@ constexpr int kHeldGroup = 1;      // the user's group
 constexpr int kWithheldGroup = 9;  // a group the user does not hold
 constexpr int kSteps = 50;
 
-// One browse as a fill made it: where it began and how many records it read.
-struct Scan {
-    std::string key;
-    Paging::Direction direction;
-    bool atKey;
-    int reads;
-    int readsBefore;  // a forward fill's probe backward from the key
-};
-
-struct Operation {
-    std::string name;
-    std::function<void()> prepare;  // untimed: the page the operation starts from
-    std::function<void()> run;      // timed
-    int pages = 1;
-    std::vector<Scan> scans;  // recorded by a first run
-};
+using bench::Operation;
+using bench::Scan;
 
 FileNumberList* g_picker = nullptr;
 std::vector<Scan>* g_recording = nullptr;
@@ -112,10 +99,7 @@ void RawBrowse(const std::string& key, Paging::Direction d, bool atKey, int read
 
 // The same records read by the store alone, from the same keys in the same directions.
 void RawScans(const std::vector<Scan>& scans) {
-    for (const Scan& s : scans) {
-        if (s.readsBefore > 0) RawBrowse(s.key, Paging::Direction::Backward, false, s.readsBefore);
-        RawBrowse(s.key, s.direction, s.atKey, s.reads);
-    }
+    bench::RawScans(scans, RawBrowse);
 }
 
 // FILE records in key order from the start: their keys (number in 20, part in 4).
@@ -273,11 +257,8 @@ int main(int argc, char** argv) {
         g_recording = &op.scans;
         op.run();
         g_recording = nullptr;
-        int reads = 0;
-        for (const Scan& s : op.scans)
-            reads += s.reads + s.readsBefore;
         std::printf("bench_pickers: %-20s %d fills, %d records read a page\n", op.name.c_str(),
-                    static_cast<int>(op.scans.size()), reads / op.pages);
+                    static_cast<int>(op.scans.size()), bench::Reads(op.scans) / op.pages);
     }
 
     for (Operation& op : ops) {

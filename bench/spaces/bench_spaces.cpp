@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "boxes/SpaceNoList2.h"
+#include "common/fills.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
 #include "records/Vb_io.h"
@@ -37,22 +38,8 @@ constexpr int kTypeAheads = 20;
 const char* const kCentre = "CENTRAL STORE";
 const char* const kBoxType = "STD";
 
-// One browse as a fill made it: where it began and how many records it read.
-struct Scan {
-    std::string key;
-    Paging::Direction direction;
-    bool atKey;
-    int reads;
-    int readsBefore;  // a forward fill's probe backward from the key
-};
-
-struct Operation {
-    std::string name;
-    std::function<void()> prepare;  // untimed: the page the operation starts from
-    std::function<void()> run;      // timed
-    int pages = 1;
-    std::vector<Scan> scans;  // recorded by a first run
-};
+using bench::Operation;
+using bench::Scan;
 
 SpaceNoList2* g_picker = nullptr;
 std::vector<Scan>* g_recording = nullptr;
@@ -85,10 +72,7 @@ void RawBrowse(const std::string& key, Paging::Direction d, bool atKey, int read
 }
 
 void RawScans(const std::vector<Scan>& scans) {
-    for (const Scan& s : scans) {
-        if (s.readsBefore > 0) RawBrowse(s.key, Paging::Direction::Backward, false, s.readsBefore);
-        RawBrowse(s.key, s.direction, s.atKey, s.reads - s.readsBefore);
-    }
+    bench::RawScans(scans, RawBrowse);
 }
 
 // The user's steps, through the picker's own controls.
@@ -195,7 +179,7 @@ int main(int argc, char** argv) {
     picker.Pager().syncEntry = [sync](Paging::Direction d, const Paging::Fill& f) {
         if (g_recording) {
             const bool atKey = d == Paging::Direction::Forward && g_picker->Pager().navigationActive;
-            g_recording->push_back({g_key, d, atKey, f.reads, f.readsBefore});
+            g_recording->push_back({g_key, d, atKey, f.reads - f.readsBefore, f.readsBefore});
         }
         sync(d, f);
     };
@@ -235,11 +219,8 @@ int main(int argc, char** argv) {
         g_recording = &op.scans;
         op.run();
         g_recording = nullptr;
-        int reads = 0;
-        for (const Scan& sc : op.scans)
-            reads += sc.reads;
         std::printf("bench_spaces: %-20s %d fills, %d records read a page, page ends at %s\n",
-                    op.name.c_str(), static_cast<int>(op.scans.size()), reads / op.pages,
+                    op.name.c_str(), static_cast<int>(op.scans.size()), bench::Reads(op.scans) / op.pages,
                     picker.Pager().page().LastKey().c_str());
     }
 

@@ -137,10 +137,8 @@ Paging::Policy SpaceNoList2::SpacePolicy() {
     };
     p.recordKey = [] { return Vb_io::GetText(Fld::SPCE_SpaceNo); };
     p.rowKey = [](const Row& r) { return r[1]; };
-    p.inRange = [this] { return General::SameText(Vb_io::GetText(Fld::SPCE_RecordsCenter), centre_); };
-    p.listed = [this] {
-        return !filterOn_ || General::SameText(Vb_io::GetText(Fld::SPCE_BoxType), boxType_);
-    };
+    p.inRange = [this] { return FieldReads(Fld::SPCE_RecordsCenter, centreComparable_); };
+    p.listed = [this] { return !filterOn_ || FieldReads(Fld::SPCE_BoxType, boxTypeComparable_); };
     p.buildRow = [](Row& r, Direction) {
         r[1] = Vb_io::GetText(Fld::SPCE_SpaceNo);
         r[2] = Vb_io::GetText(Fld::SPCE_BoxType);

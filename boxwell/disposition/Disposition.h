@@ -7,6 +7,7 @@
 // item's locks are released. A change that fails rolls the item back: nothing of it stays.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -63,6 +64,22 @@ struct FileItem {
 // Carries out the operation on file part `index` of modMain::SelectedFileNos/SelectedPartNos.
 // True when it was done to its end.
 bool ProcessFile(ArchDlg& form, int index);
+
+// A file part's change, worked out before its transaction opens: the new FILE image and the
+// record's number.
+struct FileChange {
+    FileItem item;
+    int32_t bookmark = 0;
+    std::array<char, 1536> image{};
+};
+
+// Reads the file part and works out its new record with its retention dates (the date rule may
+// say something). False, after saying so, when the record cannot be read.
+bool PrepareFileChange(const FileItem& item, FileChange& change);
+// Every record change of the file part, inside the caller's transaction, on the connection in use
+// (for a box content: its own database's). A change that fails throws ChangeFailed
+// (ItemChanges.h); `step` names the routine at work, for the report of a run-time error.
+void WriteFileChange(const FileChange& change, std::string& step);
 
 // The checks, in the order ProcessFile runs them. Each says why it refuses.
 bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index);

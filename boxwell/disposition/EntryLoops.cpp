@@ -1,6 +1,7 @@
 // The entry loops of the disposition dialog's OK and the small routines the items share.
 #include <vector>
 
+#include "disposition/BoxDisposition.h"
 #include "disposition/Disposition.h"
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
@@ -207,9 +208,8 @@ void ProcessSelectedFiles(ArchDlg& form) {
 }
 
 void ProcessSelectedBoxes(ArchDlg& form) {
-    Run(form,
-        {"ProcessSelectedBoxes", true, "Box number is mandatory", true, false, false,
-         &modMain::SelectedBoxNos, BoxExists, [](ArchDlg&, int) { NotAvailable("Box disposition"); }, false});
+    Run(form, {"ProcessSelectedBoxes", true, "Box number is mandatory", true, false, false,
+               &modMain::SelectedBoxNos, BoxExists, [](ArchDlg& f, int i) { ProcessBox(f, i); }, false});
 }
 
 void ProcessSelectedLooseDocs(ArchDlg& form) {

@@ -6,6 +6,7 @@
 
 #include "disposition/Audit.h"
 #include "disposition/Disposition.h"
+#include "disposition/ItemChange.h"
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
@@ -26,88 +27,6 @@ namespace {
 constexpr const char* kSourceFile = "ARCHDLG";
 using Vb_io::GetText;
 using Vb_io::IoStatus;
-
-// The services in force, but for yielding: nothing else runs while an item's changes are open.
-class NoYield final : public ui::Services {
-  public:
-    NoYield() : previous_(ui::InstallServices(nullptr)) { ui::InstallServices(this); }
-    ~NoYield() override { ui::InstallServices(previous_); }
-    NoYield(const NoYield&) = delete;
-    NoYield& operator=(const NoYield&) = delete;
-
-    int MsgBox(const std::string& text, int style, const std::string& title) override {
-        return previous_->MsgBox(text, style, title);
-    }
-    void RunModal(ui::Form& form) override { previous_->RunModal(form); }
-    void DoEvents() override {}
-    void SetScreenPointer(int pointer) override { previous_->SetScreenPointer(pointer); }
-    int ScreenPointer() const override { return previous_->ScreenPointer(); }
-    void Beep() override { previous_->Beep(); }
-    int WinHelp(int32_t window, const std::string& helpFile, int command, int32_t data) override {
-        return previous_->WinHelp(window, helpFile, command, data);
-    }
-    QDateTime Now() override { return previous_->Now(); }
-    int KeyboardShiftState() override { return previous_->KeyboardShiftState(); }
-    bool FileDialog(ui::FileDialogRequest& request) override { return previous_->FileDialog(request); }
-    [[noreturn]] void EndProgram(int exitCode) override { previous_->EndProgram(exitCode); }
-
-  private:
-    ui::Services* previous_;
-};
-
-// A record change that did not succeed: the item is rolled back and the user told which.
-struct ChangeFailed {
-    std::string change;
-    int status;
-};
-
-// Runs one record change (through the test hook first); a status other than 0 (or `alsoOk`) fails
-// the item.
-void Change(const char* change, const std::function<void()>& call, int alsoOk = -1) {
-    if (BeforeChange) {
-        if (int16_t injected = BeforeChange(change); injected != 0) throw ChangeFailed{change, injected};
-    }
-    call();
-    if (IoStatus != Vb_io::Ok && IoStatus != alsoOk) throw ChangeFailed{change, IoStatus};
-}
-
-// The item's BXCT entry in step with its target box (intermediate storage, archive, destroy).
-void UpdateBoxContFile(const std::string& targetBox, const std::string& fileNo, const std::string& partNo,
-                       const std::string& regNo) {
-    const std::string target = modMain::TargetDisposition;
-    if (target != "004" && target != "003" && target != "005") return;
-    auto setKey = [&] {
-        Vb_io::ClearRecord(Tbl::BXCT);
-        Vb_io::SetField(Fld::BXCT_RegNo, regNo);
-        Vb_io::SetField(Fld::BXCT_FileNo, fileNo);
-        Vb_io::SetField(Fld::BXCT_PartNo, partNo);
-        Vb_io::SetField(Fld::BXCT_DatabaseName, modMain::DatabaseName);
-    };
-    setKey();
-    if (General::IsBlank(targetBox)) {
-        if (General::IsBlank(modMain::PreviousBoxNo)) return;
-        Vb_io::vb_io_read(Tbl::BXCT, 0, 1);
-        if (IoStatus == Vb_io::Ok) Change("BXCT delete", [] { Vb_io::vb_io_delete(Tbl::BXCT); });
-        return;
-    }
-    if (General::IsEmptyOrNul(modMain::PreviousBoxNo)) {
-        Vb_io::SetField(Fld::BXCT_BoxNo, targetBox);
-        Change("BXCT add", [] { Vb_io::vb_io_add(Tbl::BXCT); });
-        return;
-    }
-    Vb_io::vb_io_read(Tbl::BXCT, 0, 1);
-    if (IoStatus != Vb_io::Ok) {
-        // Listed in a box when validated, gone since: the item enters the target box.
-        setKey();
-        Vb_io::SetField(Fld::BXCT_BoxNo, targetBox);
-        Change("BXCT add", [] { Vb_io::vb_io_add(Tbl::BXCT); });
-        return;
-    }
-    int32_t bookmark = 0;
-    Vb_io::vb_io_get_bookmark(Tbl::BXCT, bookmark);
-    Vb_io::SetField(Fld::BXCT_BoxNo, targetBox);
-    Change("BXCT rewrite", [bookmark] { Vb_io::vb_io_rewrec(Tbl::BXCT, bookmark); });
-}
 
 // The attached documents take the file part's new status and dates. Each is rewritten by its
 // record number, which keeps the locks of the others.
@@ -165,13 +84,12 @@ void RecordFileMovement(const FileItem& item) {
     Change("MOVE rewrite", [] { Vb_io::vb_io_rewrite(Tbl::MOVE); });
 }
 
-void Audited(bool written, const char* event) {
-    if (!written) throw ChangeFailed{std::string("audit ") + event, 0};
-}
+}  // namespace
 
-// Every record change of the item. The FILE image is the one worked out before.
-void WriteChanges(const FileItem& item, int32_t fileBookmark, const std::array<char, 1536>& fileImage,
-                  std::string& step) {
+void WriteFileChange(const FileChange& change, std::string& step) {
+    const FileItem& item = change.item;
+    const int32_t fileBookmark = change.bookmark;
+    const std::array<char, 1536>& fileImage = change.image;
     const bool boxContent = modMain::ObjectKind == ObjectKinds::Boxes;
     const int16_t op = modMain::OperationCode;
     step = "PerformFileArchiving";
@@ -185,14 +103,17 @@ void WriteChanges(const FileItem& item, int32_t fileBookmark, const std::array<c
     std::copy(fileImage.begin(), fileImage.end(), Vb_io::Block(Tbl::FILE).Buffer);
     const char* event = op == 4 ? "40" : op == 5 ? "41" : op == 6 ? "44" : op == 7 ? "48" : nullptr;
     if (event) Audited(Audit::AuditTrailEvent(event, ""), event);
-    step = "RecordInFileUserPickList";
-    Change("PL add", [&] {
-        if (Uplist::Shared()) {
-            Uplist::AddFileToPickList(item.fileNo, item.partNo, item.location);
-        } else {
-            Uplstis::AddFileToPickList(item.fileNo, item.partNo, item.location);
-        }
-    });
+    if (!boxContent) {
+        // A box content goes on the picking list with its box.
+        step = "RecordInFileUserPickList";
+        Change("PL add", [&] {
+            if (Uplist::Shared()) {
+                Uplist::AddFileToPickList(item.fileNo, item.partNo, item.location);
+            } else {
+                Uplstis::AddFileToPickList(item.fileNo, item.partNo, item.location);
+            }
+        });
+    }
     if (modMain::TargetDisposition == "002") return;
     step = "RecordFileMovement";
     RecordFileMovement(item);
@@ -202,43 +123,22 @@ void WriteChanges(const FileItem& item, int32_t fileBookmark, const std::array<c
     Audited(Audit::AuditTrail("D", ""), "D");
 }
 
-void Rollback(int16_t connection) {
-    try {
-        Vb_io::vb_io_rollback(connection);
-    } catch (const std::exception&) {
-        // the connection's transaction ends with it
-    }
-    try {
-        UnlockRecords();
-    } catch (const std::exception&) {
-    }
-}
-
-// The state change with everything that goes with it. False when nothing was changed.
-bool PerformFileArchiving(ArchDlg& form, const FileItem& item) {
+bool PrepareFileChange(const FileItem& item, FileChange& change) {
     const bool boxContent = modMain::ObjectKind == ObjectKinds::Boxes;
     const std::string target = modMain::TargetDisposition;
-    auto refuse = [&](const std::string& why) {
-        General::SetScreenPointer(ui::vbDefault);
-        General::ShowMsg("File " + General::RTrim(item.fileNo) + " Part " + General::RTrim(item.partNo) +
-                             " was not changed: " + why + ".",
-                         ui::vbCritical, "");
-        return false;
-    };
-
-    // Worked out first: the retention rule may have to tell the user something.
+    change.item = item;
     Vb_io::SetField(Fld::FILE_FileNo, item.fileNo);
     Vb_io::SetField(Fld::FILE_PartNo, item.partNo);
     Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+    if (IoStatus == Vb_io::Ok) Vb_io::vb_io_get_bookmark(Tbl::FILE, change.bookmark);
     if (IoStatus != Vb_io::Ok)
-        return refuse("its record could not be read (status " + std::to_string(IoStatus) + ")");
-    int32_t bookmark = 0;
-    Vb_io::vb_io_get_bookmark(Tbl::FILE, bookmark);
-    if (IoStatus != Vb_io::Ok)
-        return refuse("its record could not be read (status " + std::to_string(IoStatus) + ")");
+        return NotChanged("File " + General::RTrim(item.fileNo) + " Part " + General::RTrim(item.partNo),
+                          "its record could not be read (status " + std::to_string(IoStatus) + ")");
     for (Fld::FieldId f : {Fld::FILE_Disposition, Fld::FILE_Disposition2, Fld::FILE_Disposition3})
         Vb_io::SetField(f, target);
-    if (target == "004" || target == "003") Vb_io::SetField(Fld::FILE_LocationCode, item.location);
+    // A box content keeps its own location: the dialog's location field is not shown for boxes.
+    if (!boxContent && (target == "004" || target == "003"))
+        Vb_io::SetField(Fld::FILE_LocationCode, item.location);
     if (target == "005" || target == "003") {
         Vb_io::SetField(Fld::FILE_ArchDesDate, item.movementDate);
         Vb_io::SetField(Fld::FILE_ActiveUntil, item.movementDate);
@@ -247,36 +147,37 @@ bool PerformFileArchiving(ArchDlg& form, const FileItem& item) {
         Vb_io::SetField(Fld::FILE_DateClosed, item.movementDate);
         ApplyRetentionDates(item.movementDate);
     }
-    std::array<char, 1536> image;
     std::copy(std::begin(Vb_io::Block(Tbl::FILE).Buffer), std::end(Vb_io::Block(Tbl::FILE).Buffer),
-              image.begin());
+              change.image.begin());
+    return true;
+}
 
-    int16_t connection = 0;
-    Vb_io::GetConnection(connection);
+namespace {
+
+// The state change with everything that goes with it. False when nothing was changed.
+bool PerformFileArchiving(ArchDlg& form, const FileItem& item) {
+    const bool boxContent = modMain::ObjectKind == ObjectKinds::Boxes;
+    const std::string target = modMain::TargetDisposition;
+    auto refuse = [&](const std::string& why) {
+        return NotChanged("File " + General::RTrim(item.fileNo) + " Part " + General::RTrim(item.partNo),
+                          why);
+    };
+
+    // Worked out first: the retention rule may have to tell the user something.
+    FileChange change;
+    if (!PrepareFileChange(item, change)) return false;
+
     std::string step = "PerformFileArchiving";
     Audit::InTransaction audit;
-    {
-        NoYield noYield;
-        if (const int16_t begun = Vb_io::vb_io_begin(connection); begun != Vb_io::Ok) {
-            UnlockRecords();
-            return refuse("the change could not begin (status " + std::to_string(begun) + ")");
-        }
-        try {
-            WriteChanges(item, bookmark, image, step);
-            if (const int16_t committed = Vb_io::vb_io_commit(connection); committed != Vb_io::Ok)
-                throw ChangeFailed{"commit", committed};
-        } catch (const ChangeFailed& f) {
-            Rollback(connection);
-            return refuse(f.change + " failed" +
-                          (f.status != 0 ? " (status " + std::to_string(f.status) + ")" : ""));
-        } catch (const std::exception&) {
-            const vb::RuntimeError e = vb::CurrentError();
-            Rollback(connection);
-            General::SetScreenPointer(ui::vbDefault);
-            General::HandleError(e, kSourceFile, step);
-            return false;
-        }
+    std::string failed;
+    try {
+        failed = CommitItem([&] { WriteFileChange(change, step); });
+    } catch (const std::exception&) {
+        General::SetScreenPointer(ui::vbDefault);
+        General::HandleError(vb::CurrentError(), kSourceFile, step);
+        return false;
     }
+    if (!failed.empty()) return refuse(failed);
 
     if (!boxContent) {
         try {

@@ -92,7 +92,6 @@ TEST_F(SpacePicker, PagesTheCentresSpacesOfTheBoxType) {
              "PudN Ok",
              "S055"},
             {"after the last: the last one alone", "T", {}, "S30", "Pu-- Ok", "S30"},
-            // The spaces after S30 take another box type: Next stays on until a fill finds nothing.
             {"next near the end", "S12", [&] { ui::test::Click(f.Nxt); }, "S16..S30 (15)", "Pu-- Ok", "S30"},
             // A page that ends on the last space of the type, with spaces of another type after it:
             // Next stays on until a fill finds nothing, and that fill keeps the page.

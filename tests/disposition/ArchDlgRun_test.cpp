@@ -97,7 +97,7 @@ TEST_F(ArchDlgRun, OkDispatchesByActionAndKind) {
         {"box number empty", 6, ObjectKinds::Boxes, "", {"Box number is mandatory"}},
         {"document number empty", 7, ObjectKinds::LooseDocuments, "", {"Document number is mandatory"}},
         {"boxes", 6, ObjectKinds::Boxes, "NOBOX", {"Box not found: NOBOX"}},
-        {"a box to process", 6, ObjectKinds::Boxes, "B1", {"Box disposition is not available"}},
+        {"a box to process", 6, ObjectKinds::Boxes, "B1", {"Box B1 was not changed"}},
         {"loose documents", 6, ObjectKinds::LooseDocuments, "D1", {"Document disposition is not available"}},
         {"attached documents",
          5,

@@ -60,16 +60,19 @@ inline std::string StoredCounter(fixtures::RecordFixture& fx) {
 // connections exclude each other as two processes do).
 class OtherConnection {
   public:
-    explicit OtherConnection(const fixtures::RecordFixture& fx) {
+    explicit OtherConnection(const fixtures::RecordFixture& fx)
+        : OtherConnection(fx.options().directory, fx.options().prefix) {}
+    // The same in another data set.
+    OtherConnection(std::string directory, std::string prefix) {
         EXPECT_EQ(recordio::io_connect(1, connection_), recordio::kOk);
-        std::string dir = fx.options().directory, prefix = fx.options().prefix;
-        EXPECT_EQ(recordio::io_setDirectory(connection_, dir, prefix), recordio::kOk);
+        EXPECT_EQ(recordio::io_setDirectory(connection_, directory, prefix), recordio::kOk);
     }
     ~OtherConnection() { recordio::io_disconnect(1, connection_); }
 
-    // Reads the record of `code` whose key 0 fields hold the values given at their offsets, with
-    // lock 1; its status.
-    int16_t Lock(const char* code, std::initializer_list<std::pair<int, std::string>> key) {
+    // Reads the record of `code` whose key `keyNo` fields hold the values given at their offsets,
+    // with lock 1; its status.
+    int16_t Lock(const char* code, std::initializer_list<std::pair<int, std::string>> key,
+                 int16_t keyNo = 0) {
         recordio::TableControlBlock& b = blocks_.emplace_back();
         std::memset(&b, 0, sizeof b);
         std::memset(b.Code, ' ', sizeof b.Code);
@@ -80,7 +83,7 @@ class OtherConnection {
         b.ConnectionNo = connection_;
         std::string path;
         if (int16_t st = recordio::io_open(b, path); st != recordio::kOk) return st;
-        return recordio::io_read(b, 0, 1);
+        return recordio::io_read(b, keyNo, 1);
     }
     void UnlockAll() {
         for (auto& b : blocks_)

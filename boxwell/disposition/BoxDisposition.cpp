@@ -1,0 +1,578 @@
+#include "disposition/BoxDisposition.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "disposition/Audit.h"
+#include "disposition/ConnectionTable.h"
+#include "disposition/Disposition.h"
+#include "disposition/ItemChange.h"
+#include "records/RecordScope.h"
+#include "records/Vb_io.h"
+#include "session/DateUtils.h"
+#include "session/ErrorReport.h"
+#include "session/FormUtils.h"
+#include "session/RecordSecurity.h"
+#include "session/SharedState.h"
+#include "session/TextUtils.h"
+#include "session/modMain.h"
+#include "ui/ui.h"
+#include "vb/error.h"
+#include "vb/text1252.h"
+#include "workbench/ArchDlg.h"
+#include "workbench/Archiving.h"
+#include "workbench/ListLines.h"
+#include "workbench/PickList.h"
+#include "workbench/SpaceChange.h"
+
+namespace Disposition {
+namespace {
+
+constexpr const char* kSourceFile = "ARCHDLG";
+using Vb_io::GetText;
+using Vb_io::IoStatus;
+
+void Say(const std::string& text, int style = ui::vbOKOnly) {
+    General::SetScreenPointer(ui::vbDefault);
+    General::ShowMsg(text, static_cast<int16_t>(style), "");
+}
+
+bool Destroying() {
+    return General::SameText(modMain::TargetStatusWord, "DESTROYED");
+}
+
+std::string HourMinute() {
+    return ui::Now().toString("hhmm").toStdString();
+}
+
+struct BoxItem {
+    std::string boxNo;  // 20 characters, as stored
+    vbdate::Date movementDate;
+};
+
+// One BXCT entry of the box: a loose document or a file part, in its database.
+struct Content {
+    bool document = false;
+    std::string regNo;         // 10
+    std::string fileNo;        // 20
+    std::string partNo;        // 4
+    std::string databaseName;  // as BXCT names it
+    int32_t entry = 0;         // the BXCT record's number
+    int16_t connection = -1;
+    bool passedOver = false;  // said why; not changed
+    FileChange change;        // a file part's new record
+};
+
+// How a content check ends: the box goes on, ends, or ends with the movement date set to today.
+enum class Outcome { Go, End, EndWithDateReset };
+
+// ---- The box -------------------------------------------------------------------------------------
+
+bool ArchivingBoxDataValidation(ArchDlg& form, int index, BoxItem& box) {
+    try {
+        const auto& boxes = modMain::SelectedBoxNos;
+        box.boxNo = PadRight(index < static_cast<int>(boxes.size()) ? boxes[index] : "", 20);
+        Vb_io::SetField(Fld::BOX_BoxNo, box.boxNo);
+        Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+        if (IoStatus != Vb_io::Ok || General::BoxIsDenied()) {
+            Say("Invalid Box number");
+            General::FocusAndSelect(form.BoxNumber);
+            return false;
+        }
+        if (General::ValidateDateField(form.EffectiveDate, 0, "Movement Date") != General::kDateValid)
+            return false;
+        Vb_io::FieldValue date;
+        General::TextToDate(vb::Upper1252(form.EffectiveDate.Text()), date);
+        if (date.IsDate() && date.Date() > General::Today()) {
+            Say("Date must not be in future");
+            General::FocusAndSelect(form.EffectiveDate);
+            return false;
+        }
+        box.movementDate = date.IsDate() ? date.Date() : General::Today();
+        return true;
+    } catch (const std::exception&) {
+        General::SetScreenPointer(ui::vbDefault);
+        General::HandleError(vb::CurrentError(), kSourceFile, "ArchivingBoxDataValidation");
+        return false;
+    }
+}
+
+// The box locked; its content entries probed for another user's lock and left unlocked.
+bool LockBoxAndContents(const std::string& boxNo) {
+    Vb_io::SetField(Fld::BOX_BoxNo, boxNo);
+    Vb_io::vb_io_read(Tbl::BOX, 0, 2);
+    if (IoStatus != Vb_io::Ok) {
+        Say(IoStatus == Vb_io::RecordInUse ? "Box Record in Use (locked)" : "Error locking Box record");
+        return false;
+    }
+    bool held = false;
+    {
+        Vb_io::ClearRecord(Tbl::BXCT);
+        Vb_io::SetField(Fld::BXCT_BoxNo, boxNo);
+        Vb_io::vb_io_start(Tbl::BXCT, 1, 0, 1025);
+        Vb_io::EndBrowse end(Tbl::BXCT);
+        for (;;) {
+            Vb_io::vb_io_next(Tbl::BXCT, 2);
+            if (IoStatus == Vb_io::RecordInUse) held = true;
+            if (IoStatus != Vb_io::Ok) break;
+            const bool ours = General::SameText(GetText(Fld::BXCT_BoxNo), boxNo);
+            Vb_io::vb_io_unlock(Tbl::BXCT);
+            if (!ours) break;
+        }
+    }
+    if (!held) return true;
+    Vb_io::vb_io_unlock(Tbl::BXCT);
+    Say("Box Content Record in Use (locked)");
+    return false;
+}
+
+// The box's status word, as the lock read it. A frozen box is refused like a frozen file part.
+bool CheckBoxAlreadyDone(const std::string& boxNo) {
+    const std::string status = GetText(Fld::BOX_Status);
+    std::string refusal;
+    if (status == "ARCHIVED") {
+        refusal = "Already archived!";
+    } else if (status == "DESTROYED") {
+        refusal = "Already destroyed!";
+    } else if (General::SameText(status, "FROZEN")) {
+        refusal = "Box " + General::RTrim(boxNo) + " is frozen and cannot be changed!";
+    }
+    if (refusal.empty()) return true;
+    Say(refusal, ui::vbInformation);
+    return false;
+}
+
+bool IsDocArchived(const std::string& regNo) {
+    Vb_io::SetField(Fld::DOCS_RegNo, PadRight(regNo, 10));
+    Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
+    return IoStatus == Vb_io::Ok && General::SameText(GetText(Fld::DOCS_Status), "ARCHIVED");
+}
+
+bool IsFileArchived(const std::string& fileNo, const std::string& partNo) {
+    Vb_io::SetField(Fld::FILE_FileNo, fileNo);
+    Vb_io::SetField(Fld::FILE_PartNo, partNo);
+    Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+    return IoStatus == Vb_io::Ok && General::SameText(GetText(Fld::FILE_Disposition), "003");
+}
+
+// The box's contents in BXCT order, each with the connection of its database. On archive, a
+// content already archived in its own database is left out.
+bool GetBoxContent(const std::string& boxNo, std::vector<Content>& contents, ConnectionTable& connections) {
+    try {
+        contents.clear();
+        std::vector<Content> entries;
+        entries.reserve(64);
+        {
+            Vb_io::UseConnection main(modMain::DbHandle);
+            Vb_io::ClearRecord(Tbl::BXCT);
+            Vb_io::SetField(Fld::BXCT_BoxNo, boxNo);
+            Vb_io::vb_io_start(Tbl::BXCT, 1, 0, 1);
+            Vb_io::EndBrowse end(Tbl::BXCT);
+            for (;;) {
+                Vb_io::vb_io_next(Tbl::BXCT, 0);
+                if (IoStatus != Vb_io::Ok || !General::SameText(GetText(Fld::BXCT_BoxNo), boxNo)) break;
+                Content c;
+                c.document = General::IsEmptyOrNul(GetText(Fld::BXCT_PartNo));
+                c.regNo = PadRight(GetText(Fld::BXCT_RegNo), 10);
+                c.fileNo = PadRight(GetText(Fld::BXCT_FileNo), 20);
+                c.partNo = PadRight(GetText(Fld::BXCT_PartNo), 4);
+                c.databaseName = GetText(Fld::BXCT_DatabaseName);
+                Vb_io::vb_io_get_bookmark(Tbl::BXCT, c.entry);
+                if (IoStatus != Vb_io::Ok) break;
+                entries.push_back(std::move(c));
+            }
+        }
+        for (Content& c : entries) {
+            std::string why;
+            c.connection = connections.Connect(c.databaseName, why);
+            if (c.connection < 0) {
+                Say("Box " + General::RTrim(boxNo) + " was not changed: the database " +
+                    General::RTrim(c.databaseName) + " of its contents " + why + ".");
+                return false;
+            }
+            if (!Destroying()) {
+                Vb_io::UseConnection there(c.connection);
+                if (c.document ? IsDocArchived(c.regNo) : IsFileArchived(c.fileNo, c.partNo)) continue;
+            }
+            contents.push_back(std::move(c));
+        }
+        return true;
+    } catch (const std::exception&) {
+        General::SetScreenPointer(ui::vbDefault);
+        General::HandleError(vb::CurrentError(), kSourceFile, "GetBoxContent");
+        return false;
+    }
+}
+
+// ---- The contents' checks ------------------------------------------------------------------------
+
+// False, after saying why, when the content's state rules out the operation: it is passed over.
+bool ContentMayChange(const Content& c, bool archived, bool destroyed, bool frozen, bool permanent) {
+    const std::string lead =
+        c.document ? "This box contains a document (Reg No. " + General::RTrim(c.regNo) + ") which is "
+                   : "This box contains a file folder (File/Part No. " + General::RTrim(c.fileNo) + " " +
+                         General::RTrim(c.partNo) + ") which is ";
+    const std::string kind = c.document ? "documents" : "file folders";
+    std::string ending;
+    if (Destroying()) {
+        if (archived) ending = "archived. You are not permitted to destroy archived " + kind + ".";
+        if (destroyed) ending = "already destroyed.";
+    } else {
+        if (destroyed) ending = "destroyed. You cannot archive destroyed " + kind + ".";
+        if (archived) ending = "already archived.";
+    }
+    if (ending.empty() && frozen) ending = "frozen and cannot be changed.";
+    if (ending.empty() && permanent && Destroying())
+        ending = "marked as a permanent record and cannot be destroyed.";
+    if (ending.empty()) return true;
+    Say(lead + ending);
+    return false;
+}
+
+// A document's outstanding actions in FACT; true when none is incomplete.
+bool CheckDocAction(const std::string& regNo) {
+    try {
+        Vb_io::SetField(Fld::DOCS_RegNo, regNo);
+        Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
+        if (IoStatus != Vb_io::Ok) return false;
+        const std::string fileNo = GetText(Fld::DOCS_FileNo);
+        const std::string partNo = GetText(Fld::DOCS_PartNo);
+        const std::string folio = GetText(Fld::DOCS_SeqInFile);
+        Vb_io::ClearRecord(Tbl::FACT);
+        Vb_io::SetField(Fld::FACT_FileNo, fileNo);
+        Vb_io::SetField(Fld::FACT_PartNo, partNo);
+        Vb_io::SetField(Fld::FACT_DocSeq, folio);
+        Vb_io::SetField(Fld::FACT_Field24, " ");
+        Vb_io::vb_io_start(Tbl::FACT, 0, 0, 1);
+        bool incomplete = false;
+        {
+            Vb_io::EndBrowse end(Tbl::FACT);
+            for (;;) {
+                Vb_io::vb_io_next(Tbl::FACT, 0);
+                if (IoStatus != Vb_io::Ok || !General::SameText(GetText(Fld::FACT_FileNo), fileNo) ||
+                    !General::SameText(GetText(Fld::FACT_PartNo), partNo) ||
+                    !General::SameText(GetText(Fld::FACT_DocSeq), folio))
+                    break;
+                if (!Vb_io::GetDate(Fld::FACT_Field28)) {
+                    incomplete = true;
+                    break;
+                }
+            }
+        }
+        if (!incomplete) return true;
+        Say("Document " + General::RTrim(regNo) + " has Incomplete Action.", ui::vbInformation);
+        return false;
+    } catch (const std::exception&) {
+        General::SetScreenPointer(ui::vbDefault);
+        General::HandleError(vb::CurrentError(), kSourceFile, "CheckDocAction");
+        return false;
+    }
+}
+
+// Validation, lock and checks of every document of the box, each in its own database.
+Outcome CheckDocuments(std::vector<Content>& contents) {
+    auto& numbers = modMain::SelectedLooseDocNos;
+    numbers.clear();
+    for (const Content& c : contents)
+        if (c.document) numbers.push_back(c.regNo);
+    for (Content& c : contents) {
+        if (!c.document) continue;
+        Vb_io::SetConnection(c.connection);
+        Vb_io::SetField(Fld::DOCS_RegNo, c.regNo);
+        Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
+        if (IoStatus != Vb_io::Ok || General::DocumentIsDenied()) {
+            Say("Invalid Document number - " + c.regNo);
+            return Outcome::End;
+        }
+        Vb_io::SetField(Fld::DOCS_RegNo, c.regNo);
+        Vb_io::vb_io_read(Tbl::DOCS, 2, 2);
+        if (IoStatus != Vb_io::Ok) {
+            Say(IoStatus == Vb_io::RecordInUse ? "Record in Use (locked)" : "Error locking DOCS record");
+            return Outcome::End;
+        }
+        if (!CheckDocAction(c.regNo)) return Outcome::EndWithDateReset;
+        const std::string status = GetText(Fld::DOCS_Status);
+        c.passedOver = !ContentMayChange(c, General::SameText(status, "ARCHIVED"),
+                                         General::SameText(status, "DESTROYED"),
+                                         General::SameText(status, "FROZEN"), false);
+    }
+    return Outcome::Go;
+}
+
+// Validation, lock and checks of every file part of the box, each in its own database, with the
+// checks of a file part processed alone; the new record of each is worked out here.
+Outcome CheckFiles(ArchDlg& form, std::vector<Content>& contents) {
+    modMain::SelectedFileNos.clear();
+    modMain::SelectedPartNos.clear();
+    for (const Content& c : contents) {
+        if (c.document) continue;
+        modMain::SelectedFileNos.push_back(c.fileNo);
+        modMain::SelectedPartNos.push_back(c.partNo);
+    }
+    int index = 0;
+    for (Content& c : contents) {
+        if (c.document) continue;
+        Vb_io::SetConnection(c.connection);
+        FileItem item;
+        if (!ArchivingFileDataValidation(form, item, index++) || !LockFileRecord(item)) return Outcome::End;
+        const std::string code = GetText(Fld::FILE_Disposition);
+        c.passedOver = !ContentMayChange(c, General::SameText(code, "003"), General::SameText(code, "005"),
+                                         General::SameText(code, "007"),
+                                         General::SameText(GetText(Fld::FILE_Field1173), "Y"));
+        if (c.passedOver) continue;
+        if (!CheckResubmitForAnyAO(item) || !CheckFileAction(item)) return Outcome::EndWithDateReset;
+        // The FILE buffer holds the locked record: the longer-retention rule reads its dates.
+        if (FileHasAttachedDocs(item.fileNo, item.partNo) &&
+            FileHasLongerRetentionDocs(item.fileNo, item.partNo) && !ConfirmLongerDocRetention())
+            return Outcome::EndWithDateReset;
+        if (!PrepareFileChange(item, c.change)) return Outcome::EndWithDateReset;
+    }
+    return Outcome::Go;
+}
+
+// ---- The changes, inside the box's transaction ---------------------------------------------------
+
+// Adds the movement record filled in table t's buffer by `fill` and `set`; when one of the same key
+// (the same minute) exists, that one is read and takes `set` instead.
+void AddMovement(int t, const std::string& code, const std::function<void()>& fill,
+                 const std::function<void()>& set) {
+    Vb_io::ClearRecord(t);
+    fill();
+    set();
+    Change((code + " add").c_str(), [t] { Vb_io::vb_io_add(t); }, Vb_io::DuplicateKey);
+    if (IoStatus != Vb_io::DuplicateKey) return;
+    Vb_io::vb_io_read(t, 0, 1);
+    if (IoStatus != Vb_io::Ok) throw ChangeFailed{code + " read", IoStatus};
+    set();
+    Change((code + " rewrite").c_str(), [t] { Vb_io::vb_io_rewrite(t); });
+}
+
+// A document's DOMV record, from the document in the DOCS buffer.
+void RecordDocMovement(const std::string& regNo, const vbdate::Date& date) {
+    const std::string target = modMain::TargetDisposition;
+    const char* type = target == "003" ? "A" : target == "005" ? "D" : " ";
+    const Vb_io::FieldValue internalNo = Vb_io::GetField(Fld::DOCS_InternalNo);
+    AddMovement(
+        Tbl::DOMV, "DOMV",
+        [&] {
+            Vb_io::SetField(Fld::DOMV_DocInternalNo, internalNo);
+            Vb_io::SetField(Fld::DOMV_Time, HourMinute());
+            Vb_io::SetField(Fld::DOMV_RegNo, regNo);
+            Vb_io::SetField(Fld::DOMV_Field26, "M");
+        },
+        [&] {
+            Vb_io::SetField(Fld::DOMV_Holder, "");
+            Vb_io::SetField(Fld::DOMV_Field75, type);
+            Vb_io::SetField(Fld::DOMV_Date, date);
+        });
+}
+
+// A document of the box, on its database's connection: status and dates, out of the box when
+// destroyed, its audit event and its movement.
+void WriteDocChange(const Content& c, const BoxItem& box, std::string& step) {
+    step = "PerformDocArchiving";
+    Vb_io::SetField(Fld::DOCS_RegNo, c.regNo);
+    Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
+    int32_t bookmark = 0;
+    if (IoStatus == Vb_io::Ok) Vb_io::vb_io_get_bookmark(Tbl::DOCS, bookmark);
+    if (IoStatus != Vb_io::Ok) throw ChangeFailed{"DOCS read", IoStatus};
+    Vb_io::SetField(Fld::DOCS_ArchDesDate, box.movementDate);
+    Vb_io::SetField(Fld::DOCS_ActiveUntil, box.movementDate);
+    Vb_io::SetField(Fld::DOCS_Status, modMain::TargetStatusWord);
+    Change("DOCS rewrite", [bookmark] { Vb_io::vb_io_rewrec(Tbl::DOCS, bookmark); });
+    if (Destroying()) {
+        // BXCT is open on the signed-on connection; the entry names the document's database.
+        step = "UpdateBoxContFile";
+        modMain::PreviousBoxNo = box.boxNo;
+        Vb_io::UseConnection main(modMain::DbHandle);
+        Vb_io::vb_io_readrec(Tbl::BXCT, c.entry, 1);
+        if (IoStatus == Vb_io::Ok && General::SameText(GetText(Fld::BXCT_BoxNo), box.boxNo))
+            Change("BXCT delete", [] { Vb_io::vb_io_delete(Tbl::BXCT); });
+        else if (IoStatus != Vb_io::Ok && IoStatus != Vb_io::NotFound)
+            throw ChangeFailed{"BXCT read", IoStatus};
+        step = "PerformDocArchiving";
+    }
+    const char* event = Destroying() ? "5A" : "46";
+    {
+        // The writer takes a document's part number from the FILE buffer, which holds whatever
+        // file part was read last: a loose document has none.
+        Vb_io::KeepRecord keep(Tbl::FILE);
+        Vb_io::ClearRecord(Tbl::FILE);
+        Audited(Audit::AuditTrailEvent(event, ""), event);
+    }
+    step = "RecordDocMovement";
+    RecordDocMovement(c.regNo, box.movementDate);
+}
+
+// The box's record: status and dates; on destroy its space freed and the box unavailable.
+void PerformBoxArchiving(const BoxItem& box) {
+    Vb_io::SetField(Fld::BOX_BoxNo, box.boxNo);
+    Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+    int32_t bookmark = 0;
+    if (IoStatus == Vb_io::Ok) Vb_io::vb_io_get_bookmark(Tbl::BOX, bookmark);
+    if (IoStatus != Vb_io::Ok) throw ChangeFailed{"BOX read", IoStatus};
+    Vb_io::SetField(Fld::BOX_ArchDesDate, box.movementDate);
+    Vb_io::SetField(Fld::BOX_ActiveUntil, box.movementDate);
+    Vb_io::SetField(Fld::BOX_Status, modMain::TargetStatusWord);
+    if (Destroying()) {
+        modMain::OldSpaceNo = PadRight(GetText(Fld::BOX_SpaceNo), 20);
+        if (!General::IsBlank(modMain::OldSpaceNo) &&
+            !Archive::PerformChanging(box.boxNo, std::string(20, ' '), false))
+            throw ChangeFailed{"the space's counts", 0};
+        Vb_io::SetField(Fld::BOX_Available, "N");
+    }
+    Change("BOX rewrite", [bookmark] { Vb_io::vb_io_rewrec(Tbl::BOX, bookmark); });
+    const char* event = Destroying() ? "5B" : "47";
+    Audited(Audit::AuditTrailEvent(event, ""), event);
+}
+
+// The box's BXMV record. A move of the same minute takes the disposition and keeps its place.
+void RecordBoxMovement(const BoxItem& box) {
+    const char* type = modMain::TargetDisposition == "003" ? "A" : "D";
+    AddMovement(
+        Tbl::BXMV, "BXMV",
+        [&] {
+            Vb_io::SetField(Fld::BXMV_BoxNo, box.boxNo);
+            Vb_io::SetField(Fld::BXMV_Time, HourMinute());
+            Vb_io::SetField(Fld::BXMV_Place, "");
+        },
+        [&] {
+            Vb_io::SetField(Fld::BXMV_Holder, "");
+            Vb_io::SetField(Fld::BXMV_PlaceKind, type);
+            Vb_io::SetField(Fld::BXMV_Date, box.movementDate);
+        });
+}
+
+// Points AUD and CONF of the signed-on connection at a data set.
+void PointAudit(const std::string& directory, const std::string& prefix) {
+    Vb_io::vb_io_close(Tbl::AUD);
+    Vb_io::vb_io_close(Tbl::CONF);
+    Vb_io::vb_io_setDirectory(modMain::DbHandle, directory, prefix);
+    if (IoStatus != Vb_io::Ok) throw ChangeFailed{"the audit trail's selection", IoStatus};
+    for (int t : {Tbl::AUD, Tbl::CONF}) {
+        Vb_io::vb_io_open(t, "");
+        if (IoStatus != Vb_io::Ok) throw ChangeFailed{"the audit trail's opening", IoStatus};
+    }
+}
+
+// The box's "R" record in the standard data set's audit trail.
+void RecordBoxArchivingInAuditTrail(const BoxItem& box) {
+    try {
+        PointAudit("data", "std");
+        Vb_io::SetField(Fld::BOX_BoxNo, box.boxNo);
+        Audited(Audit::AuditTrail("R", ""), "R");
+    } catch (...) {
+        try {
+            PointAudit(modMain::DatabaseDir, modMain::DbPrefix);
+        } catch (...) {
+            // the first failure is the one to report
+        }
+        throw;
+    }
+    PointAudit(modMain::DatabaseDir, modMain::DbPrefix);
+}
+
+void WriteChanges(const BoxItem& box, const std::vector<Content>& contents, std::string& step) {
+    for (const Content& c : contents) {
+        if (!c.document || c.passedOver) continue;
+        Vb_io::SetConnection(c.connection);
+        WriteDocChange(c, box, step);
+    }
+    for (const Content& c : contents) {
+        if (c.document || c.passedOver) continue;
+        Vb_io::SetConnection(c.connection);
+        WriteFileChange(c.change, step);
+    }
+    Vb_io::SetConnection(modMain::DbHandle);
+    step = "PerformBoxArchiving";
+    PerformBoxArchiving(box);
+    step = "RecordInBoxUserPickList";
+    Change(
+        "PL add",
+        [&] {
+            IoStatus =
+                Uplist::Shared() ? Uplist::AddBoxToPickList(box.boxNo) : Uplstis::AddBoxToPickList(box.boxNo);
+        },
+        Vb_io::DuplicateKey);
+    step = "RecordBoxMovement";
+    RecordBoxMovement(box);
+    step = "RecordBoxArchivingInAuditTrail";
+    RecordBoxArchivingInAuditTrail(box);
+}
+
+// Every change of the box and its contents in one transaction on the signed-on connection, which
+// the further connections share: its rollback undoes every database. Then the list line and the
+// banner.
+bool ChangeBox(ArchDlg& form, const BoxItem& box, const std::vector<Content>& contents) {
+    std::string step = "PerformBoxArchiving";
+    Audit::InTransaction audit;
+    std::string failed;
+    Vb_io::SetConnection(modMain::DbHandle);
+    try {
+        failed = CommitItem([&] { WriteChanges(box, contents, step); });
+    } catch (const std::exception&) {
+        const vb::RuntimeError e = vb::CurrentError();
+        Vb_io::SetConnection(modMain::DbHandle);
+        General::SetScreenPointer(ui::vbDefault);
+        General::HandleError(e, kSourceFile, step);
+        return false;
+    }
+    Vb_io::SetConnection(modMain::DbHandle);
+    if (!failed.empty()) return NotChanged("Box " + General::RTrim(box.boxNo), failed);
+    try {
+        Archive::AddOrReplaceBoxLine(ui::The<Archiving>().List, box.boxNo);
+    } catch (const vb::RuntimeError& e) {
+        if (e.Number() != vb::kOutOfMemory) throw;
+        // The line is left out; the other lines stay.
+        General::ShowMsg("ListBox is full - too many items.", 0, "");
+    }
+    FlashArchMsg(form);
+    audit.ShowWarning();
+    return true;
+}
+
+bool RunBox(ArchDlg& form, int index, ConnectionTable& connections, bool& resetDate) {
+    BoxItem box;
+    if (!ArchivingBoxDataValidation(form, index, box) || !LockBoxAndContents(box.boxNo)) return false;
+    PublishArchDlgBoxNo(form);
+    resetDate = true;
+    std::vector<Content> contents;
+    if (!CheckBoxAlreadyDone(box.boxNo) || !GetBoxContent(box.boxNo, contents, connections)) return false;
+    Outcome outcome = CheckDocuments(contents);
+    if (outcome == Outcome::Go) outcome = CheckFiles(form, contents);
+    Vb_io::SetConnection(modMain::DbHandle);
+    if (outcome != Outcome::Go) {
+        resetDate = outcome == Outcome::EndWithDateReset;
+        return false;
+    }
+    return ChangeBox(form, box, contents);
+}
+
+}  // namespace
+
+bool ProcessBox(ArchDlg& form, int index) {
+    General::SetScreenPointer(ui::vbHourglass);
+    bool result = false;
+    bool resetDate = false;
+    try {
+        ConnectionTable connections;
+        result = RunBox(form, index, connections, resetDate);
+    } catch (const std::exception&) {
+        Vb_io::SetConnection(modMain::DbHandle);
+        UnlockRecords();
+        Vb_io::vb_io_unlock(Tbl::SPCE);
+        General::SetScreenPointer(ui::vbDefault);
+        throw;
+    }
+    // The further connections are closed, their locks with them; then the signed-on ones go.
+    Vb_io::SetConnection(modMain::DbHandle);
+    UnlockRecords();
+    Vb_io::vb_io_unlock(Tbl::SPCE);
+    if (resetDate) form.EffectiveDate.SetText(General::DateToMaskText(General::Today()));
+    Archive::UpdateArchivingButtons();
+    General::SetScreenPointer(ui::vbDefault);
+    return result;
+}
+
+}  // namespace Disposition

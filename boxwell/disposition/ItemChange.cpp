@@ -1,0 +1,139 @@
+// One item's record changes in one transaction, and the changes the item kinds share.
+#include "disposition/ItemChange.h"
+
+#include <QDateTime>
+
+#include "disposition/Disposition.h"
+#include "records/Vb_io.h"
+#include "session/ErrorReport.h"
+#include "session/FormUtils.h"
+#include "session/SharedState.h"
+#include "session/TextUtils.h"
+#include "session/modMain.h"
+#include "ui/ui.h"
+
+namespace Disposition {
+namespace {
+
+using Vb_io::IoStatus;
+
+// The services in force, but for yielding: nothing else runs while an item's changes are open.
+class NoYield final : public ui::Services {
+  public:
+    NoYield() : previous_(ui::InstallServices(nullptr)) { ui::InstallServices(this); }
+    ~NoYield() override { ui::InstallServices(previous_); }
+    NoYield(const NoYield&) = delete;
+    NoYield& operator=(const NoYield&) = delete;
+
+    int MsgBox(const std::string& text, int style, const std::string& title) override {
+        return previous_->MsgBox(text, style, title);
+    }
+    void RunModal(ui::Form& form) override { previous_->RunModal(form); }
+    void DoEvents() override {}
+    void SetScreenPointer(int pointer) override { previous_->SetScreenPointer(pointer); }
+    int ScreenPointer() const override { return previous_->ScreenPointer(); }
+    void Beep() override { previous_->Beep(); }
+    int WinHelp(int32_t window, const std::string& helpFile, int command, int32_t data) override {
+        return previous_->WinHelp(window, helpFile, command, data);
+    }
+    QDateTime Now() override { return previous_->Now(); }
+    int KeyboardShiftState() override { return previous_->KeyboardShiftState(); }
+    bool FileDialog(ui::FileDialogRequest& request) override { return previous_->FileDialog(request); }
+    [[noreturn]] void EndProgram(int exitCode) override { previous_->EndProgram(exitCode); }
+
+  private:
+    ui::Services* previous_;
+};
+
+void Rollback(int16_t connection) {
+    try {
+        Vb_io::vb_io_rollback(connection);
+    } catch (const std::exception&) {
+        // the connection's transaction ends with it
+    }
+    try {
+        UnlockRecords();
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
+
+void Change(const char* change, const std::function<void()>& call, int alsoOk) {
+    if (BeforeChange) {
+        if (int16_t injected = BeforeChange(change); injected != 0) throw ChangeFailed{change, injected};
+    }
+    call();
+    if (IoStatus != Vb_io::Ok && IoStatus != alsoOk) throw ChangeFailed{change, IoStatus};
+}
+
+void Audited(bool written, const char* event) {
+    if (!written) throw ChangeFailed{std::string("audit ") + event, 0};
+}
+
+void UpdateBoxContFile(const std::string& targetBox, const std::string& fileNo, const std::string& partNo,
+                       const std::string& regNo) {
+    const std::string target = modMain::TargetDisposition;
+    if (target != "004" && target != "003" && target != "005") return;
+    auto setKey = [&] {
+        Vb_io::ClearRecord(Tbl::BXCT);
+        Vb_io::SetField(Fld::BXCT_RegNo, regNo);
+        Vb_io::SetField(Fld::BXCT_FileNo, fileNo);
+        Vb_io::SetField(Fld::BXCT_PartNo, partNo);
+        Vb_io::SetField(Fld::BXCT_DatabaseName, modMain::DatabaseName);
+    };
+    setKey();
+    if (General::IsBlank(targetBox)) {
+        if (General::IsBlank(modMain::PreviousBoxNo)) return;
+        Vb_io::vb_io_read(Tbl::BXCT, 0, 1);
+        if (IoStatus == Vb_io::Ok) Change("BXCT delete", [] { Vb_io::vb_io_delete(Tbl::BXCT); });
+        return;
+    }
+    if (General::IsEmptyOrNul(modMain::PreviousBoxNo)) {
+        Vb_io::SetField(Fld::BXCT_BoxNo, targetBox);
+        Change("BXCT add", [] { Vb_io::vb_io_add(Tbl::BXCT); });
+        return;
+    }
+    Vb_io::vb_io_read(Tbl::BXCT, 0, 1);
+    if (IoStatus != Vb_io::Ok) {
+        // Listed in a box when validated, gone since: the item enters the target box.
+        setKey();
+        Vb_io::SetField(Fld::BXCT_BoxNo, targetBox);
+        Change("BXCT add", [] { Vb_io::vb_io_add(Tbl::BXCT); });
+        return;
+    }
+    int32_t bookmark = 0;
+    Vb_io::vb_io_get_bookmark(Tbl::BXCT, bookmark);
+    Vb_io::SetField(Fld::BXCT_BoxNo, targetBox);
+    Change("BXCT rewrite", [bookmark] { Vb_io::vb_io_rewrec(Tbl::BXCT, bookmark); });
+}
+
+std::string CommitItem(const std::function<void()>& changes) {
+    int16_t connection = 0;
+    Vb_io::GetConnection(connection);
+    NoYield noYield;
+    if (const int16_t begun = Vb_io::vb_io_begin(connection); begun != Vb_io::Ok) {
+        UnlockRecords();
+        return "the change could not begin (status " + std::to_string(begun) + ")";
+    }
+    try {
+        changes();
+        if (const int16_t committed = Vb_io::vb_io_commit(connection); committed != Vb_io::Ok)
+            throw ChangeFailed{"commit", committed};
+    } catch (const ChangeFailed& f) {
+        Rollback(connection);
+        return f.change + " failed" + (f.status != 0 ? " (status " + std::to_string(f.status) + ")" : "");
+    } catch (const std::exception&) {
+        Rollback(connection);
+        throw;
+    }
+    return {};
+}
+
+bool NotChanged(const std::string& item, const std::string& why) {
+    General::SetScreenPointer(ui::vbDefault);
+    General::ShowMsg(item + " was not changed: " + why + ".", ui::vbCritical, "");
+    return false;
+}
+
+}  // namespace Disposition

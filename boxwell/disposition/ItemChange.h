@@ -1,0 +1,41 @@
+// The record changes of one disposition item as one transaction on the signed-on connection.
+//
+// Inside the transaction nothing yields to the event loop, and each change goes through Change,
+// which fails the item when its status is not the expected one. A failed item is rolled back and
+// its locks released: none of its changes stays, and the caller tells the user which change failed.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace Disposition {
+
+// A record change that did not succeed; `status` 0 when no store status goes with it.
+struct ChangeFailed {
+    std::string change;
+    int status;
+};
+
+// Runs one record change (through the BeforeChange hook first); a status other than 0 (or
+// `alsoOk`) throws ChangeFailed.
+void Change(const char* change, const std::function<void()>& call, int alsoOk = -1);
+
+// An audit writer's answer inside the transaction: false fails the item.
+void Audited(bool written, const char* event);
+
+// The item's BXCT entry in step with its target box, for intermediate storage, archive and
+// destroy: a blank target takes it out of the box modMain::PreviousBoxNo names, a target with no
+// previous box adds it, else the entry moves. The entry's database is modMain::DatabaseName.
+void UpdateBoxContFile(const std::string& targetBox, const std::string& fileNo, const std::string& partNo,
+                       const std::string& regNo);
+
+// Runs `changes` in one transaction on the signed-on connection. Answers "" when it was
+// committed; otherwise the item was rolled back and its locks released, and the answer says why
+// ("PL add failed (status 5)"). A run-time error is rolled back and unlocked the same way, then
+// passed on to the caller.
+std::string CommitItem(const std::function<void()>& changes);
+
+// Tells the user "<item> was not changed: <why>." and answers false.
+bool NotChanged(const std::string& item, const std::string& why);
+
+}  // namespace Disposition
