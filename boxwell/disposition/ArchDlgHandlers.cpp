@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "disposition/Disposition.h"
+#include "disposition/Review.h"
 #include "records/Vb_io.h"
 #include "session/Barcode.h"
 #include "session/DateUtils.h"
@@ -65,6 +66,36 @@ bool IsDocumentKind() {
 std::vector<std::string>& DocumentNumbers() {
     return modMain::ObjectKind == ObjectKinds::AttachedDocuments ? modMain::SelectedAttachedDocNos
                                                                  : modMain::SelectedLooseDocNos;
+}
+
+// A number typed (not picked) into the entry field becomes the one selected item; the marker
+// keeps the selection. False, told, for a registration number that would be cut to another's.
+bool TakeTypedNumber(ArchDlg& form, int16_t kind) {
+    const std::string number = form.EFileNr.Text();
+    const bool several = General::Trim(number) == kMarker;
+    switch (kind) {
+        case ObjectKinds::Files:
+            if (!several) {
+                modMain::SelectedFileNos.assign(1, Left(number, 20));
+                modMain::SelectedPartNos.assign(1, Left(form.EPartNr.Text(), 4));
+            }
+            return true;
+        case ObjectKinds::Boxes:
+            if (General::Trim(form.BoxNumber.Text()) != kMarker)
+                modMain::SelectedBoxNos.assign(1, Left(form.BoxNumber.Text(), 20));
+            return true;
+        case ObjectKinds::LooseDocuments:
+        case ObjectKinds::AttachedDocuments:
+            if (several) return true;
+            if (General::Trim(number).size() > 10) {
+                General::ShowMsg("Invalid Reg No - " + General::Trim(number), ui::vbOKOnly, "");
+                return false;
+            }
+            DocumentNumbers().assign(1, Left(number, 20));
+            return true;
+        default:
+            return true;
+    }
 }
 
 }  // namespace
@@ -354,37 +385,26 @@ void ArchDlgHandlers::Ok_Click(ArchDlg& form) {
     SetButtonsEnabled(form, false);
     Trapped("Ok_Click", [&] {
         const int16_t kind = modMain::ObjectKind;
+        if (!TakeTypedNumber(form, kind)) return;
         if (modMain::OperationCode == Operations::Review) {
-            vb::Raise(91, "The vital-record review is not available");
+            std::string summary;
+            if (Disposition::UpdateLastReviewDates(form, summary))
+                General::ShowMsg(summary, ui::vbInformation, "");
+            (kind == ObjectKinds::Boxes ? form.BoxNumber : form.EFileNr).SetSelStart(0);
+            return;
         }
-        const std::string number = form.EFileNr.Text();
-        const bool several = General::Trim(number) == kMarker;
         switch (kind) {
             case ObjectKinds::Files:
-                if (!several) {
-                    modMain::SelectedFileNos.assign(1, Left(number, 20));
-                    modMain::SelectedPartNos.assign(1, Left(form.EPartNr.Text(), 4));
-                }
                 Disposition::ProcessSelectedFiles(form);
                 form.EFileNr.SetSelStart(0);
                 break;
             case ObjectKinds::Boxes:
-                if (General::Trim(form.BoxNumber.Text()) != kMarker)
-                    modMain::SelectedBoxNos.assign(1, Left(form.BoxNumber.Text(), 20));
                 Disposition::ProcessSelectedBoxes(form);
                 form.BoxNumber.SetText(General::RTrim(form.BoxNumber.Text()));
                 form.BoxNumber.SetSelStart(0);
                 break;
             case ObjectKinds::LooseDocuments:
             case ObjectKinds::AttachedDocuments:
-                if (!several) {
-                    // A longer number would be cut to another document's.
-                    if (General::Trim(number).size() > 10) {
-                        General::ShowMsg("Invalid Reg No - " + General::Trim(number), ui::vbOKOnly, "");
-                        break;
-                    }
-                    DocumentNumbers().assign(1, Left(number, 20));
-                }
                 if (kind == ObjectKinds::LooseDocuments) {
                     Disposition::ProcessSelectedLooseDocs(form);
                 } else {

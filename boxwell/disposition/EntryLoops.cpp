@@ -3,6 +3,7 @@
 
 #include "disposition/BoxDisposition.h"
 #include "disposition/Disposition.h"
+#include "disposition/DocDisposition.h"
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
@@ -34,15 +35,6 @@ void Publish(const char* key, const std::string& value, int width) {
 
 bool IsMarker(const std::string& text) {
     return General::SameText(text, modMain::MultipleSelectionMarker);
-}
-
-// The per-item routines of the kinds whose disposition is not built into this program yet.
-[[noreturn]] void NotAvailable(const char* what) {
-    vb::Raise(91, std::string(what) + " is not available");
-}
-
-bool DocExists(const std::string&) {
-    NotAvailable("Document disposition");
 }
 
 // How one kind's loop differs from the others'.
@@ -215,15 +207,15 @@ void ProcessSelectedBoxes(ArchDlg& form) {
 void ProcessSelectedLooseDocs(ArchDlg& form) {
     Run(form, {"ProcessSelectedLooseDocs", false, "Document number is mandatory", false, false, true,
                &modMain::SelectedLooseDocNos,
-               [](ArchDlg&, int i) { return DocExists(modMain::SelectedLooseDocNos[i]); },
-               [](ArchDlg&, int) { NotAvailable("Document disposition"); }, true});
+               [](ArchDlg& f, int i) { return DocExists(f, modMain::SelectedLooseDocNos[i]); },
+               [](ArchDlg& f, int i) { ProcessLooseDoc(f, i); }, true});
 }
 
 void ProcessSelectedAttachedDocs(ArchDlg& form) {
     Run(form, {"ProcessSelectedAttachedDocs", false, "Document number is mandatory", false, false, true,
                &modMain::SelectedAttachedDocNos,
-               [](ArchDlg&, int i) { return DocExists(modMain::SelectedAttachedDocNos[i]); },
-               [](ArchDlg&, int) { NotAvailable("Document disposition"); }, true});
+               [](ArchDlg& f, int i) { return DocExists(f, modMain::SelectedAttachedDocNos[i]); },
+               [](ArchDlg& f, int i) { ProcessAttachedDoc(f, i); }, true});
 }
 
 }  // namespace Disposition

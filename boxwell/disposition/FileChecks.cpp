@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "disposition/Disposition.h"
+#include "disposition/ItemChange.h"
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/DateUtils.h"
@@ -149,15 +150,8 @@ bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index) {
             Say("Invalid File/Part number - " + fileNo + " " + part);
             return false;
         }
-        if (General::ValidateDateField(form.EffectiveDate, 0, "Movement Date") != General::kDateValid)
-            return false;
-        Vb_io::FieldValue date;
-        General::TextToDate(vb::Upper1252(form.EffectiveDate.Text()), date);
-        if (date.IsDate() && date.Date() > General::Today()) {
-            Say("Date must not be in future");
-            if (!boxContent) General::FocusAndSelect(form.EffectiveDate);
-            return false;
-        }
+        vbdate::Date date;
+        if (!ValidMovementDate(form, "Movement Date", !boxContent, date)) return false;
         if (!boxContent) {
             if (op == 5 || op == 6 || op == 0) {
                 const std::string location = PadRight(form.LocCombo.Text(), 4);
@@ -187,7 +181,7 @@ bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index) {
         // Keys compare as bytes: the numbers stay as stored.
         item.fileNo = fileNo;
         item.partNo = part;
-        item.movementDate = date.IsDate() ? date.Date() : General::Today();
+        item.movementDate = date;
         item.location = PadRight(vb::Upper1252(form.LocCombo.Text()), 4);
         if (!boxContent && form.BoxNumber.Visible())
             item.targetBox = General::RTrim(vb::Upper1252(form.BoxNumber.Text()));

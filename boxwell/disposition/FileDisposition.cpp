@@ -180,14 +180,10 @@ bool PerformFileArchiving(ArchDlg& form, const FileItem& item) {
     if (!failed.empty()) return refuse(failed);
 
     if (!boxContent) {
-        try {
+        PutListLine([&] {
             Archive::AddOrReplaceFileLine(ui::The<Archiving>().List, item.fileNo, item.partNo, target,
                                           item.location, item.targetBox);
-        } catch (const vb::RuntimeError& e) {
-            if (e.Number() != vb::kOutOfMemory) throw;
-            // The line is left out; the other lines stay.
-            General::ShowMsg("ListBox is full - too many items.", 0, "");
-        }
+        });
         FlashArchMsg(form);
     }
     audit.ShowWarning();

@@ -1,16 +1,22 @@
 // One item's record changes in one transaction, and the changes the item kinds share.
 #include "disposition/ItemChange.h"
 
+#include <cstdlib>
+
 #include <QDateTime>
 
 #include "disposition/Disposition.h"
 #include "records/Vb_io.h"
+#include "session/DateUtils.h"
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
 #include "session/SharedState.h"
 #include "session/TextUtils.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
+#include "vb/error.h"
+#include "vb/text1252.h"
+#include "workbench/ArchDlg.h"
 
 namespace Disposition {
 namespace {
@@ -39,7 +45,10 @@ class NoYield final : public ui::Services {
     QDateTime Now() override { return previous_->Now(); }
     int KeyboardShiftState() override { return previous_->KeyboardShiftState(); }
     bool FileDialog(ui::FileDialogRequest& request) override { return previous_->FileDialog(request); }
-    [[noreturn]] void EndProgram(int exitCode) override { previous_->EndProgram(exitCode); }
+    [[noreturn]] void EndProgram(int exitCode) override {
+        previous_->EndProgram(exitCode);
+        std::abort();  // the call above never returns; the compiler cannot see through it
+    }
 
   private:
     ui::Services* previous_;
@@ -128,6 +137,29 @@ std::string CommitItem(const std::function<void()>& changes) {
         throw;
     }
     return {};
+}
+
+bool ValidMovementDate(ArchDlg& form, const std::string& caption, bool focus, vbdate::Date& date) {
+    if (General::ValidateDateField(form.EffectiveDate, 0, caption) != General::kDateValid) return false;
+    Vb_io::FieldValue typed;
+    General::TextToDate(vb::Upper1252(form.EffectiveDate.Text()), typed);
+    if (typed.IsDate() && typed.Date() > General::Today()) {
+        General::SetScreenPointer(ui::vbDefault);
+        General::ShowMsg("Date must not be in future", ui::vbOKOnly, "");
+        if (focus) General::FocusAndSelect(form.EffectiveDate);
+        return false;
+    }
+    date = typed.IsDate() ? typed.Date() : General::Today();
+    return true;
+}
+
+void PutListLine(const std::function<void()>& addLine) {
+    try {
+        addLine();
+    } catch (const vb::RuntimeError& e) {
+        if (e.Number() != vb::kOutOfMemory) throw;
+        General::ShowMsg("ListBox is full - too many items.", 0, "");
+    }
 }
 
 bool NotChanged(const std::string& item, const std::string& why) {

@@ -8,6 +8,10 @@
 #include <functional>
 #include <string>
 
+#include "records/FieldCodec.h"
+
+class ArchDlg;
+
 namespace Disposition {
 
 // A record change that did not succeed; `status` 0 when no store status goes with it.
@@ -34,6 +38,15 @@ void UpdateBoxContFile(const std::string& targetBox, const std::string& fileNo, 
 // ("PL add failed (status 5)"). A run-time error is rolled back and unlocked the same way, then
 // passed on to the caller.
 std::string CommitItem(const std::function<void()>& changes);
+
+// The dialog's movement date as every operation takes it: a date ("Invalid Date: <caption>"
+// otherwise) and not after today ("Date must not be in future", the field then given the focus
+// when `focus`). False when refused.
+bool ValidMovementDate(ArchDlg& form, const std::string& caption, bool focus, vbdate::Date& date);
+
+// Runs `addLine` on the main list after a change; a full list is said and the line left out (the
+// other lines stay).
+void PutListLine(const std::function<void()>& addLine);
 
 // Tells the user "<item> was not changed: <why>." and answers false.
 bool NotChanged(const std::string& item, const std::string& why);
