@@ -1,17 +1,25 @@
 #include "boxes/Dialogs.h"
 
 #include "boxes/OtherContDlg.h"
+#include "boxes/offsite.h"
 #include "session/DefaultNumbers.h"
 #include "session/FormUtils.h"
 #include "session/ModADO.h"
 #include "session/SharedState.h"
-#include "vb/error.h"
 
 namespace Boxes {
 
-void Dialogs::ShowBoxMove(const std::string&, const std::string&) {
-    // The calling handler reports it as it reports every missing neighbour.
-    vb::Raise(91, "The box move dialog is not available");
+void Dialogs::ShowBoxMove(const std::string& boxNumber, const std::string& tag) {
+    offsite& d = ui::The<offsite>();
+    d.BoxNumber.SetTag("");
+    d.BoxNumber.SetText(boxNumber);
+    d.BoxNumber.SetTag(tag);
+    for (ui::Control* c : {static_cast<ui::Control*>(&d.Label2), static_cast<ui::Control*>(&d.BoxNumber),
+                           static_cast<ui::Control*>(&d.Box_button)}) {
+        c->SetTop(120);
+        c->SetVisible(true);
+    }
+    d.Show(ui::vbModal);
 }
 
 void Dialogs::ShowOtherContent() {

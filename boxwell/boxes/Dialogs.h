@@ -1,5 +1,5 @@
-// The box dialogs as the main window reaches them (contracts::DispositionDialogs): the
-// other-content dialog; the box move is not built yet and says so.
+// The box dialogs as the main window reaches them (contracts::DispositionDialogs): the box move
+// and the other-content dialog.
 #pragma once
 
 #include <string>

@@ -314,9 +314,13 @@ InTransaction::~InTransaction() {
 }
 
 void InTransaction::ShowWarning() {
-    if (!scope.nearlyFull) return;
+    if (TakeWarning()) General::ShowMsg("Audit trail is nearly full!", 0, "");
+}
+
+bool InTransaction::TakeWarning() {
+    const bool warn = scope.nearlyFull;
     scope.nearlyFull = false;
-    General::ShowMsg("Audit trail is nearly full!", 0, "");
+    return warn;
 }
 
 bool Writer::AuditTrail(const std::string& eventCode, const std::string& description) {
@@ -325,6 +329,14 @@ bool Writer::AuditTrail(const std::string& eventCode, const std::string& descrip
 
 bool Writer::AuditTrailEvent(const std::string& eventCode, const std::string& text) {
     return Audit::AuditTrailEvent(eventCode, text);
+}
+
+bool Writer::AuditTrailInTransaction(const std::string& eventCode, const std::string& description,
+                                     bool& nearlyFull) {
+    InTransaction inTransaction;
+    const bool written = Audit::AuditTrail(eventCode, description);
+    nearlyFull = inTransaction.TakeWarning();
+    return written;
 }
 
 }  // namespace Audit

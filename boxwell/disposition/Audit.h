@@ -87,6 +87,8 @@ class InTransaction {
     InTransaction& operator=(const InTransaction&) = delete;
     // Shows the warning once when a write since the start took a number above the limit.
     void ShowWarning();
+    // Whether it would show it; the warning is then taken (not shown again).
+    bool TakeWarning();
 };
 inline constexpr int kC00Waits = 100;
 inline constexpr int kC00WaitMs = 20;
@@ -97,6 +99,8 @@ class Writer final : public contracts::AuditWriter {
   public:
     bool AuditTrail(const std::string& eventCode, const std::string& description) override;
     bool AuditTrailEvent(const std::string& eventCode, const std::string& text) override;
+    bool AuditTrailInTransaction(const std::string& eventCode, const std::string& description,
+                                 bool& nearlyFull) override;
 };
 
 }  // namespace Audit

@@ -125,6 +125,11 @@ class AuditWriter {
     // from the buffer the code names ("4V" FILE, "4W" and "4X" DOCS, "4Z" BOX, "4Y" none); the
     // text is not used. Results as for AuditTrail; no caller uses them.
     virtual bool AuditTrailEvent(const std::string& eventCode, const std::string& text) = 0;
+    // AuditTrail inside the caller's transaction (one item of a run): false also when the record
+    // could not be added, a run-time error passes on to the caller unreported, and nothing is shown:
+    // `nearlyFull` says whether the caller is to say "Audit trail is nearly full!" after its commit.
+    virtual bool AuditTrailInTransaction(const std::string& eventCode, const std::string& description,
+                                         bool& nearlyFull) = 0;
 };
 
 // The read-only detail views, each shown modal on the record just read into its table's buffer.

@@ -29,19 +29,6 @@ void BeforeWrite(std::string_view write, const char* what) {
     if (const int16_t injected = BeforeSpaceWrite(write); injected != 0) throw WriteFailed{what, injected};
 }
 
-// Reads a space into the SPCE buffer: by records centre and number (key 1) when the centre is not
-// blank, else the first of the number (key 0).
-void ReadSpace(const std::string& space, const std::string& centre, int16_t lock) {
-    Vb_io::ClearRecord(Tbl::SPCE);
-    Vb_io::SetField(Fld::SPCE_SpaceNo, space);
-    if (General::IsEmptyOrNul(centre)) {
-        Vb_io::vb_io_read(Tbl::SPCE, 0, lock);
-    } else {
-        Vb_io::SetField(Fld::SPCE_RecordsCenter, centre);
-        Vb_io::vb_io_read(Tbl::SPCE, 1, lock);
-    }
-}
-
 // Rewrites the record just read by its record number: unlike vb_io_rewrite this keeps the
 // connection's locks on the table, which are released only once every count is written.
 void RewriteKeepingLocks(int t, std::string_view write, const char* what) {
@@ -169,6 +156,17 @@ bool ChangeAndCommit(const std::string& boxNumber, const std::string& newSpace,
 }
 
 }  // namespace
+
+void ReadSpace(const std::string& space, const std::string& centre, int16_t lock) {
+    Vb_io::ClearRecord(Tbl::SPCE);
+    Vb_io::SetField(Fld::SPCE_SpaceNo, space);
+    if (General::IsEmptyOrNul(centre)) {
+        Vb_io::vb_io_read(Tbl::SPCE, 0, lock);
+    } else {
+        Vb_io::SetField(Fld::SPCE_RecordsCenter, centre);
+        Vb_io::vb_io_read(Tbl::SPCE, 1, lock);
+    }
+}
 
 bool PerformChanging(const std::string& boxNumber, const std::string& newSpace, bool update,
                      const SpaceChangeSteps& steps) {

@@ -46,6 +46,10 @@ struct SpaceChangeSteps {
 bool PerformChanging(const std::string& boxNumber, const std::string& newSpace, bool update,
                      const SpaceChangeSteps& steps = {});
 
+// Reads a space into the SPCE buffer: of the records centre when one is given (key 1: a space
+// number may recur in another centre), else the first space of the number (key 0). Sets IoStatus.
+void ReadSpace(const std::string& space, const std::string& centre, int16_t lock);
+
 // Called before each write of a change with its name ("SPCE new", "SPCE old", "BOX"); a non-zero
 // answer fails that write with the answer as its status. For tests.
 inline std::function<int16_t(std::string_view write)> BeforeSpaceWrite;

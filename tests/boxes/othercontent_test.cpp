@@ -313,14 +313,4 @@ TEST_F(OtherContent, DetailsShowsTheTextReadOnlyAndPutsTheDialogBack) {
     EXPECT_EQ(d.Cancel.Top(), 480);
 }
 
-TEST_F(OtherContent, TheBoxMoveSaysItIsNotAvailable) {
-    AddBox("B1", 95);
-    Archiving& w = Window();
-    ui::test::Click(w.OptB);
-    Select(w, {0}, 0);
-    ui.AnswerMsgBox(ui::vbOK, "is not available");
-    ui::test::Click(w.IntStoBtn);
-    EXPECT_EQ(ui.MsgBoxes().size(), 1u);
-}
-
 }  // namespace

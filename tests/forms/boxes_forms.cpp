@@ -1,8 +1,10 @@
 // The other-content dialog as the main window shows it: for editing, for the archive action and
-// for viewing, and with its indexing panel and its banner up.
+// for viewing, and with its indexing panel and its banner up. The box move dialog for one box and
+// for several, and with its banner up.
 #include <QWidget>
 
 #include "boxes/OtherContDlg.h"
+#include "boxes/offsite.h"
 #include "forms/registry.h"
 #include "session/SharedState.h"
 #include "ui/gtest_ui.h"
@@ -48,5 +50,28 @@ void ShowOtherContDlg(forms::Layouts& l) {
 
 [[maybe_unused]] const bool kOtherContDlg =
     forms::Register({forms::Program::Boxwell, "OtherContDlg", ShowOtherContDlg});
+
+void ShowBoxMove(forms::Layouts& l) {
+    ui::test::TestUi ui;
+    demo_support::DemoOffice office;
+    if (!office.Started()) return;
+    std::string layout;
+    ui.OnEveryModal<offsite>([&](offsite& d) {
+        d.RCCombo.SetText(std::string(20, 'W'));
+        d.RecCentre.SetText(std::string(20, 'W'));
+        l.Check(layout, Window(d));
+        if (layout == "one box") {
+            d.ArchMsg.SetVisible(true);
+            l.Check("with the banner", Window(d));
+        }
+        d.Unload();
+    });
+    layout = "one box";
+    contracts::Disposition().ShowBoxMove(std::string(20, 'W'), "");
+    layout = "several boxes";
+    contracts::Disposition().ShowBoxMove(modMain::MultipleSelectionMarker, modMain::MultipleSelectionMarker);
+}
+
+[[maybe_unused]] const bool kOffsite = forms::Register({forms::Program::Boxwell, "offsite", ShowBoxMove});
 
 }  // namespace

@@ -2,48 +2,68 @@
 // and what a failure leaves behind, for the box move (update true) and the box destruction
 // (update false, inside its own transaction).
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <cstring>
+
+#include "recordio/settings.h"
 
 #include "workbench/SpaceChange.h"
 #include "workbench/window_support.h"
+
+extern char** environ;
 
 namespace {
 
 using window_support::Pad;
 
-// A second connection of this process: its locks exclude ours as another user's would.
-class OtherUser {
-  public:
-    OtherUser() {
-        std::string dir, prefix;
-        Vb_io::vb_io_getDirectory(modMain::DbHandle, dir, prefix);
-        EXPECT_EQ(recordio::io_connect(1, connection_), recordio::kOk);
-        EXPECT_EQ(recordio::io_setDirectory(connection_, dir, prefix), recordio::kOk);
-    }
-    ~OtherUser() { recordio::io_disconnect(1, connection_); }
-    // The status of a locking read of the space (centre blank: the first of the number).
-    int16_t LockSpace(const std::string& space, const std::string& centre = "") {
-        recordio::TableControlBlock b = Block("SPCE");
-        std::memcpy(b.Buffer, Pad(space, 20).data(), 20);
-        std::memcpy(b.Buffer + 40, Pad(centre, 20).data(), 20);
-        return recordio::io_read(b, centre.empty() ? 0 : 1, 2);
-    }
+constexpr const char* kWorkerDatabase = "BOXWELL_SPACE_LOCK_WORKER_DB";
 
-  private:
-    recordio::TableControlBlock Block(const char* code) {
-        recordio::TableControlBlock b;
-        std::memset(&b, 0, sizeof b);
-        std::memset(b.Code, ' ', sizeof b.Code);
-        std::memcpy(b.Code, code, std::strlen(code));
-        b.ConnectionNo = connection_;
-        std::memset(b.Buffer, ' ', sizeof b.Buffer);
-        std::string path;
-        EXPECT_EQ(recordio::io_open(b, path), recordio::kOk);
-        return b;
-    }
-    int16_t connection_ = -1;
-};
+// Runs this test program's worker in a process of its own: a locking read of `space` in the
+// database; its status (the process's exit code).
+int LockInAnotherProcess(const std::string& database, const std::string& space) {
+    const std::string db = std::string(kWorkerDatabase) + "=" + database;
+    const std::string sp = "BOXWELL_SPACE_LOCK_WORKER_SPACE=" + space;
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e)
+        envp.push_back(*e);
+    envp.push_back(const_cast<char*>(db.c_str()));
+    envp.push_back(const_cast<char*>(sp.c_str()));
+    envp.push_back(nullptr);
+    std::string filter = "--gtest_filter=SpaceLockWorker.LocksTheSpace";
+    char* argv[] = {const_cast<char*>("workbench_tests"), filter.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Run by the test below in a process of its own.
+TEST(SpaceLockWorker, LocksTheSpace) {
+    const char* database = std::getenv(kWorkerDatabase);
+    if (!database)
+        GTEST_SKIP() << "run by SpaceChange.ASecondProcessLockingTheOldSpaceWhileTheNewOneIsRewrittenGets84";
+    recordio::InstallationSettings s;
+    s.engine = "sqlite";
+    s.databaseFile = database;
+    recordio::SetSettings(s);
+    int16_t connection = -1;
+    if (recordio::io_connect(1, connection) != recordio::kOk) std::_Exit(200);
+    std::string dir = "db1", prefix = "tst", path;
+    if (recordio::io_setDirectory(connection, dir, prefix) != recordio::kOk) std::_Exit(201);
+    recordio::TableControlBlock b;
+    std::memset(&b, 0, sizeof b);
+    std::memcpy(b.Code, "SPCE", 4);
+    b.ConnectionNo = connection;
+    std::memset(b.Buffer, ' ', sizeof b.Buffer);
+    const std::string space = Pad(std::getenv("BOXWELL_SPACE_LOCK_WORKER_SPACE"), 20);
+    std::memcpy(b.Buffer, space.data(), 20);
+    if (recordio::io_open(b, path) != recordio::kOk) std::_Exit(202);
+    std::_Exit(recordio::io_read(b, 0, 2));
+}
 
 class SpaceChange : public window_support::WindowTest {
   protected:
@@ -54,6 +74,7 @@ class SpaceChange : public window_support::WindowTest {
     }
     void TearDown() override {
         Archive::BeforeSpaceWrite = nullptr;
+        other_.reset();
         WindowTest::TearDown();
     }
 
@@ -78,6 +99,13 @@ class SpaceChange : public window_support::WindowTest {
         return std::to_string(Vb_io::GetNumber(Fld::SPCE_SpaceLeft)) + "/" +
                std::to_string(Vb_io::GetNumber(Fld::SPCE_BoxesPresent));
     }
+    // A locking read of the space by another user; a lock taken is held until the test ends.
+    int16_t OtherLocks(const std::string& space) {
+        if (!other_) other_ = std::make_unique<audit_support::OtherConnection>(fx());
+        return other_->Lock("SPCE", {{0, Pad(space, 20)}});
+    }
+    std::unique_ptr<audit_support::OtherConnection> other_;
+
     std::string SpaceOf(const std::string& box) {
         return fx().Read(Tbl::BOX, 0, {{Fld::BOX_BoxNo, box}}) ? Vb_io::GetText(Fld::BOX_SpaceNo) : "(none)";
     }
@@ -187,9 +215,9 @@ TEST_F(SpaceChange, AFailedWriteUndoesTheWholeChangeAndIsSaidOnce) {
         EXPECT_EQ(SpaceOf("B1"), "OLD");
         EXPECT_EQ(Window().List.ListCount(), 0);
         // Nothing stays locked.
-        OtherUser other;
-        EXPECT_EQ(other.LockSpace("OLD"), 0);
-        EXPECT_EQ(other.LockSpace("NEW"), 0);
+        EXPECT_EQ(OtherLocks("OLD"), 0);
+        EXPECT_EQ(OtherLocks("NEW"), 0);
+        other_->UnlockAll();
     }
 }
 
@@ -198,18 +226,34 @@ TEST_F(SpaceChange, BothSpacesStayLockedUntilBothCountsAreWritten) {
     AddSpace("NEW", 10, 5, 5);
     AddBoxIn("B1", "OLD");
     std::vector<std::string> seen;
-    OtherUser other;
     Archive::BeforeSpaceWrite = [&](std::string_view w) -> int16_t {
         // The new space is rewritten by now when the old one's turn comes.
-        seen.push_back(std::string(w) + " " + std::to_string(other.LockSpace("OLD")) + " " +
-                       std::to_string(other.LockSpace("NEW")));
+        seen.push_back(std::string(w) + " " + std::to_string(OtherLocks("OLD")) + " " +
+                       std::to_string(OtherLocks("NEW")));
         return 0;
     };
     EXPECT_TRUE(Move("B1", "NEW"));
     EXPECT_EQ(seen, (std::vector<std::string>{"SPCE new 84 84", "SPCE old 84 84", "BOX 84 84"}));
     EXPECT_EQ(Counts("OLD"), "4/6");
     EXPECT_EQ(Counts("NEW"), "4/6");
-    EXPECT_EQ(other.LockSpace("OLD"), 0);  // released after the commit
+    EXPECT_EQ(OtherLocks("OLD"), 0);  // released after the commit
+}
+
+TEST_F(SpaceChange, ASecondProcessLockingTheOldSpaceWhileTheNewOneIsRewrittenGets84) {
+    if (std::getenv(kWorkerDatabase)) GTEST_SKIP() << "the worker's own run";
+    AddSpace("OLD", 10, 3, 7);
+    AddSpace("NEW", 10, 5, 5);
+    AddBoxIn("B1", "OLD");
+    int status = -1;
+    Archive::BeforeSpaceWrite = [&](std::string_view w) -> int16_t {
+        if (w == "SPCE old") status = LockInAnotherProcess(fx().DatabaseFile(), "OLD");
+        return 0;
+    };
+    EXPECT_TRUE(Move("B1", "NEW"));
+    EXPECT_EQ(status, 84);
+    EXPECT_EQ(Counts("OLD"), "4/6");
+    EXPECT_EQ(Counts("NEW"), "4/6");
+    EXPECT_EQ(LockInAnotherProcess(fx().DatabaseFile(), "OLD"), 0);
 }
 
 TEST_F(SpaceChange, ASpaceNumberOfTwoCentresIsReadInTheCentreGiven) {
@@ -236,7 +280,7 @@ TEST_F(SpaceChange, WithoutUpdateItChangesTheCountsInsideTheCallersTransaction) 
         EXPECT_EQ(Vb_io::GetText(Fld::BOX_SpaceNo), "");
         EXPECT_EQ(Vb_io::GetText(Fld::BOX_Status), "DESTROYED");  // the caller's buffer is kept
         // The old space stays locked until the caller lets it go.
-        EXPECT_EQ(OtherUser().LockSpace("OLD"), 84);
+        EXPECT_EQ(OtherLocks("OLD"), 84);
         Vb_io::vb_io_rewrite(Tbl::BOX);
         EXPECT_EQ(commit ? Vb_io::vb_io_commit(modMain::DbHandle) : Vb_io::vb_io_rollback(modMain::DbHandle),
                   0);
@@ -254,8 +298,7 @@ TEST_F(SpaceChange, WithoutUpdateItChangesTheCountsInsideTheCallersTransaction) 
     // A space locked by another user refuses the change without a word.
     AddSpace("HELD", 10, 3, 7);
     AddBoxIn("B2", "HELD");
-    OtherUser other;
-    ASSERT_EQ(other.LockSpace("HELD"), 0);
+    ASSERT_EQ(OtherLocks("HELD"), 0);
     ASSERT_EQ(Vb_io::vb_io_begin(modMain::DbHandle), 0);
     modMain::OldSpaceNo = "HELD";
     EXPECT_FALSE(Archive::PerformChanging("B2", "", false));
