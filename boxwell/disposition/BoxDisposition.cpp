@@ -236,31 +236,7 @@ bool CheckDocAction(const std::string& regNo) {
         Vb_io::SetField(Fld::DOCS_RegNo, regNo);
         Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
         if (IoStatus != Vb_io::Ok) return false;
-        const std::string fileNo = GetText(Fld::DOCS_FileNo);
-        const std::string partNo = GetText(Fld::DOCS_PartNo);
-        const std::string folio = GetText(Fld::DOCS_SeqInFile);
-        Vb_io::ClearRecord(Tbl::FACT);
-        Vb_io::SetField(Fld::FACT_FileNo, fileNo);
-        Vb_io::SetField(Fld::FACT_PartNo, partNo);
-        Vb_io::SetField(Fld::FACT_DocSeq, folio);
-        Vb_io::SetField(Fld::FACT_Field24, " ");
-        Vb_io::vb_io_start(Tbl::FACT, 0, 0, 1);
-        bool incomplete = false;
-        {
-            Vb_io::EndBrowse end(Tbl::FACT);
-            for (;;) {
-                Vb_io::vb_io_next(Tbl::FACT, 0);
-                if (IoStatus != Vb_io::Ok || !General::SameText(GetText(Fld::FACT_FileNo), fileNo) ||
-                    !General::SameText(GetText(Fld::FACT_PartNo), partNo) ||
-                    !General::SameText(GetText(Fld::FACT_DocSeq), folio))
-                    break;
-                if (!Vb_io::GetDate(Fld::FACT_Field28)) {
-                    incomplete = true;
-                    break;
-                }
-            }
-        }
-        if (!incomplete) return true;
+        if (!Disposition::DocHasIncompleteAction()) return true;
         Say("Document " + General::RTrim(regNo) + " has Incomplete Action.", ui::vbInformation);
         return false;
     } catch (const std::exception&) {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include "disposition/Disposition.h"
+#include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/DateUtils.h"
 #include "session/ErrorReport.h"
@@ -166,6 +167,27 @@ bool NotChanged(const std::string& item, const std::string& why) {
     General::SetScreenPointer(ui::vbDefault);
     General::ShowMsg(item + " was not changed: " + why + ".", ui::vbCritical, "");
     return false;
+}
+
+bool DocHasIncompleteAction() {
+    const std::string fileNo = Vb_io::GetText(Fld::DOCS_FileNo);
+    const std::string partNo = Vb_io::GetText(Fld::DOCS_PartNo);
+    const std::string folio = Vb_io::GetText(Fld::DOCS_SeqInFile);
+    Vb_io::ClearRecord(Tbl::FACT);
+    Vb_io::SetField(Fld::FACT_FileNo, fileNo);
+    Vb_io::SetField(Fld::FACT_PartNo, partNo);
+    Vb_io::SetField(Fld::FACT_DocSeq, folio);
+    Vb_io::SetField(Fld::FACT_Field24, " ");
+    Vb_io::vb_io_start(Tbl::FACT, 0, 0, 1);
+    Vb_io::EndBrowse end(Tbl::FACT);
+    for (;;) {
+        Vb_io::vb_io_next(Tbl::FACT, 0);
+        if (IoStatus != Vb_io::Ok || !General::SameText(Vb_io::GetText(Fld::FACT_FileNo), fileNo) ||
+            !General::SameText(Vb_io::GetText(Fld::FACT_PartNo), partNo) ||
+            !General::SameText(Vb_io::GetText(Fld::FACT_DocSeq), folio))
+            return false;
+        if (!Vb_io::GetDate(Fld::FACT_Field28)) return true;
+    }
 }
 
 }  // namespace Disposition

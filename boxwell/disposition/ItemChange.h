@@ -51,4 +51,7 @@ void PutListLine(const std::function<void()>& addLine);
 // Tells the user "<item> was not changed: <why>." and answers false.
 bool NotChanged(const std::string& item, const std::string& why);
 
+// True when FACT holds an action without a completion date for the document in the DOCS buffer.
+bool DocHasIncompleteAction();
+
 }  // namespace Disposition
