@@ -374,6 +374,45 @@ TEST_F(BoxDisposition, ArchiveLeavesOutWhatItsOwnDatabaseHasArchivedAndKeepsEach
     ExpectSessionIntact();
 }
 
+TEST_F(BoxDisposition, ItsDocumentsStayLockedThroughTheChangeAndTheirMovementsNameThem) {
+    Archiving& w = Office();
+    // D2 went to intermediate storage in the same minute: its movement is taken over.
+    In(kDb2, [&] {
+        Put(Tbl::DOMV, {{Fld::DOMV_DocInternalNo, 2},
+                        {Fld::DOMV_Date, vbdate::Date::Serial(2024, 3, 5)},
+                        {Fld::DOMV_Time, "0907"},
+                        {Fld::DOMV_RegNo, "D2"},
+                        {Fld::DOMV_Field26, "M"},
+                        {Fld::DOMV_Holder, "SHELF 4"},
+                        {Fld::DOMV_Field75, "I"}});
+    });
+    // While the box's own records change, after every content's: another workstation finds each
+    // document of the box locked, the passed-over one too.
+    std::vector<int16_t> held;
+    inject = [&](std::string_view change) -> int16_t {
+        if (change != "BOX rewrite") return 0;
+        Workstation db1(kDb1), db2(kDb2), db3(kDb3);
+        held = {db1.Lock("DOCS", {{588, Pad("D1", 10)}}, 2), db2.Lock("DOCS", {{588, Pad("D2", 10)}}, 2),
+                db3.Lock("DOCS", {{588, Pad("D3", 10)}}, 2), db3.Lock("DOCS", {{588, Pad("D4", 10)}}, 2)};
+        return 0;
+    };
+    Run(w, w.ArchiveBtn, {"(Reg No. D3) which is destroyed", "F4 0001) which is frozen"});
+    EXPECT_EQ(Told().size(), 2u);
+    EXPECT_EQ(held, (std::vector<int16_t>(4, recordio::kRecordInUse)));
+    auto movements = [&](const Set& set) {
+        Texts out;
+        In(set, [&] {
+            out = Rows(Tbl::DOMV, {Fld::DOMV_DocInternalNo, Fld::DOMV_RegNo, Fld::DOMV_Date, Fld::DOMV_Time,
+                                   Fld::DOMV_Field26, Fld::DOMV_Holder, Fld::DOMV_Field75});
+        });
+        return out;
+    };
+    EXPECT_EQ(movements(kDb1), (Texts{"1|D1|" + kToday + "|0907|M||A"}));
+    EXPECT_EQ(movements(kDb2), (Texts{"2|D2|" + kToday + "|0907|M||A"}));
+    EXPECT_EQ(movements(kDb3), (Texts{"4|D4|" + kToday + "|0907|M||A"}));
+    ExpectSessionIntact();
+}
+
 TEST_F(BoxDisposition, ARefusedBoxOrContentChangesNothingInAnyDatabase) {
     struct Case {
         const char* name;
