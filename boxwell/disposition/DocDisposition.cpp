@@ -343,7 +343,13 @@ std::string WriteDocChange(const DocItem& item, bool attached) {
     if (target == "003") event = attached ? "45" : "46";
     if (target == "005") event = attached ? "49" : "5A";
     RestoreDocs(image);
-    if (event) Audited(Audit::AuditTrailEvent(event, ""), event);
+    if (event) {
+        // The writer takes a document's part number from the FILE buffer, which holds whatever
+        // file part was read last: a loose document has none.
+        Vb_io::KeepRecord keep(Tbl::FILE);
+        if (!attached) Vb_io::ClearRecord(Tbl::FILE);
+        Audited(Audit::AuditTrailEvent(event, ""), event);
+    }
     RestoreDocs(image);
     return fileNo;
 }

@@ -180,6 +180,20 @@ TEST_F(DocDisposition, ALooseDocumentGoesToIntermediateStorageInTheTargetBox) {
     EXPECT_EQ(Messages(), Texts{});
 }
 
+TEST_F(DocDisposition, ALooseDocumentsEventNamesNoPartOfAFileProcessedBefore) {
+    Archiving& w = Office();
+    // A file part first: its record is the last one read.
+    RunAction(w, w.IntStoBtn, {0}, [](ArchDlg& d) { ui::test::Click(d.Ok); });
+    ASSERT_EQ(AuditEvents(), (Texts{"41", "D"}));
+    ui::test::Click(w.OptLD);
+    RunAction(w, w.ArchiveBtn, {0}, [](ArchDlg& d) { ui::test::Click(d.Ok); });
+    const Texts audits = Audits();
+    ASSERT_EQ(audits.size(), 4u);
+    EXPECT_EQ(audits[2].substr(0, 17), "46|L.D. Reg# L1||");
+    EXPECT_EQ(audits[3], "L|L.D. Reg# L1||0000|");
+    EXPECT_EQ(Messages(), Texts{});
+}
+
 TEST_F(DocDisposition, AMovementInTheSameMinuteIsTakenOver) {
     Archiving& w = Office();
     ui::test::Click(w.OptLD);
