@@ -7,6 +7,7 @@
 #include "disposition/Audit.h"
 #include "disposition/ConnectionTable.h"
 #include "disposition/Disposition.h"
+#include "disposition/DocDisposition.h"
 #include "disposition/ItemChange.h"
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
@@ -61,6 +62,7 @@ struct Content {
     int32_t entry = 0;         // the BXCT record's number
     int16_t connection = -1;
     bool passedOver = false;  // said why; not changed
+    DocItem doc;              // a document's values, from its validation and lock
     FileChange change;        // a file part's new record
 };
 
@@ -141,12 +143,6 @@ bool CheckBoxAlreadyDone(const std::string& boxNo) {
     if (refusal.empty()) return true;
     Say(refusal, ui::vbInformation);
     return false;
-}
-
-bool IsDocArchived(const std::string& regNo) {
-    Vb_io::SetField(Fld::DOCS_RegNo, PadRight(regNo, 10));
-    Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
-    return IoStatus == Vb_io::Ok && General::SameText(GetText(Fld::DOCS_Status), "ARCHIVED");
 }
 
 bool IsFileArchived(const std::string& fileNo, const std::string& partNo) {
@@ -230,45 +226,21 @@ bool ContentMayChange(const Content& c, bool archived, bool destroyed, bool froz
     return false;
 }
 
-// A document's outstanding actions in FACT; true when none is incomplete.
-bool CheckDocAction(const std::string& regNo) {
-    try {
-        Vb_io::SetField(Fld::DOCS_RegNo, regNo);
-        Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
-        if (IoStatus != Vb_io::Ok) return false;
-        if (!Disposition::DocHasIncompleteAction()) return true;
-        Say("Document " + General::RTrim(regNo) + " has Incomplete Action.", ui::vbInformation);
-        return false;
-    } catch (const std::exception&) {
-        General::SetScreenPointer(ui::vbDefault);
-        General::HandleError(vb::CurrentError(), kSourceFile, "CheckDocAction");
-        return false;
-    }
-}
-
-// Validation, lock and checks of every document of the box, each in its own database.
-Outcome CheckDocuments(std::vector<Content>& contents) {
+// Validation, lock and checks of every document of the box, each in its own database, with the
+// steps of a document processed alone; a state that rules it out is said and passed over.
+Outcome CheckDocuments(ArchDlg& form, const BoxItem& box, std::vector<Content>& contents) {
     auto& numbers = modMain::SelectedLooseDocNos;
     numbers.clear();
     for (const Content& c : contents)
         if (c.document) numbers.push_back(c.regNo);
+    int index = 0;
     for (Content& c : contents) {
         if (!c.document) continue;
         Vb_io::SetConnection(c.connection);
-        Vb_io::SetField(Fld::DOCS_RegNo, c.regNo);
-        Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
-        if (IoStatus != Vb_io::Ok || General::DocumentIsDenied()) {
-            Say("Invalid Document number - " + c.regNo);
+        if (!ArchivingDocDataValidation(form, c.doc, index++, box.boxNo) || !LockDocRecord(c.doc))
             return Outcome::End;
-        }
-        Vb_io::SetField(Fld::DOCS_RegNo, c.regNo);
-        Vb_io::vb_io_read(Tbl::DOCS, 2, 2);
-        if (IoStatus != Vb_io::Ok) {
-            Say(IoStatus == Vb_io::RecordInUse ? "Record in Use (locked)" : "Error locking DOCS record");
-            return Outcome::End;
-        }
-        if (!CheckDocAction(c.regNo)) return Outcome::EndWithDateReset;
-        const std::string status = GetText(Fld::DOCS_Status);
+        if (!CheckDocAction(c.doc)) return Outcome::EndWithDateReset;
+        const std::string status = GetDocStatus();
         c.passedOver = !ContentMayChange(c, General::SameText(status, "ARCHIVED"),
                                          General::SameText(status, "DESTROYED"),
                                          General::SameText(status, "FROZEN"), false);
@@ -324,39 +296,11 @@ void AddMovement(int t, const std::string& code, const std::function<void()>& fi
     Change((code + " rewrite").c_str(), [t] { Vb_io::vb_io_rewrite(t); });
 }
 
-// A document's DOMV record, from the document in the DOCS buffer.
-void RecordDocMovement(const std::string& regNo, const vbdate::Date& date) {
-    const std::string target = modMain::TargetDisposition;
-    const char* type = target == "003" ? "A" : target == "005" ? "D" : " ";
-    const Vb_io::FieldValue internalNo = Vb_io::GetField(Fld::DOCS_InternalNo);
-    AddMovement(
-        Tbl::DOMV, "DOMV",
-        [&] {
-            Vb_io::SetField(Fld::DOMV_DocInternalNo, internalNo);
-            Vb_io::SetField(Fld::DOMV_Time, HourMinute());
-            Vb_io::SetField(Fld::DOMV_RegNo, regNo);
-            Vb_io::SetField(Fld::DOMV_Field26, "M");
-        },
-        [&] {
-            Vb_io::SetField(Fld::DOMV_Holder, "");
-            Vb_io::SetField(Fld::DOMV_Field75, type);
-            Vb_io::SetField(Fld::DOMV_Date, date);
-        });
-}
-
-// A document of the box, on its database's connection: status and dates, out of the box when
-// destroyed, its audit event and its movement.
-void WriteDocChange(const Content& c, const BoxItem& box, std::string& step) {
+// A document of the box, on its database's connection: the change of a document processed
+// alone (status, dates, audit event), then on destroy its entry out of the box, then its movement.
+void WriteContentDoc(const Content& c, const BoxItem& box, std::string& step) {
     step = "PerformDocArchiving";
-    Vb_io::SetField(Fld::DOCS_RegNo, c.regNo);
-    Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
-    int32_t bookmark = 0;
-    if (IoStatus == Vb_io::Ok) Vb_io::vb_io_get_bookmark(Tbl::DOCS, bookmark);
-    if (IoStatus != Vb_io::Ok) throw ChangeFailed{"DOCS read", IoStatus};
-    Vb_io::SetField(Fld::DOCS_ArchDesDate, box.movementDate);
-    Vb_io::SetField(Fld::DOCS_ActiveUntil, box.movementDate);
-    Vb_io::SetField(Fld::DOCS_Status, modMain::TargetStatusWord);
-    Change("DOCS rewrite", [bookmark] { Vb_io::vb_io_rewrec(Tbl::DOCS, bookmark); });
+    WriteDocChange(c.doc, false);
     if (Destroying()) {
         // BXCT is open on the signed-on connection; the entry names the document's database.
         step = "UpdateBoxContFile";
@@ -367,18 +311,9 @@ void WriteDocChange(const Content& c, const BoxItem& box, std::string& step) {
             Change("BXCT delete", [] { Vb_io::vb_io_delete(Tbl::BXCT); });
         else if (IoStatus != Vb_io::Ok && IoStatus != Vb_io::NotFound)
             throw ChangeFailed{"BXCT read", IoStatus};
-        step = "PerformDocArchiving";
-    }
-    const char* event = Destroying() ? "5A" : "46";
-    {
-        // The writer takes a document's part number from the FILE buffer, which holds whatever
-        // file part was read last: a loose document has none.
-        Vb_io::KeepRecord keep(Tbl::FILE);
-        Vb_io::ClearRecord(Tbl::FILE);
-        Audited(Audit::AuditTrailEvent(event, ""), event);
     }
     step = "RecordDocMovement";
-    RecordDocMovement(c.regNo, box.movementDate);
+    RecordDocMovement(c.doc);
 }
 
 // The box's record: status and dates; on destroy its space freed and the box unavailable.
@@ -453,7 +388,7 @@ void WriteChanges(const BoxItem& box, const std::vector<Content>& contents, std:
     for (const Content& c : contents) {
         if (!c.document || c.passedOver) continue;
         Vb_io::SetConnection(c.connection);
-        WriteDocChange(c, box, step);
+        WriteContentDoc(c, box, step);
     }
     for (const Content& c : contents) {
         if (c.document || c.passedOver) continue;
@@ -515,7 +450,7 @@ bool RunBox(ArchDlg& form, int index, ConnectionTable& connections, bool& resetD
     resetDate = true;
     std::vector<Content> contents;
     if (!CheckBoxAlreadyDone(box.boxNo) || !GetBoxContent(box.boxNo, contents, connections)) return false;
-    Outcome outcome = CheckDocuments(contents);
+    Outcome outcome = CheckDocuments(form, box, contents);
     if (outcome == Outcome::Go) outcome = CheckFiles(form, contents);
     Vb_io::SetConnection(modMain::DbHandle);
     if (outcome != Outcome::Go) {

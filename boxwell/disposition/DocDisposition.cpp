@@ -332,11 +332,14 @@ std::string WriteDocChange(const DocItem& item, bool attached) {
     Change("DOCS rewrite", [bookmark] { Vb_io::vb_io_rewrec(Tbl::DOCS, bookmark); });
     const Image image = SaveDocs();
 
+    // A box takes its destroyed documents out of BXCT itself, by the entries it gathered.
     const int16_t op = modMain::OperationCode;
-    if (target == "005") {
-        UpdateBoxContFile("", "", "", item.regNo);
-    } else if (!InBoxMode() && (op == 5 || op == 6)) {
-        UpdateBoxContFile(item.targetBox, "", "", item.regNo);
+    if (!InBoxMode()) {
+        if (target == "005") {
+            UpdateBoxContFile("", "", "", item.regNo);
+        } else if (op == 5 || op == 6) {
+            UpdateBoxContFile(item.targetBox, "", "", item.regNo);
+        }
     }
     const char* event = nullptr;
     if (target == "004") event = attached ? "42" : "43";

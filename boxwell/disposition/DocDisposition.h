@@ -57,8 +57,8 @@ bool CheckDocAlreadyDone(const DocItem& item);
 
 // Inside the caller's transaction (CommitItem; a failing change throws ChangeFailed): the
 // document's new status and dates (and the detach of an attached document that is not
-// destroyed), its box contents and its audit event. Leaves the rewritten record in the DOCS buffer
-// and answers the file number it had.
+// destroyed), its box contents (not in box mode: the box changes its own) and its audit event.
+// Leaves the rewritten record in the DOCS buffer and answers the file number it had.
 std::string WriteDocChange(const DocItem& item, bool attached);
 // Inside the caller's transaction: the DOMV record of the document in the DOCS buffer; one with the
 // same key (the same minute) is taken over.
