@@ -172,44 +172,29 @@ bool PerformDocChange(ArchDlg& form, const DocItem& item, bool attached) {
 
 // The steps both entry routines share. `attached` asks before the change.
 bool ProcessDoc(ArchDlg& form, int index, bool attached) {
-    bool result = false;
-    try {
+    return RunItem([&] {
         DocItem item;
         const bool valid = attached ? ArchivingAttDocDataValidation(form, item, index)
                                     : ArchivingDocDataValidation(form, item, index);
-        if (valid && LockDocRecord(item)) {
-            PublishArchDlgRegNo(form);
-            bool go = CheckDocAction(item) && CheckDocAlreadyDone(item);
-            if (go && attached) {
-                if (modMain::TargetDisposition != "005") {
-                    if (ui::MsgBox(
-                            "Warning ! ! !\r\rThe selected document(s) will be detached from this file.\r"
-                            "Would you like to continue ?",
-                            ui::vbYesNo | ui::vbExclamation, "Vellmor Message") != ui::vbYes)
-                        go = false;
-                } else if (!ConfirmDestruction()) {
+        if (!valid || !LockDocRecord(item)) return false;
+        PublishArchDlgRegNo(form);
+        bool go = CheckDocAction(item) && CheckDocAlreadyDone(item);
+        if (go && attached) {
+            if (modMain::TargetDisposition != "005") {
+                if (ui::MsgBox("Warning ! ! !\r\rThe selected document(s) will be detached from this file.\r"
+                               "Would you like to continue ?",
+                               ui::vbYesNo | ui::vbExclamation, "Vellmor Message") != ui::vbYes)
                     go = false;
-                }
-                // A No leaves the movement date as it was.
-                if (!go) {
-                    UnlockRecords();
-                    Archive::UpdateArchivingButtons();
-                    General::SetScreenPointer(ui::vbDefault);
-                    return false;
-                }
+            } else if (!ConfirmDestruction()) {
+                go = false;
             }
-            if (go) result = PerformDocChange(form, item, attached);
-            AfterChecked(form, index, !attached);
+            // A No leaves the movement date as it was.
+            if (!go) return false;
         }
-    } catch (const std::exception&) {
-        UnlockRecords();
-        General::SetScreenPointer(ui::vbDefault);
-        throw;
-    }
-    UnlockRecords();
-    Archive::UpdateArchivingButtons();
-    General::SetScreenPointer(ui::vbDefault);
-    return result;
+        const bool result = go && PerformDocChange(form, item, attached);
+        AfterChecked(form, index, !attached);
+        return result;
+    });
 }
 
 }  // namespace

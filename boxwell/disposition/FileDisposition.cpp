@@ -194,31 +194,21 @@ bool PerformFileArchiving(ArchDlg& form, const FileItem& item) {
 
 bool ProcessFile(ArchDlg& form, int index) {
     General::SetScreenPointer(ui::vbHourglass);
-    bool result = false;
-    try {
+    return RunItem([&] {
         FileItem item;
         const std::string target = modMain::TargetDisposition;
-        if (ArchivingFileDataValidation(form, item, index) && LockFileRecord(item)) {
-            PublishArchDlgFileNo(form);
-            const bool checked = CheckFileAlreadyDone(item) &&
-                                 (target == "004" || target == "002" || CheckResubmitForAnyAO(item)) &&
-                                 CheckFileAction(item) && (target != "005" || CheckPermanentRecord(item));
-            // The FILE buffer holds the locked record: the longer-retention rule reads its dates.
-            if (checked && (!(FileHasAttachedDocs(item.fileNo, item.partNo) &&
-                              FileHasLongerRetentionDocs(item.fileNo, item.partNo)) ||
-                            ConfirmLongerDocRetention())) {
-                result = PerformFileArchiving(form, item);
-            }
-        }
-    } catch (const std::exception&) {
-        UnlockRecords();
-        General::SetScreenPointer(ui::vbDefault);
-        throw;
-    }
-    UnlockRecords();
-    Archive::UpdateArchivingButtons();
-    General::SetScreenPointer(ui::vbDefault);
-    return result;
+        if (!ArchivingFileDataValidation(form, item, index) || !LockFileRecord(item)) return false;
+        PublishArchDlgFileNo(form);
+        const bool checked = CheckFileAlreadyDone(item) &&
+                             (target == "004" || target == "002" || CheckResubmitForAnyAO(item)) &&
+                             CheckFileAction(item) && (target != "005" || CheckPermanentRecord(item));
+        // The FILE buffer holds the locked record: the longer-retention rule reads its dates.
+        return checked &&
+               (!(FileHasAttachedDocs(item.fileNo, item.partNo) &&
+                  FileHasLongerRetentionDocs(item.fileNo, item.partNo)) ||
+                ConfirmLongerDocRetention()) &&
+               PerformFileArchiving(form, item);
+    });
 }
 
 }  // namespace Disposition

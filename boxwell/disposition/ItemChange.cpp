@@ -18,6 +18,7 @@
 #include "vb/error.h"
 #include "vb/text1252.h"
 #include "workbench/ArchDlg.h"
+#include "workbench/Archiving.h"
 
 namespace Disposition {
 namespace {
@@ -116,6 +117,21 @@ void UpdateBoxContFile(const std::string& targetBox, const std::string& fileNo, 
     Vb_io::vb_io_get_bookmark(Tbl::BXCT, bookmark);
     Vb_io::SetField(Fld::BXCT_BoxNo, targetBox);
     Change("BXCT rewrite", [bookmark] { Vb_io::vb_io_rewrec(Tbl::BXCT, bookmark); });
+}
+
+bool RunItem(const std::function<bool()>& steps) {
+    bool result = false;
+    try {
+        result = steps();
+    } catch (const std::exception&) {
+        UnlockRecords();
+        General::SetScreenPointer(ui::vbDefault);
+        throw;
+    }
+    UnlockRecords();
+    Archive::UpdateArchivingButtons();
+    General::SetScreenPointer(ui::vbDefault);
+    return result;
 }
 
 std::string CommitItem(const std::function<void()>& changes) {

@@ -33,6 +33,11 @@ void Audited(bool written, const char* event);
 void UpdateBoxContFile(const std::string& targetBox, const std::string& fileNo, const std::string& partNo,
                        const std::string& regNo);
 
+// Runs one item's steps, which answer whether the item was changed, then releases the item's
+// locks on every way out. After the steps the main window's buttons are brought up to date; the
+// pointer is the default either way. A run-time error is passed on.
+bool RunItem(const std::function<bool()>& steps);
+
 // Runs `changes` in one transaction on the signed-on connection. Answers "" when it was
 // committed; otherwise the item was rolled back and its locks released, and the answer says why
 // ("PL add failed (status 5)"). A run-time error is rolled back and unlocked the same way, then
