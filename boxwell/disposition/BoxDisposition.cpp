@@ -281,21 +281,6 @@ Outcome CheckFiles(ArchDlg& form, std::vector<Content>& contents) {
 
 // ---- The changes, inside the box's transaction ---------------------------------------------------
 
-// Adds the movement record filled in table t's buffer by `fill` and `set`; when one of the same key
-// (the same minute) exists, that one is read and takes `set` instead.
-void AddMovement(int t, const std::string& code, const std::function<void()>& fill,
-                 const std::function<void()>& set) {
-    Vb_io::ClearRecord(t);
-    fill();
-    set();
-    Change((code + " add").c_str(), [t] { Vb_io::vb_io_add(t); }, Vb_io::DuplicateKey);
-    if (IoStatus != Vb_io::DuplicateKey) return;
-    Vb_io::vb_io_read(t, 0, 1);
-    if (IoStatus != Vb_io::Ok) throw ChangeFailed{code + " read", IoStatus};
-    set();
-    Change((code + " rewrite").c_str(), [t] { Vb_io::vb_io_rewrite(t); });
-}
-
 // A document of the box, on its database's connection: the change of a document processed
 // alone (status, dates, audit event), then on destroy its entry out of the box, then its movement.
 void WriteContentDoc(const Content& c, const BoxItem& box, std::string& step) {

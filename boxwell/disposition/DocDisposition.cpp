@@ -345,24 +345,19 @@ std::string WriteDocChange(const DocItem& item, bool attached) {
 void RecordDocMovement(const DocItem& item) {
     const std::string target = modMain::TargetDisposition;
     const char* type = target == "003" ? "A" : target == "005" ? "D" : "";
-    auto set = [&] {
-        Vb_io::SetField(Fld::DOMV_Holder, "");
-        Vb_io::SetField(Fld::DOMV_Field75, type);
-        Vb_io::SetField(Fld::DOMV_Date, item.movementDate);
-    };
-    Vb_io::ClearRecord(Tbl::DOMV);
-    Vb_io::SetField(Fld::DOMV_DocInternalNo, Vb_io::GetField(Fld::DOCS_InternalNo));
-    Vb_io::SetField(Fld::DOMV_Time, ui::Now().toString("hhmm").toStdString());
-    Vb_io::SetField(Fld::DOMV_RegNo, item.regNo);
-    Vb_io::SetField(Fld::DOMV_Field26, "M");
-    set();
-    Change(
-        "DOMV add", [] { Vb_io::vb_io_add(Tbl::DOMV); }, Vb_io::DuplicateKey);
-    if (IoStatus != Vb_io::DuplicateKey) return;
-    Vb_io::vb_io_read(Tbl::DOMV, 0, 1);
-    if (IoStatus != Vb_io::Ok) throw ChangeFailed{"DOMV read", IoStatus};
-    set();
-    Change("DOMV rewrite", [] { Vb_io::vb_io_rewrite(Tbl::DOMV); });
+    AddMovement(
+        Tbl::DOMV, "DOMV",
+        [&] {
+            Vb_io::SetField(Fld::DOMV_DocInternalNo, Vb_io::GetField(Fld::DOCS_InternalNo));
+            Vb_io::SetField(Fld::DOMV_Time, ui::Now().toString("hhmm").toStdString());
+            Vb_io::SetField(Fld::DOMV_RegNo, item.regNo);
+            Vb_io::SetField(Fld::DOMV_Field26, "M");
+        },
+        [&] {
+            Vb_io::SetField(Fld::DOMV_Holder, "");
+            Vb_io::SetField(Fld::DOMV_Field75, type);
+            Vb_io::SetField(Fld::DOMV_Date, item.movementDate);
+        });
 }
 
 std::string GetDocStatus() {

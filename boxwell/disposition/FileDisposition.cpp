@@ -65,23 +65,18 @@ void MarkAttachedDocs(const FileItem& item) {
 void RecordFileMovement(const FileItem& item) {
     const std::string target = modMain::TargetDisposition;
     const char* type = target == "003" ? "A" : target == "004" ? "I" : "M";
-    auto set = [&] {
-        Vb_io::SetField(Fld::MOVE_Holder, "");
-        Vb_io::SetField(Fld::MOVE_Field38, type);
-        Vb_io::SetField(Fld::MOVE_Date, item.movementDate);
-    };
-    Vb_io::ClearRecord(Tbl::MOVE);
-    Vb_io::SetField(Fld::MOVE_FileNo, item.fileNo);
-    Vb_io::SetField(Fld::MOVE_PartNo, item.partNo);
-    Vb_io::SetField(Fld::MOVE_Time, ui::Now().toString("hhmm").toStdString());
-    set();
-    Change(
-        "MOVE add", [] { Vb_io::vb_io_add(Tbl::MOVE); }, Vb_io::DuplicateKey);
-    if (IoStatus != Vb_io::DuplicateKey) return;
-    Vb_io::vb_io_read(Tbl::MOVE, 0, 1);
-    if (IoStatus != Vb_io::Ok) throw ChangeFailed{"MOVE read", IoStatus};
-    set();
-    Change("MOVE rewrite", [] { Vb_io::vb_io_rewrite(Tbl::MOVE); });
+    AddMovement(
+        Tbl::MOVE, "MOVE",
+        [&] {
+            Vb_io::SetField(Fld::MOVE_FileNo, item.fileNo);
+            Vb_io::SetField(Fld::MOVE_PartNo, item.partNo);
+            Vb_io::SetField(Fld::MOVE_Time, ui::Now().toString("hhmm").toStdString());
+        },
+        [&] {
+            Vb_io::SetField(Fld::MOVE_Holder, "");
+            Vb_io::SetField(Fld::MOVE_Field38, type);
+            Vb_io::SetField(Fld::MOVE_Date, item.movementDate);
+        });
 }
 
 }  // namespace

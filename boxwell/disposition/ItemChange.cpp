@@ -156,6 +156,19 @@ std::string CommitItem(const std::function<void()>& changes) {
     return {};
 }
 
+void AddMovement(int t, const std::string& code, const std::function<void()>& fill,
+                 const std::function<void()>& set) {
+    Vb_io::ClearRecord(t);
+    fill();
+    set();
+    Change((code + " add").c_str(), [t] { Vb_io::vb_io_add(t); }, Vb_io::DuplicateKey);
+    if (IoStatus != Vb_io::DuplicateKey) return;
+    Vb_io::vb_io_read(t, 0, 1);
+    if (IoStatus != Vb_io::Ok) throw ChangeFailed{code + " read", IoStatus};
+    set();
+    Change((code + " rewrite").c_str(), [t] { Vb_io::vb_io_rewrite(t); });
+}
+
 bool ValidMovementDate(ArchDlg& form, const std::string& caption, bool focus, vbdate::Date& date) {
     if (General::ValidateDateField(form.EffectiveDate, 0, caption) != General::kDateValid) return false;
     Vb_io::FieldValue typed;

@@ -44,6 +44,12 @@ bool RunItem(const std::function<bool()>& steps);
 // passed on to the caller.
 std::string CommitItem(const std::function<void()>& changes);
 
+// Adds the movement record that `fill` and `set` fill in table t's cleared buffer; when one of the
+// same key (the same minute) exists, that one is read with a lock and takes `set` instead. The
+// changes are named by `code` ("DOMV add", "DOMV read", "DOMV rewrite").
+void AddMovement(int t, const std::string& code, const std::function<void()>& fill,
+                 const std::function<void()>& set);
+
 // The dialog's movement date as every operation takes it: a date ("Invalid Date: <caption>"
 // otherwise) and not after today ("Date must not be in future", the field then given the focus
 // when `focus`). False when refused.
