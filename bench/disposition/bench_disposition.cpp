@@ -286,7 +286,6 @@ int Run(const std::string& dir) {
     contracts::Install(n);
     ui::The<Archiving>().Load();
 
-    // Each dialog run starts from the empty list the first finds.
     Clock::duration longest{};
     const double viaDialog = ThroughDialog('F', longest);
 
@@ -297,6 +296,7 @@ int Run(const std::string& dir) {
     const double direct =
         std::chrono::duration<double, std::micro>(Clock::now() - directStart).count() / kParts;
 
+    // The second dialog run starts from the empty list the first found.
     ui::The<Archiving>().List.Clear();
     Disposition::BannerWait = [] {};
     Clock::duration longestUnwaited{};
@@ -310,7 +310,7 @@ int Run(const std::string& dir) {
     std::printf("bench_disposition: %d file parts archived on each side, %d documents each\n", kParts, kDocs);
     Print("dialog", dialog);
     Print("direct", raw);
-    Print("dialog, banner unwaited", dialogUnwaited);
+    Print("dialog, no banner wait", dialogUnwaited);
     std::printf("  %d audit records (2 an item)\n", audits);
     if (dialog != all || raw != all || dialogUnwaited != all || audits != 6 * kParts) {
         std::fprintf(stderr, "bench_disposition: a side did not make every change\n");
@@ -319,9 +319,8 @@ int Run(const std::string& dir) {
     auto us = [](Clock::duration t) { return std::chrono::duration<double, std::micro>(t).count(); };
     std::printf("dialog %8.1f us/item, longest transaction %8.1f us; direct %8.1f us/item: %.2fx of direct\n",
                 viaDialog, us(longest), direct, viaDialog / direct);
-    std::printf(
-        "dialog without the banner's wait %8.1f us/item, longest transaction %8.1f us: %.2fx of direct\n",
-        unwaited, us(longestUnwaited), unwaited / direct);
+    std::printf("dialog, no banner wait %8.1f us/item, longest transaction %8.1f us: %.2fx of direct\n",
+                unwaited, us(longestUnwaited), unwaited / direct);
     return 0;
 }
 
