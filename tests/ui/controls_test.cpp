@@ -242,20 +242,22 @@ TEST(Resize, ASizeSetInsideResizeRaisesItAgainAndSettles) {
 }
 
 TEST(Timers, EnablingAgainRestartsTheCountdown) {
+    // Restarted every third of its interval, for twice the interval in all: without the restart it
+    // would tick. The margins are wide so that a busy machine's late wake-ups do not make it tick.
     TestUi ui;
     EntryDialog f;
     int ticks = 0;
     f.Timer1.Tick = [&] { ++ticks; };
-    f.Timer1.SetInterval(80);
+    f.Timer1.SetInterval(300);
     f.Timer1.SetTimerEnabled(true);
-    for (int i = 0; i < 4; ++i) {
-        ui::test::Wait(40);  // half the interval, then restart
+    for (int i = 0; i < 6; ++i) {
+        ui::test::Wait(100);
         f.Timer1.SetTimerEnabled(false);
-        f.Timer1.SetInterval(80);
+        f.Timer1.SetInterval(300);
         f.Timer1.SetTimerEnabled(true);
     }
     EXPECT_EQ(ticks, 0);
-    ui::test::Wait(150);
+    ui::test::Wait(600);
     EXPECT_GE(ticks, 1);
 }
 
