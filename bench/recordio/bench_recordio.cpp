@@ -218,6 +218,23 @@ void FinishRaw(Engine* e) {
     g_raw.erase(it);
 }
 
+// The cache the engine reads its pages through: the connection's page cache on SQLite (the store's
+// connections have the same), the server's buffer cache on PostgreSQL.
+std::string CacheSize(Engine& e) {
+    if (e.sqlite) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(e.sqlite, "PRAGMA cache_size", -1, &st, nullptr);
+        const long long size = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+        sqlite3_finalize(st);
+        return std::to_string(size < 0 ? -size / 1024 : size * 4096 / (1024 * 1024)) +
+               " MiB a connection (the page cache)";
+    }
+    PGresult* r = PQexec(e.pg, "SHOW shared_buffers");
+    std::string size = PQresultStatus(r) == PGRES_TUPLES_OK ? PQgetvalue(r, 0, 0) : "?";
+    PQclear(r);
+    return size + " (the server's shared_buffers)";
+}
+
 int RawBrowseOnce(Engine* e) {
     char buffer[kBufferSize];
     int n = 0;
@@ -394,6 +411,9 @@ int main(int argc, char** argv) {
             std::snprintf(line, sizeof line, "sqlite    %7d records: database %.1f MB, %.0f bytes per record",
                           size, bytes / 1e6, static_cast<double>(bytes) / size);
             summary.push_back(line);
+            for (auto& e : engines)
+                summary.push_back(e->name + std::string(10 - e->name.size(), ' ') + std::to_string(size) +
+                                  " records read through a cache of " + CacheSize(*e));
             // The ratios: both sides in turns, so that a busy spell of the shared machine falls on
             // both. A browse round walks the whole table; a read round reads 20,000 records.
             constexpr int kReads = 20000;
@@ -424,8 +444,10 @@ int main(int argc, char** argv) {
         benchmark::ClearRegisteredBenchmarks();
         if (!ready) break;
     }
-    // The store's cost per record at the largest size against the smallest: the two tables read in
-    // turns, as the ratios above, so that the machine's busy spells fall on both.
+    // The cost per record at the largest size against the smallest, the store's and the raw side's:
+    // each side's two tables read in turns, as the ratios above, so that the machine's busy spells
+    // fall on both. What the raw side shows is the engine's own (a larger table, fewer cache hits);
+    // what the store adds to it is the store's.
     auto find = [&](const std::string& name, int size) -> Engine* {
         for (auto& e : done)
             if (e->name == name && e->records == size) return e.get();
@@ -437,19 +459,24 @@ int main(int argc, char** argv) {
             Engine* large = find(engine, sizes.back());
             if (small == nullptr || large == nullptr) continue;
             constexpr int kReads = 20000;
-            size_t next = 0;
-            const bench::Paired browse =
-                bench::TimePaired([&] { StoreBrowseOnce(large); }, [&] { StoreBrowseOnce(small); }, 5);
-            const bench::Paired read =
-                bench::TimePaired([&] { Reads(StoreReadOne, large, next, kReads); },
-                                  [&] { next = Reads(StoreReadOne, small, next, kReads); }, 9);
-            for (const auto& [what, ratio] :
-                 {std::pair{"Browse", browse.ratio * small->records / large->records},
-                  std::pair{"Read", read.ratio}}) {
+            const double perRecord = static_cast<double>(small->records) / large->records;
+            auto growth = [&](int (*browse)(Engine*), bool (*read)(Engine*, size_t)) {
+                size_t nextLarge = 0, nextSmall = 0;
+                const bench::Paired b =
+                    bench::TimePaired([&] { browse(large); }, [&] { browse(small); }, 5);
+                const bench::Paired r =
+                    bench::TimePaired([&] { nextLarge = Reads(read, large, nextLarge, kReads); },
+                                      [&] { nextSmall = Reads(read, small, nextSmall, kReads); }, 9);
+                return std::pair{b.ratio * perRecord, r.ratio};
+            };
+            const auto [storeBrowse, storeRead] = growth(StoreBrowseOnce, StoreReadOne);
+            const auto [rawBrowse, rawRead] = growth(RawBrowseOnce, RawReadOne);
+            for (const auto& [what, store, raw] :
+                 {std::tuple{"Browse", storeBrowse, rawBrowse}, std::tuple{"Read", storeRead, rawRead}}) {
                 char line[200];
                 std::snprintf(line, sizeof line,
-                              "%-9s %-6s per record at %d against %d records: %.2fx (in turns)", engine, what,
-                              large->records, small->records, ratio);
+                              "%-9s %-6s per record at %d against %d records: store %.2fx, raw %.2fx (in turns)",
+                              engine, what, large->records, small->records, store, raw);
                 summary.push_back(line);
             }
         }

@@ -176,6 +176,15 @@ int main(int argc, char** argv) {
     g_entries = RawCalls();
     std::printf("bench_reports: %d file folders, %d parts, %d entries on the picking list\n", summary.folders,
                 summary.parts, g_entries);
+    if (g_entries == 0 || g_entries != summary.pickedFiles) {
+        // The session's tables did not open, or the store met other entries: nothing to time.
+        std::fprintf(stderr, "bench_reports: the store met %d of the %d entries on the picking list\n",
+                     g_entries, summary.pickedFiles);
+        Vb_io::vb_io_disconnect(1, modMain::DbHandle);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        return 1;
+    }
 
     benchmark::RegisterBenchmark("FileReportToPdf", ReportToPdf)
         ->Unit(benchmark::kMillisecond)
