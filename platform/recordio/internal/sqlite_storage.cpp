@@ -32,6 +32,17 @@
 namespace recordio {
 namespace internal {
 
+int CacheKiB() {
+    static const int kib = [] {
+        constexpr long long kLeast = 32768;
+        const long long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+        const long long eighth = pages > 0 && pageSize > 0 ? pages / 8 * (pageSize / 1024) : 0;
+        constexpr long long kMost = 16LL * 1024 * 1024;
+        return static_cast<int>(std::clamp(eighth, kLeast, kMost));
+    }();
+    return kib;
+}
+
 namespace {
 
 // The store's bookkeeping tables, made with a new database.
@@ -81,7 +92,7 @@ sqlite3* OpenSqliteHandle(const std::string& path, std::string* error) {
         return nullptr;
     }
     static const std::string kSetup =
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-" + std::to_string(kCacheKiB) +
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-" + std::to_string(CacheKiB()) +
         ";";
     rc = sqlite3_exec(db, kSetup.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail("cannot use");
