@@ -3,8 +3,9 @@
 // keyed reads by key 0, in a random order of their own, against point selects (sqlite3 for
 // SQLite, libpq for PostgreSQL). Both engines get the same records. Prints the time per record
 // of each side and the ratios (goals: within 1.3x of raw on SQLite, 1.5x on PostgreSQL; the
-// store's time per record about the same at both sizes, the two sizes read in turns), and the size
-// of the SQLite database.
+// store's time per record about the same at both sizes, the two sizes read in turns, beside the raw
+// side's, which is the engine's own), the cache each engine reads through and the size of the
+// SQLite database.
 //
 // PostgreSQL is measured when BOXWELL_PG_CONNINFO names a server (a keyword=value connection
 // string for a user that may create databases; ./dev bench starts a throw-away one): the
