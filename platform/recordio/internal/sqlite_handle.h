@@ -12,7 +12,7 @@ constexpr int kBusyTimeoutMs = 10000;
 // The page cache of a connection, in KiB: an eighth of the machine's memory, at least 32 MiB. It
 // fills only as pages are read, so a connection holds at most the pages of its database it read.
 // A cache that holds the table a walk reads spares a system call for each of its pages: a walk of
-// 1,000,000 folders takes about a third of the time it takes through 32 MiB.
+// 1,000,000 folders takes less than half the time it takes through 32 MiB.
 int CacheKiB();
 
 // Opens the database file `path`, which must exist, in WAL mode with the busy timeout and the
