@@ -34,11 +34,6 @@ constexpr const char* kSourceFile = "ARCHDLG";
 using Vb_io::GetText;
 using Vb_io::IoStatus;
 
-void Say(const std::string& text, int style = ui::vbOKOnly) {
-    General::SetScreenPointer(ui::vbDefault);
-    General::ShowMsg(text, static_cast<int16_t>(style), "");
-}
-
 bool Destroying() {
     return General::SameText(modMain::TargetStatusWord, "DESTROYED");
 }

@@ -33,11 +33,6 @@ using Vb_io::GetText;
 using Vb_io::IoStatus;
 using Image = std::array<char, recordio::kBufferSize>;
 
-void Say(const std::string& text, int style = ui::vbOKOnly, const std::string& title = "") {
-    General::SetScreenPointer(ui::vbDefault);
-    General::ShowMsg(text, static_cast<int16_t>(style), title);
-}
-
 bool InBoxMode() {
     return modMain::ObjectKind == ObjectKinds::Boxes;
 }

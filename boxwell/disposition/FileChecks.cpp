@@ -25,11 +25,6 @@ constexpr const char* kSourceFile = "ARCHDLG";
 using Vb_io::GetText;
 using Vb_io::IoStatus;
 
-void Say(const std::string& text, int style = ui::vbOKOnly) {
-    General::SetScreenPointer(ui::vbDefault);
-    General::ShowMsg(text, static_cast<int16_t>(style), "");
-}
-
 // "File <file> Part <part>" with both trimmed on the right.
 std::string Named(const FileItem& item) {
     return "File " + General::RTrim(item.fileNo) + " Part " + General::RTrim(item.partNo);

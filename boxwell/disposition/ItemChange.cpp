@@ -119,6 +119,11 @@ void UpdateBoxContFile(const std::string& targetBox, const std::string& fileNo, 
     Change("BXCT rewrite", [bookmark] { Vb_io::vb_io_rewrec(Tbl::BXCT, bookmark); });
 }
 
+void Say(const std::string& text, int style, const std::string& title) {
+    General::SetScreenPointer(ui::vbDefault);
+    General::ShowMsg(text, static_cast<int16_t>(style), title);
+}
+
 bool RunItem(const std::function<bool()>& steps) {
     bool result = false;
     try {

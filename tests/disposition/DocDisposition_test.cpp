@@ -56,18 +56,11 @@ class DocDisposition : public DispositionTest {
         Vb_io::SetField(Fld::DOCS_RegNo, regNo);
         Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
         if (Vb_io::IoStatus != 0) return "(missing)";
-        auto date = [](Fld::FieldId f) {
-            auto d = Vb_io::GetDate(f);
-            if (!d) return std::string("-");
-            char s[16];
-            std::snprintf(s, sizeof s, "%02d/%02d/%04d", d->Day(), d->Month(), d->Year());
-            return std::string(s);
-        };
         std::string key(Vb_io::Block(Tbl::DOCS).Buffer, 24);
         for (char& c : key)
             if (c == '\xFE') c = '#';
-        return Vb_io::GetText(Fld::DOCS_Status) + "|" + date(Fld::DOCS_ArchDesDate) + "|" +
-               date(Fld::DOCS_ActiveUntil) + "|" + Vb_io::GetText(Fld::DOCS_Attached) + "|" +
+        return Vb_io::GetText(Fld::DOCS_Status) + "|" + DateText(Fld::DOCS_ArchDesDate) + "|" +
+               DateText(Fld::DOCS_ActiveUntil) + "|" + Vb_io::GetText(Fld::DOCS_Attached) + "|" +
                Vb_io::GetText(Fld::DOCS_PartNo) + "|" + Vb_io::GetText(Fld::DOCS_OtherFileNo) + "|" +
                General::RTrim(key);
     }
@@ -82,11 +75,7 @@ class DocDisposition : public DispositionTest {
     std::vector<std::string> Audits() {
         std::vector<std::string> out;
         for (const std::string& r : audit_support::AuditRecords(fx())) {
-            std::vector<std::string> f;
-            size_t from = 0;
-            for (size_t to; (to = r.find('|', from)) != std::string::npos; from = to + 1)
-                f.push_back(r.substr(from, to - from));
-            f.push_back(r.substr(from));
+            const std::vector<std::string> f = audit_support::Fields(r);
             out.push_back(f.at(3) + "|" + f.at(1) + "|" + f.at(2) + "|" + f.at(6) + "|" + f.at(5));
         }
         return out;

@@ -27,20 +27,12 @@ class Review : public DispositionTest {
     // "<key>=<last review date or ->" for each record of `t`, in key 0 order.
     Texts ReviewDates(int t, std::initializer_list<Fld::FieldId> key, Fld::FieldId date) {
         Texts out;
-        Vb_io::ClearRecord(t);
-        Vb_io::vb_io_start(t, 0, 0, 1);
-        Vb_io::EndBrowse end(t);
-        for (;;) {
-            Vb_io::vb_io_next(t, 0);
-            if (Vb_io::IoStatus != 0) break;
+        ForEachRecord(t, [&] {
             std::string row;
             for (Fld::FieldId f : key)
                 row += (row.empty() ? "" : "/") + Vb_io::GetText(f);
-            const auto d = Vb_io::GetDate(date);
-            char s[16] = "-";
-            if (d) std::snprintf(s, sizeof s, "%02d/%02d/%04d", d->Day(), d->Month(), d->Year());
-            out.push_back(row + "=" + s);
-        }
+            out.push_back(row + "=" + DateText(date));
+        });
         return out;
     }
     Texts BoxDates() { return ReviewDates(Tbl::BOX, {Fld::BOX_BoxNo}, Fld::BOX_LastReviewDate); }

@@ -41,6 +41,16 @@ inline std::vector<std::string> AuditRecords(fixtures::RecordFixture& fx) {
     return out;
 }
 
+// The fields of one of AuditRecords' lines.
+inline std::vector<std::string> Fields(const std::string& record) {
+    std::vector<std::string> f;
+    size_t from = 0;
+    for (size_t to; (to = record.find('|', from)) != std::string::npos; from = to + 1)
+        f.push_back(record.substr(from, to - from));
+    f.push_back(record.substr(from));
+    return f;
+}
+
 // Adds configuration record "C00" with the audit counter, limit and switch.
 inline void AddSystemConfig(fixtures::RecordFixture& fx, const std::string& counter,
                             const std::string& limit = "999999", const std::string& onOff = "Y") {

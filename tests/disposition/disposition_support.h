@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -154,32 +155,39 @@ class DispositionTest : public window_support::WindowTest {
         Change(Tbl::FILE, {{Fld::FILE_FileNo, "F1"}, {Fld::FILE_PartNo, "0001"}}, field, value);
     }
 
+    // A date field of the record in its buffer as dd/mm/yyyy, "-" for none.
+    static std::string DateText(Fld::FieldId field) {
+        const auto d = Vb_io::GetDate(field);
+        if (!d) return "-";
+        char s[16];
+        std::snprintf(s, sizeof s, "%02d/%02d/%04d", d->Day(), d->Month(), d->Year());
+        return s;
+    }
     // The file part's record as "codes|location|closed|archdes|activeuntil" (dates as dd/mm/yyyy,
     // "-" for none).
     std::string FileState(const std::string& fileNo, const std::string& part) {
         if (!fx().Read(Tbl::FILE, 0, {{Fld::FILE_FileNo, fileNo}, {Fld::FILE_PartNo, part}}))
             return "(missing)";
-        auto date = [](Fld::FieldId f) {
-            auto d = Vb_io::GetDate(f);
-            if (!d) return std::string("-");
-            char s[16];
-            std::snprintf(s, sizeof s, "%02d/%02d/%04d", d->Day(), d->Month(), d->Year());
-            return std::string(s);
-        };
         return Vb_io::GetText(Fld::FILE_Disposition) + Vb_io::GetText(Fld::FILE_Disposition2) +
                Vb_io::GetText(Fld::FILE_Disposition3) + "|" + Vb_io::GetText(Fld::FILE_LocationCode) + "|" +
-               date(Fld::FILE_DateClosed) + "|" + date(Fld::FILE_ArchDesDate) + "|" +
-               date(Fld::FILE_ActiveUntil);
+               DateText(Fld::FILE_DateClosed) + "|" + DateText(Fld::FILE_ArchDesDate) + "|" +
+               DateText(Fld::FILE_ActiveUntil);
     }
-    // Every record of a table in key 0 order, as the fields given joined by "|".
-    std::vector<std::string> Rows(int t, std::initializer_list<Fld::FieldId> fields) {
-        std::vector<std::string> out;
+    // Runs `record` for every record of table t in key 0 order, with the record in t's buffer.
+    void ForEachRecord(int t, const std::function<void()>& record) {
         Vb_io::ClearRecord(t);
         Vb_io::vb_io_start(t, 0, 0, 1);
         Vb_io::EndBrowse end(t);
         for (;;) {
             Vb_io::vb_io_next(t, 0);
             if (Vb_io::IoStatus != 0) break;
+            record();
+        }
+    }
+    // Every record of a table in key 0 order, as the fields given joined by "|".
+    std::vector<std::string> Rows(int t, std::initializer_list<Fld::FieldId> fields) {
+        std::vector<std::string> out;
+        ForEachRecord(t, [&] {
             std::string row;
             for (Fld::FieldId f : fields) {
                 const Vb_io::FieldValue v = Vb_io::GetField(f);
@@ -197,7 +205,7 @@ class DispositionTest : public window_support::WindowTest {
                 row += (row.empty() ? "" : "|") + General::RTrim(text);
             }
             out.push_back(row);
-        }
+        });
         return out;
     }
     std::vector<std::string> Docs() {
@@ -214,14 +222,8 @@ class DispositionTest : public window_support::WindowTest {
     // Event codes of the audit records in number order ("44", "D", ...).
     std::vector<std::string> AuditEvents() {
         std::vector<std::string> out;
-        for (const std::string& r : audit_support::AuditRecords(fx())) {
-            // number|key|part|code action|...
-            std::vector<std::string> f;
-            size_t from = 0;
-            for (size_t to; (to = r.find('|', from)) != std::string::npos; from = to + 1)
-                f.push_back(r.substr(from, to - from));
-            out.push_back(f.at(3));
-        }
+        for (const std::string& r : audit_support::AuditRecords(fx()))
+            out.push_back(audit_support::Fields(r).at(3));  // number|key|part|code action|...
         return out;
     }
     std::vector<std::string> PickEntries() {
