@@ -28,6 +28,7 @@ class Baskets : public contracts::Pickers {
     void ShowFileNumberList(bool) override {}
     void ShowDocNumberList(bool) override {}
     void ShowBoxNumberList(bool) override {}
+    void ShowSpaceNoList2(const contracts::SpacePickerSource&) override {}
     void SetAttachedDocsMode(bool) override {}
     std::vector<std::string> FileBasket() override { return {}; }
     std::vector<std::string> DocBasket() override { return {}; }

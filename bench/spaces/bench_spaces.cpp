@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "boxes/SpaceNoList2.h"
+#include "pickers/SpaceNoList2.h"
 #include "common/fills.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"

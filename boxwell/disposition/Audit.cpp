@@ -331,12 +331,4 @@ bool Writer::AuditTrailEvent(const std::string& eventCode, const std::string& te
     return Audit::AuditTrailEvent(eventCode, text);
 }
 
-bool Writer::AuditTrailInTransaction(const std::string& eventCode, const std::string& description,
-                                     bool& nearlyFull) {
-    InTransaction inTransaction;
-    const bool written = Audit::AuditTrail(eventCode, description);
-    nearlyFull = inTransaction.TakeWarning();
-    return written;
-}
-
 }  // namespace Audit

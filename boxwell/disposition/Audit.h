@@ -99,8 +99,6 @@ class Writer final : public contracts::AuditWriter {
   public:
     bool AuditTrail(const std::string& eventCode, const std::string& description) override;
     bool AuditTrailEvent(const std::string& eventCode, const std::string& text) override;
-    bool AuditTrailInTransaction(const std::string& eventCode, const std::string& description,
-                                 bool& nearlyFull) override;
 };
 
 }  // namespace Audit

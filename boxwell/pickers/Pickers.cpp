@@ -7,6 +7,7 @@
 #include "pickers/Common.h"
 #include "pickers/DocNumberList.h"
 #include "pickers/FileNumberList.h"
+#include "pickers/SpaceNoList2.h"
 #include "pickers/modBxnumlst.h"
 #include "pickers/modDnolist.h"
 #include "pickers/modFnolist.h"
@@ -30,6 +31,9 @@ class PickersImpl : public contracts::Pickers {
     void ShowBoxNumberList(bool singleBox) override {
         modBxnumlst::SingleBox = singleBox;
         ui::The<BoxNumberList>().Show(ui::vbModal);
+    }
+    void ShowSpaceNoList2(const contracts::SpacePickerSource& source) override {
+        pickers::ShowSpaceNoList2(source);
     }
     void SetAttachedDocsMode(bool attached) override { modDnolist::AttachedDocsMode = attached; }
 

@@ -1,8 +1,8 @@
 #include "startup/Install.h"
 
-#include "boxes/Dialogs.h"
 #include "disposition/ArchDlgHandlers.h"
 #include "disposition/Audit.h"
+#include "disposition/BoxDialogs.h"
 #include "pickers/Pickers.h"
 #include "reports/ReportDesk.h"
 #include "reports/modPickListArchive.h"
@@ -16,7 +16,7 @@ void InstallNeighbours() {
     // One instance of each for the whole program; one line each, per subsystem.
     static ArchDlgHandlers archDlg;
     static Audit::Writer audit;
-    static Boxes::Dialogs boxes;
+    static Disposition::BoxDialogs boxes;
     static Selection::Dialogs criteria;
     static reports::ReportDesk reportDesk(&modArchiveRender::PrintDisposalList);
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,11 +126,6 @@ class AuditWriter {
     // from the buffer the code names ("4V" FILE, "4W" and "4X" DOCS, "4Z" BOX, "4Y" none); the
     // text is not used. Results as for AuditTrail; no caller uses them.
     virtual bool AuditTrailEvent(const std::string& eventCode, const std::string& text) = 0;
-    // AuditTrail inside the caller's transaction (one item of a run): false also when the record
-    // could not be added, a run-time error passes on to the caller unreported, and nothing is shown:
-    // `nearlyFull` says whether the caller is to say "Audit trail is nearly full!" after its commit.
-    virtual bool AuditTrailInTransaction(const std::string& eventCode, const std::string& description,
-                                         bool& nearlyFull) = 0;
 };
 
 // The read-only detail views, each shown modal on the record just read into its table's buffer.
@@ -158,8 +154,15 @@ class Reports {
     virtual bool ReportStopped() = 0;
 };
 
-// The number-list pickers of file folders, documents and boxes with their baskets (the hidden
-// frmFilesSelected), as the disposition, box-move and other-content dialogs open them. Each picker
+// What the space picker reads from its opener (the box move) at every fill.
+struct SpacePickerSource {
+    std::function<std::string()> recordsCentre;  // the filter and the first part of every key
+    std::function<std::string()> boxType;        // blank or NUL: no box-type filter
+};
+
+// The number-list pickers of file folders, documents, boxes and records-centre spaces, with the
+// baskets (the hidden frmFilesSelected), as the disposition, box-move and other-content dialogs
+// open them. Each picker
 // is shown modal and returns when it has been hidden or unloaded. The opener sets
 // modMain::PickAccepted to 0 first; an accepted picker sets it to 1 and leaves its single value in
 // modMain::PickedValue and several picks in its basket.
@@ -177,6 +180,9 @@ class Pickers {
     // also to PickedValue. `singleBox` (modBxnumlst.SingleBox): the opener takes one box, and OK
     // with several rows says "Please select one box only." and stays open.
     virtual void ShowBoxNumberList(bool singleBox) = 0;
+    // SpaceNoList2 over the spaces of `source`'s records centre that take its box type. PickedValue:
+    // the space number in 20.
+    virtual void ShowSpaceNoList2(const SpacePickerSource& source) = 0;
     // modDnolist.AttachedDocsMode: the main window's document kind (attached or loose).
     virtual void SetAttachedDocsMode(bool attached) = 0;
 

@@ -11,6 +11,7 @@
 
 #include "disposition/Disposition.h"
 #include "disposition/audit_support.h"
+#include "pickers/SpaceNoList2.h"
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/SharedState.h"
@@ -39,6 +40,10 @@ class FakePickers : public contracts::Pickers {
     void ShowFileNumberList(bool multiSelect) override { Reply("FileNumberList", multiSelect, fileBasket); }
     void ShowDocNumberList(bool multiSelect) override { Reply("DocNumberList", multiSelect, docBasket); }
     void ShowBoxNumberList(bool singleBox) override { Reply("BoxNumberList", singleBox, fileBasket); }
+    // The space picker is the real one: the box move's tests choose from its list.
+    void ShowSpaceNoList2(const contracts::SpacePickerSource& source) override {
+        pickers::ShowSpaceNoList2(source);
+    }
     void SetAttachedDocsMode(bool) override {}
     std::vector<std::string> FileBasket() override { return fileBasket; }
     std::vector<std::string> DocBasket() override { return docBasket; }

@@ -3,8 +3,8 @@
 // for several, and with its banner up.
 #include <QWidget>
 
-#include "boxes/OtherContDlg.h"
-#include "boxes/offsite.h"
+#include "disposition/OtherContDlg.h"
+#include "disposition/offsite.h"
 #include "forms/registry.h"
 #include "session/SharedState.h"
 #include "ui/gtest_ui.h"

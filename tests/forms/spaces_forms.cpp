@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Reference.h"
-#include "boxes/SpaceNoList2.h"
+#include "pickers/SpaceNoList2.h"
 #include "forms/registry.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
@@ -29,7 +29,7 @@ void ShowSpaceNoList2(forms::Layouts& l) {
             l.Check(layout, Window(f));
             ui::test::Click(f.Cancel);
         });
-        Boxes::ShowSpaceNoList2(
+        pickers::ShowSpaceNoList2(
             {[] { return std::string(demodata::kArchivesCentre); }, [type] { return type; }});
     }
 }

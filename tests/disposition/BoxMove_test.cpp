@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "boxes/SpaceNoList2.h"
-#include "boxes/offsite.h"
 #include "disposition/disposition_support.h"
+#include "disposition/offsite.h"
+#include "pickers/SpaceNoList2.h"
 #include "session/ModUserSec.h"
 #include "session/TextUtils.h"
 #include "workbench/SpaceChange.h"

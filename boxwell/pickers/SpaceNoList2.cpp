@@ -1,10 +1,11 @@
-#include "boxes/SpaceNoList2.h"
+#include "pickers/SpaceNoList2.h"
 
 #include <array>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "pickers/Common.h"
 #include "records/Vb_io.h"
 #include "session/General.h"
 #include "session/Grid.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr const char kSource[] = "SPC0";
-constexpr int kTypeAheadMs = 700;
 constexpr std::size_t kSpaceWidth = 20;
 constexpr int kLastColumn = 5;
 // SPCE key 1: the records centre, then the space number.
@@ -26,42 +26,7 @@ constexpr int16_t kBackwardMode = 1026;
 
 using Paging::Direction;
 using Paging::Row;
-
-// Runs a handler's work; a run-time error is reported and the handler returns.
-template <class Body>
-void Trapped(const char* procedure, Body&& body) {
-    try {
-        body();
-    } catch (...) {
-        try {
-            General::HandleError(kSource, procedure);
-        } catch (...) {
-        }
-    }
-}
-
-// Sets a flag for the life of a block and puts it back as it was.
-class Raised {
-  public:
-    explicit Raised(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
-    ~Raised() { flag_ = was_; }
-    Raised(const Raised&) = delete;
-    Raised& operator=(const Raised&) = delete;
-
-  private:
-    bool& flag_;
-    bool was_;
-};
-
-std::string Label(const std::vector<std::string>& labels, std::size_t i, const char* fallback) {
-    return i < labels.size() && !labels[i].empty() ? labels[i] : fallback;
-}
-
-std::string Padded(const std::string& text) {
-    std::string s = text.substr(0, kSpaceWidth);
-    s.resize(kSpaceWidth, ' ');
-    return s;
-}
+using pickers::Raised;
 
 // The Windows-1252 upper case of each code.
 const std::array<char, 256>& UpperCodes() {
@@ -106,16 +71,16 @@ std::string Number(Fld::FieldId f) {
 
 }  // namespace
 
-namespace Boxes {
+namespace pickers {
 
-void ShowSpaceNoList2(const SpacePickerSource& source) {
+void ShowSpaceNoList2(const contracts::SpacePickerSource& source) {
     SpaceNoList2& picker = ui::The<SpaceNoList2>();
     picker.Source = source;
     modMain::PickAccepted = 0;
     picker.Show(ui::vbModal);
 }
 
-}  // namespace Boxes
+}  // namespace pickers
 
 Paging::Policy SpaceNoList2::SpacePolicy() {
     Paging::Policy p;
@@ -158,19 +123,19 @@ SpaceNoList2::SpaceNoList2()
     pager_.syncEntry = [this](Direction d, const Paging::Fill& f) { SyncEntry(d, f); };
     pager_.takeRow = [this](int row) { WriteSpaceNo(pager_.RowAt(row)[1]); };
 
-    spaceNo.Change = [this] { Trapped("spaceNo_Change", [this] { spaceNo_Change(); }); };
-    Table1.Click = [this] { Trapped("Table1_Click", [this] { Table1_Click(); }); };
-    Table1.DblClick = [this] { Trapped("Table1_DblClick", [this] { Ok_Click(); }); };
+    spaceNo.Change = [this] { pickers::Trapped(kSource, "spaceNo_Change", [this] { spaceNo_Change(); }); };
+    Table1.Click = [this] { pickers::Trapped(kSource, "Table1_Click", [this] { Table1_Click(); }); };
+    Table1.DblClick = [this] { pickers::Trapped(kSource, "Table1_DblClick", [this] { Ok_Click(); }); };
     Table1.KeyDown = [this](int& keyCode, int) {
-        Trapped("Table1_KeyDown", [&] { pager_.HandleKey(keyCode); });
+        pickers::Trapped(kSource, "Table1_KeyDown", [&] { pager_.HandleKey(keyCode); });
     };
-    Timer1.Tick = [this] { Trapped("Timer1_Timer", [this] { Timer1_Timer(); }); };
+    Timer1.Tick = [this] { pickers::Trapped(kSource, "Timer1_Timer", [this] { Timer1_Timer(); }); };
     Ok.Click = [this] { Ok_Click(); };
-    Cancel.Click = [this] { Trapped("Cancel_Click", [this] { Cancel_Click(); }); };
-    Nxt.Click = [this] { Trapped("Nxt_Click", [this] { Nxt_Click(); }); };
-    Prv.Click = [this] { Trapped("Prv_Click", [this] { Prv_Click(); }); };
-    up.Click = [this] { Trapped("up_Click", [this] { up_Click(); }); };
-    down.Click = [this] { Trapped("down_Click", [this] { down_Click(); }); };
+    Cancel.Click = [this] { pickers::Trapped(kSource, "Cancel_Click", [this] { Cancel_Click(); }); };
+    Nxt.Click = [this] { pickers::Trapped(kSource, "Nxt_Click", [this] { Nxt_Click(); }); };
+    Prv.Click = [this] { pickers::Trapped(kSource, "Prv_Click", [this] { Prv_Click(); }); };
+    up.Click = [this] { pickers::Trapped(kSource, "up_Click", [this] { up_Click(); }); };
+    down.Click = [this] { pickers::Trapped(kSource, "down_Click", [this] { down_Click(); }); };
 }
 
 void SpaceNoList2::Design() {
@@ -192,20 +157,20 @@ void SpaceNoList2::Design() {
     }
     Ok.SetDefault(true);
     Cancel.SetCancel(true);
-    Timer1.SetInterval(kTypeAheadMs);
+    Timer1.SetInterval(pickers::kTypeAheadMs);
     Timer1.SetTimerEnabled(false);
 }
 
 // ---- Load and unload ------------------------------------------------------------------------------
 
 void SpaceNoList2::Form_Load() {
-    Trapped("Form_Load", [this] {
+    pickers::Trapped(kSource, "Form_Load", [this] {
         ui::FocusHelper::Instance().Register(*this);
         Vb_io::SetConnection(modMain::DbHandle);
         pager_.page().Clear();
         pager_.navigationActive = false;
         Timer1.SetTimerEnabled(false);
-        const std::string space = Label(conffld::SpaceLabels, 0, "Space No");
+        const std::string space = pickers::LabelOr(conffld::SpaceLabels, 0, "Space No");
         SetCaption("Select / Enter " + space);
         General::FitCaption(space, Label1, *this);
 
@@ -213,10 +178,11 @@ void SpaceNoList2::Form_Load() {
         Table1.ClearItems();
         Table1.ClearColumns();
         Table1.AddColumn("SpcNo", space, w * 25 / 87);
-        Table1.AddColumn("BoxType", Label(conffld::BoxLabels, 4, "Box Type"), w * 10 / 87);
-        Table1.AddColumn("RecCenter", Label(conffld::SpaceLabels, 1, "Records Center"), w * 25 / 87);
-        Table1.AddColumn("Capacity", Label(conffld::SpaceLabels, 10, "Capacity"), w * 10 / 87);
-        Table1.AddColumn("SpaceLeft", Label(conffld::SpaceLabels, 12, "Space Left"), w * 17 / 87);
+        Table1.AddColumn("BoxType", pickers::LabelOr(conffld::BoxLabels, 4, "Box Type"), w * 10 / 87);
+        Table1.AddColumn("RecCenter", pickers::LabelOr(conffld::SpaceLabels, 1, "Records Center"),
+                         w * 25 / 87);
+        Table1.AddColumn("Capacity", pickers::LabelOr(conffld::SpaceLabels, 10, "Capacity"), w * 10 / 87);
+        Table1.AddColumn("SpaceLeft", pickers::LabelOr(conffld::SpaceLabels, 12, "Space Left"), w * 17 / 87);
         Grid::LoadColumnLayout(Table1, Grid::ListNo::SpacePicker);
 
         StartFromDefault();
@@ -229,7 +195,7 @@ void SpaceNoList2::Form_Load() {
 void SpaceNoList2::StartFromDefault() {
     std::string def;
     if (!General::ipcReadString(SharedKey::DefaultSpaceNo, def, SharedWidth::DefaultSpaceNo)) def.clear();
-    def = Padded(def);
+    def = pickers::Fixed(def, kSpaceWidth);
 
     // A space number may recur in another records centre: the default is looked up in the
     // opener's centre first, then anywhere.
@@ -262,7 +228,7 @@ void SpaceNoList2::StartFromDefault() {
 }
 
 void SpaceNoList2::Form_Unload(int&) {
-    Trapped("Form_Unload", [this] {
+    pickers::Trapped(kSource, "Form_Unload", [this] {
         Timer1.SetTimerEnabled(false);
         ui::FocusHelper::Instance().Unregister(*this);
         Grid::SaveColumnLayout(Table1, Grid::ListNo::SpacePicker);
@@ -271,7 +237,7 @@ void SpaceNoList2::Form_Unload(int&) {
 
 void SpaceNoList2::Form_MouseDown(int button, int shift, float, float) {
     constexpr int kRightButton = 2;
-    Trapped("Form_MouseDown", [&] {
+    pickers::Trapped(kSource, "Form_MouseDown", [&] {
         if (button == kRightButton && shift == ui::vbCtrlMask)
             ui::MsgBox("Form name: SPC0", ui::vbOKOnly, General::AppTitle);
     });
@@ -372,7 +338,7 @@ void SpaceNoList2::spaceNo_Change() {
     }
     // Only a pause of the typing lets the countdown run out.
     Timer1.SetTimerEnabled(false);
-    Timer1.SetInterval(kTypeAheadMs);
+    Timer1.SetInterval(pickers::kTypeAheadMs);
     Timer1.SetTimerEnabled(true);
 }
 
@@ -428,7 +394,7 @@ void SpaceNoList2::Ok_Click() {
 void SpaceNoList2::PublishSpaceNo() {
     const std::string text = spaceNo.Text();
     if (General::SameText(text, modMain::MultipleSelectionMarker)) return;
-    const std::string value = Padded(General::Trim(text));
+    const std::string value = pickers::Fixed(General::Trim(text), kSpaceWidth);
     sharedvalues::ipc_write(SharedKey::DefaultSpaceNo, value, static_cast<int16_t>(value.size()));
 }
 

@@ -9,30 +9,25 @@
 // as "DFAULT-SPACENO" and unloads; the next opening starts from it.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "session/Paging.h"
 #include "ui/ui.h"
+#include "workbench/Neighbours.h"
 
-namespace Boxes {
+namespace pickers {
 
-// What the picker reads from its opener at every fill.
-struct SpacePickerSource {
-    std::function<std::string()> recordsCentre;  // the filter and the first part of every key
-    std::function<std::string()> boxType;        // blank or NUL: no box-type filter
-};
+// Opens the picker modal over `source` (PickAccepted 0 first); contracts::Pickers::ShowSpaceNoList2.
+void ShowSpaceNoList2(const contracts::SpacePickerSource& source);
 
-void ShowSpaceNoList2(const SpacePickerSource& source);
-
-}  // namespace Boxes
+}  // namespace pickers
 
 class SpaceNoList2 : public ui::Form {
   public:
     SpaceNoList2();
 
     // The opener's records centre and box type (ShowSpaceNoList2 sets it before the show).
-    Boxes::SpacePickerSource Source;
+    contracts::SpacePickerSource Source;
 
     ui::Label Label1{this, "Label1"};
     ui::TextBox spaceNo{this, "spaceNo"};

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "boxes/SpaceNoList2.h"
+#include "pickers/SpaceNoList2.h"
 #include "pickers/picker_support.h"
 #include "session/Grid.h"
 
@@ -66,7 +66,7 @@ class SpacePicker : public PickerTest {
             script(f);
             if (f.IsShown()) ui::test::Click(f.Cancel);
         });
-        Boxes::ShowSpaceNoList2({[=] { return centre; }, [=] { return boxType; }});
+        pickers::ShowSpaceNoList2({[=] { return centre; }, [=] { return boxType; }});
     }
 };
 

@@ -1,9 +1,9 @@
-#include "boxes/offsite.h"
+#include "disposition/offsite.h"
 
 #include <chrono>
 #include <thread>
 
-#include "boxes/SpaceNoList2.h"
+#include "disposition/Audit.h"
 #include "records/RecordScope.h"
 #include "records/VbDate.h"
 #include "records/Vb_io.h"
@@ -243,7 +243,8 @@ void offsite::cmdSpaceNo_Click() {
         }
         EnableButtons(false);
         modMain::PickAccepted = 0;
-        Boxes::ShowSpaceNoList2({[this] { return RCCombo.Text(); }, [this] { return BoxType.Text(); }});
+        contracts::Picking().ShowSpaceNoList2(
+            {[this] { return RCCombo.Text(); }, [this] { return BoxType.Text(); }});
         if (modMain::PickAccepted == 1) {
             Refresh();
             Space_No.SetText(modMain::PickedValue.substr(0, 20));
@@ -500,7 +501,9 @@ std::string offsite::AuditInStandardSet(const std::string& boxNo, const std::str
         Reopen({Tbl::AUD, Tbl::CONF}, true, failure);
         if (failure.empty()) {
             Vb_io::SetField(Fld::BOX_BoxNo, boxNo);
-            written = contracts::Audit().AuditTrailInTransaction("R", place, auditNearlyFull_);
+            Audit::InTransaction inTransaction;
+            written = Audit::AuditTrail("R", place);
+            auditNearlyFull_ = inTransaction.TakeWarning();
         }
     } catch (const std::exception&) {
         failure = General::ErrorReportText(vb::CurrentError(), kSource, "WriteBoxMoveRecords");

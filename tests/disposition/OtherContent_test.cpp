@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "boxes/OtherContDlg.h"
+#include "disposition/OtherContDlg.h"
 #include "keywordindex/keywordindex.h"
 #include "session/TextUtils.h"
 #include "workbench/window_support.h"

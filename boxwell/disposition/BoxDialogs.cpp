@@ -1,15 +1,15 @@
-#include "boxes/Dialogs.h"
+#include "disposition/BoxDialogs.h"
 
-#include "boxes/OtherContDlg.h"
-#include "boxes/offsite.h"
+#include "disposition/OtherContDlg.h"
+#include "disposition/offsite.h"
 #include "session/DefaultNumbers.h"
 #include "session/FormUtils.h"
 #include "session/ModADO.h"
 #include "session/SharedState.h"
 
-namespace Boxes {
+namespace Disposition {
 
-void Dialogs::ShowBoxMove(const std::string& boxNumber, const std::string& tag) {
+void BoxDialogs::ShowBoxMove(const std::string& boxNumber, const std::string& tag) {
     offsite& d = ui::The<offsite>();
     d.BoxNumber.SetTag("");
     d.BoxNumber.SetText(boxNumber);
@@ -22,14 +22,14 @@ void Dialogs::ShowBoxMove(const std::string& boxNumber, const std::string& tag) 
     d.Show(ui::vbModal);
 }
 
-void Dialogs::ShowOtherContent() {
+void BoxDialogs::ShowOtherContent() {
     OtherContDlg& d = ui::The<OtherContDlg>();
     d.SetCaption(modMain::OperationCode == Operations::Archive ? "Move Other Content to Archive Storage"
                                                                : "Other Content");
     d.Show(ui::vbModal);
 }
 
-void Dialogs::ShowOtherContentReadOnly(const std::string& boxNo) {
+void BoxDialogs::ShowOtherContentReadOnly(const std::string& boxNo) {
     OtherContDlg& d = ui::The<OtherContDlg>();
     d.SetCaption("Other Contents of Box " + boxNo);
     General::SetFormControlsState(d, true);
@@ -43,17 +43,17 @@ void Dialogs::ShowOtherContentReadOnly(const std::string& boxNo) {
     General::SetFormControlsState(d, false);
 }
 
-std::string Dialogs::OtherContentBoxNumber() {
+std::string BoxDialogs::OtherContentBoxNumber() {
     return ui::The<OtherContDlg>().BoxNumber.Text();
 }
 
-void Dialogs::SetOtherContentBoxNumber(const std::string& boxNo) {
+void BoxDialogs::SetOtherContentBoxNumber(const std::string& boxNo) {
     ui::The<OtherContDlg>().BoxNumber.SetText(boxNo);
 }
 
-void Dialogs::PublishOtherContBoxNo() {
+void BoxDialogs::PublishOtherContBoxNo() {
     // Several boxes leave the field blank: 20 blanks are published then.
     General::PublishDefaultBoxNo(ModADO::PadRight(OtherContentBoxNumber(), 20).substr(0, 20));
 }
 
-}  // namespace Boxes
+}  // namespace Disposition

@@ -6,9 +6,9 @@
 
 #include "workbench/Neighbours.h"
 
-namespace Boxes {
+namespace Disposition {
 
-class Dialogs : public contracts::DispositionDialogs {
+class BoxDialogs : public contracts::DispositionDialogs {
   public:
     void ShowBoxMove(const std::string& boxNumber, const std::string& tag) override;
     void ShowOtherContent() override;
@@ -18,4 +18,4 @@ class Dialogs : public contracts::DispositionDialogs {
     void PublishOtherContBoxNo() override;
 };
 
-}  // namespace Boxes
+}  // namespace Disposition

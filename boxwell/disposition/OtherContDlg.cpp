@@ -1,4 +1,4 @@
-#include "boxes/OtherContDlg.h"
+#include "disposition/OtherContDlg.h"
 
 #include <chrono>
 #include <cmath>
