@@ -69,11 +69,11 @@ void ArrangeLayout(ui::Form& form, ui::ListView& list, const Buttons& b, double 
     if (listW <= 0) listW = 30;
     if (innerH <= minHeight) {
         listH = minHeight - list.Top() - 500;
-        if (!maximised) form.SetHeight(form.Height() + (minHeight - innerH));
+        if (!maximised) form.SetHeight(minHeight);
     }
     if (innerW <= minWidth) {
         listW = narrowListWidth;
-        if (!maximised) form.SetWidth(form.Width() + (minWidth - innerW));
+        if (!maximised) form.SetWidth(minWidth);
     }
     list.SetHeight(listH);
     list.SetWidth(std::max(30.0, listW));

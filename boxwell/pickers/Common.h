@@ -66,9 +66,11 @@ void PlaceButtons(const Buttons& b, double left);
 void WirePagingButtons(const Buttons& b, const std::function<void(Paging::Action, const char*)>& step);
 
 // The resize layout of the file and box pickers (in twips): the list fills the client area less
-// 500 below and 1600 on the right, the buttons keep 300 from the right edge; the form does not
-// shrink below the buttons' column in height nor below `minWidth`, where the list takes
-// `narrowListWidth`. Nothing while the form is minimised.
+// 500 below and 1600 on the right, the buttons keep 300 from the right edge. A client area not
+// taller than the buttons' column and 500 below it sets the form's outer height to that (the list
+// then ends 500 above it); one not wider than `minWidth` sets the outer width to `minWidth` and
+// the list takes `narrowListWidth`. A maximised form keeps its size. Nothing while the form is
+// minimised.
 void ArrangeLayout(ui::Form& form, ui::ListView& list, const Buttons& b, double minWidth,
                    double narrowListWidth);
 

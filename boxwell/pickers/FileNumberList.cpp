@@ -47,6 +47,8 @@ Paging::Policy FilePolicy() {
     };
     // Nothing lies before a blank file number.
     p.nothingBefore = [](const std::string& key) { return General::IsBlank(key.substr(0, 20)); };
+    p.forwardTrace = "SELECT 1000";
+    p.backwardTrace = "BACKWARDS SELECT 1000";
     return p;
 }
 

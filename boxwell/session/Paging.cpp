@@ -4,6 +4,7 @@
 
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
+#include "session/ErrorReport.h"
 #include "session/TextUtils.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -27,6 +28,10 @@ void RawStep(const Policy& p, Direction d, int& reads) {
     }
     ++reads;
     if (Vb_io::IoStatus == Vb_io::Ok && p.inRange && !p.inRange()) Vb_io::IoStatus = Vb_io::EndOfScan;
+}
+
+void Trace(const std::string& line) {
+    if (!line.empty()) General::TraceMsg(line);
 }
 
 // On over the records that are not listed.
@@ -93,6 +98,7 @@ Fill Page::Forward(const std::string& key, int n, int pageSize, bool atKey) {
             f.readsBefore = f.reads;
         }
         Vb_io::EndBrowse end(policy_.table);
+        Trace(policy_.forwardTrace);
         StartAt(key, Direction::Forward, atKey ? kAtKey : kBeyondKey);
         if (Vb_io::IoStatus == Vb_io::Ok) {
             RawStep(policy_, Direction::Forward, f.reads);
@@ -131,6 +137,7 @@ Fill Page::Backward(const std::string& key, int n, int pageSize) {
         // The page and the probe before it read one state of the records.
         Vb_io::ReadScope snapshot;
         Vb_io::EndBrowse end(policy_.table);
+        Trace(policy_.backwardTrace);
         StartAt(key, Direction::Backward, kBeyondKey);
         if (Vb_io::IoStatus == Vb_io::Ok) Step(Direction::Backward, true, f);
         while (Vb_io::IoStatus == Vb_io::Ok && f.taken < n) {

@@ -28,7 +28,8 @@
 // A fill, step by step (FillForward, FillBackward; Refill and Step run them):
 //   1. Asked for while another runs: nothing (Fill::ran false).
 //   2. Hourglass, the four paging buttons off, the page size from the list's height.
-//   3. The reads (Page::Forward / Backward): setKey before each browse it starts, then
+//   3. The reads (Page::Forward / Backward): the policy's trace line for the direction, if any;
+//      setKey before each browse it starts, then
 //      vb_io_start with kAtKey (forward, while navigationActive) or kBeyondKey, steps over the
 //      records `listed` refuses, rows built by buildRow; rows leave the other end to keep one page.
 //   4. The default button (defaultButton). The list still shows the page before the fill.
@@ -147,6 +148,10 @@ struct Policy {
     std::function<void(Row& row, Direction)> buildRow;
     // Optional, Edges::Probe: true when no record can lie before `key` (the probe is skipped).
     std::function<bool(const std::string& key)> nothingBefore;
+    // Optional: the trace line (General::TraceMsg) each fill in that direction writes before the
+    // browse that reads its page (after the forward fill's probe).
+    std::string forwardTrace;
+    std::string backwardTrace;
 };
 
 // What one fill did.

@@ -61,6 +61,34 @@ TEST_F(BoxPicker, PagesTheBoxesTheUserMaySee) {
     }
 }
 
+TEST_F(BoxPicker, ItsFillsTraceNoSelect) {
+    AddThirty();
+    FillTrace trace(fx());
+    BoxNumberList& f = OpenBox();
+    ui::test::Click(f.Nxt);
+    ui::test::Click(f.Prv);
+    const std::vector<std::string> picks = trace.Picks();
+    EXPECT_FALSE(picks.empty());  // the trace was written
+    for (const std::string& line : picks)
+        EXPECT_TRUE(line.starts_with("start BOX")) << line;
+}
+
+TEST_F(BoxPicker, ShrunkTooFarTakesTheLeastOuterSize) {
+    AddThirty();
+    BoxNumberList& f = OpenBox();
+    f.Move(f.Left(), f.Top(), 3000, 1500);
+    const double minH = f.Nxt.Top() + f.Nxt.Height() + 500;
+    const double minW = f.Cancel.Width() + f.Label1.Width() + f.Label1.Left() + 3020;
+    EXPECT_EQ(f.Height(), minH);
+    EXPECT_EQ(f.Width(), minW);
+    EXPECT_EQ(f.lsvTable.Height(), minH - f.lsvTable.Top() - 500);
+    EXPECT_EQ(f.lsvTable.Width(), minW - 2 * f.lsvTable.Left() - f.Cancel.Width() - 450);
+    EXPECT_LE(f.Nxt.Top() + f.Nxt.Height(), f.ScaleHeight());
+    EXPECT_LE(f.Ok.Left() + f.Ok.Width(), f.ScaleWidth());
+    EXPECT_GT(f.Ok.Left(), f.lsvTable.Left() + f.lsvTable.Width());
+    EXPECT_EQ(Span(f.lsvTable), "B01..B08 (8)");
+}
+
 TEST_F(BoxPicker, AnEmptyListStillLeadsToOk) {
     AddBox("B1", kDenied);
     ui.AnswerMsgBox(ui::vbOK, "Invalid box number");

@@ -142,10 +142,48 @@ TEST_F(FilePicker, AResizeLaysOutAndRefillsFromTheEntryFields) {
     EXPECT_EQ(f.Pager().PageSize(), 21);
     EXPECT_EQ(Span(f.lsvTable), "F16..F30 (15)");
     EXPECT_EQ(Buttons(f), "Pu-- Ok");
-    // Not below the buttons' column, nor narrower than the entry row.
+    // Shrunk too far, the form takes the least outer size: the buttons' column and 500 below it,
+    // the entry row and Cancel beside it; every button stays inside the client area.
     f.Move(f.Left(), f.Top(), 3000, 1500);
-    EXPECT_GE(f.ScaleHeight(), f.Nxt.Top() + f.Nxt.Height() + 500);
-    EXPECT_GE(f.ScaleWidth(), f.Label3.Left() + f.Label3.Width() + f.Cancel.Width() + 500);
+    const double minH = f.Nxt.Top() + f.Nxt.Height() + 500;
+    const double minW = f.Label3.Left() + f.Label3.Width() + f.Cancel.Width() + 500;
+    EXPECT_EQ(minH, 3215);
+    EXPECT_EQ(f.Height(), minH);
+    EXPECT_EQ(f.Width(), minW);
+    EXPECT_EQ(f.lsvTable.Height(), minH - f.lsvTable.Top() - 500);
+    EXPECT_EQ(f.lsvTable.Width(), minW - f.lsvTable.Left() - 500 - f.Cancel.Width());
+    EXPECT_LE(f.Nxt.Top() + f.Nxt.Height(), f.ScaleHeight());
+    EXPECT_LE(f.Ok.Left() + f.Ok.Width(), f.ScaleWidth());
+    EXPECT_GT(f.Ok.Left(), f.lsvTable.Left() + f.lsvTable.Width());
+}
+
+TEST_F(FilePicker, EachFillTracesItsSelectBeforeThePagesBrowse) {
+    AddThirty();
+    FillTrace trace(fx());
+    FileNumberList& f = OpenFile();
+    using Lines = std::vector<std::string>;
+    // A blank key: nothing lies before it, so no probe.
+    EXPECT_EQ(trace.Picks(), (Lines{"SELECT 1000", "start FILE 2049"}));
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        Lines picks;
+    };
+    const std::vector<Case> cases = {
+        {"typed: the probe backward, then the page", [&] { TypeAndWait(f.file_no, f.Timer1, "F10"); },
+         {"start FILE 2050", "SELECT 1000", "start FILE 2049"}},
+        {"previous page", [&] { ui::test::Click(f.Prv); }, {"BACKWARDS SELECT 1000", "start FILE 2050"}},
+        {"one row down", [&] { ui::test::Click(f.down); },
+         {"start FILE 2050", "SELECT 1000", "start FILE 2049"}},
+        {"after the last: nothing forward, then the last one backward",
+         [&] { TypeAndWait(f.file_no, f.Timer1, "G"); },
+         {"start FILE 2050", "SELECT 1000", "start FILE 2049", "BACKWARDS SELECT 1000", "start FILE 2050"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        EXPECT_EQ(trace.Picks(), c.picks);
+    }
 }
 
 TEST(PartNumbers, ANumericPartIsKeyedInFourDigitsAndShownWithoutZeros) {

@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -263,6 +265,54 @@ inline std::string Numbered(const std::string& prefix, int n, int width) {
 }  // namespace picker_support
 
 namespace picker_support {
+
+// The trace file of a test's records database, written while this lives: the program's lines and
+// the record store's calls. Picks() gives what the paging fills did since the last Picks(): the
+// lines "SELECT 1000" and "BACKWARDS SELECT 1000" as they stand, and each start of a paging
+// browse (mode 2049 or 2050) on FILE, DOCS or BOX as "start CODE MODE".
+class FillTrace {
+  public:
+    explicit FillTrace(const fixtures::RecordFixture& fx) : path_(fx.Folder() + "/trace.log") {
+        Vb_io::InitTrace();
+        std::ifstream in(path_);
+        for (std::string line; std::getline(in, line);)
+            ++seen_;
+    }
+    ~FillTrace() {
+        for (int16_t channel = 0; channel <= 8; ++channel)
+            recordio::TRACE_Enable(channel, 0);
+        Vb_io::vb_io_setTrace(false);
+    }
+    FillTrace(const FillTrace&) = delete;
+    FillTrace& operator=(const FillTrace&) = delete;
+
+    std::vector<std::string> Picks() {
+        std::vector<std::string> out;
+        std::ifstream in(path_);
+        int n = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (n++ < seen_) continue;
+            // Date, time, process and channel come first.
+            std::istringstream fields(line);
+            std::string date, time, pid, channel, text;
+            fields >> date >> time >> pid >> channel;
+            std::getline(fields >> std::ws, text);
+            if (text == "SELECT 1000" || text == "BACKWARDS SELECT 1000") out.push_back(text);
+            std::istringstream call(text);
+            std::string name, code, conn, connNo, key, keyNo, flag, flagValue, mode, modeValue;
+            call >> name >> code >> conn >> connNo >> key >> keyNo >> flag >> flagValue >> mode >> modeValue;
+            if (name == "io_start" && (code == "FILE" || code == "DOCS" || code == "BOX") &&
+                (modeValue == "2049" || modeValue == "2050"))
+                out.push_back("start " + code + " " + modeValue);
+        }
+        seen_ = n;
+        return out;
+    }
+
+  private:
+    std::string path_;
+    int seen_ = 0;
+};
 
 // The list's rows in short: "-", "F30", or "F13..F27 (15)".
 inline std::string Span(ui::ListView& list) {

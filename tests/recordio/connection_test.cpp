@@ -103,7 +103,9 @@ TEST_P(Connections, ANewDatabaseIsTheOwnersAloneWithItsLockFileBeside) {
         struct stat st {};
         ASSERT_EQ(::stat(f.c_str(), &st), 0) << f;
         EXPECT_EQ(st.st_mode & 07777, 0600u) << f;
-        if (regrouped) EXPECT_EQ(st.st_gid, group) << f;
+        if (regrouped) {
+            EXPECT_EQ(st.st_gid, group) << f;
+        }
     }
     ChangeSettings([&](InstallationSettings& s) { s.databaseFile = file; });
     EXPECT_EQ(io_createDatabase(&why), kCreateFailed);
