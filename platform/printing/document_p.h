@@ -72,6 +72,7 @@ struct Piece {
 struct ParagraphBlock {
     std::vector<Piece> pieces;  // none: an empty paragraph
     uint16_t face;              // the font of an empty paragraph
+    double centre = -1;         // the middle of the centred pieces from the left margin; -1: halfway
 };
 // A paragraph's pieces by alignment, for the files: `kinds` alignments are present; with one,
 // `only` is it.
@@ -162,6 +163,7 @@ constexpr double kMargin = 1440;
 constexpr double kCellPadX = 60;
 constexpr double kCellPadY = 20;
 constexpr double kGridPen = 10;
+constexpr double kPieceGap = 144;  // at least this between pieces of other alignments on a line
 constexpr int kProgressMs = 100;
 
 }  // namespace printing::internal

@@ -95,25 +95,75 @@ TEST_F(Layout, LineBreaksInTheTextEndLines) {
     EXPECT_NEAR(Where(doc, "four").top - Where(doc, "one").top, 4 * h, 1);
 }
 
-TEST_F(Layout, PiecesOfOneLineGoLeftCentredAndRight) {
-    doc.StartDoc();
-    doc.SetTextAlign(kAlignLeft);
-    doc.Text("LEFT");
-    doc.SetTextAlign(kAlignCenter);
-    doc.Text("MIDDLE");
-    doc.SetTextAlign(kAlignRight);
-    doc.Text("RIGHT");
-    doc.SetTextAlign(kAlignLeft);
-    doc.Paragraph("");
-    doc.Paragraph("next");
-    doc.EndDoc();
-    const Box l = Where(doc, "LEFT"), m = Where(doc, "MIDDLE"), r = Where(doc, "RIGHT");
-    EXPECT_DOUBLE_EQ(l.left, Left());
-    EXPECT_NEAR((m.left + m.right) / 2, (Left() + Right()) / 2, 1);
-    EXPECT_NEAR(r.right, Right(), 1);
-    EXPECT_EQ(l.top, m.top);
-    EXPECT_EQ(m.top, r.top);
-    EXPECT_GT(Where(doc, "next").top, l.bottom - 1) << "the empty paragraph ended the line";
+// The pieces of one line: left at the margin, right ending at the right margin, centred in the
+// middle of the room the other two leave. A piece that does not fit beside the others goes on a
+// line of its own below them (the centred one centred between the margins); no two ever overlap.
+TEST_F(Layout, PiecesOfOneLineGoLeftCentredAndRightAndNeverOverlap) {
+    const std::string title = "FILE FOLDERS REQUIRING DISPOSAL ACTION - FILE NUMBER ORDER";
+    struct Case {
+        const char* name;
+        std::string left, centre, right;
+        bool centreBelow, rightBelow;
+    };
+    const Case cases[] = {
+        {"all fit", "LEFT", "MIDDLE", "RIGHT", false, false},
+        {"a long left piece moves the middle right", "A LONGER LEFT PIECE OF TEXT", "MIDDLE", "Z9", false, false},
+        {"no left piece", "", "MIDDLE", "RIGHT PIECE", false, false},
+        {"the title is too wide for the room", "09:07:41", title + " AND MORE WORDS", "VELLMOR 7.1", true, false},
+        {"the right piece does not fit beside the left", std::string(60, 'L'), "", std::string(40, 'R'), false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document d;
+        d.SetFontName("MS Serif");
+        d.SetFontSize(10);
+        d.SetFontBold(true);
+        d.StartDoc();
+        for (auto [align, text] : {std::pair{kAlignLeft, c.left}, {kAlignCenter, c.centre}, {kAlignRight, c.right}}) {
+            if (text.empty()) continue;
+            d.SetTextAlign(align);
+            d.Text(text);
+        }
+        d.SetTextAlign(kAlignLeft);
+        d.Paragraph("");
+        d.Paragraph("next");
+        d.EndDoc();
+        std::vector<Box> boxes;
+        for (const std::string* text : {&c.left, &c.centre, &c.right})
+            if (!text->empty()) boxes.push_back(Where(d, *text));
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_GE(boxes[i].left, Left() - 0.5);
+            EXPECT_LE(boxes[i].right, Right() + 0.5);
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const bool apart = boxes[i].right <= boxes[j].left || boxes[j].right <= boxes[i].left ||
+                                   boxes[i].bottom <= boxes[j].top + 0.5 || boxes[j].bottom <= boxes[i].top + 0.5;
+                EXPECT_TRUE(apart) << i << " and " << j << " overlap";
+            }
+        }
+        const Box first = boxes.front();
+        if (!c.left.empty()) EXPECT_DOUBLE_EQ(first.left, Left());
+        if (!c.right.empty()) {
+            const Box r = Where(d, c.right);
+            EXPECT_NEAR(r.right, Right(), 1);
+            EXPECT_EQ(r.top > first.top + 1, c.rightBelow);
+        }
+        if (!c.centre.empty()) {
+            const Box m = Where(d, c.centre);
+            const Box l = c.left.empty() ? Box{1, Left(), 0, Left(), 0} : Where(d, c.left);
+            const Box r = c.right.empty() ? Box{1, Right(), 0, Right(), 0} : Where(d, c.right);
+            EXPECT_EQ(m.top > r.top + 1, c.centreBelow);
+            if (c.centreBelow) {
+                EXPECT_GE(m.top, r.bottom - 1) << "on a line of its own";
+                EXPECT_NEAR((m.left + m.right) / 2, (Left() + Right()) / 2, 1);
+            } else {
+                EXPECT_EQ(m.top, r.top);
+                EXPECT_NEAR(m.left - l.right, r.left - m.right, 1) << "centred in the room left";
+            }
+        }
+        const Box last = Where(d, c.centreBelow ? c.centre : c.rightBelow ? c.right : c.left.empty() ? c.centre : c.left);
+        EXPECT_GT(Where(d, "next").top, last.bottom - 1) << "the empty paragraph ended the line";
+    }
 }
 
 TEST_F(Layout, TextMovesCurrentXAndAGivenXPlacesThePiece) {

@@ -236,16 +236,23 @@ TEST_F(Office, EachKindFormatAndOrientationPrintsItsTitleColumnsEntriesBlockAndT
         SCOPED_TRACE(c.name);
         const auto pages = PrintToPdf(*c.option, c.options);
         ASSERT_FALSE(pages.empty());
-        // The header's second line: the file titles are long enough to wrap it.
-        EXPECT_EQ(pages[0].at(1).rfind("09:07:41 " + c.title, 0), 0u) << pages[0].at(1);
-        for (std::size_t i = 0; i < pages.size(); ++i)
+        // The header's second line: time, title and product apart; the file-number order's title is
+        // too wide for the room between the other two on portrait paper and goes on a line of its own.
+        const bool titleOwnLine = c.title.ends_with("FILE NUMBER ORDER");
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE("page " + std::to_string(i + 1));
             EXPECT_EQ(pages[i].at(0), "05 Mar 2024 City Records Office PAGE: " + std::to_string(i + 1));
+            if (titleOwnLine) {
+                EXPECT_EQ(pages[i].at(1), "09:07:41 VELLMOR 7.1");
+                EXPECT_EQ(pages[i].at(2), c.title);
+            } else {
+                EXPECT_EQ(pages[i].at(1), "09:07:41 " + c.title + " VELLMOR 7.1");
+            }
+        }
         Lines body;
         for (const auto& page : pages)
-            for (const std::string& line : page)
-                if (line.rfind("05 Mar 2024", 0) != 0 && line.rfind("09:07:41", 0) != 0 &&
-                    line != "VELLMOR 7.1")
-                    body.push_back(line);
+            for (std::size_t i = titleOwnLine ? 3 : 2; i < page.size(); ++i)
+                body.push_back(page[i]);
         Lines block(body.end() - std::min<std::ptrdiff_t>(12, body.size()), body.end() - 1);
         ASSERT_FALSE(block.empty());
         EXPECT_EQ(block.front(), "Authority to mark records as destroyed")
