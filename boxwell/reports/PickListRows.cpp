@@ -71,6 +71,12 @@ void Bold(printing::Document& engine, int row, int16_t columns) {
     modvsPrinter::FormatTableRow(engine, false, true, false, 0, row, columns);
 }
 
+// The row stays on the page of the row after it: the rows of one card are not parted by a page
+// break (a card taller than a page is split, its caption row repeated on the next page).
+void KeepWithNext(printing::Document& engine, int row) {
+    engine.SetTableCell(printing::kRowKeepWithNext, row, printing::kAll, true);
+}
+
 // A 12-point bold cell.
 void Large(printing::Document& engine, int row, int col) {
     engine.SetTableCell(printing::kCellFontSize, row, col, 12);
@@ -243,6 +249,8 @@ void PrintBoxCard(printing::Document& engine, const BoxReportRow& row) {
             Cells(engine, r, {q.caption1, *q.value1, q.caption2, *q.value2});
         }
         r = at(15);
+        for (int k = 1; k < r; ++k)
+            KeepWithNext(engine, k);
         Cell(engine, r, 1, "Other Content");
         Cell(engine, r, 2, vb::Upper1252(BoxOtherContentText), 3);
     });
@@ -300,6 +308,7 @@ void PrintDocDetail(printing::Document& engine, const DocReportRow& row) {
             {"Delegating officer", &row.delegator},
             {"Current Location", &row.location}};
         for (const auto& [caption, value] : captions) {
+            KeepWithNext(engine, modvsPrinter::ReportRows);
             const int c = NewRow(engine);
             Bold(engine, c, 1);
             Cell(engine, c, 1, caption);
@@ -444,7 +453,8 @@ std::string GetFileBoxNo(const std::string& fileNo, const std::string& partNo) {
 
 void PrintFileCard(printing::Document& engine, const FileReportRow& row) {
     Trapped([&] {
-        int r = NewRow(engine);
+        const int first = NewRow(engine);
+        int r = first;
         Bold(engine, r, -1);
         Cells(engine, r, {"File Number", "Part"});
         Cell(engine, r, 3, "Current Location", 5);
@@ -473,6 +483,8 @@ void PrintFileCard(printing::Document& engine, const FileReportRow& row) {
             Cell(engine, r, 2, std::to_string(line + 1));
             Cell(engine, r, 3, row.titles[line], 7);
         }
+        for (int k = first; k < r; ++k)
+            KeepWithNext(engine, k);
         NewRow(engine);
     });
 }

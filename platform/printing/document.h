@@ -52,7 +52,11 @@
 // 1..n the body) and cells (text, span over the next columns, font size, bold). EndTable lays it
 // out at CurrentY in the font then in force: cells wrap inside their column; rows are kept whole;
 // a row that does not fit starts a page, below whose header the header row is repeated; a header
-// row whose cells are all empty is never drawn.
+// row whose cells are all empty is never drawn. Rows chained by kRowKeepWithNext (a card) go on
+// one page: when the chain does not fit on this page it starts the next; a chain taller than a
+// whole page is split between rows, and its first row (the card's caption row) is repeated below
+// the header row at the top of each page it continues on. The header row keeps company with the
+// first row, or the first chain, of the body.
 //
 // Ownership and threads: the caller (the report layer) owns the document for the whole report
 // and longer; a preview only shows it (see preview.h). Everything runs on the GUI thread, and a
@@ -104,6 +108,8 @@ enum CellSetting : int {
     kCellText = 18,      // the cell's text; a number becomes its decimal text
     kCellFontSize = 24,  // the cell's font size in points; 0: the table's
     kCellBold = 25,      // the cell's text is bold (non-zero) or not
+    // A row setting (column omitted): non-zero keeps the row on the page of the row after it.
+    kRowKeepWithNext = 100,
     // Kept as set and read back, with no effect on the layout.
     kKept19 = 19,
     kKept26 = 26,

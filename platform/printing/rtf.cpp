@@ -135,6 +135,7 @@ QByteArray Document::Impl::Rtf() const {
                 body += "\\row\n";
             };
             if (slice->header) row(0);
+            if (slice->repeat > 0) row(slice->repeat);
             for (int r = slice->first; r <= slice->last; ++r)
                 row(r);
             // A paragraph after a table keeps the next table's rows apart from this one's.

@@ -245,6 +245,66 @@ TEST_F(Layout, TheHeaderRowRepeatsOnEveryPageOfATableAndRowsStayWhole) {
     }
 }
 
+// Rows chained by keep-with-next (a card) go on one page: a card that does not fit starts the
+// next page, and the header row goes with the first card rather than stand alone at a page's foot.
+// A card taller than a page is split between its rows, its caption row repeated below the header
+// row on each page it goes on to; the report files get the same pages.
+TEST_F(Layout, RowsKeptTogetherStayOnOnePageAndATallerCardRepeatsItsCaption) {
+    doc.OnNewPage = [this](int page) { doc.Paragraph("Page " + std::to_string(page)); };
+    doc.SetExportFormat(kExportHtml);
+    TempDir dir;
+    doc.SetExportFile(dir.File("cards.htm"));
+    doc.StartDoc();
+    FillPage();  // room for a row or two: not for the header row with the first card
+    doc.StartTable();
+    doc.AddTable("30%|70%", "Name|Note", "");
+    const int cards = 30, tall = 7, tallLines = 80, lines = 5;
+    std::vector<std::pair<int, int>> spans;  // each card's first and last row
+    int rows = 0;
+    for (int k = 1; k <= cards; ++k) {
+        const int n = k == tall ? tallLines : lines;
+        doc.SetTableCell(kTableRows, kAll, kAll, rows + 1 + n);
+        spans.emplace_back(rows + 1, rows + 1 + n);
+        doc.SetTableCell(kCellText, ++rows, 1, "c" + std::to_string(k) + " caption");
+        for (int i = 1; i <= n; ++i)
+            doc.SetTableCell(kCellText, ++rows, 2, "c" + std::to_string(k) + " line " + std::to_string(i));
+        for (int r = spans.back().first; r < spans.back().second; ++r)
+            doc.SetTableCell(kRowKeepWithNext, r, kAll, true);
+    }
+    EXPECT_EQ(doc.TableCell(kRowKeepWithNext, 1).Number(), -1);
+    EXPECT_EQ(doc.TableCell(kRowKeepWithNext, spans[0].second).Number(), 0);
+    doc.EndTable();
+    doc.EndDoc();
+    ASSERT_GE(doc.PageCount(), 5);
+    EXPECT_EQ(doc.PageText(1).find("Name"), std::string::npos) << "the header row went with the first card";
+    auto pageOf = [&](const std::string& text) { return doc.FindText(text, 1, 0); };
+    for (int k = 1; k <= cards; ++k) {
+        SCOPED_TRACE("card " + std::to_string(k));
+        const std::string c = "c" + std::to_string(k);
+        const int first = pageOf(c + " caption");
+        const int last = pageOf(c + " line " + std::to_string(k == tall ? tallLines : lines));
+        ASSERT_GT(first, 0);
+        if (k != tall) {
+            EXPECT_EQ(last, first) << "a card is not parted";
+            continue;
+        }
+        ASSERT_GT(last, first) << "taller than a page";
+        for (int p = first + 1; p <= last; ++p) {
+            const std::string text = doc.PageText(p);
+            EXPECT_EQ(text.rfind("Page " + std::to_string(p) + "\nName\nNote\n" + c + " caption\n" + c + " line ", 0), 0u)
+                << text;
+        }
+    }
+    // The HTML file: one table per page, the repeated caption row first in the body of the pages
+    // the tall card goes on to.
+    const Tables tables = HtmlTables(ReadFile(dir.File("cards.htm")));
+    ASSERT_EQ(static_cast<int>(tables.size()), doc.PageCount() - 1);
+    int repeated = 0;
+    for (const auto& table : tables)
+        repeated += table.size() > 1 && table[1][0] == "c7 caption" && table[2][1] != "c7 line 1";
+    EXPECT_EQ(repeated, pageOf("c7 line 80") - pageOf("c7 caption"));
+}
+
 TEST_F(Layout, AnEmptyHeaderRowIsNotDrawn) {
     doc.StartDoc();
     doc.Paragraph("before");

@@ -343,6 +343,51 @@ TEST_F(DisposalTest, AWalkWithoutEntriesPrintsItsTotalsAndOnlyAHeaderWhenAnEntry
     EXPECT_EQ(WithoutBlock(Body(PdfText(dir.File("empty.pdf")))), (Lines{"Total number of boxes listed: 0"}));
 }
 
+// A page break never parts a card: the file cards of a long file-folder report and the box cards
+// of the detailed box report each stand whole on one page, every page of cards beginning with a
+// card's caption row.
+TEST_F(DisposalTest, APageBreakNeverPartsACard) {
+    struct Case {
+        const char* name;
+        bool boxes;
+        const char* opens;   // a card's first line
+        const char* closes;  // and its last
+    };
+    const Case cases[] = {
+        {"file cards", false, "File Number Part Current Location A.O.Tele", "4"},
+        {"box cards", true, "User Box No B", "Other Content"},
+    };
+    for (int i = 1; i <= 40; ++i) {
+        const std::string n = std::to_string(100 + i);
+        AddFile("F" + n, "0001", "002");
+        Box("B" + n, i, 0);
+    }
+    StartUp();
+    Archiving& w = Window();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pages = PrintToPdf(c.boxes ? w.OptB : w.OptF, {.detailed = c.boxes});
+        ASSERT_GE(pages.size(), 3u);
+        int cards = 0;
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            SCOPED_TRACE("page " + std::to_string(p + 1));
+            const Lines body = Body({pages[p]});
+            ASSERT_FALSE(body.empty());
+            int opened = 0, closed = 0;
+            for (const std::string& line : body) {
+                opened += line.rfind(c.opens, 0) == 0 && (!c.boxes || line.find("Papers") == std::string::npos);
+                closed += line.rfind(c.closes, 0) == 0;
+            }
+            // A box card names the box twice under "User Box No".
+            if (c.boxes) opened /= 2;
+            EXPECT_EQ(opened, closed) << ::testing::PrintToString(body);
+            if (opened > 0) EXPECT_EQ(body.front().rfind(c.opens, 0), 0u) << body.front();
+            cards += closed;
+        }
+        EXPECT_EQ(cards, 41 - c.boxes) << "every card once";  // the fixture's F1 too
+    }
+}
+
 // After the file-folder report the tables and the data set are as start-up left them: the main
 // list's fill finds the part's box, Details reads the user's FILE, the officers and locations
 // can be read, and no browse of the report is left open.
