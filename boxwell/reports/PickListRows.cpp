@@ -59,9 +59,8 @@ void Cell(printing::Document& engine, int row, int col, const std::string& text,
     engine.SetTableCell(printing::kCellText, row, col, text);
 }
 
-// Cells 1, 2, ... of `row` from `texts`.
-void Cells(printing::Document& engine, int row, std::initializer_list<std::string> texts) {
-    int col = 1;
+// Cells col, col + 1, ... of `row` from `texts`.
+void Cells(printing::Document& engine, int row, std::initializer_list<std::string> texts, int col = 1) {
     for (const std::string& text : texts)
         Cell(engine, row, col++, text);
 }
@@ -287,21 +286,42 @@ bool GetDocLocation(std::string& location) {
     return modMain::GetDocLocationForReport(location);
 }
 
+std::string DocumentFolderText() {
+    return Text(Fld::DOCS_FileNo) + "/" + Text(Fld::DOCS_PartNo) + " #" + Text(Fld::DOCS_SeqInFile);
+}
+
+namespace {
+
+// A new row of a document table: the folder's cell first for an attached document; the column
+// where the document's own cells begin.
+int DocumentRow(printing::Document& engine, const DocReportRow& row, int& r) {
+    r = NewRow(engine);
+    if (row.folder.empty()) return 1;
+    Cell(engine, r, 1, row.folder);
+    return 2;
+}
+
+}  // namespace
+
 void PrintDocRow(printing::Document& engine, const DocReportRow& row) {
     Trapped([&] {
-        const int r = NewRow(engine);
+        int r = 0;
+        const int col = DocumentRow(engine, row, r);
         Cells(engine, r,
               {row.regNo, row.author, row.dated, row.received, row.replyBy, row.replySent, row.archive,
-               row.status, row.responsibleOfficer});
+               row.status, row.responsibleOfficer},
+              col);
     });
 }
 
 void PrintDocDetail(printing::Document& engine, const DocReportRow& row) {
     Trapped([&] {
-        const int r = NewRow(engine);
+        int r = 0;
+        const int col = DocumentRow(engine, row, r);
         Cells(engine, r,
               {row.regNo, row.dated, row.received, row.replyBy, row.replySent, row.archive, row.status,
-               row.docType});
+               row.docType},
+              col);
         const std::pair<const char*, const std::string*> captions[] = {
             {"Author", &row.author},
             {"Responsible officer", &row.responsibleOfficer},
@@ -312,7 +332,7 @@ void PrintDocDetail(printing::Document& engine, const DocReportRow& row) {
             const int c = NewRow(engine);
             Bold(engine, c, 1);
             Cell(engine, c, 1, caption);
-            Cell(engine, c, 2, *value, 6);
+            Cell(engine, c, 2, *value, row.folder.empty() ? 6 : 8);
         }
     });
 }

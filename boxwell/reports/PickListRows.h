@@ -81,6 +81,9 @@ struct DocReportRow {
     std::string status, author, docType;
     std::string delegator, responsibleOfficer;  // officer numbers as stored
     std::string location;
+    // An attached document's folder and place in it ("Doc #"); empty for a loose document, whose
+    // rows have no such cell.
+    std::string folder;
 };
 
 // Fills the row from the DOCS buffer, the location last. After an error the fields not yet
@@ -90,9 +93,13 @@ void GetDocData(DocReportRow& row);
 // when an error stopped it.
 bool GetDocLocation(std::string& location);
 
-// One row of the simple document table.
+// The folder of the document in the DOCS buffer and its place in it: "F1/0001 #0002".
+std::string DocumentFolderText();
+
+// One row of the simple document table (after the folder's cell for an attached document).
 void PrintDocRow(printing::Document& engine, const DocReportRow& row);
-// One row of the detailed table and its four caption rows (author, officers, location).
+// One row of the detailed table and its four caption rows (author, officers, location), the
+// same way.
 void PrintDocDetail(printing::Document& engine, const DocReportRow& row);
 
 // ---- File folders -----------------------------------------------------------------------------------

@@ -72,6 +72,14 @@ const std::vector<int> kAllButTwo9 = {1, 3, 4, 5, 6, 7, 8, 9};
 const char kDocDetailFormat[] = "20%|12%|12%|10%|10%|10%|13%|13%";
 const char kDocDetailHeader[] = "Reg #|Dated|Received|Reply By|Reply Sent|Archive|Status|Doc Type";
 const char kDocSimpleHeader[] = "Reg #|Author|Dated|Received|Reply By|Reply Sent|Archive|Status|Officer";
+// The attached documents: "Doc #", the document's folder and its place in it, before the columns
+// of the loose documents' tables (either orientation).
+const char kAttachedDetailFormat[] = "16%|12%|10%|10%|10%|10%|10%|11%|11%";
+const char kAttachedDetailHeader[] = "Doc #|Reg #|Dated|Received|Reply By|Reply Sent|Archive|Status|Doc Type";
+const char kAttachedSimpleFormat[] = "14%|10%|18%|8%|8%|8%|8%|8%|9%|9%";
+const char kAttachedSimpleHeader[] =
+    "Doc #|Reg #|Author|Dated|Received|Reply By|Reply Sent|Archive|Status|Officer";
+const std::vector<int> kAllButTwo10 = {1, 3, 4, 5, 6, 7, 8, 9, 10};
 const char kBoxHeader[] = "User Box #|Vurazeviv|Arch/Des Date|Event Date 1|Event Date 2|Key Contact|Space #";
 
 Layout LayoutOf(int16_t kind, bool detailed, bool landscape) {
@@ -81,16 +89,12 @@ Layout LayoutOf(int16_t kind, bool detailed, bool landscape) {
             return {"Normal",   landscape ? "12%|18%|16%|13%|13%|18%|10%" : "20%|14%|16%|13%|13%|14%|10%",
                     kBoxHeader, {},
                     0,          {1, 3, 4, 5, 6, 7}};
-        case modvsPrinter::kReportLooseDocuments:
-        case modvsPrinter::kReportAttachedDocuments: {
-            const bool attached = kind == modvsPrinter::kReportAttachedDocuments;
+        case modvsPrinter::kReportAttachedDocuments:
+            if (detailed) return {"Small", kAttachedDetailFormat, kAttachedDetailHeader, {}, 0, kAllButTwo9};
+            return {"Small", kAttachedSimpleFormat, kAttachedSimpleHeader, {}, 0, kAllButTwo10};
+        case modvsPrinter::kReportLooseDocuments: {
             if (detailed)
-                return {attached || !landscape ? "Small" : "Normal",
-                        kDocDetailFormat,
-                        kDocDetailHeader,
-                        {},
-                        0,
-                        kAllButTwo8};
+                return {landscape ? "Normal" : "Small", kDocDetailFormat, kDocDetailHeader, {}, 0, kAllButTwo8};
             return {"Small",
                     landscape ? "8%|46%|6%|6%|6%|6%|6%|8%|8%" : "11%|17%|10%|10%|10%|10%|10%|11%|11%",
                     kDocSimpleHeader,
@@ -240,10 +244,11 @@ int32_t PrintBox(printing::Document& engine) {
     return 1;
 }
 
-// The document in the DOCS buffer, in the format chosen.
-void PrintDocument(printing::Document& engine) {
+// The document in the DOCS buffer, in the format chosen; an attached one with its folder.
+void PrintDocument(printing::Document& engine, bool attached) {
     DocReportRow row;
     GetDocData(row);
+    if (attached) row.folder = DocumentFolderText();
     if (modvsPrinter::ReportDetailed)
         PrintDocDetail(engine, row);
     else
@@ -256,7 +261,7 @@ int32_t PrintLooseDocument(printing::Document& engine) {
     Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
     CheckRead("document " + number);
     if (IoStatus != Vb_io::Ok || General::DocumentIsDenied()) return 0;
-    PrintDocument(engine);
+    PrintDocument(engine, false);
     ui::DoEvents();
     return 1;
 }
@@ -283,7 +288,7 @@ int32_t PrintFileDocuments(printing::Document& engine) {
         if (IoStatus != Vb_io::Ok) break;
         // A withheld document is passed over; the ones after it are still the user's to see.
         if (General::DocumentIsDenied()) continue;
-        PrintDocument(engine);
+        PrintDocument(engine, true);
         ++count;
         ui::DoEvents();
     }

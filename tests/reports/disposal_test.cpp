@@ -71,6 +71,7 @@ class Office : public DisposalTest {
         Doc("A1", 21, 0, "F1", "0001", "0001");
         Doc("A2", 22, 5, "F1", "0001", "0002");
         Doc("A3", 23, 0, "F1", "0001", "0003");
+        Doc("A4", 24, 0, "F2", "0001", "0001");
         Box("B1", 1, 2, {"first line ", "second line", "third line"});
         Box("B2", 2, 3, {"only line"});
         Box("B3", 3, 1, {"next box's line"});
@@ -98,8 +99,8 @@ const Lines kBoxCard(const std::string& box, const std::string& content) {
             "Other Content " + content};
 }
 
-Lines DocDetail(const std::string& reg) {
-    return {reg + " 10/01/2019 12/01/2019 01/02/2019 01/01/2024 ARCHIVED LETTER", "Author Author of " + reg,
+Lines DocDetail(const std::string& reg, const std::string& folder = "") {
+    return {folder + reg + " 10/01/2019 12/01/2019 01/02/2019 01/01/2024 ARCHIVED LETTER", "Author Author of " + reg,
             "Responsible officer RM01", "Delegating officer RX99",
             "Current Location Archived since 12/01/2019"};
 }
@@ -207,20 +208,23 @@ TEST_F(Office, EachKindFormatAndOrientationPrintsItsTitleColumnsEntriesBlockAndT
                DocDetail("R1"),
                DocDetail("R3"),
                {"Total number of documents listed: 2"}})},
+        // Each attached document names its folder and its place in it under "Doc #".
         {"attached, simple",
          &w.OptAD,
          {},
          "ATTACHED DOCUMENTS REQUIRING DISPOSAL ACTION",
-         {kSimpleDocHeader, SimpleDoc("A1"), SimpleDoc("A3"),
-          "Total number of attached documents listed: 2"}},
+         {std::string("Doc # ") + kSimpleDocHeader, "F1/0001 #0001 " + SimpleDoc("A1"),
+          "F1/0001 #0003 " + SimpleDoc("A3"), "F2/0001 #0001 " + SimpleDoc("A4"),
+          "Total number of attached documents listed: 3"}},
         {"attached, detailed, landscape",
          &w.OptAD,
          {.landscape = true, .detailed = true},
          "ATTACHED DOCUMENTS REQUIRING DISPOSAL ACTION",
-         Join({{kDetailDocHeader},
-               DocDetail("A1"),
-               DocDetail("A3"),
-               {"Total number of attached documents listed: 2"}})},
+         Join({{std::string("Doc # ") + kDetailDocHeader},
+               DocDetail("A1", "F1/0001 #0001 "),
+               DocDetail("A3", "F1/0001 #0003 "),
+               DocDetail("A4", "F2/0001 #0001 "),
+               {"Total number of attached documents listed: 3"}})},
         {"files, file-number order",
          &w.OptF,
          {},
@@ -440,7 +444,7 @@ TEST_F(Office, NoBrowseOutlivesAReport) {
     for (Vb_io::vb_io_next(Tbl::DOCS, 0); Vb_io::IoStatus == 0; Vb_io::vb_io_next(Tbl::DOCS, 0))
         ++documents;
     Vb_io::vb_io_endstart(Tbl::DOCS);
-    EXPECT_EQ(documents, 6);
+    EXPECT_EQ(documents, 7);
 }
 
 }  // namespace
