@@ -147,6 +147,11 @@ class CellValue {
 
 class PrintService;
 
+// Why a report file may not be written at `path`: something that is not a regular file stands
+// there ("it is a named pipe, not a file"), which a report never replaces. Empty when nothing or
+// a regular file is there.
+std::string WhyNotAReportFile(const std::string& path);
+
 // ---- The document -------------------------------------------------------------------------------
 
 class Document {
@@ -188,9 +193,10 @@ class Document {
     // report file named now (SetExportFile) is the one EndDoc writes.
     void StartDoc();
     // Ends the open document: the pending line and an open table are laid out; the report file is
-    // written (under a temporary name in its folder, renamed over the file's name once complete);
-    // then OnEndDoc. A file that cannot be written raises error 75 with the path and the reason,
-    // after OnEndDoc; the document is ended all the same. Nothing happens unless a document is open.
+    // written (under a temporary name in its folder, renamed over the file's name once complete;
+    // only a regular file is replaced); then OnEndDoc. A file that cannot be written raises error
+    // 75 with the path and the system's reason ("No space left on device"), after OnEndDoc; the
+    // document is ended all the same. Nothing happens unless a document is open.
     void EndDoc();
     // Drops the document: its pages go, and every write until the next StartDoc does nothing (a
     // report that goes on writing after Close is harmless). Safe inside any callback; no report

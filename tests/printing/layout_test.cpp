@@ -142,7 +142,9 @@ TEST_F(Layout, PiecesOfOneLineGoLeftCentredAndRightAndNeverOverlap) {
             }
         }
         const Box first = boxes.front();
-        if (!c.left.empty()) EXPECT_DOUBLE_EQ(first.left, Left());
+        if (!c.left.empty()) {
+            EXPECT_DOUBLE_EQ(first.left, Left());
+        }
         if (!c.right.empty()) {
             const Box r = Where(d, c.right);
             EXPECT_NEAR(r.right, Right(), 1);

@@ -385,7 +385,9 @@ TEST_F(DisposalTest, APageBreakNeverPartsACard) {
             // A box card names the box twice under "User Box No".
             if (c.boxes) opened /= 2;
             EXPECT_EQ(opened, closed) << ::testing::PrintToString(body);
-            if (opened > 0) EXPECT_EQ(body.front().rfind(c.opens, 0), 0u) << body.front();
+            if (opened > 0) {
+                EXPECT_EQ(body.front().rfind(c.opens, 0), 0u) << body.front();
+            }
             cards += closed;
         }
         EXPECT_EQ(cards, 41 - c.boxes) << "every card once";  // the fixture's F1 too
