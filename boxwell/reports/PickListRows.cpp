@@ -33,7 +33,8 @@ std::string DateText(Fld::FieldId f) {
 }
 
 // The code, " - " and the name of the record just read, or the code alone when none was found.
-std::string WithName(const std::string& code, Fld::FieldId name) {
+std::string WithName(const std::string& code, Fld::FieldId name, const std::string& table) {
+    CheckRead(table + " " + code);
     if (IoStatus != Vb_io::Ok) return code;
     return code + " - " + Text(name);
 }
@@ -58,9 +59,8 @@ void Cell(printing::Document& engine, int row, int col, const std::string& text,
     engine.SetTableCell(printing::kCellText, row, col, text);
 }
 
-// Cells 1, 2, ... of `row` from `texts`.
-void Cells(printing::Document& engine, int row, std::initializer_list<std::string> texts) {
-    int col = 1;
+// Cells col, col + 1, ... of `row` from `texts`.
+void Cells(printing::Document& engine, int row, std::initializer_list<std::string> texts, int col = 1) {
     for (const std::string& text : texts)
         Cell(engine, row, col++, text);
 }
@@ -68,6 +68,12 @@ void Cells(printing::Document& engine, int row, std::initializer_list<std::strin
 // Bold on the first `columns` cells of the row (-1: all).
 void Bold(printing::Document& engine, int row, int16_t columns) {
     modvsPrinter::FormatTableRow(engine, false, true, false, 0, row, columns);
+}
+
+// The row stays on the page of the row after it: the rows of one card are not parted by a page
+// break (a card taller than a page is split, its caption row repeated on the next page).
+void KeepWithNext(printing::Document& engine, int row) {
+    engine.SetTableCell(printing::kRowKeepWithNext, row, printing::kAll, true);
 }
 
 // A 12-point bold cell.
@@ -80,12 +86,21 @@ template <class Body>
 void Trapped(Body&& body) {
     try {
         body();
+    } catch (const StoreFailure&) {
+        throw;
     } catch (...) {
         ShowReportError();
     }
 }
 
 }  // namespace
+
+StoreFailure::StoreFailure(const std::string& what, int16_t status)
+    : std::runtime_error(what + " could not be read (status " + std::to_string(status) + ")") {}
+
+void CheckRead(const std::string& what) {
+    if (IoStatus != Vb_io::Ok && IoStatus != Vb_io::NotFound) throw StoreFailure(what, IoStatus);
+}
 
 void ShowReportError() {
     const vb::RuntimeError e = vb::CurrentError();
@@ -126,28 +141,28 @@ std::string GetBoxTypeText() {
     const std::string code = Text(Fld::BOX_BoxType);
     Vb_io::SetField(Fld::BOXT_BoxTypeCode, code);
     Vb_io::vb_io_read(Tbl::BOXT, 0, 0);
-    return WithName(code, Fld::BOXT_Description);
+    return WithName(code, Fld::BOXT_Description, "the box type");
 }
 
 std::string GetDepartmentText() {
     const std::string code = Text(Fld::BOX_DeptCode);
     Vb_io::SetField(Fld::DEPT_DeptCode, code);
     Vb_io::vb_io_read(Tbl::DEPT, 0, 0);
-    return WithName(code, Fld::DEPT_Name);
+    return WithName(code, Fld::DEPT_Name, "the department");
 }
 
 std::string GetKeyContactText() {
     const std::string code = Text(Fld::BOX_KeyContact);
     Vb_io::SetField(Fld::AO_AONo, code);
     Vb_io::vb_io_read(Tbl::AO, 0, 0);
-    return WithName(code, Fld::AO_Name);
+    return WithName(code, Fld::AO_Name, "the officer");
 }
 
 std::string GetCodeText(const std::string& type, const std::string& code) {
     Vb_io::SetField(Fld::CODE_CodeType, type);
     Vb_io::SetField(Fld::CODE_Code, code);
     Vb_io::vb_io_read(Tbl::CODE, 0, 0);
-    return WithName(code, Fld::CODE_Description);
+    return WithName(code, Fld::CODE_Description, "the code " + type);
 }
 
 void ReadBoxOtherContent(const std::string& owner, int lineCount) {
@@ -157,9 +172,12 @@ void ReadBoxOtherContent(const std::string& owner, int lineCount) {
         Vb_io::SetField(Fld::CONT_BoxInternalNo, number);
         Vb_io::SetField(Fld::CONT_SeqNo, 1);
         Vb_io::EndBrowse end(Tbl::CONT);
+        const std::string what = "the other content of box " + General::Trim(owner);
         Vb_io::vb_io_start(Tbl::CONT, 0, 0, 1);
+        CheckRead(what);
         for (int line = 1; line <= lineCount; ++line) {
             Vb_io::vb_io_next(Tbl::CONT, 0);
+            CheckRead(what);
             if (IoStatus == Vb_io::Ok) {
                 // A line count above the lines stored must not read the next box's text.
                 if (Vb_io::GetNumber(Fld::CONT_BoxInternalNo) != number) break;
@@ -168,6 +186,8 @@ void ReadBoxOtherContent(const std::string& owner, int lineCount) {
                 break;
             }
         }
+    } catch (const StoreFailure&) {
+        throw;
     } catch (...) {
         try {
             ui::MsgBox("ERROR: Can't extract other box contents", ui::vbInformation, General::AppTitle);
@@ -228,6 +248,8 @@ void PrintBoxCard(printing::Document& engine, const BoxReportRow& row) {
             Cells(engine, r, {q.caption1, *q.value1, q.caption2, *q.value2});
         }
         r = at(15);
+        for (int k = 1; k < r; ++k)
+            KeepWithNext(engine, k);
         Cell(engine, r, 1, "Other Content");
         Cell(engine, r, 2, vb::Upper1252(BoxOtherContentText), 3);
     });
@@ -249,6 +271,8 @@ void GetDocData(DocReportRow& row) {
         row.delegator = Text(Fld::DOCS_Delegator);
         row.responsibleOfficer = Text(Fld::DOCS_AONo);
         GetDocLocation(row.location);
+    } catch (const StoreFailure&) {
+        throw;
     } catch (...) {
         try {
             ui::MsgBox("Error occured in GetDocData in ModPickListPrint", ui::vbInformation,
@@ -262,31 +286,53 @@ bool GetDocLocation(std::string& location) {
     return modMain::GetDocLocationForReport(location);
 }
 
+std::string DocumentFolderText() {
+    return Text(Fld::DOCS_FileNo) + "/" + Text(Fld::DOCS_PartNo) + " #" + Text(Fld::DOCS_SeqInFile);
+}
+
+namespace {
+
+// A new row of a document table: the folder's cell first for an attached document; the column
+// where the document's own cells begin.
+int DocumentRow(printing::Document& engine, const DocReportRow& row, int& r) {
+    r = NewRow(engine);
+    if (row.folder.empty()) return 1;
+    Cell(engine, r, 1, row.folder);
+    return 2;
+}
+
+}  // namespace
+
 void PrintDocRow(printing::Document& engine, const DocReportRow& row) {
     Trapped([&] {
-        const int r = NewRow(engine);
+        int r = 0;
+        const int col = DocumentRow(engine, row, r);
         Cells(engine, r,
               {row.regNo, row.author, row.dated, row.received, row.replyBy, row.replySent, row.archive,
-               row.status, row.responsibleOfficer});
+               row.status, row.responsibleOfficer},
+              col);
     });
 }
 
 void PrintDocDetail(printing::Document& engine, const DocReportRow& row) {
     Trapped([&] {
-        const int r = NewRow(engine);
+        int r = 0;
+        const int col = DocumentRow(engine, row, r);
         Cells(engine, r,
               {row.regNo, row.dated, row.received, row.replyBy, row.replySent, row.archive, row.status,
-               row.docType});
+               row.docType},
+              col);
         const std::pair<const char*, const std::string*> captions[] = {
             {"Author", &row.author},
             {"Responsible officer", &row.responsibleOfficer},
             {"Delegating officer", &row.delegator},
             {"Current Location", &row.location}};
         for (const auto& [caption, value] : captions) {
+            KeepWithNext(engine, modvsPrinter::ReportRows);
             const int c = NewRow(engine);
             Bold(engine, c, 1);
             Cell(engine, c, 1, caption);
-            Cell(engine, c, 2, *value, 6);
+            Cell(engine, c, 2, *value, row.folder.empty() ? 6 : 8);
         }
     });
 }
@@ -314,7 +360,9 @@ std::string BoxText(const std::string& box) {
     Vb_io::SetField(Fld::BXMV_Time, "9999");
     Vb_io::EndBrowse end(Tbl::BXMV);
     Vb_io::vb_io_start(Tbl::BXMV, 0, -1, 1025);
+    CheckRead("the movements of box " + box);
     Vb_io::vb_io_next(Tbl::BXMV, 0);
+    CheckRead("the movements of box " + box);
     if (IoStatus != Vb_io::Ok || Text(Fld::BXMV_BoxNo) != box) return text;
     const std::string holder = Text(Fld::BXMV_Holder);
     if (!holder.empty()) return text + " with " + holder;
@@ -331,9 +379,12 @@ bool GetFileData(FileReportRow& row) {
         Vb_io::ClearRecord(Tbl::FILE);
         Vb_io::SetField(Fld::FILE_FileNo, row.fileNo);
         Vb_io::SetField(Fld::FILE_PartNo, row.partNo);
+        const std::string file = "file " + General::Trim(row.fileNo) + "/" + General::Trim(row.partNo);
         Vb_io::vb_io_find(Tbl::FILE, 0);
+        CheckRead(file);
         if (IoStatus == Vb_io::Ok) {
             Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+            CheckRead(file);
             if (IoStatus == Vb_io::Ok && General::FileIsDenied()) return false;
             if (IoStatus == Vb_io::Ok) {
                 row.disposition = Text(Fld::FILE_Disposition);
@@ -355,6 +406,7 @@ bool GetFileData(FileReportRow& row) {
         if (!General::Trim(holder).empty()) {
             Vb_io::SetField(Fld::AO_AONo, holder);
             Vb_io::vb_io_read(Tbl::AO, 0, 0);
+            CheckRead("the officer " + General::Trim(holder));
             if (IoStatus == Vb_io::Ok) {
                 row.location = Text(Fld::AO_Name);
                 row.aoTelephone = Text(Fld::AO_Field54);
@@ -367,6 +419,8 @@ bool GetFileData(FileReportRow& row) {
             const std::string box = General::RTrim(row.boxNo);
             row.location = box.empty() ? LocationWord(row.disposition) : BoxText(box);
         }
+    } catch (const StoreFailure&) {
+        throw;
     } catch (...) {
         ShowReportError();
     }
@@ -381,11 +435,16 @@ std::string GetFileHolder(const std::string& fileNo, const std::string& partNo) 
         Vb_io::SetField(Fld::MOVE_Date, Vb_io::MaxDate);
         Vb_io::SetField(Fld::MOVE_Time, "9999");
         Vb_io::EndBrowse end(Tbl::MOVE);
+        const std::string what = "the movements of file " + General::Trim(fileNo) + "/" + General::Trim(partNo);
         Vb_io::vb_io_start(Tbl::MOVE, 0, 0, 1);
+        CheckRead(what);
         Vb_io::vb_io_next(Tbl::MOVE, 0);
+        CheckRead(what);
         if (IoStatus == Vb_io::Ok && General::Trim(Text(Fld::MOVE_FileNo)) == General::Trim(fileNo) &&
             General::Trim(Text(Fld::MOVE_PartNo)) == General::Trim(partNo))
             holder = Text(Fld::MOVE_Holder);
+    } catch (const StoreFailure&) {
+        throw;
     } catch (...) {
         ShowReportError();
     }
@@ -399,8 +458,11 @@ std::string GetFileBoxNo(const std::string& fileNo, const std::string& partNo) {
     Vb_io::SetField(Fld::BXCT_PartNo, Part4(partNo));
     Vb_io::SetField(Fld::BXCT_DatabaseName, std::string(10, ' '));
     Vb_io::EndBrowse end(Tbl::BXCT);
+    const std::string what = "the box contents of file " + General::Trim(fileNo) + "/" + General::Trim(partNo);
     Vb_io::vb_io_start(Tbl::BXCT, 0, 0, 1);
+    CheckRead(what);
     Vb_io::vb_io_next(Tbl::BXCT, 0);
+    CheckRead(what);
     if (IoStatus != Vb_io::Ok || !General::SameText(Text(Fld::BXCT_FileNo), fileNo) ||
         !General::SameText(Text(Fld::BXCT_PartNo), partNo))
         return {};
@@ -411,7 +473,8 @@ std::string GetFileBoxNo(const std::string& fileNo, const std::string& partNo) {
 
 void PrintFileCard(printing::Document& engine, const FileReportRow& row) {
     Trapped([&] {
-        int r = NewRow(engine);
+        const int first = NewRow(engine);
+        int r = first;
         Bold(engine, r, -1);
         Cells(engine, r, {"File Number", "Part"});
         Cell(engine, r, 3, "Current Location", 5);
@@ -440,6 +503,8 @@ void PrintFileCard(printing::Document& engine, const FileReportRow& row) {
             Cell(engine, r, 2, std::to_string(line + 1));
             Cell(engine, r, 3, row.titles[line], 7);
         }
+        for (int k = first; k < r; ++k)
+            KeepWithNext(engine, k);
         NewRow(engine);
     });
 }

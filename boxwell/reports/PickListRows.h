@@ -7,9 +7,12 @@
 //
 // Errors: each routine that reads or writes traps its run-time errors, shows "ERROR: " and the
 // description (GetDocData its own message) and returns with what it had done; the walk goes on.
-// GetFileBoxNo's errors reach GetFileData's trap; GetDocLocation shows nothing. UI thread only.
+// GetFileBoxNo's errors reach GetFileData's trap; GetDocLocation shows nothing. A read that the
+// store fails (StoreFailure) passes every trap: the walk stops the report. UI thread only.
 #pragma once
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace printing {
@@ -21,6 +24,18 @@ namespace modPickListArchive {
 // Inside a catch block: "ERROR: " and the error's description, information icon, application
 // title. The report code's way of showing its errors.
 void ShowReportError();
+
+// A read of the records that failed: the store answered neither "found" nor "not found". A report
+// cannot be complete without the record, so the walk stops the report (nothing is written); no
+// row trap holds it back. what(): "<what> could not be read (status <n>)".
+class StoreFailure : public std::runtime_error {
+  public:
+    StoreFailure(const std::string& what, int16_t status);
+};
+
+// After a read, a browse start or a step: raises StoreFailure naming `what` unless IoStatus is 0
+// or 4 (not found; the end of a browse).
+void CheckRead(const std::string& what);
 
 // ---- Boxes ------------------------------------------------------------------------------------------
 
@@ -66,6 +81,9 @@ struct DocReportRow {
     std::string status, author, docType;
     std::string delegator, responsibleOfficer;  // officer numbers as stored
     std::string location;
+    // An attached document's folder and place in it ("Doc #"); empty for a loose document, whose
+    // rows have no such cell.
+    std::string folder;
 };
 
 // Fills the row from the DOCS buffer, the location last. After an error the fields not yet
@@ -75,9 +93,13 @@ void GetDocData(DocReportRow& row);
 // when an error stopped it.
 bool GetDocLocation(std::string& location);
 
-// One row of the simple document table.
+// The folder of the document in the DOCS buffer and its place in it: "F1/0001 #0002".
+std::string DocumentFolderText();
+
+// One row of the simple document table (after the folder's cell for an attached document).
 void PrintDocRow(printing::Document& engine, const DocReportRow& row);
-// One row of the detailed table and its four caption rows (author, officers, location).
+// One row of the detailed table and its four caption rows (author, officers, location), the
+// same way.
 void PrintDocDetail(printing::Document& engine, const DocReportRow& row);
 
 // ---- File folders -----------------------------------------------------------------------------------

@@ -72,6 +72,14 @@ const std::vector<int> kAllButTwo9 = {1, 3, 4, 5, 6, 7, 8, 9};
 const char kDocDetailFormat[] = "20%|12%|12%|10%|10%|10%|13%|13%";
 const char kDocDetailHeader[] = "Reg #|Dated|Received|Reply By|Reply Sent|Archive|Status|Doc Type";
 const char kDocSimpleHeader[] = "Reg #|Author|Dated|Received|Reply By|Reply Sent|Archive|Status|Officer";
+// The attached documents: "Doc #", the document's folder and its place in it, before the columns
+// of the loose documents' tables (either orientation).
+const char kAttachedDetailFormat[] = "16%|12%|10%|10%|10%|10%|10%|11%|11%";
+const char kAttachedDetailHeader[] = "Doc #|Reg #|Dated|Received|Reply By|Reply Sent|Archive|Status|Doc Type";
+const char kAttachedSimpleFormat[] = "14%|10%|18%|8%|8%|8%|8%|8%|9%|9%";
+const char kAttachedSimpleHeader[] =
+    "Doc #|Reg #|Author|Dated|Received|Reply By|Reply Sent|Archive|Status|Officer";
+const std::vector<int> kAllButTwo10 = {1, 3, 4, 5, 6, 7, 8, 9, 10};
 const char kBoxHeader[] = "User Box #|Vurazeviv|Arch/Des Date|Event Date 1|Event Date 2|Key Contact|Space #";
 
 Layout LayoutOf(int16_t kind, bool detailed, bool landscape) {
@@ -81,16 +89,12 @@ Layout LayoutOf(int16_t kind, bool detailed, bool landscape) {
             return {"Normal",   landscape ? "12%|18%|16%|13%|13%|18%|10%" : "20%|14%|16%|13%|13%|14%|10%",
                     kBoxHeader, {},
                     0,          {1, 3, 4, 5, 6, 7}};
-        case modvsPrinter::kReportLooseDocuments:
-        case modvsPrinter::kReportAttachedDocuments: {
-            const bool attached = kind == modvsPrinter::kReportAttachedDocuments;
+        case modvsPrinter::kReportAttachedDocuments:
+            if (detailed) return {"Small", kAttachedDetailFormat, kAttachedDetailHeader, {}, 0, kAllButTwo9};
+            return {"Small", kAttachedSimpleFormat, kAttachedSimpleHeader, {}, 0, kAllButTwo10};
+        case modvsPrinter::kReportLooseDocuments: {
             if (detailed)
-                return {attached || !landscape ? "Small" : "Normal",
-                        kDocDetailFormat,
-                        kDocDetailHeader,
-                        {},
-                        0,
-                        kAllButTwo8};
+                return {landscape ? "Normal" : "Small", kDocDetailFormat, kDocDetailHeader, {}, 0, kAllButTwo8};
             return {"Small",
                     landscape ? "8%|46%|6%|6%|6%|6%|6%|8%|8%" : "11%|17%|10%|10%|10%|10%|10%|11%|11%",
                     kDocSimpleHeader,
@@ -151,8 +155,23 @@ bool GoesOn(const Walk& walk, bool shared) {
     return !shared || General::SameText(Vb_io::GetText(Fld::PL_UserId), modMain::UserId);
 }
 
-// Runs the walk and its totals. A run-time error that the rows do not trap ends the walk: it is
-// shown, the PL browse is ended and the totals are not printed.
+constexpr char kPickList[] = "the picking list";
+
+// A read the store failed: the report is stopped (EndReport then discards the document, so that
+// no report looks complete without its entries) and the user is told what failed.
+void StopReport(const StoreFailure& failure) {
+    ReportStopped = true;
+    const std::string text = std::string("The report was stopped: ") + failure.what() + ".";
+    General::TraceMsg(text);
+    try {
+        ui::MsgBox(text, ui::vbInformation, General::AppTitle);
+    } catch (...) {
+    }
+}
+
+// Runs the walk and its totals. A walk ends normally only at the end of the user's entries (or
+// when the user stops the report). A run-time error that the rows do not trap ends the walk: it
+// is shown, the PL browse is ended and the totals are not printed; a failed read stops the report.
 bool Run(printing::Document& engine, const Walk& walk) {
     try {
         const bool shared = SharedPickList();
@@ -167,7 +186,9 @@ bool Run(printing::Document& engine, const Walk& walk) {
             Vb_io::SetField(Fld::PL_Number, std::string(20, ' '));
             Vb_io::SetField(Fld::PL_Part, "    ");
             Vb_io::vb_io_start(Tbl::PL, walk.keyNo, 0, walk.mode);
+            CheckRead(kPickList);
             Vb_io::vb_io_next(Tbl::PL, 0);
+            CheckRead(kPickList);
             if (IoStatus == Vb_io::Ok && walk.openTable) {
                 modvsPrinter::EnableAuthorityBlock(false);
                 TitleBreak(engine, walk.kind, modvsPrinter::ReportDetailed);
@@ -175,6 +196,7 @@ bool Run(printing::Document& engine, const Walk& walk) {
             while (IoStatus == Vb_io::Ok && GoesOn(walk, shared) && !ReportStopped) {
                 count += walk.print();
                 Vb_io::vb_io_next(Tbl::PL, 0);
+                CheckRead(kPickList);
             }
             EndOpenTable(engine);
         }
@@ -182,6 +204,9 @@ bool Run(printing::Document& engine, const Walk& walk) {
         modvsPrinter::EnableAuthorityBlock(true);
         PrintListTotals(engine, count, walk.kind);
         return true;
+    } catch (const StoreFailure& failure) {
+        StopReport(failure);
+        return false;
     } catch (...) {
         ShowReportError();
         return false;
@@ -194,8 +219,10 @@ std::string EntryText(Fld::FieldId f) {
 
 // The box of the entry, when it exists and the user may see it; one yield after it.
 int32_t PrintBox(printing::Document& engine) {
-    Vb_io::SetField(Fld::BOX_BoxNo, EntryText(Fld::PL_Number));
+    const std::string number = EntryText(Fld::PL_Number);
+    Vb_io::SetField(Fld::BOX_BoxNo, number);
     Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+    CheckRead("box " + number);
     if (IoStatus != Vb_io::Ok || General::BoxIsDenied()) return 0;
     const std::string internalNo = Vb_io::GetField(Fld::BOX_InternalNo).ToText();
     const int lines = Vb_io::GetNumber(Fld::BOX_ContentCount);
@@ -217,10 +244,11 @@ int32_t PrintBox(printing::Document& engine) {
     return 1;
 }
 
-// The document in the DOCS buffer, in the format chosen.
-void PrintDocument(printing::Document& engine) {
+// The document in the DOCS buffer, in the format chosen; an attached one with its folder.
+void PrintDocument(printing::Document& engine, bool attached) {
     DocReportRow row;
     GetDocData(row);
+    if (attached) row.folder = DocumentFolderText();
     if (modvsPrinter::ReportDetailed)
         PrintDocDetail(engine, row);
     else
@@ -228,10 +256,12 @@ void PrintDocument(printing::Document& engine) {
 }
 
 int32_t PrintLooseDocument(printing::Document& engine) {
-    Vb_io::SetField(Fld::DOCS_RegNo, EntryText(Fld::PL_Number));
+    const std::string number = EntryText(Fld::PL_Number);
+    Vb_io::SetField(Fld::DOCS_RegNo, number);
     Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
+    CheckRead("document " + number);
     if (IoStatus != Vb_io::Ok || General::DocumentIsDenied()) return 0;
-    PrintDocument(engine);
+    PrintDocument(engine, false);
     ui::DoEvents();
     return 1;
 }
@@ -240,19 +270,25 @@ int32_t PrintLooseDocument(printing::Document& engine) {
 // file, with a yield after each; how many were printed.
 int32_t PrintFileDocuments(printing::Document& engine) {
     int32_t count = 0;
-    Vb_io::SetField(Fld::DOCS_FileNo, EntryText(Fld::PL_Number));
-    Vb_io::SetField(Fld::DOCS_PartNo, EntryText(Fld::PL_Part));
+    const std::string fileNo = EntryText(Fld::PL_Number);
+    const std::string partNo = EntryText(Fld::PL_Part);
+    const std::string what = "the documents of file " + fileNo + "/" + partNo;
+    Vb_io::SetField(Fld::DOCS_FileNo, fileNo);
+    Vb_io::SetField(Fld::DOCS_PartNo, partNo);
     Vb_io::SetField(Fld::DOCS_SeqInFile, "0001");
     Vb_io::EndBrowse end(Tbl::DOCS);
     Vb_io::vb_io_startRange(Tbl::DOCS, 0);
+    CheckRead(what);
     Vb_io::SetField(Fld::DOCS_SeqInFile, "9999");
     Vb_io::vb_io_start(Tbl::DOCS, 0, 0, 1025);
+    CheckRead(what);
     for (;;) {
         Vb_io::vb_io_next(Tbl::DOCS, 0);
+        CheckRead(what);
         if (IoStatus != Vb_io::Ok) break;
         // A withheld document is passed over; the ones after it are still the user's to see.
         if (General::DocumentIsDenied()) continue;
-        PrintDocument(engine);
+        PrintDocument(engine, true);
         ++count;
         ui::DoEvents();
     }

@@ -8,7 +8,9 @@
 //
 // A walk browses PL from the first entry of its type (on a shared picking list, of the signed-on
 // user), prints every entry whose record exists and that the user may see, and stops at the first
-// entry of another type or user, at the end of the table, or when the user stops the report. Every
+// entry of another type or user, at the end of the table, or when the user stops the report. A
+// read that the store fails (any status but found and not found) is no end of the list: it stops
+// the report, so that nothing is written, and the user is told once what failed. Every
 // browse a walk begins is ended on every way out, and the file-folder walk leaves the tables and
 // the data set as start-up left them. UI thread only; the box and document walks yield to the
 // message loop after each entry, so that Cancel and Close arrive.

@@ -107,8 +107,8 @@ void ChooseOutput(printing::Document& engine, frmBrowser& browser) {
         AskReportFileName(path, engine, browser.CommonDialog1);
         if (ReportStopped) return;
         if (!ValidReportPath(path)) continue;
-        std::string reason;
-        if (!FolderTakesFiles(path, reason)) {
+        std::string reason = printing::WhyNotAReportFile(path);
+        if (!reason.empty() || !FolderTakesFiles(path, reason)) {
             ui::MsgBox("Cannot write the report file '" + path + "': " + reason, kInformation,
                        General::AppTitle);
             continue;

@@ -1,6 +1,8 @@
 #include "session/FormUtils.h"
 
 #include <QFontMetrics>
+#include <QRect>
+#include <algorithm>
 #include <cmath>
 
 #include "session/TextUtils.h"
@@ -135,8 +137,24 @@ void FitCaption(const std::string& text, ui::Label& label, ui::Form& form) {
     const double room = label.Width() * ui::LogicalDpiX() / 1440.0;
     const QFontMetrics fm(form.Font());
     std::string fitted = text;
-    while (!fitted.empty() && PixelWidth(fm, fitted) > room)
-        fitted.pop_back();
+    if (label.WordWrap()) {
+        // A label that wraps words shows as many lines as its height holds: the text fits when
+        // its wrapped lines do.
+        const double height = label.Height() * ui::LogicalDpiY() / 1440.0;
+        const int spacing = std::max(fm.lineSpacing(), 1);
+        const int shown = height < fm.ascent() ? 0 : static_cast<int>((height - fm.ascent()) / spacing) + 1;
+        auto fits = [&](const std::string& t) {
+            const QRect needed = fm.boundingRect(QRect(0, 0, std::max(static_cast<int>(room), 1), 1 << 20),
+                                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ui::ToQString(t));
+            const int lines = std::max(1, (needed.height() + fm.leading() + spacing / 2) / spacing);
+            return needed.width() <= room && lines <= shown;
+        };
+        while (!fitted.empty() && !fits(fitted))
+            fitted.pop_back();
+    } else {
+        while (!fitted.empty() && PixelWidth(fm, fitted) > room)
+            fitted.pop_back();
+    }
 
     label.SetCaption(fitted);
     form.SetFontName(fontName);

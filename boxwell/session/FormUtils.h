@@ -51,7 +51,8 @@ void SetTabStops(ui::Form& form, ui::TextBox& header, ui::ListBox& list,
                  const std::vector<std::string>& samples, std::vector<std::string>& headings, int columns);
 
 // Sets the label's caption to the longest left part of `text` that fits the label's width in the
-// label's font (measured on the form, whose font is given back afterwards).
+// label's font (measured on the form, whose font is given back afterwards); a label that wraps
+// words fits it in as many lines as its height shows.
 void FitCaption(const std::string& text, ui::Label& label, ui::Form& form);
 
 // Selects the first item equal to `text` (letter case ignored), else, with allowPrefix, the

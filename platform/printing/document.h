@@ -52,7 +52,11 @@
 // 1..n the body) and cells (text, span over the next columns, font size, bold). EndTable lays it
 // out at CurrentY in the font then in force: cells wrap inside their column; rows are kept whole;
 // a row that does not fit starts a page, below whose header the header row is repeated; a header
-// row whose cells are all empty is never drawn.
+// row whose cells are all empty is never drawn. Rows chained by kRowKeepWithNext (a card) go on
+// one page: when the chain does not fit on this page it starts the next; a chain taller than a
+// whole page is split between rows, and its first row (the card's caption row) is repeated below
+// the header row at the top of each page it continues on. The header row keeps company with the
+// first row, or the first chain, of the body.
 //
 // Ownership and threads: the caller (the report layer) owns the document for the whole report
 // and longer; a preview only shows it (see preview.h). Everything runs on the GUI thread, and a
@@ -104,6 +108,8 @@ enum CellSetting : int {
     kCellText = 18,      // the cell's text; a number becomes its decimal text
     kCellFontSize = 24,  // the cell's font size in points; 0: the table's
     kCellBold = 25,      // the cell's text is bold (non-zero) or not
+    // A row setting (column omitted): non-zero keeps the row on the page of the row after it.
+    kRowKeepWithNext = 100,
     // Kept as set and read back, with no effect on the layout.
     kKept19 = 19,
     kKept26 = 26,
@@ -140,6 +146,11 @@ class CellValue {
 };
 
 class PrintService;
+
+// Why a report file may not be written at `path`: something that is not a regular file stands
+// there ("it is a named pipe, not a file"), which a report never replaces. Empty when nothing or
+// a regular file is there.
+std::string WhyNotAReportFile(const std::string& path);
 
 // ---- The document -------------------------------------------------------------------------------
 
@@ -182,9 +193,10 @@ class Document {
     // report file named now (SetExportFile) is the one EndDoc writes.
     void StartDoc();
     // Ends the open document: the pending line and an open table are laid out; the report file is
-    // written (under a temporary name in its folder, renamed over the file's name once complete);
-    // then OnEndDoc. A file that cannot be written raises error 75 with the path and the reason,
-    // after OnEndDoc; the document is ended all the same. Nothing happens unless a document is open.
+    // written (under a temporary name in its folder, renamed over the file's name once complete;
+    // only a regular file is replaced); then OnEndDoc. A file that cannot be written raises error
+    // 75 with the path and the system's reason ("No space left on device"), after OnEndDoc; the
+    // document is ended all the same. Nothing happens unless a document is open.
     void EndDoc();
     // Drops the document: its pages go, and every write until the next StartDoc does nothing (a
     // report that goes on writing after Close is harmless). Safe inside any callback; no report

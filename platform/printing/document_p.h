@@ -72,6 +72,7 @@ struct Piece {
 struct ParagraphBlock {
     std::vector<Piece> pieces;  // none: an empty paragraph
     uint16_t face;              // the font of an empty paragraph
+    double centre = -1;         // the middle of the centred pieces from the left margin; -1: halfway
 };
 // A paragraph's pieces by alignment, for the files: `kinds` alignments are present; with one,
 // `only` is it.
@@ -109,12 +110,14 @@ struct TableData {
     uint16_t face;
     bool headerDrawn;
 };
-// The rows of a table on one page: the header row first when `header`, then rows first..last.
+// The rows of a table on one page: the header row first when `header`, then the caption row
+// `repeat` of rows kept together that the page break split (when above 0), then rows first..last.
 struct TableSlice {
     std::shared_ptr<const TableData> table;
     bool header;
     int first;
     int last;
+    int repeat = -1;
 };
 
 using Block = std::variant<ParagraphBlock, RuleBlock, PageBreakBlock, TableSlice>;
@@ -146,6 +149,7 @@ struct PendingPiece {
 struct OpenTable {
     std::vector<std::string> widths;       // per column; empty: a share of what is left
     std::vector<std::vector<Cell>> cells;  // rows + 1 (header) by columns
+    std::vector<char> keepWithNext;        // per row (rows + 1)
     std::map<std::tuple<int, int, int>, CellValue> kept;
     int Rows() const { return static_cast<int>(cells.size()) - 1; }
     int Cols() const { return static_cast<int>(widths.size()); }
@@ -162,6 +166,7 @@ constexpr double kMargin = 1440;
 constexpr double kCellPadX = 60;
 constexpr double kCellPadY = 20;
 constexpr double kGridPen = 10;
+constexpr double kPieceGap = 144;  // at least this between pieces of other alignments on a line
 constexpr int kProgressMs = 100;
 
 }  // namespace printing::internal

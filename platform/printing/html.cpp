@@ -135,6 +135,7 @@ QByteArray Document::Impl::Html() const {
             }
             if (slice->last >= slice->first) {
                 body += QLatin1String("<tbody>\n");
+                if (slice->repeat > 0) row(slice->repeat, "td");
                 for (int r = slice->first; r <= slice->last; ++r)
                     row(r, "td");
                 body += QLatin1String("</tbody>\n");

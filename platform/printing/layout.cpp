@@ -189,28 +189,77 @@ void Document::Impl::FlushLine() {
     }
     std::vector<LaidLine> lines =
         anyLeft || (!anyCentre && !anyRight) ? left.Finish(lineFace) : std::vector<LaidLine>{};
-    auto merge = [&](std::vector<LaidLine> other, bool isCentre) {
-        const double avail = Right() - Left();
-        for (size_t i = 0; i < other.size(); ++i) {
-            if (lines.size() <= i) {
-                lines.emplace_back();
-                lines.back().join = other[i].join;
-            }
-            LaidLine& l = lines[i];
-            const double offset = Left() + (isCentre ? (avail - other[i].width) / 2 : avail - other[i].width);
-            for (size_t j = 0; j < other[i].runs.size(); ++j) {
-                LaidRun r = std::move(other[i].runs[j]);
-                r.x += offset;
-                r.segmentStart = j == 0;
-                l.runs.push_back(std::move(r));
-            }
-            l.ascent = std::max(l.ascent, other[i].ascent);
-            l.descent = std::max(l.descent, other[i].descent);
-            l.height = std::max(l.height, other[i].height);
+    // Line i of the right and the centred group goes beside line i of the others where they leave
+    // it room: the right group at the right margin, the centred one in the middle of the room the
+    // others leave. A group that does not fit there goes on lines of its own below, so that no
+    // two pieces ever overlap.
+    const double avail = Right() - Left();
+    // Per line, the room between its pieces: from the end of the left ones (the margin when none)
+    // to the start of the right ones.
+    std::vector<double> usedLeft, usedRight;
+    for (const LaidLine& l : lines) {
+        usedLeft.push_back(Left() + l.width);
+        usedRight.push_back(Right());
+    }
+    auto put = [&](LaidLine& into, LaidLine&& from, double dx) {
+        for (size_t j = 0; j < from.runs.size(); ++j) {
+            LaidRun r = std::move(from.runs[j]);
+            r.x += dx;
+            r.segmentStart = j == 0;
+            into.runs.push_back(std::move(r));
+        }
+        into.ascent = std::max(into.ascent, from.ascent);
+        into.descent = std::max(into.descent, from.descent);
+        into.height = std::max(into.height, from.height);
+    };
+    auto ownLines = [&](std::vector<LaidLine>& group, bool isCentre) {
+        for (size_t i = 0; i < group.size(); ++i) {
+            lines.emplace_back();
+            lines.back().join = i == 0 ? kJoinBreak : group[i].join;
+            const double w = group[i].width;
+            put(lines.back(), std::move(group[i]), Left() + (isCentre ? (avail - w) / 2 : avail - w));
+            usedLeft.push_back(Right());
+            usedRight.push_back(Left());
         }
     };
-    if (anyCentre) merge(centre.Finish(lineFace), true);
-    if (anyRight) merge(right.Finish(lineFace), false);
+    auto beside = [&](const std::vector<LaidLine>& group) {
+        for (size_t i = 0; i < group.size() && i < lines.size(); ++i) {
+            const double gaps = (usedLeft[i] > Left() + 0.5 ? kPieceGap : 0) +
+                                (usedRight[i] < Right() - 0.5 ? kPieceGap : 0);
+            if (group[i].width + gaps > usedRight[i] - usedLeft[i] + 0.5) return false;
+        }
+        return true;
+    };
+    auto besideLines = [&](std::vector<LaidLine>& group, bool isCentre) {
+        for (size_t i = 0; i < group.size(); ++i) {
+            if (lines.size() <= i) {
+                lines.emplace_back();
+                lines.back().join = group[i].join;
+                usedLeft.push_back(Left());
+                usedRight.push_back(Right());
+            }
+            const double w = group[i].width;
+            const double x = isCentre ? (usedLeft[i] + usedRight[i] - w) / 2 : Right() - w;
+            put(lines[i], std::move(group[i]), x);
+            if (!isCentre) usedRight[i] = x;
+        }
+    };
+    bool rightOwn = false, centreOwn = false;
+    if (anyRight) {
+        std::vector<LaidLine> group = right.Finish(lineFace);
+        rightOwn = !beside(group);
+        if (rightOwn) ownLines(group, false);
+        else besideLines(group, false);
+    }
+    if (anyCentre) {
+        std::vector<LaidLine> group = centre.Finish(lineFace);
+        centreOwn = !beside(group);
+        if (centreOwn) ownLines(group, true);
+        else besideLines(group, true);
+    }
+    // Where the middle of the centred group stands (for the report files' tab stop).
+    double centreAt = -1;
+    if (anyCentre && !centreOwn && !lines.empty()) centreAt = (usedLeft[0] + usedRight[0]) / 2 - Left();
 
     double total = 0;
     for (const LaidLine& l : lines)
@@ -243,14 +292,24 @@ void Document::Impl::FlushLine() {
     }
     curX = Left();
 
+    // The report files get the pieces as laid out: a group moved below is a paragraph of its own.
+    auto moved = [&](int align) {
+        return (align == kAlignRight && rightOwn) || (align == kAlignCenter && centreOwn);
+    };
     ParagraphBlock block;
     block.face = lineFace;
+    block.centre = centreAt;
+    ParagraphBlock ownRight{{}, lineFace, -1}, ownCentre{{}, lineFace, -1};
     for (PendingPiece& p : pieces) {
         if (p.text.empty()) continue;
         const double indent = p.align == kAlignLeft ? std::max(0.0, p.x - Left()) : 0;
-        block.pieces.push_back(Piece{std::move(p.text), p.face, p.align, indent});
+        ParagraphBlock& to = !moved(p.align) ? block : p.align == kAlignRight ? ownRight : ownCentre;
+        to.pieces.push_back(Piece{std::move(p.text), p.face, p.align, indent});
     }
-    blocks.emplace_back(std::move(block));
+    if (!block.pieces.empty() || (ownRight.pieces.empty() && ownCentre.pieces.empty()))
+        blocks.emplace_back(std::move(block));
+    if (!ownRight.pieces.empty()) blocks.emplace_back(std::move(ownRight));
+    if (!ownCentre.pieces.empty()) blocks.emplace_back(std::move(ownCentre));
 }
 
 void Document::Impl::BeginPage() {

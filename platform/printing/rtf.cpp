@@ -92,7 +92,8 @@ QByteArray Document::Impl::Rtf() const {
                     run(body, FaceAt(piece->face), piece->text);
             } else {
                 // Left, centre and right on one line: a centre and a right tab stop.
-                body += "\\ql\\tqc\\tx" + Num(avail / 2) + "\\tqr\\tx" + Num(avail) + ' ';
+                body += "\\ql\\tqc\\tx" + Num(p->centre >= 0 ? p->centre : avail / 2) + "\\tqr\\tx" +
+                        Num(avail) + ' ';
                 for (int a = 0; a < 3; ++a) {
                     if (a > 0) body += "\\tab ";
                     for (const Piece* piece : groups[a])
@@ -134,6 +135,7 @@ QByteArray Document::Impl::Rtf() const {
                 body += "\\row\n";
             };
             if (slice->header) row(0);
+            if (slice->repeat > 0) row(slice->repeat);
             for (int r = slice->first; r <= slice->last; ++r)
                 row(r);
             // A paragraph after a table keeps the next table's rows apart from this one's.

@@ -1,6 +1,7 @@
 // Tables: defined cell by cell while open, laid out whole at EndTable.
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "printing/basics_p.h"
 #include "printing/document_p.h"
@@ -68,6 +69,7 @@ OpenTable& Open(std::optional<OpenTable>& table) {
 void Resize(OpenTable& t, int rows, int cols) {
     t.widths.resize(static_cast<size_t>(cols));
     t.cells.resize(static_cast<size_t>(rows) + 1);
+    t.keepWithNext.resize(static_cast<size_t>(rows) + 1);
     for (auto& row : t.cells)
         row.resize(static_cast<size_t>(cols));
 }
@@ -142,6 +144,12 @@ void Document::SetTableCell(CellSetting setting, int row, int col, const CellVal
         t.kept.insert_or_assign({static_cast<int>(setting), row, col}, value);
         return;
     }
+    if (setting == kRowKeepWithNext) {
+        const auto [r0, r1] = Range(row, 0, t.Rows());
+        for (int r = r0; r <= r1; ++r)
+            t.keepWithNext[r] = value.Number() != 0;
+        return;
+    }
     if (setting == kColWidth) {
         const auto [c0, c1] = Range(col, 1, t.Cols());
         const std::string text = value.Text();
@@ -189,6 +197,10 @@ CellValue Document::TableCell(CellSetting setting, int row, int col) const {
     if (IsKept(setting)) {
         auto it = t.kept.find({static_cast<int>(setting), row, col});
         return it == t.kept.end() ? CellValue(0) : it->second;
+    }
+    if (setting == kRowKeepWithNext) {
+        if (row < 0 || row > t.Rows()) Raise(kErrBadIndex);
+        return CellValue(t.keepWithNext[row] != 0);
     }
     if (setting == kColWidth) {
         if (col < 1 || col > t.Cols()) Raise(kErrBadIndex);
@@ -324,28 +336,61 @@ void Document::Impl::LayOutTable() {
     auto flushSlice = [&] {
         if (slice.header || slice.last >= slice.first) blocks.emplace_back(slice);
     };
-    for (int r = headerDrawn ? 0 : 1; r < rows; ++r) {
-        const RowLayout row = r == 0 ? header : layRow(r);
-        // The header row keeps company with the first body row.
-        double needed = row.height;
-        if (r == 0 && rows > 1) needed += layRow(1).height;
-        if (curY + needed > Bottom() && !Fresh() && !inHandler) {
-            flushSlice();
-            BeginPage();
-            if (killed) return;
-            slice = TableSlice{shared, false, r == 0 ? 1 : r, r - 1};
-            if (headerDrawn && r > 0) {
-                draw(header);
-                slice.header = true;
-            }
+
+    // Rows laid out ahead of drawing them (the rows of the chain being placed).
+    std::map<int, RowLayout> ahead;
+    auto rowAt = [&](int r) -> const RowLayout& {
+        auto it = ahead.find(r);
+        if (it == ahead.end()) it = ahead.emplace(r, r == 0 ? header : layRow(r)).first;
+        return it->second;
+    };
+    // The last row kept together with row r: the header row keeps company with what follows it.
+    auto chainEnd = [&](int r) {
+        while (r + 1 < rows && (r == 0 || open.keepWithNext[static_cast<size_t>(r)])) ++r;
+        return r;
+    };
+    int chainFirst = 0, chainLast = -1;
+    RowLayout caption;  // the first row of the chain being placed
+    auto newPage = [&](int r) {
+        flushSlice();
+        BeginPage();
+        if (killed) return false;
+        slice = TableSlice{shared, false, r == 0 ? 1 : r, r - 1};
+        if (headerDrawn && r > 0) {
+            draw(header);
+            slice.header = true;
         }
+        if (chainFirst > 0 && chainFirst < r) {
+            // A chain split by the break: its caption row opens the page again.
+            draw(caption);
+            slice.repeat = chainFirst;
+        }
+        return true;
+    };
+    for (int r = headerDrawn ? 0 : 1; r < rows; ++r) {
+        if (r > chainLast) {
+            // A chain begins: it goes whole onto the next page when it does not fit on this one
+            // but does on an empty one.
+            chainFirst = r;
+            chainLast = chainEnd(r);
+            double needed = 0;
+            for (int k = r; k <= chainLast; ++k)
+                needed += rowAt(k).height;
+            const double room = Bottom() - pageContentTop - (headerDrawn && r > 0 ? header.height : 0);
+            if (curY + needed > Bottom() && needed <= room + 0.5 && !Fresh() && !inHandler && !newPage(r))
+                return;
+        }
+        const RowLayout& row = rowAt(r);
+        if (curY + row.height > Bottom() && !Fresh() && !inHandler && !newPage(r)) return;
         draw(row);
+        if (r == chainFirst) caption = row;
         if (r == 0) {
             slice.header = true;
         } else {
             if (slice.last < slice.first) slice.first = r;
             slice.last = r;
         }
+        ahead.erase(r);
         Progress();
         if (killed) return;
     }

@@ -46,6 +46,7 @@ class Label : public Control {
     // 0 left, 1 right, 2 centre.
     void SetAlignment(int alignment);
     void SetWordWrap(bool wrap);
+    bool WordWrap();
 
   protected:
     QWidget* CreateWidget(QWidget* parent) override;

@@ -90,6 +90,11 @@ void Label::SetWordWrap(bool wrap) {
     label_->setWordWrap(wrap);
 }
 
+bool Label::WordWrap() {
+    EnsureWidget();
+    return label_->wordWrap();
+}
+
 // ---- Buttons -------------------------------------------------------------------------------------
 
 template <class W>

@@ -1,6 +1,12 @@
 // Report files: complete or not there, failures reported, text escaped for each format.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cstring>
 #include <filesystem>
 
 #include "printing/document.h"
@@ -74,6 +80,82 @@ TEST_F(Files, AFolderThatCannotBeWrittenIsReportedAndTheDocumentStillEnds) {
         EXPECT_FALSE(std::filesystem::exists(path));
     }
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"plain"});
+}
+
+// A named pipe, a folder or a device of the report's name is never replaced by the file: the
+// write is refused with the reason, and what stood there still does.
+TEST_F(Files, WhatIsNoRegularFileIsNeverReplaced) {
+    namespace fs = std::filesystem;
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    fs::create_directory(dir.File("folder"));
+    // A device node needs the superuser; elsewhere that case is left out.
+    const bool device = ::mknod(dir.File("device").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    struct Case {
+        const char* name;
+        const char* reason;
+        fs::file_type type;
+    };
+    std::vector<Case> cases = {{"pipe", "it is a named pipe, not a file", fs::file_type::fifo},
+                               {"folder", "it is a folder, not a file", fs::file_type::directory}};
+    if (device) cases.push_back({"device", "it is a device, not a file", fs::file_type::character});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WhyNotAReportFile(dir.File(c.name)), c.reason);
+        for (int format : {kExportPdf, kExportRtf, kExportHtml}) {
+            Document doc;
+            doc.SetExportFormat(format);
+            doc.SetExportFile(dir.File(c.name));
+            doc.StartDoc();
+            doc.Paragraph("text");
+            try {
+                doc.EndDoc();
+                ADD_FAILURE() << "no error";
+            } catch (const vb::RuntimeError& e) {
+                EXPECT_EQ(e.Number(), 75);
+                EXPECT_EQ(e.Description(), "Cannot write the report file '" + dir.File(c.name) + "': " + c.reason);
+            }
+            EXPECT_EQ(fs::symlink_status(dir.File(c.name)).type(), c.type);
+        }
+    }
+    EXPECT_EQ(WhyNotAReportFile(dir.File("missing.rtf")), "");
+    WriteFile(dir.File("plain.rtf"), "x");
+    EXPECT_EQ(WhyNotAReportFile(dir.File("plain.rtf")), "");
+    EXPECT_EQ(dir.Files().size(), 3u + device) << "no temporary left behind";
+}
+
+// A file that outgrows what the system lets it hold (as on a full disk) is reported with the
+// system's reason in every format; the old file stays and nothing else is left.
+TEST_F(Files, AWriteTheSystemRefusesNamesTheSystemsReason) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit kept {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &kept), 0);
+    for (int format : {kExportPdf, kExportRtf, kExportHtml}) {
+        SCOPED_TRACE(format);
+        TempDir folder;
+        const std::string target = folder.File("report.out");
+        WriteFile(target, "the old report");
+        Document doc;
+        doc.SetExportFormat(format);
+        doc.SetExportFile(target);
+        doc.StartDoc();
+        for (int i = 0; i < 400; ++i)
+            doc.Paragraph("a line of the report that makes the file larger than the system allows " +
+                          std::to_string(i));
+        struct rlimit small = kept;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        std::string description;
+        try {
+            doc.EndDoc();
+        } catch (const vb::RuntimeError& e) {
+            description = e.Description();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &kept);
+        EXPECT_EQ(description, "Cannot write the report file '" + target + "': " + std::strerror(EFBIG));
+        EXPECT_EQ(ReadFile(target), "the old report");
+        EXPECT_EQ(folder.Files(), std::vector<std::string>{"report.out"});
+    }
+    ::signal(SIGXFSZ, SIG_DFL);
 }
 
 TEST_F(Files, AReportClosedWhileItsFileIsWrittenLeavesTheOldFile) {

@@ -95,25 +95,77 @@ TEST_F(Layout, LineBreaksInTheTextEndLines) {
     EXPECT_NEAR(Where(doc, "four").top - Where(doc, "one").top, 4 * h, 1);
 }
 
-TEST_F(Layout, PiecesOfOneLineGoLeftCentredAndRight) {
-    doc.StartDoc();
-    doc.SetTextAlign(kAlignLeft);
-    doc.Text("LEFT");
-    doc.SetTextAlign(kAlignCenter);
-    doc.Text("MIDDLE");
-    doc.SetTextAlign(kAlignRight);
-    doc.Text("RIGHT");
-    doc.SetTextAlign(kAlignLeft);
-    doc.Paragraph("");
-    doc.Paragraph("next");
-    doc.EndDoc();
-    const Box l = Where(doc, "LEFT"), m = Where(doc, "MIDDLE"), r = Where(doc, "RIGHT");
-    EXPECT_DOUBLE_EQ(l.left, Left());
-    EXPECT_NEAR((m.left + m.right) / 2, (Left() + Right()) / 2, 1);
-    EXPECT_NEAR(r.right, Right(), 1);
-    EXPECT_EQ(l.top, m.top);
-    EXPECT_EQ(m.top, r.top);
-    EXPECT_GT(Where(doc, "next").top, l.bottom - 1) << "the empty paragraph ended the line";
+// The pieces of one line: left at the margin, right ending at the right margin, centred in the
+// middle of the room the other two leave. A piece that does not fit beside the others goes on a
+// line of its own below them (the centred one centred between the margins); no two ever overlap.
+TEST_F(Layout, PiecesOfOneLineGoLeftCentredAndRightAndNeverOverlap) {
+    const std::string title = "FILE FOLDERS REQUIRING DISPOSAL ACTION - FILE NUMBER ORDER";
+    struct Case {
+        const char* name;
+        std::string left, centre, right;
+        bool centreBelow, rightBelow;
+    };
+    const Case cases[] = {
+        {"all fit", "LEFT", "MIDDLE", "RIGHT", false, false},
+        {"a long left piece moves the middle right", "A LONGER LEFT PIECE OF TEXT", "MIDDLE", "Z9", false, false},
+        {"no left piece", "", "MIDDLE", "RIGHT PIECE", false, false},
+        {"the title is too wide for the room", "09:07:41", title + " AND MORE WORDS", "VELLMOR 7.1", true, false},
+        {"the right piece does not fit beside the left", std::string(60, 'L'), "", std::string(40, 'R'), false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document d;
+        d.SetFontName("MS Serif");
+        d.SetFontSize(10);
+        d.SetFontBold(true);
+        d.StartDoc();
+        for (auto [align, text] : {std::pair{kAlignLeft, c.left}, {kAlignCenter, c.centre}, {kAlignRight, c.right}}) {
+            if (text.empty()) continue;
+            d.SetTextAlign(align);
+            d.Text(text);
+        }
+        d.SetTextAlign(kAlignLeft);
+        d.Paragraph("");
+        d.Paragraph("next");
+        d.EndDoc();
+        std::vector<Box> boxes;
+        for (const std::string* text : {&c.left, &c.centre, &c.right})
+            if (!text->empty()) boxes.push_back(Where(d, *text));
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_GE(boxes[i].left, Left() - 0.5);
+            EXPECT_LE(boxes[i].right, Right() + 0.5);
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const bool apart = boxes[i].right <= boxes[j].left || boxes[j].right <= boxes[i].left ||
+                                   boxes[i].bottom <= boxes[j].top + 0.5 || boxes[j].bottom <= boxes[i].top + 0.5;
+                EXPECT_TRUE(apart) << i << " and " << j << " overlap";
+            }
+        }
+        const Box first = boxes.front();
+        if (!c.left.empty()) {
+            EXPECT_DOUBLE_EQ(first.left, Left());
+        }
+        if (!c.right.empty()) {
+            const Box r = Where(d, c.right);
+            EXPECT_NEAR(r.right, Right(), 1);
+            EXPECT_EQ(r.top > first.top + 1, c.rightBelow);
+        }
+        if (!c.centre.empty()) {
+            const Box m = Where(d, c.centre);
+            const Box l = c.left.empty() ? Box{1, Left(), 0, Left(), 0} : Where(d, c.left);
+            const Box r = c.right.empty() ? Box{1, Right(), 0, Right(), 0} : Where(d, c.right);
+            EXPECT_EQ(m.top > r.top + 1, c.centreBelow);
+            if (c.centreBelow) {
+                EXPECT_GE(m.top, r.bottom - 1) << "on a line of its own";
+                EXPECT_NEAR((m.left + m.right) / 2, (Left() + Right()) / 2, 1);
+            } else {
+                EXPECT_EQ(m.top, r.top);
+                EXPECT_NEAR(m.left - l.right, r.left - m.right, 1) << "centred in the room left";
+            }
+        }
+        const Box last = Where(d, c.centreBelow ? c.centre : c.rightBelow ? c.right : c.left.empty() ? c.centre : c.left);
+        EXPECT_GT(Where(d, "next").top, last.bottom - 1) << "the empty paragraph ended the line";
+    }
 }
 
 TEST_F(Layout, TextMovesCurrentXAndAGivenXPlacesThePiece) {
@@ -193,6 +245,66 @@ TEST_F(Layout, TheHeaderRowRepeatsOnEveryPageOfATableAndRowsStayWhole) {
             EXPECT_EQ(doc.FindText(cell, page, 0), page) << cell;
         }
     }
+}
+
+// Rows chained by keep-with-next (a card) go on one page: a card that does not fit starts the
+// next page, and the header row goes with the first card rather than stand alone at a page's foot.
+// A card taller than a page is split between its rows, its caption row repeated below the header
+// row on each page it goes on to; the report files get the same pages.
+TEST_F(Layout, RowsKeptTogetherStayOnOnePageAndATallerCardRepeatsItsCaption) {
+    doc.OnNewPage = [this](int page) { doc.Paragraph("Page " + std::to_string(page)); };
+    doc.SetExportFormat(kExportHtml);
+    TempDir dir;
+    doc.SetExportFile(dir.File("cards.htm"));
+    doc.StartDoc();
+    FillPage();  // room for a row or two: not for the header row with the first card
+    doc.StartTable();
+    doc.AddTable("30%|70%", "Name|Note", "");
+    const int cards = 30, tall = 7, tallLines = 80, lines = 5;
+    std::vector<std::pair<int, int>> spans;  // each card's first and last row
+    int rows = 0;
+    for (int k = 1; k <= cards; ++k) {
+        const int n = k == tall ? tallLines : lines;
+        doc.SetTableCell(kTableRows, kAll, kAll, rows + 1 + n);
+        spans.emplace_back(rows + 1, rows + 1 + n);
+        doc.SetTableCell(kCellText, ++rows, 1, "c" + std::to_string(k) + " caption");
+        for (int i = 1; i <= n; ++i)
+            doc.SetTableCell(kCellText, ++rows, 2, "c" + std::to_string(k) + " line " + std::to_string(i));
+        for (int r = spans.back().first; r < spans.back().second; ++r)
+            doc.SetTableCell(kRowKeepWithNext, r, kAll, true);
+    }
+    EXPECT_EQ(doc.TableCell(kRowKeepWithNext, 1).Number(), -1);
+    EXPECT_EQ(doc.TableCell(kRowKeepWithNext, spans[0].second).Number(), 0);
+    doc.EndTable();
+    doc.EndDoc();
+    ASSERT_GE(doc.PageCount(), 5);
+    EXPECT_EQ(doc.PageText(1).find("Name"), std::string::npos) << "the header row went with the first card";
+    auto pageOf = [&](const std::string& text) { return doc.FindText(text, 1, 0); };
+    for (int k = 1; k <= cards; ++k) {
+        SCOPED_TRACE("card " + std::to_string(k));
+        const std::string c = "c" + std::to_string(k);
+        const int first = pageOf(c + " caption");
+        const int last = pageOf(c + " line " + std::to_string(k == tall ? tallLines : lines));
+        ASSERT_GT(first, 0);
+        if (k != tall) {
+            EXPECT_EQ(last, first) << "a card is not parted";
+            continue;
+        }
+        ASSERT_GT(last, first) << "taller than a page";
+        for (int p = first + 1; p <= last; ++p) {
+            const std::string text = doc.PageText(p);
+            EXPECT_EQ(text.rfind("Page " + std::to_string(p) + "\nName\nNote\n" + c + " caption\n" + c + " line ", 0), 0u)
+                << text;
+        }
+    }
+    // The HTML file: one table per page, the repeated caption row first in the body of the pages
+    // the tall card goes on to.
+    const Tables tables = HtmlTables(ReadFile(dir.File("cards.htm")));
+    ASSERT_EQ(static_cast<int>(tables.size()), doc.PageCount() - 1);
+    int repeated = 0;
+    for (const auto& table : tables)
+        repeated += table.size() > 1 && table[1][0] == "c7 caption" && table[2][1] != "c7 line 1";
+    EXPECT_EQ(repeated, pageOf("c7 line 80") - pageOf("c7 caption"));
 }
 
 TEST_F(Layout, AnEmptyHeaderRowIsNotDrawn) {

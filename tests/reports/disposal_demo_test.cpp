@@ -1,7 +1,8 @@
 // Every kind of disposal-action report on the demo records office, printed from the main window
-// as the demo user: to PDF (pages numbered 1..n, each page rendered), to HTML (parsed, the same
-// rows as the PDF) and to RTF read back by LibreOffice when it is installed (the same cells as the
-// HTML). BOXWELL_SCREENSHOT_DIR=dir keeps the rendered pages there.
+// as the demo user: to PDF (read back by pdftotext: pages numbered 1..n, each page rendered), to
+// HTML (parsed, the same rows as the PDF) and to RTF, the RTF and the HTML files then opened by
+// LibreOffice as a user's word processor would (one conversion of all the files): the same cells
+// as the HTML. BOXWELL_SCREENSHOT_DIR=dir keeps the rendered pages there.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -47,16 +48,22 @@ class DemoReports : public testing::Test {
         ui.AnswerFileDialog(dir.File(file));
         ui::test::Click(office.Window().Print_Btn);
     }
-    std::string Soffice(const std::string& rtf, const char* to) {
-        const std::string soffice = FindProgram("soffice");
+    // LibreOffice opens every file of `files` in Writer and saves it as XHTML into `out`; false
+    // when it failed. A private profile, so that no user's settings take part.
+    bool Soffice(const std::vector<std::string>& files, const std::string& out) {
+        QStringList arguments = {
+            QStringLiteral("-env:UserInstallation=file://") + QString::fromStdString(dir.File("lo-profile")),
+            QStringLiteral("--headless"),
+            QStringLiteral("--writer"),
+            QStringLiteral("--convert-to"),
+            QStringLiteral("xhtml:XHTML Writer File:UTF8"),
+            QStringLiteral("--outdir"),
+            QString::fromStdString(out)};
+        for (const std::string& f : files)
+            arguments << QString::fromStdString(f);
         QProcess p;
-        p.start(
-            QString::fromStdString(soffice),
-            {QStringLiteral("-env:UserInstallation=file://") + QString::fromStdString(dir.File("lo-profile")),
-             QStringLiteral("--headless"), QStringLiteral("--convert-to"), QLatin1String(to),
-             QStringLiteral("--outdir"), QString::fromStdString(dir.File("lo")),
-             QString::fromStdString(rtf)});
-        return p.waitForFinished(180000) && p.exitCode() == 0 ? dir.File("lo") : std::string();
+        p.start(QString::fromStdString(FindProgram("soffice")), arguments);
+        return p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 
     ui::test::TestUi ui;
@@ -105,7 +112,8 @@ TEST_F(DemoReports, EveryKindToPdfHtmlAndRtf) {
         {"attached", &w.OptAD, false, false, "Total number of attached documents listed:"},
     };
     const char* shots = std::getenv("BOXWELL_SCREENSHOT_DIR");
-    const bool libreOffice = !FindProgram("soffice").empty();
+    std::vector<std::vector<Lines>> htmlCells;
+    std::vector<std::string> files;  // the RTF and HTML files, for LibreOffice
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string base = std::string("demo-") + c.name;
@@ -138,15 +146,24 @@ TEST_F(DemoReports, EveryKindToPdfHtmlAndRtf) {
             const std::string word = row.front().substr(0, row.front().find(' '));
             EXPECT_NE(pdfText.find(word), std::string::npos) << word;
         }
+        htmlCells.push_back(html);
+        files.push_back(dir.File(base + ".html"));
 
-        if (!libreOffice) continue;
-        Print(*c.kind, base + ".rtf", c.detailed, c.byLocation);
-        const std::string out = Soffice(dir.File(base + ".rtf"), "xhtml:XHTML Writer File:UTF8");
-        ASSERT_FALSE(out.empty()) << "LibreOffice did not convert the RTF file";
-        const std::vector<Lines> rtf = Cells(HtmlTables(ReadFile(out + "/" + base + ".xhtml")));
-        EXPECT_EQ(rtf, html);
+        // Named apart from the HTML file: LibreOffice saves both under the name's stem.
+        Print(*c.kind, base + "-rtf.rtf", c.detailed, c.byLocation);
+        files.push_back(dir.File(base + "-rtf.rtf"));
     }
     EXPECT_TRUE(ui.MsgBoxes().empty());
+
+    if (FindProgram("soffice").empty()) GTEST_SKIP() << "LibreOffice (libreoffice-writer-nogui) is not installed";
+    ASSERT_TRUE(Soffice(files, dir.File("lo"))) << "LibreOffice did not convert the report files";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string base = dir.File("lo/demo-") + cases[i].name;
+        EXPECT_EQ(Cells(HtmlTables(ReadFile(base + "-rtf.xhtml"))), htmlCells[i]) << "RTF";
+        EXPECT_EQ(Cells(HtmlTables(ReadFile(base + ".xhtml"))), htmlCells[i]) << "HTML";
+    }
 }
+
 
 }  // namespace

@@ -135,12 +135,16 @@ class DisposalTest : public report_support::ReportTest {
         Print();
         return PdfText(dir.File(name));
     }
-    // The pages' lines without each page's two header lines.
+    // The pages' lines without each page's header: its two lines, and the title's own line when
+    // the title does not fit beside the time and the product.
     static std::vector<std::string> Body(const std::vector<std::vector<std::string>>& pages) {
         std::vector<std::string> out;
-        for (const auto& page : pages)
-            for (std::size_t i = 2; i < page.size(); ++i)
+        for (const auto& page : pages) {
+            std::size_t first = 2;
+            if (page.size() > 2 && page[2].rfind(modPickListArchive::kFileTitle, 0) == 0) first = 3;
+            for (std::size_t i = first; i < page.size(); ++i)
                 out.push_back(page[i]);
+        }
         return out;
     }
     // The body without the signature block (its heading and ten fill-in lines).

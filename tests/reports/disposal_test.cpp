@@ -71,6 +71,7 @@ class Office : public DisposalTest {
         Doc("A1", 21, 0, "F1", "0001", "0001");
         Doc("A2", 22, 5, "F1", "0001", "0002");
         Doc("A3", 23, 0, "F1", "0001", "0003");
+        Doc("A4", 24, 0, "F2", "0001", "0001");
         Box("B1", 1, 2, {"first line ", "second line", "third line"});
         Box("B2", 2, 3, {"only line"});
         Box("B3", 3, 1, {"next box's line"});
@@ -98,8 +99,8 @@ const Lines kBoxCard(const std::string& box, const std::string& content) {
             "Other Content " + content};
 }
 
-Lines DocDetail(const std::string& reg) {
-    return {reg + " 10/01/2019 12/01/2019 01/02/2019 01/01/2024 ARCHIVED LETTER", "Author Author of " + reg,
+Lines DocDetail(const std::string& reg, const std::string& folder = "") {
+    return {folder + reg + " 10/01/2019 12/01/2019 01/02/2019 01/01/2024 ARCHIVED LETTER", "Author Author of " + reg,
             "Responsible officer RM01", "Delegating officer RX99",
             "Current Location Archived since 12/01/2019"};
 }
@@ -207,20 +208,23 @@ TEST_F(Office, EachKindFormatAndOrientationPrintsItsTitleColumnsEntriesBlockAndT
                DocDetail("R1"),
                DocDetail("R3"),
                {"Total number of documents listed: 2"}})},
+        // Each attached document names its folder and its place in it under "Doc #".
         {"attached, simple",
          &w.OptAD,
          {},
          "ATTACHED DOCUMENTS REQUIRING DISPOSAL ACTION",
-         {kSimpleDocHeader, SimpleDoc("A1"), SimpleDoc("A3"),
-          "Total number of attached documents listed: 2"}},
+         {std::string("Doc # ") + kSimpleDocHeader, "F1/0001 #0001 " + SimpleDoc("A1"),
+          "F1/0001 #0003 " + SimpleDoc("A3"), "F2/0001 #0001 " + SimpleDoc("A4"),
+          "Total number of attached documents listed: 3"}},
         {"attached, detailed, landscape",
          &w.OptAD,
          {.landscape = true, .detailed = true},
          "ATTACHED DOCUMENTS REQUIRING DISPOSAL ACTION",
-         Join({{kDetailDocHeader},
-               DocDetail("A1"),
-               DocDetail("A3"),
-               {"Total number of attached documents listed: 2"}})},
+         Join({{std::string("Doc # ") + kDetailDocHeader},
+               DocDetail("A1", "F1/0001 #0001 "),
+               DocDetail("A3", "F1/0001 #0003 "),
+               DocDetail("A4", "F2/0001 #0001 "),
+               {"Total number of attached documents listed: 3"}})},
         {"files, file-number order",
          &w.OptF,
          {},
@@ -236,16 +240,23 @@ TEST_F(Office, EachKindFormatAndOrientationPrintsItsTitleColumnsEntriesBlockAndT
         SCOPED_TRACE(c.name);
         const auto pages = PrintToPdf(*c.option, c.options);
         ASSERT_FALSE(pages.empty());
-        // The header's second line: the file titles are long enough to wrap it.
-        EXPECT_EQ(pages[0].at(1).rfind("09:07:41 " + c.title, 0), 0u) << pages[0].at(1);
-        for (std::size_t i = 0; i < pages.size(); ++i)
+        // The header's second line: time, title and product apart; the file-number order's title is
+        // too wide for the room between the other two on portrait paper and goes on a line of its own.
+        const bool titleOwnLine = c.title.ends_with("FILE NUMBER ORDER");
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE("page " + std::to_string(i + 1));
             EXPECT_EQ(pages[i].at(0), "05 Mar 2024 City Records Office PAGE: " + std::to_string(i + 1));
+            if (titleOwnLine) {
+                EXPECT_EQ(pages[i].at(1), "09:07:41 VELLMOR 7.1");
+                EXPECT_EQ(pages[i].at(2), c.title);
+            } else {
+                EXPECT_EQ(pages[i].at(1), "09:07:41 " + c.title + " VELLMOR 7.1");
+            }
+        }
         Lines body;
         for (const auto& page : pages)
-            for (const std::string& line : page)
-                if (line.rfind("05 Mar 2024", 0) != 0 && line.rfind("09:07:41", 0) != 0 &&
-                    line != "VELLMOR 7.1")
-                    body.push_back(line);
+            for (std::size_t i = titleOwnLine ? 3 : 2; i < page.size(); ++i)
+                body.push_back(page[i]);
         Lines block(body.end() - std::min<std::ptrdiff_t>(12, body.size()), body.end() - 1);
         ASSERT_FALSE(block.empty());
         EXPECT_EQ(block.front(), "Authority to mark records as destroyed")
@@ -336,6 +347,53 @@ TEST_F(DisposalTest, AWalkWithoutEntriesPrintsItsTotalsAndOnlyAHeaderWhenAnEntry
     EXPECT_EQ(WithoutBlock(Body(PdfText(dir.File("empty.pdf")))), (Lines{"Total number of boxes listed: 0"}));
 }
 
+// A page break never parts a card: the file cards of a long file-folder report and the box cards
+// of the detailed box report each stand whole on one page, every page of cards beginning with a
+// card's caption row.
+TEST_F(DisposalTest, APageBreakNeverPartsACard) {
+    struct Case {
+        const char* name;
+        bool boxes;
+        const char* opens;   // a card's first line
+        const char* closes;  // and its last
+    };
+    const Case cases[] = {
+        {"file cards", false, "File Number Part Current Location A.O.Tele", "4"},
+        {"box cards", true, "User Box No B", "Other Content"},
+    };
+    for (int i = 1; i <= 40; ++i) {
+        const std::string n = std::to_string(100 + i);
+        AddFile("F" + n, "0001", "002");
+        Box("B" + n, i, 0);
+    }
+    StartUp();
+    Archiving& w = Window();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pages = PrintToPdf(c.boxes ? w.OptB : w.OptF, {.detailed = c.boxes});
+        ASSERT_GE(pages.size(), 3u);
+        int cards = 0;
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            SCOPED_TRACE("page " + std::to_string(p + 1));
+            const Lines body = Body({pages[p]});
+            ASSERT_FALSE(body.empty());
+            int opened = 0, closed = 0;
+            for (const std::string& line : body) {
+                opened += line.rfind(c.opens, 0) == 0 && (!c.boxes || line.find("Papers") == std::string::npos);
+                closed += line.rfind(c.closes, 0) == 0;
+            }
+            // A box card names the box twice under "User Box No".
+            if (c.boxes) opened /= 2;
+            EXPECT_EQ(opened, closed) << ::testing::PrintToString(body);
+            if (opened > 0) {
+                EXPECT_EQ(body.front().rfind(c.opens, 0), 0u) << body.front();
+            }
+            cards += closed;
+        }
+        EXPECT_EQ(cards, 41 - c.boxes) << "every card once";  // the fixture's F1 too
+    }
+}
+
 // After the file-folder report the tables and the data set are as start-up left them: the main
 // list's fill finds the part's box, Details reads the user's FILE, the officers and locations
 // can be read, and no browse of the report is left open.
@@ -388,7 +446,7 @@ TEST_F(Office, NoBrowseOutlivesAReport) {
     for (Vb_io::vb_io_next(Tbl::DOCS, 0); Vb_io::IoStatus == 0; Vb_io::vb_io_next(Tbl::DOCS, 0))
         ++documents;
     Vb_io::vb_io_endstart(Tbl::DOCS);
-    EXPECT_EQ(documents, 6);
+    EXPECT_EQ(documents, 7);
 }
 
 }  // namespace

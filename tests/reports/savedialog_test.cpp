@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "report_support.h"
@@ -61,6 +63,27 @@ TEST_F(ReportTest, AFolderThatTakesNoFilesIsReportedAndTheDialogComesBack) {
     EXPECT_TRUE(report.walked);
     EXPECT_TRUE(std::filesystem::exists(dir.File("items.rtf")));
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"items.rtf"}) << "the folder check leaves nothing behind";
+}
+
+// A path where a named pipe or a folder stands is refused at the save dialog with the reason, and
+// the dialog comes back; the pipe stays a pipe. A regular file there is replaced whole.
+TEST_F(ReportTest, APathThatIsNoRegularFileIsRefusedWithAMessage) {
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.File("folder"));
+    WriteFile(dir.File("old.rtf"), "the old report");
+    AnswerOptions({.toFile = true});
+    ui.AnswerFileDialog(dir.File("pipe"));
+    ui.AnswerMsgBox(ui::vbOK, "Cannot write the report file '" + dir.File("pipe") + "': it is a named pipe, not a file");
+    ui.AnswerFileDialog(dir.File("folder"));
+    ui.AnswerMsgBox(ui::vbOK, "Cannot write the report file '" + dir.File("folder") + "': it is a folder, not a file");
+    ui.AnswerFileDialog(dir.File("old.rtf"));
+    Print();
+    EXPECT_EQ(ui.FileDialogs().size(), 3u);
+    EXPECT_EQ(ui.MsgBoxes().size(), 2u);
+    EXPECT_TRUE(report.walked);
+    EXPECT_EQ(std::filesystem::status(dir.File("pipe")).type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(ReadFile(dir.File("old.rtf")).rfind("{\\rtf1", 0), 0u) << "the regular file is replaced";
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"folder", "old.rtf", "pipe"}));
 }
 
 TEST_F(ReportTest, AFileThatCannotBeWrittenAtTheEndIsShownAndStopsTheReport) {

@@ -114,6 +114,33 @@ TEST(FitCaption, KeepsTheLongestLeftPartThatFits) {
     EXPECT_EQ(f.Caption.Caption(), "");
 }
 
+// A label that wraps words, two lines high, keeps a caption that fits in two lines; one line
+// high, it is cut as a label of one line; a caption too long for its lines loses words from the
+// right until its lines fit.
+TEST(FitCaption, AWordWrappingLabelIsMeasuredByItsLines) {
+    ui::test::TestUi ui;
+    ListForm f;
+    f.Caption.SetWordWrap(true);
+    f.Caption.Move(120, 2500, 1095, 435);
+    General::FitCaption("Supplemental Markup", f.Caption, f);
+    EXPECT_EQ(f.Caption.Caption(), "Supplemental Markup");
+
+    const std::string longer = "Supplemental Markup of the records office's older files";
+    General::FitCaption(longer, f.Caption, f);
+    const std::string cut = f.Caption.Caption();
+    EXPECT_TRUE(longer.starts_with(cut));
+    EXPECT_GT(cut.size(), std::string("Supplemental Markup").size() - 3);
+    EXPECT_LT(cut.size(), longer.size());
+
+    f.Caption.SetHeight(195);
+    General::FitCaption("Supplemental Markup", f.Caption, f);
+    const std::string oneLine = f.Caption.Caption();
+    f.Caption.SetWordWrap(false);
+    General::FitCaption("Supplemental Markup", f.Caption, f);
+    EXPECT_EQ(oneLine, f.Caption.Caption()) << "one line high: as a label that does not wrap";
+    EXPECT_LT(oneLine.size(), std::string("Supplemental Markup").size());
+}
+
 class ViewForm : public ui::Form {
   public:
     ViewForm() : Form("ViewForm") {}
