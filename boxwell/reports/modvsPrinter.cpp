@@ -7,6 +7,8 @@
 #include <QTemporaryFile>
 #include <cmath>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "printing/document.h"
 #include "reports/frmBrowser.h"
@@ -258,6 +260,29 @@ void SavePageMetrics(printing::Document& engine) {
     }
 }
 
+namespace {
+
+// The ending (".pdf") of entry `index` (1-based) of a dialog filter "Text (*.rtf)|*.rtf|...", empty
+// when the entry has none or names several ("*.*", "*.a;*.b").
+std::string FilterEnding(const std::string& filter, int index) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t bar = filter.find('|', start);
+        parts.push_back(filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    const std::size_t at = 2 * static_cast<std::size_t>(index) - 1;
+    if (index < 1 || at >= parts.size()) return {};
+    const std::string& pattern = parts[at];
+    if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) return {};
+    const std::string ending = pattern.substr(1);
+    if (ending.find_first_of("*?;") != std::string::npos) return {};
+    return ending;
+}
+
+}  // namespace
+
 void AskReportFileName(std::string& path, printing::Document& engine, ui::CommonDialog& dialog) {
     if (!ReportToFile) return;
     try {
@@ -274,8 +299,15 @@ void AskReportFileName(std::string& path, printing::Document& engine, ui::Common
         ReportStopped = true;
         return;
     }
-    const std::string chosen = dialog.FileName();
-    if (!General::Trim(chosen).empty()) path = chosen;
+    std::string chosen = dialog.FileName();
+    if (General::Trim(chosen).empty()) return;
+    // A name typed without an ending under the HTML or PDF entry gets that entry's ending, so that
+    // the format follows the user's choice; under the first entry it stays as typed (written as RTF).
+    const std::string ending = FilterEnding(kReportFilter, dialog.FilterIndex());
+    const std::size_t slash = chosen.find_last_of('/');
+    const bool hasEnding = chosen.find('.', slash == std::string::npos ? 0 : slash + 1) != std::string::npos;
+    if (dialog.FilterIndex() > 1 && !ending.empty() && !hasEnding) chosen += ending;
+    path = chosen;
 }
 
 bool GetFolderPart(const std::string& path, std::string& folder) {

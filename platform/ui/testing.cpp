@@ -85,8 +85,8 @@ void ScriptedServices::AnswerMsgBox(int answer, std::string textContains) {
     answers_.push_back(Answer{answer, std::move(textContains)});
 }
 
-void ScriptedServices::AnswerFileDialog(std::optional<std::string> path) {
-    fileAnswers_.push_back(std::move(path));
+void ScriptedServices::AnswerFileDialog(std::optional<std::string> path, int filterIndex) {
+    fileAnswers_.push_back(FileAnswer{std::move(path), filterIndex});
 }
 
 int ScriptedServices::MsgBox(const std::string& text, int style, const std::string& title) {
@@ -143,10 +143,11 @@ bool ScriptedServices::FileDialog(FileDialogRequest& request) {
         Fail("unscripted file dialog \"" + request.title + "\"");
         return false;
     }
-    const std::optional<std::string> a = fileAnswers_.front();
+    const FileAnswer a = fileAnswers_.front();
     fileAnswers_.pop_front();
-    if (!a) return false;
-    request.fileName = *a;
+    if (!a.path) return false;
+    request.fileName = *a.path;
+    if (a.filterIndex != 0) request.filterIndex = a.filterIndex;
     return true;
 }
 

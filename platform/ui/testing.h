@@ -86,8 +86,9 @@ class ScriptedServices : public Services {
     void AnswerMsgBox(int answer = vbOK, std::string textContains = {});
     const std::vector<MsgBoxCall>& MsgBoxes() const { return boxes_; }
 
-    // The next file dialog: the chosen path, or nullopt for Cancel.
-    void AnswerFileDialog(std::optional<std::string> path);
+    // The next file dialog: the chosen path, or nullopt for Cancel; `filterIndex` (1-based) is the
+    // filter entry the user chose, 0 to keep the one the dialog was opened with.
+    void AnswerFileDialog(std::optional<std::string> path, int filterIndex = 0);
     const std::vector<FileDialogRequest>& FileDialogs() const { return fileDialogs_; }
 
     void SetHelpResult(int result) { helpResult_ = result; }
@@ -137,7 +138,11 @@ class ScriptedServices : public Services {
     std::vector<std::string> failures_;
     std::deque<Script> scripts_;
     std::deque<Answer> answers_;
-    std::deque<std::optional<std::string>> fileAnswers_;
+    struct FileAnswer {
+        std::optional<std::string> path;
+        int filterIndex = 0;
+    };
+    std::deque<FileAnswer> fileAnswers_;
     std::vector<MsgBoxCall> boxes_;
     std::vector<FileDialogRequest> fileDialogs_;
     std::vector<HelpCall> helpCalls_;

@@ -167,10 +167,11 @@ class ReportTest : public window_support::WindowTest {
         AnswerOptions({});
         printers->AnswerPrintDialog(true);
     }
-    // A report file at `path`, chosen in the save dialog.
-    void AnswerForFile(const std::string& path) {
+    // A report file at `path`, chosen in the save dialog (under filter entry `filterIndex`, 0 the
+    // one it opens with).
+    void AnswerForFile(const std::string& path, int filterIndex = 0) {
         AnswerOptions({.toFile = true});
-        ui.AnswerFileDialog(path);
+        ui.AnswerFileDialog(path, filterIndex);
     }
 
     // The user presses the main window's Print.

@@ -2,9 +2,9 @@
 // the name's extension, a folder that takes no files, and a file that cannot be written at the end.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
-#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -73,9 +73,11 @@ TEST_F(ReportTest, APathThatIsNoRegularFileIsRefusedWithAMessage) {
     WriteFile(dir.File("old.rtf"), "the old report");
     AnswerOptions({.toFile = true});
     ui.AnswerFileDialog(dir.File("pipe"));
-    ui.AnswerMsgBox(ui::vbOK, "Cannot write the report file '" + dir.File("pipe") + "': it is a named pipe, not a file");
+    ui.AnswerMsgBox(
+        ui::vbOK, "Cannot write the report file '" + dir.File("pipe") + "': it is a named pipe, not a file");
     ui.AnswerFileDialog(dir.File("folder"));
-    ui.AnswerMsgBox(ui::vbOK, "Cannot write the report file '" + dir.File("folder") + "': it is a folder, not a file");
+    ui.AnswerMsgBox(ui::vbOK,
+                    "Cannot write the report file '" + dir.File("folder") + "': it is a folder, not a file");
     ui.AnswerFileDialog(dir.File("old.rtf"));
     Print();
     EXPECT_EQ(ui.FileDialogs().size(), 3u);
@@ -134,6 +136,32 @@ TEST_F(ReportTest, TheFormatFollowsTheExtensionWhateverItsLetterCase) {
         Print();
         ASSERT_TRUE(report.walked);
         const std::string bytes = ReadFile(dir.File(c.name));
+        const std::string starts = c.starts;
+        EXPECT_EQ(bytes.substr(0, starts.size()), starts);
+    }
+}
+
+// A name typed without an ending takes the ending of the HTML or PDF entry chosen, so that the
+// file is in the format the user chose; a typed ending, the first entry and "All" keep the name.
+TEST_F(ReportTest, ANameWithoutAnEndingTakesTheChosenEntrysEnding) {
+    struct Case {
+        const char* typed;
+        int filterIndex;
+        const char* written;
+        const char* starts;
+    };
+    const Case cases[] = {
+        {"pdfitems", 3, "pdfitems.pdf", "%PDF"}, {"htmitems", 2, "htmitems.htm", "<"},
+        {"rtfitems", 1, "rtfitems", "{\\rtf"},   {"allitems", 4, "allitems", "{\\rtf"},
+        {"typed.rtf", 3, "typed.rtf", "{\\rtf"}, {"v1.2/items", 3, "v1.2/items.pdf", "%PDF"},
+    };
+    std::filesystem::create_directory(dir.File("v1.2"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        AnswerForFile(dir.File(c.typed), c.filterIndex);
+        Print();
+        ASSERT_TRUE(report.walked);
+        const std::string bytes = ReadFile(dir.File(c.written));
         const std::string starts = c.starts;
         EXPECT_EQ(bytes.substr(0, starts.size()), starts);
     }
