@@ -101,7 +101,7 @@ void ScanLines::Put(const std::string& key, const std::string& line) {
             replacedLine_ = list_.List(i);
             replacedSelected_ = list_.Selected(i);
             list_.SetList(i, line);
-            if (replacedSelected_) list_.SetSelected(i, false);
+            if (!replacedSelected_) list_.SetSelected(i, true);
             lastIndex_ = current_ = i;
             lastReplaced_ = true;
             return;
@@ -112,6 +112,7 @@ void ScanLines::Put(const std::string& key, const std::string& line) {
     if (append_) {
         lines_.emplace(key, lastIndex_);
         current_ = lastIndex_;
+        list_.SetSelected(lastIndex_, true);
     }
 }
 
@@ -119,7 +120,7 @@ void ScanLines::Undo() {
     if (lastIndex_ < 0) return;
     if (lastReplaced_) {
         list_.SetList(lastIndex_, replacedLine_);
-        if (replacedSelected_) list_.SetSelected(lastIndex_, true);
+        if (!replacedSelected_) list_.SetSelected(lastIndex_, false);
     } else {
         list_.RemoveItem(lastIndex_);
         if (append_) lines_.erase(lastKey_);

@@ -27,8 +27,9 @@ namespace Selection {
 
 // The main list while a scan writes it. With Append, a match's line replaces the line with the
 // same key (found through a map of the list's keys made at the start), else it is appended; either
-// way it becomes the current line, which the list is given when the scan's lines are done (moving
-// it line by line costs the list a layout each time). With Replace it is appended.
+// way it is selected, so that the main window's actions take it, and becomes the current line,
+// which the list is given when the scan's lines are done (moving it line by line costs the list a
+// layout each time). The other lines keep their selection. With Replace it is appended.
 class ScanLines {
   public:
     // `keyWidth`: how many leading characters of a line are its key.
@@ -41,7 +42,8 @@ class ScanLines {
     // Puts the line of the item `key` (exactly keyWidth characters) into the list. A full list
     // raises run-time error 7 and nothing changes.
     void Put(const std::string& key, const std::string& line);
-    // Takes the last Put back: its line removed, or the line it replaced restored.
+    // Takes the last Put back: its line removed, or the line it replaced restored with its
+    // selection.
     void Undo();
 
   private:
