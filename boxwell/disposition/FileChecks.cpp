@@ -183,7 +183,7 @@ bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index) {
         // A blank location is filled from the record by the lock (close, destroy).
         item.location = PadRight(vb::Upper1252(typedLocation), 4);
         if (!boxContent && form.BoxNumber.Visible())
-            item.targetBox = General::RTrim(vb::Upper1252(form.BoxNumber.Text()));
+            item.targetBox = General::RTrim(form.BoxNumber.Text());
         return true;
     } catch (const std::exception&) {
         General::SetScreenPointer(ui::vbDefault);

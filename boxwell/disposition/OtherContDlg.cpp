@@ -17,7 +17,6 @@
 #include "session/TextUtils.h"
 #include "session/conffld.h"
 #include "session/modMain.h"
-#include "vb/text1252.h"
 #include "workbench/Archiving.h"
 #include "workbench/ListLines.h"
 #include "workbench/Neighbours.h"
@@ -249,7 +248,7 @@ bool OtherContDlg::ArchivingOCDataValidation(const std::string& selected, std::s
             Say("This box has no internal number: its other content cannot be saved.");
             return false;
         }
-        box = vb::Upper1252(box);
+        // Keys compare as bytes: the number stays as stored.
         return true;
     } catch (const vb::RuntimeError& e) {
         Say("Error during ArchivingOCDataValidation - " + std::to_string(e.Number()));

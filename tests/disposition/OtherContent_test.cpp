@@ -314,3 +314,26 @@ TEST_F(OtherContent, DetailsShowsTheTextReadOnlyAndPutsTheDialogBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Box numbers are keys, compared as bytes: a box stored in lower case is locked and saved as it is.
+TEST_F(OtherContent, ABoxStoredInLowerCaseIsSavedUnderItsOwnNumber) {
+    AddBox("b2", 12);
+    AddBox("B2", 13);
+    Edit({1}, [&](OtherContDlg& d) {
+        EXPECT_EQ(d.BoxNumber.Text(), Pad("b2", 20));
+        Type(d, "ledgers 1990");
+    });
+    EXPECT_EQ(ui.MsgBoxes().size(), 0u);
+    EXPECT_EQ(Lines(12), (std::map<int, std::string>{{1, "ledgers 1990"}}));
+    EXPECT_EQ(ContentLines("b2"), 1);
+    EXPECT_TRUE(Lines(13).empty());
+    EXPECT_EQ(IndexedWords(12), (Texts{"1990", "LEDGERS"}));
+    EXPECT_EQ(PickedBoxes(), (Texts{"B2", "b2"}));
+    Archiving& w = ui::The<Archiving>();
+    EXPECT_EQ(w.List.List(1), Pad("b2", 20) + "\tledgers 1990...");
+    EXPECT_EQ(SharedText(SharedKey::DefaultBoxNo), Pad("b2", 20));
+}
+
+}  // namespace
