@@ -182,8 +182,7 @@ bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index) {
         item.movementDate = date;
         // A blank location is filled from the record by the lock (close, destroy).
         item.location = PadRight(vb::Upper1252(typedLocation), 4);
-        if (!boxContent && form.BoxNumber.Visible())
-            item.targetBox = General::RTrim(form.BoxNumber.Text());
+        if (!boxContent && form.BoxNumber.Visible()) item.targetBox = General::RTrim(form.BoxNumber.Text());
         return true;
     } catch (const std::exception&) {
         General::SetScreenPointer(ui::vbDefault);

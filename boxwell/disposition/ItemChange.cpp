@@ -19,6 +19,7 @@
 #include "vb/text1252.h"
 #include "workbench/ArchDlg.h"
 #include "workbench/Archiving.h"
+#include "workbench/PickList.h"
 
 namespace Disposition {
 namespace {
@@ -76,6 +77,15 @@ void Change(const char* change, const std::function<void()>& call, int alsoOk) {
     }
     call();
     if (IoStatus != Vb_io::Ok && IoStatus != alsoOk) throw ChangeFailed{change, IoStatus};
+}
+
+void PickBox(const std::string& boxNo) {
+    Change(
+        "PL add",
+        [&] {
+            IoStatus = Uplist::Shared() ? Uplist::AddBoxToPickList(boxNo) : Uplstis::AddBoxToPickList(boxNo);
+        },
+        Vb_io::DuplicateKey);
 }
 
 void Audited(bool written, const char* event) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "disposition/ItemChange.h"
 #include "keywordindex/keywordindex.h"
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
@@ -21,7 +22,6 @@
 #include "workbench/ListLines.h"
 #include "workbench/Neighbours.h"
 #include "workbench/OtherContent.h"
-#include "workbench/PickList.h"
 
 namespace {
 
@@ -210,11 +210,6 @@ bool OtherContDlg::ProcessOtherContent(const std::string& selected) {
         if (ArchivingOCDataValidation(selected, box) && LockBoxAndOtherContent(box)) {
             contracts::Disposition().PublishOtherContBoxNo();
             if (CheckBoxAlreadyDone() && SaveOtherContent(box)) {
-                if (Vb_io::vb_io_db_type() == 4) {
-                    Uplist::AddBoxToPickList(box);
-                } else {
-                    Uplstis::AddBoxToPickList(box);
-                }
                 result = true;
                 General::FocusAndSelect(Content);
             }
@@ -311,9 +306,18 @@ bool OtherContDlg::SaveOtherContent(const std::string& box) {
             } else {
                 Vb_io::SetField(Fld::BOX_ContentCount, LineCount(text));
                 Vb_io::vb_io_rewrec(Tbl::BOX, bookmark);
-                if (IoStatus != Vb_io::Ok) failure = "Error writing to Box file - 0";
+                if (IoStatus != Vb_io::Ok) {
+                    failure = "Error writing to Box file - 0";
+                } else {
+                    // The box's entry lands with its text or not at all.
+                    Disposition::PickBox(box);
+                }
             }
         }
+    } catch (const Disposition::ChangeFailed& f) {
+        failure = "The other content of box " + General::RTrim(box) +
+                  " was not saved: its picking-list entry could not be written (status " +
+                  std::to_string(f.status) + ").";
     } catch (const vb::RuntimeError& e) {
         failure = "Error writing to Box file - " + std::to_string(e.Number());
     }

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "disposition/Audit.h"
+#include "disposition/ItemChange.h"
 #include "records/RecordScope.h"
 #include "records/VbDate.h"
 #include "records/Vb_io.h"
@@ -21,7 +22,6 @@
 #include "workbench/Archiving.h"
 #include "workbench/ListLines.h"
 #include "workbench/Neighbours.h"
-#include "workbench/PickList.h"
 #include "workbench/SpaceChange.h"
 
 namespace {
@@ -317,18 +317,16 @@ bool offsite::ChangeBoxSpace(int index) {
                 steps.focusSpace = [this] { Space_No.SetFocus(); };
                 steps.recordsCentre = centre;
                 auditNearlyFull_ = false;
-                steps.alsoWrite = [&] { return WriteBoxMoveRecords(centre, spaceNo, boxNo); };
+                steps.alsoWrite = [&] {
+                    const std::string failed = WriteBoxMoveRecords(centre, spaceNo, boxNo);
+                    return failed.empty() ? PickBox(boxNo) : failed;
+                };
                 if (Archive::PerformChanging(boxNo, spaceNo, true, steps)) {
                     if (auditNearlyFull_) General::ShowMsg("Audit trail is nearly full!", 0, "");
                     // A box that was in no space and goes to none: its line and the banner again.
                     if (General::SameText(spaceNo, modMain::OldSpaceNo)) {
                         Archive::AddOrReplaceBoxLine(ui::The<Archiving>().List, boxNo);
                         FlashArchMsg();
-                    }
-                    if (Vb_io::vb_io_db_type() == 4) {
-                        Uplist::AddBoxToPickList(boxNo);
-                    } else {
-                        Uplstis::AddBoxToPickList(boxNo);
                     }
                     result = true;
                 }
@@ -519,6 +517,15 @@ std::string offsite::AuditInStandardSet(const std::string& boxNo, const std::str
     }
     if (failure.empty() && !written) failure = "The audit record could not be written.";
     return failure;
+}
+
+std::string offsite::PickBox(const std::string& boxNo) {
+    try {
+        Disposition::PickBox(boxNo);
+    } catch (const Disposition::ChangeFailed& f) {
+        return "The picking-list entry could not be written (status " + std::to_string(f.status) + ").";
+    }
+    return {};
 }
 
 void offsite::FlashArchMsg() {

@@ -4,7 +4,9 @@
 
 #include <map>
 
+#include "disposition/Disposition.h"
 #include "disposition/OtherContDlg.h"
+#include "disposition/killed_worker.h"
 #include "keywordindex/keywordindex.h"
 #include "session/TextUtils.h"
 #include "workbench/window_support.h"
@@ -334,6 +336,69 @@ TEST_F(OtherContent, ABoxStoredInLowerCaseIsSavedUnderItsOwnNumber) {
     Archiving& w = ui::The<Archiving>();
     EXPECT_EQ(w.List.List(1), Pad("b2", 20) + "\tledgers 1990...");
     EXPECT_EQ(SharedText(SharedKey::DefaultBoxNo), Pad("b2", 20));
+}
+
+// The box's picking-list entry is part of its saved text: when it cannot be written, the text is
+// not saved either, and that is said once.
+TEST_F(OtherContent, AnEntryThatCannotBeWrittenLeavesTheTextUnsaved) {
+    AddBox("B1", 101, "", 1, false);
+    AddLine(101, 1, "old");
+    Disposition::BeforeChange = [](std::string_view change) -> int16_t {
+        return change == "PL add" ? 110 : 0;
+    };
+    modMain::SelectedContentBoxNos = {Pad("B1", 20)};
+    ui.OnModal<OtherContDlg>([&](OtherContDlg& d) {
+        ui.AnswerMsgBox(ui::vbOK, "was not saved");
+        Type(d, "new text");
+        ui::test::Click(d.Cancel);
+    });
+    contracts::Disposition().ShowOtherContent();
+    Disposition::BeforeChange = nullptr;
+    ASSERT_EQ(ui.MsgBoxes().size(), 1u);
+    EXPECT_EQ(
+        ui.MsgBoxes()[0].text,
+        "The other content of box B1 was not saved: its picking-list entry could not be written (status "
+        "110).");
+    EXPECT_EQ(Lines(101), (std::map<int, std::string>{{1, "old"}}));
+    EXPECT_EQ(ContentLines("B1"), 1);
+    EXPECT_TRUE(PickedBoxes().empty());
+    EXPECT_TRUE(IndexedWords(101).empty());
+}
+
+// Run by OtherContentKilled below in a process of its own, which is killed in the banner.
+TEST_F(OtherContent, KilledInTheBannerWorker) {
+    AddBox("B1", 111, "", 0, false);
+    if (!killed_worker::ReportDatabase(fx().DatabaseFile())) GTEST_SKIP() << "run by OtherContentKilled";
+    OtherContDlg::BannerMilliseconds = 10 * 60 * 1000;
+    modMain::SelectedContentBoxNos = {Pad("B1", 20)};
+    ui.OnModal<OtherContDlg>([&](OtherContDlg& d) { Type(d, "minutes"); });
+    contracts::Disposition().ShowOtherContent();
+    ADD_FAILURE() << "not killed in the banner";
+}
+
+// A workstation killed once a box's text is committed, while its banner shows: the box is on the
+// picking list with it.
+TEST(OtherContentKilled, ASavedTextHasItsPickingListEntry) {
+    if (killed_worker::InWorker()) GTEST_SKIP() << "the worker's own run";
+    ui::test::TestUi ui;
+    killed_worker::Worker worker("OtherContent.KilledInTheBannerWorker");
+    const std::string database = worker.Database();
+    ASSERT_FALSE(database.empty());
+    killed_worker::Store store(database, {Tbl::BOX, Tbl::CONT, Tbl::PL});
+    ASSERT_TRUE(worker.KillWhen([] {
+        Vb_io::ClearRecord(Tbl::CONT);
+        Vb_io::SetField(Fld::CONT_BoxInternalNo, 111);
+        Vb_io::SetField(Fld::CONT_SeqNo, 1);
+        Vb_io::vb_io_read(Tbl::CONT, 0, 0);
+        return Vb_io::IoStatus == Vb_io::Ok;
+    }));
+    int entries = 0;
+    Vb_io::ClearRecord(Tbl::PL);
+    Vb_io::vb_io_start(Tbl::PL, 0, 0, 1);
+    for (Vb_io::vb_io_next(Tbl::PL, 0); Vb_io::IoStatus == Vb_io::Ok; Vb_io::vb_io_next(Tbl::PL, 0))
+        entries += Vb_io::GetText(Fld::PL_EntryType) == "B" && Vb_io::GetText(Fld::PL_Number) == "B1";
+    Vb_io::vb_io_endstart(Tbl::PL);
+    EXPECT_EQ(entries, 1);
 }
 
 }  // namespace
