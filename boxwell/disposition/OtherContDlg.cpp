@@ -63,6 +63,7 @@ void OtherContDlg::Design() {
     BoxNumber.Move(1500, 120, 2895, 315);
     BoxNumber.SetMaxLength(20);
     Box_button.Move(4440, 105, 375, 345);
+    Box_button.SetCaption("...");
     Label1.Move(120, 600, 4695, 255);
     Label1.SetCaption("Other Content:");
     Content.Move(120, 900, 7695, 3060);

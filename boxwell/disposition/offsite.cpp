@@ -99,6 +99,7 @@ void offsite::Design() {
     BoxNumber.SetMaxLength(23);  // 20 and the scan suffix
     BoxNumber.SetVisible(false);
     Box_button.Move(4560, 105, 375, 345);
+    Box_button.SetCaption("...");
     Box_button.SetVisible(false);
     Label1.Move(120, 645, 1455, 255);
     Label1.SetCaption("Records Center:");
@@ -108,6 +109,7 @@ void offsite::Design() {
     Space_No.Move(1620, 1080, 2895, 315);
     Space_No.SetMaxLength(23);
     cmdSpaceNo.Move(4560, 1065, 375, 345);
+    cmdSpaceNo.SetCaption("...");
     RecCentre.Move(1620, 1560, 2895, 315);
     RecCentre.SetLocked(true);
     RecCentre.SetTabStop(false);

@@ -502,6 +502,18 @@ TEST_F(BoxMove, TheSpacePickerWantsAKnownRecordsCentre) {
     EXPECT_EQ(MessageTexts(), (Texts{"No Records Center is specified.", "Records Center is invalid."}));
 }
 
+// The picker buttons look as the disposition dialog's do.
+TEST_F(BoxMove, ThePickerButtonsShowTheDispositionDialogsDots) {
+    AddBoxIn("B1", "");
+    const std::string dots = ui::The<ArchDlg>().Box_button.Caption();
+    ASSERT_EQ(dots, "...");
+    Open({0}, [&](offsite& d) {
+        EXPECT_TRUE(d.Box_button.Visible());
+        EXPECT_EQ(d.Box_button.Caption(), dots);
+        EXPECT_EQ(d.cmdSpaceNo.Caption(), dots);
+    });
+}
+
 // The box's picking-list entry is part of its move: when it cannot be written, nothing of the
 // move stays, and that is said once.
 TEST_F(BoxMove, AnEntryThatCannotBeWrittenUndoesTheMove) {

@@ -338,6 +338,14 @@ TEST_F(OtherContent, ABoxStoredInLowerCaseIsSavedUnderItsOwnNumber) {
     EXPECT_EQ(SharedText(SharedKey::DefaultBoxNo), Pad("b2", 20));
 }
 
+// The box picker's button looks as the disposition dialog's does.
+TEST_F(OtherContent, TheBoxPickerButtonShowsTheDispositionDialogsDots) {
+    AddBox("B1", 121);
+    const std::string dots = ui::The<ArchDlg>().Box_button.Caption();
+    ASSERT_EQ(dots, "...");
+    Edit({0}, [&](OtherContDlg& d) { EXPECT_EQ(d.Box_button.Caption(), dots); });
+}
+
 // The box's picking-list entry is part of its saved text: when it cannot be written, the text is
 // not saved either, and that is said once.
 TEST_F(OtherContent, AnEntryThatCannotBeWrittenLeavesTheTextUnsaved) {
