@@ -180,9 +180,15 @@ void OtherContDlg::Ok_Click() {
     try {
         SetButtonsEnabled(false);
         const std::vector<std::string> boxes = Targets();
+        const std::size_t length = Content.Text().size();
         // An empty field would wipe the text of every selected box: several boxes need a text.
         if (boxes.size() > 1 && General::IsBlank(Content.Text())) {
             Say("Please enter the other content for the selected boxes.");
+        } else if (length > static_cast<std::size_t>(Content.MaxLength())) {
+            // Only code can put more into the field than may be typed (a text loaded from a box
+            // another program wrote); its lines would pass the last one a box keeps.
+            Say("The other content is " + std::to_string(length) + " characters long: at most " +
+                std::to_string(Content.MaxLength()) + " can be saved. Nothing was saved.");
         } else {
             for (const std::string& box : boxes)
                 ProcessOtherContent(box);
@@ -290,6 +296,13 @@ bool OtherContDlg::CheckBoxAlreadyDone() {
 
 bool OtherContDlg::SaveOtherContent(const std::string& box) {
     const std::string text = Content.Text();
+    // A failure of the box record as the user is told it: the error number, 0 for a store's
+    // answer, which then follows.
+    auto boxFileError = [](int error, int status) {
+        std::string m = "Error writing to Box file - " + std::to_string(error);
+        if (status != 0) m += " (status " + std::to_string(status) + ")";
+        return m;
+    };
     std::string failure;
     int32_t internalNo = 0;
     const bool own = Vb_io::vb_io_begin(modMain::DbHandle) == Vb_io::Ok;
@@ -299,32 +312,34 @@ bool OtherContDlg::SaveOtherContent(const std::string& box) {
         int32_t bookmark = 0;
         if (IoStatus == Vb_io::Ok) Vb_io::vb_io_get_bookmark(Tbl::BOX, bookmark);
         if (IoStatus != Vb_io::Ok) {
-            failure = "Error writing to Box file - 0";
+            failure = boxFileError(0, IoStatus);
         } else {
             internalNo = Vb_io::GetNumber(Fld::BOX_InternalNo);
             if (!WriteContentLines(internalNo, text)) {
                 failure = "Can't save other box content";
             } else {
                 Vb_io::SetField(Fld::BOX_ContentCount, LineCount(text));
-                Vb_io::vb_io_rewrec(Tbl::BOX, bookmark);
-                if (IoStatus != Vb_io::Ok) {
-                    failure = "Error writing to Box file - 0";
-                } else {
-                    // The box's entry lands with its text or not at all.
-                    Disposition::PickBox(box);
-                }
+                Disposition::Change("BOX rewrite", [bookmark] { Vb_io::vb_io_rewrec(Tbl::BOX, bookmark); });
+                // The box's entry lands with its text or not at all.
+                Disposition::PickBox(box);
             }
         }
     } catch (const Disposition::ChangeFailed& f) {
-        failure = "The other content of box " + General::RTrim(box) +
-                  " was not saved: its picking-list entry could not be written (status " +
-                  std::to_string(f.status) + ").";
+        if (f.change == "PL add") {
+            failure = "The other content of box " + General::RTrim(box) +
+                      " was not saved: its picking-list entry could not be written (status " +
+                      std::to_string(f.status) + ").";
+        } else {
+            failure = boxFileError(0, f.status);
+        }
     } catch (const vb::RuntimeError& e) {
-        failure = "Error writing to Box file - " + std::to_string(e.Number());
+        failure = boxFileError(e.Number(), 0);
     }
     if (own) {
-        if (failure.empty() && Vb_io::vb_io_commit(modMain::DbHandle) != Vb_io::Ok)
-            failure = "Error writing to Box file - 0";
+        if (failure.empty()) {
+            if (const int16_t committed = Vb_io::vb_io_commit(modMain::DbHandle); committed != Vb_io::Ok)
+                failure = boxFileError(0, committed);
+        }
         if (!failure.empty()) Vb_io::vb_io_rollback(modMain::DbHandle);
     }
     if (!failure.empty()) {

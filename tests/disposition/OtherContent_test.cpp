@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 
 #include "disposition/Disposition.h"
 #include "disposition/OtherContDlg.h"
+#include "disposition/audit_support.h"
 #include "disposition/killed_worker.h"
 #include "keywordindex/keywordindex.h"
 #include "session/TextUtils.h"
@@ -408,5 +410,90 @@ TEST(OtherContentKilled, ASavedTextHasItsPickingListEntry) {
     Vb_io::vb_io_endstart(Tbl::PL);
     EXPECT_EQ(entries, 1);
 }
+
+// What goes wrong when a text is saved, and what then stays: the text (with its entry) or nothing.
+enum class Fault { IndexNotReady, WordHeldElsewhere, BoxNotRewritten, TextTooLong };
+
+struct SaveCase {
+    const char* name;
+    Fault fault;
+    const char* told;
+    bool saved;
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OtherContentSaved : public OtherContent, public testing::WithParamInterface<SaveCase> {};
+
+TEST_P(OtherContentSaved, SaysWhatWentWrongAndKeepsTheTextWithItsEntryOrNothing) {
+    const SaveCase& c = GetParam();
+    AddBox("B1", 131, "", 1, false);
+    AddLine(131, 1, "old");
+    // MINUTES is a word of the index already, in another box's text.
+    Vb_io::ClearRecord(Tbl::WORD);
+    Vb_io::SetField(Fld::WORD_Word, "MINUTES");
+    Vb_io::SetField(Fld::WORD_DocumentCount, 1);
+    Vb_io::vb_io_add(Tbl::WORD);
+    ASSERT_EQ(Vb_io::IoStatus, 0);
+    std::string text = "board minutes";
+    audit_support::OtherConnection other(fx());
+    switch (c.fault) {
+        case Fault::IndexNotReady:
+            Vb_io::vb_io_close(Tbl::WORD);
+            break;
+        case Fault::WordHeldElsewhere:
+            ASSERT_EQ(other.Lock("WORD", {{0, Pad("MINUTES", 20)}}), 0);
+            break;
+        case Fault::BoxNotRewritten:
+            Disposition::BeforeChange = [](std::string_view change) -> int16_t {
+                return change == "BOX rewrite" ? 110 : 0;
+            };
+            break;
+        case Fault::TextTooLong:
+            text = std::string(20001, 'x');
+            break;
+    }
+    modMain::SelectedContentBoxNos = {Pad("B1", 20)};
+    ui.OnModal<OtherContDlg>([&](OtherContDlg& d) {
+        ui.AnswerMsgBox(ui::vbOK, c.told);
+        Type(d, text);
+        EXPECT_TRUE(d.Ok.Enabled());
+        ui::test::Click(d.Cancel);
+    });
+    contracts::Disposition().ShowOtherContent();
+    Disposition::BeforeChange = nullptr;
+    other.UnlockAll();
+    if (c.fault == Fault::IndexNotReady) fx().Open(Tbl::WORD);
+
+    ASSERT_EQ(ui.MsgBoxes().size(), 1u);
+    EXPECT_EQ(ui.MsgBoxes()[0].text, c.told);
+    EXPECT_TRUE(modMain::IsIdle);
+    if (c.saved) {
+        EXPECT_EQ(Lines(131), (std::map<int, std::string>{{1, text}}));
+        EXPECT_EQ(PickedBoxes(), Texts{"B1"});
+    } else {
+        EXPECT_EQ(Lines(131), (std::map<int, std::string>{{1, "old"}}));
+        EXPECT_TRUE(PickedBoxes().empty());
+    }
+    EXPECT_EQ(ContentLines("B1"), 1);
+    // Nothing of the box reached the index.
+    EXPECT_TRUE(IndexedWords(131).empty());
+    EXPECT_FALSE(ui::The<OtherContDlg>().Picture1.Visible());
+}
+
+const SaveCase kSaveCases[] = {
+    {"IndexNotReady", Fault::IndexNotReady, "Can't initialize index module. Erc=-4", true},
+    {"WordHeldElsewhere", Fault::WordHeldElsewhere, "Error during indexing. Erc=-5", true},
+    {"BoxNotRewritten", Fault::BoxNotRewritten, "Error writing to Box file - 0 (status 110)", false},
+    {"TextTooLong", Fault::TextTooLong,
+     "The other content is 20001 characters long: at most 20000 can be saved. Nothing was saved.", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachFault, OtherContentSaved, testing::ValuesIn(kSaveCases),
+                         [](const testing::TestParamInfo<SaveCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
