@@ -4,7 +4,6 @@
 // at the validation's reading of the clock, between the run's own look at the record and the item's.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -23,41 +22,16 @@ using window_support::Pad;
 using Texts = std::vector<std::string>;
 
 // The services in force, but for the clock: its next reading first runs `action`, once.
-class AtTheNextClockReading final : public ui::Services {
+class AtTheNextClockReading final : public ui::ForwardingServices {
   public:
-    explicit AtTheNextClockReading(std::function<void()> action)
-        : previous_(ui::InstallServices(nullptr)), action_(std::move(action)) {
-        ui::InstallServices(this);
-    }
-    ~AtTheNextClockReading() override { ui::InstallServices(previous_); }
-    AtTheNextClockReading(const AtTheNextClockReading&) = delete;
-    AtTheNextClockReading& operator=(const AtTheNextClockReading&) = delete;
+    explicit AtTheNextClockReading(std::function<void()> action) : action_(std::move(action)) {}
     bool Ran() const { return !action_; }
-
     QDateTime Now() override {
         if (action_) std::exchange(action_, nullptr)();
-        return previous_->Now();
-    }
-    int MsgBox(const std::string& text, int style, const std::string& title) override {
-        return previous_->MsgBox(text, style, title);
-    }
-    void RunModal(ui::Form& form) override { previous_->RunModal(form); }
-    void DoEvents() override { previous_->DoEvents(); }
-    void SetScreenPointer(int pointer) override { previous_->SetScreenPointer(pointer); }
-    int ScreenPointer() const override { return previous_->ScreenPointer(); }
-    void Beep() override { previous_->Beep(); }
-    int WinHelp(int32_t window, const std::string& helpFile, int command, int32_t data) override {
-        return previous_->WinHelp(window, helpFile, command, data);
-    }
-    int KeyboardShiftState() override { return previous_->KeyboardShiftState(); }
-    bool FileDialog(ui::FileDialogRequest& request) override { return previous_->FileDialog(request); }
-    [[noreturn]] void EndProgram(int exitCode) override {
-        previous_->EndProgram(exitCode);
-        std::abort();  // never reached: the call above does not return
+        return ForwardingServices::Now();
     }
 
   private:
-    ui::Services* previous_;
     std::function<void()> action_;
 };
 
