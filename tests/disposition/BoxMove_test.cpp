@@ -575,29 +575,14 @@ TEST(BoxMoveKilled, AMovedBoxHasItsPickingListEntry) {
     ASSERT_TRUE(worker.KillWhen(
         [&] { return read(Tbl::BOX, Fld::BOX_BoxNo, "B1") && Vb_io::GetText(Fld::BOX_SpaceNo) == "NEW"; }));
 
-    auto count = [](
-                     int t, const std::function<bool()>& counted = [] { return true; }) {
-        int n = 0;
-        Vb_io::ClearRecord(t);
-        Vb_io::vb_io_start(t, 0, 0, 1);
-        for (Vb_io::vb_io_next(t, 0); Vb_io::IoStatus == Vb_io::Ok; Vb_io::vb_io_next(t, 0))
-            n += counted() ? 1 : 0;
-        Vb_io::vb_io_endstart(t);
-        return n;
-    };
-    EXPECT_EQ(count(Tbl::PL,
-                    [] {
-                        return Vb_io::GetText(Fld::PL_EntryType) == "B" &&
-                               Vb_io::GetText(Fld::PL_Number) == "B1";
-                    }),
-              1);
-    EXPECT_EQ(count(Tbl::BXMV), 1);
+    EXPECT_EQ(store.Entries("B", "B1"), 1);
+    EXPECT_EQ(store.Count(Tbl::BXMV), 1);
     for (const char* space : {"OLD", "NEW"}) {
         ASSERT_TRUE(read(Tbl::SPCE, Fld::SPCE_SpaceNo, space)) << space;
         EXPECT_EQ(Vb_io::GetNumber(Fld::SPCE_SpaceLeft), 4) << space;
         EXPECT_EQ(Vb_io::GetNumber(Fld::SPCE_BoxesPresent), 6) << space;
     }
-    store.Standard(Tbl::AUD, [&] { EXPECT_EQ(count(Tbl::AUD), 1); });
+    store.Standard(Tbl::AUD, [&] { EXPECT_EQ(store.Count(Tbl::AUD), 1); });
 }
 
 }  // namespace

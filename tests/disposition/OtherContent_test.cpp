@@ -402,13 +402,8 @@ TEST(OtherContentKilled, ASavedTextHasItsPickingListEntry) {
         Vb_io::vb_io_read(Tbl::CONT, 0, 0);
         return Vb_io::IoStatus == Vb_io::Ok;
     }));
-    int entries = 0;
-    Vb_io::ClearRecord(Tbl::PL);
-    Vb_io::vb_io_start(Tbl::PL, 0, 0, 1);
-    for (Vb_io::vb_io_next(Tbl::PL, 0); Vb_io::IoStatus == Vb_io::Ok; Vb_io::vb_io_next(Tbl::PL, 0))
-        entries += Vb_io::GetText(Fld::PL_EntryType) == "B" && Vb_io::GetText(Fld::PL_Number) == "B1";
-    Vb_io::vb_io_endstart(Tbl::PL);
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(store.Entries("B", "B1"), 1);
+    EXPECT_EQ(store.Count(Tbl::CONT), 1);
 }
 
 // What goes wrong when a text is saved, and what then stays: the text (with its entry) or nothing.

@@ -168,6 +168,23 @@ class Store {
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
+    // How many records of table t `counted` answers true for, each in t's buffer when asked.
+    static int Count(
+        int t, const std::function<bool()>& counted = [] { return true; }) {
+        int n = 0;
+        Vb_io::ClearRecord(t);
+        Vb_io::vb_io_start(t, 0, 0, 1);
+        for (Vb_io::vb_io_next(t, 0); Vb_io::IoStatus == Vb_io::Ok; Vb_io::vb_io_next(t, 0))
+            n += counted() ? 1 : 0;
+        Vb_io::vb_io_endstart(t);
+        return n;
+    }
+    // The user's picking-list entries of `type` for `number`.
+    static int Entries(const std::string& type, const std::string& number) {
+        return Count(Tbl::PL, [&] {
+            return Vb_io::GetText(Fld::PL_EntryType) == type && Vb_io::GetText(Fld::PL_Number) == number;
+        });
+    }
     // Runs body with `t` open in the standard data set ("data", "std").
     void Standard(int t, const std::function<void()>& body) {
         for (int open : tables_)
