@@ -180,14 +180,14 @@ void OtherContDlg::Ok_Click() {
     try {
         SetButtonsEnabled(false);
         const std::vector<std::string> boxes = Targets();
-        const std::size_t length = Content.Text().size();
+        const std::string text = Content.Text();
         // An empty field would wipe the text of every selected box: several boxes need a text.
-        if (boxes.size() > 1 && General::IsBlank(Content.Text())) {
+        if (boxes.size() > 1 && General::IsBlank(text)) {
             Say("Please enter the other content for the selected boxes.");
-        } else if (length > static_cast<std::size_t>(Content.MaxLength())) {
+        } else if (text.size() > static_cast<std::size_t>(Content.MaxLength())) {
             // Only code can put more into the field than may be typed (a text loaded from a box
             // another program wrote); its lines would pass the last one a box keeps.
-            Say("The other content is " + std::to_string(length) + " characters long: at most " +
+            Say("The other content is " + std::to_string(text.size()) + " characters long: at most " +
                 std::to_string(Content.MaxLength()) + " can be saved. Nothing was saved.");
         } else {
             for (const std::string& box : boxes)

@@ -11,7 +11,6 @@
 namespace {
 
 using disposition_support::DispositionTest;
-using window_support::Pad;
 using Texts = std::vector<std::string>;
 
 struct Target {

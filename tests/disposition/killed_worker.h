@@ -12,7 +12,7 @@
 //   }
 //   TEST(BoxMoveKilled, ...) {                            // the parent
 //       killed_worker::Worker w("BoxMove.KilledWorker");
-//       killed_worker::Store store(w.Database());
+//       killed_worker::Store store(w.Database(), {Tbl::BOX, Tbl::PL});
 //       ASSERT_TRUE(w.KillWhen([&] { return ...store shows the item changed...; }));
 //       ... what the store holds ...
 //   }
