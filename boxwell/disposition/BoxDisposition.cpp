@@ -24,7 +24,6 @@
 #include "workbench/ArchDlg.h"
 #include "workbench/Archiving.h"
 #include "workbench/ListLines.h"
-#include "workbench/PickList.h"
 #include "workbench/SpaceChange.h"
 
 namespace Disposition {
@@ -379,13 +378,7 @@ void WriteChanges(const BoxItem& box, const std::vector<Content>& contents, std:
     step = "PerformBoxArchiving";
     PerformBoxArchiving(box);
     step = "RecordInBoxUserPickList";
-    Change(
-        "PL add",
-        [&] {
-            IoStatus =
-                Uplist::Shared() ? Uplist::AddBoxToPickList(box.boxNo) : Uplstis::AddBoxToPickList(box.boxNo);
-        },
-        Vb_io::DuplicateKey);
+    PickBox(box.boxNo);
     step = "RecordBoxMovement";
     RecordBoxMovement(box);
     step = "RecordBoxArchivingInAuditTrail";

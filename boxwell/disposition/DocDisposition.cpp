@@ -19,7 +19,6 @@
 #include "session/modMain.h"
 #include "ui/ui.h"
 #include "vb/error.h"
-#include "vb/text1252.h"
 #include "workbench/ArchDlg.h"
 #include "workbench/Archiving.h"
 #include "workbench/ListLines.h"
@@ -90,7 +89,7 @@ bool Validate(ArchDlg& form, DocItem& item, int index, const std::string& boxNo,
     if (boxMode) {
         item.targetBox = boxNo;
     } else if (form.BoxNumber.Visible()) {
-        item.targetBox = General::RTrim(vb::Upper1252(form.BoxNumber.Text()));
+        item.targetBox = General::RTrim(form.BoxNumber.Text());
     } else {
         item.targetBox.clear();
     }

@@ -13,7 +13,6 @@
 #include "sharedvalues/sharedvalues.h"
 #include "ui/ui.h"
 #include "vb/error.h"
-#include "vb/text1252.h"
 #include "workbench/ArchDlg.h"
 #include "workbench/Archiving.h"
 #include "workbench/Neighbours.h"
@@ -148,7 +147,8 @@ bool BoxExists(ArchDlg& form, int index) {
 }
 
 bool CheckTargetBox(ArchDlg& form) {
-    const std::string box = PadRight(vb::Upper1252(form.BoxNumber.Text()), 20);
+    // Keys compare as bytes: a box stored in lower case is named so.
+    const std::string box = PadRight(form.BoxNumber.Text(), 20);
     if (General::Trim(box).empty()) return true;
     Vb_io::SetField(Fld::BOX_BoxNo, box);
     Vb_io::vb_io_read(Tbl::BOX, 0, 0);

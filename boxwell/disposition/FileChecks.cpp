@@ -110,6 +110,9 @@ bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index) {
         };
         std::string fileNo = at(modMain::SelectedFileNos, 20);
         std::string part = at(modMain::SelectedPartNos, 4);
+        // The layouts of close and destroy hide the location, which still holds what an earlier
+        // action left there: not this item's.
+        const std::string typedLocation = form.LocCombo.Visible() ? form.LocCombo.Text() : std::string();
         if (General::IsBlank(part) && General::IsBlank(form.EPartNr.Text())) {
             std::string highest;
             if (!HighestPart(fileNo, highest)) {
@@ -149,7 +152,7 @@ bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index) {
         if (!ValidMovementDate(form, "Movement Date", !boxContent, date)) return false;
         if (!boxContent) {
             if (op == 5 || op == 6 || op == 0) {
-                const std::string location = PadRight(form.LocCombo.Text(), 4);
+                const std::string location = PadRight(typedLocation, 4);
                 if (!General::IsBlank(location)) {
                     Vb_io::SetField(Fld::LOCN_LocationCode, location);
                     Vb_io::vb_io_read(Tbl::LOCN, 0, 0);
@@ -177,9 +180,9 @@ bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index) {
         item.fileNo = fileNo;
         item.partNo = part;
         item.movementDate = date;
-        item.location = PadRight(vb::Upper1252(form.LocCombo.Text()), 4);
-        if (!boxContent && form.BoxNumber.Visible())
-            item.targetBox = General::RTrim(vb::Upper1252(form.BoxNumber.Text()));
+        // A blank location is filled from the record by the lock (close, destroy).
+        item.location = PadRight(vb::Upper1252(typedLocation), 4);
+        if (!boxContent && form.BoxNumber.Visible()) item.targetBox = General::RTrim(form.BoxNumber.Text());
         return true;
     } catch (const std::exception&) {
         General::SetScreenPointer(ui::vbDefault);

@@ -1,10 +1,6 @@
 // One item's record changes in one transaction, and the changes the item kinds share.
 #include "disposition/ItemChange.h"
 
-#include <cstdlib>
-
-#include <QDateTime>
-
 #include "disposition/Disposition.h"
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
@@ -19,6 +15,7 @@
 #include "vb/text1252.h"
 #include "workbench/ArchDlg.h"
 #include "workbench/Archiving.h"
+#include "workbench/PickList.h"
 
 namespace Disposition {
 namespace {
@@ -26,34 +23,9 @@ namespace {
 using Vb_io::IoStatus;
 
 // The services in force, but for yielding: nothing else runs while an item's changes are open.
-class NoYield final : public ui::Services {
+class NoYield final : public ui::ForwardingServices {
   public:
-    NoYield() : previous_(ui::InstallServices(nullptr)) { ui::InstallServices(this); }
-    ~NoYield() override { ui::InstallServices(previous_); }
-    NoYield(const NoYield&) = delete;
-    NoYield& operator=(const NoYield&) = delete;
-
-    int MsgBox(const std::string& text, int style, const std::string& title) override {
-        return previous_->MsgBox(text, style, title);
-    }
-    void RunModal(ui::Form& form) override { previous_->RunModal(form); }
     void DoEvents() override {}
-    void SetScreenPointer(int pointer) override { previous_->SetScreenPointer(pointer); }
-    int ScreenPointer() const override { return previous_->ScreenPointer(); }
-    void Beep() override { previous_->Beep(); }
-    int WinHelp(int32_t window, const std::string& helpFile, int command, int32_t data) override {
-        return previous_->WinHelp(window, helpFile, command, data);
-    }
-    QDateTime Now() override { return previous_->Now(); }
-    int KeyboardShiftState() override { return previous_->KeyboardShiftState(); }
-    bool FileDialog(ui::FileDialogRequest& request) override { return previous_->FileDialog(request); }
-    [[noreturn]] void EndProgram(int exitCode) override {
-        previous_->EndProgram(exitCode);
-        std::abort();  // the call above never returns; the compiler cannot see through it
-    }
-
-  private:
-    ui::Services* previous_;
 };
 
 void Rollback(int16_t connection) {
@@ -76,6 +48,15 @@ void Change(const char* change, const std::function<void()>& call, int alsoOk) {
     }
     call();
     if (IoStatus != Vb_io::Ok && IoStatus != alsoOk) throw ChangeFailed{change, IoStatus};
+}
+
+void PickBox(const std::string& boxNo) {
+    Change(
+        "PL add",
+        [&] {
+            IoStatus = Uplist::Shared() ? Uplist::AddBoxToPickList(boxNo) : Uplstis::AddBoxToPickList(boxNo);
+        },
+        Vb_io::DuplicateKey);
 }
 
 void Audited(bool written, const char* event) {

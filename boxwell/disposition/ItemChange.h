@@ -29,6 +29,10 @@ struct ChangeFailed {
 // `alsoOk`) throws ChangeFailed.
 void Change(const char* change, const std::function<void()>& call, int alsoOk = -1);
 
+// Puts the box on the signed-on user's picking list, as the change "PL add" (a box listed already
+// counts as written). Inside the item's transaction: a box never changes without its entry.
+void PickBox(const std::string& boxNo);
+
 // An audit writer's answer inside the transaction: false fails the item.
 void Audited(bool written, const char* event);
 

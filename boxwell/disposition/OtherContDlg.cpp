@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "disposition/ItemChange.h"
 #include "keywordindex/keywordindex.h"
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
@@ -17,12 +18,10 @@
 #include "session/TextUtils.h"
 #include "session/conffld.h"
 #include "session/modMain.h"
-#include "vb/text1252.h"
 #include "workbench/Archiving.h"
 #include "workbench/ListLines.h"
 #include "workbench/Neighbours.h"
 #include "workbench/OtherContent.h"
-#include "workbench/PickList.h"
 
 namespace {
 
@@ -64,6 +63,7 @@ void OtherContDlg::Design() {
     BoxNumber.Move(1500, 120, 2895, 315);
     BoxNumber.SetMaxLength(20);
     Box_button.Move(4440, 105, 375, 345);
+    Box_button.SetCaption("...");
     Label1.Move(120, 600, 4695, 255);
     Label1.SetCaption("Other Content:");
     Content.Move(120, 900, 7695, 3060);
@@ -180,9 +180,15 @@ void OtherContDlg::Ok_Click() {
     try {
         SetButtonsEnabled(false);
         const std::vector<std::string> boxes = Targets();
+        const std::string text = Content.Text();
         // An empty field would wipe the text of every selected box: several boxes need a text.
-        if (boxes.size() > 1 && General::IsBlank(Content.Text())) {
+        if (boxes.size() > 1 && General::IsBlank(text)) {
             Say("Please enter the other content for the selected boxes.");
+        } else if (text.size() > static_cast<std::size_t>(Content.MaxLength())) {
+            // Only code can put more into the field than may be typed (a text loaded from a box
+            // another program wrote); its lines would pass the last one a box keeps.
+            Say("The other content is " + std::to_string(text.size()) + " characters long: at most " +
+                std::to_string(Content.MaxLength()) + " can be saved. Nothing was saved.");
         } else {
             for (const std::string& box : boxes)
                 ProcessOtherContent(box);
@@ -211,11 +217,6 @@ bool OtherContDlg::ProcessOtherContent(const std::string& selected) {
         if (ArchivingOCDataValidation(selected, box) && LockBoxAndOtherContent(box)) {
             contracts::Disposition().PublishOtherContBoxNo();
             if (CheckBoxAlreadyDone() && SaveOtherContent(box)) {
-                if (Vb_io::vb_io_db_type() == 4) {
-                    Uplist::AddBoxToPickList(box);
-                } else {
-                    Uplstis::AddBoxToPickList(box);
-                }
                 result = true;
                 General::FocusAndSelect(Content);
             }
@@ -249,7 +250,7 @@ bool OtherContDlg::ArchivingOCDataValidation(const std::string& selected, std::s
             Say("This box has no internal number: its other content cannot be saved.");
             return false;
         }
-        box = vb::Upper1252(box);
+        // Keys compare as bytes: the number stays as stored.
         return true;
     } catch (const vb::RuntimeError& e) {
         Say("Error during ArchivingOCDataValidation - " + std::to_string(e.Number()));
@@ -295,6 +296,13 @@ bool OtherContDlg::CheckBoxAlreadyDone() {
 
 bool OtherContDlg::SaveOtherContent(const std::string& box) {
     const std::string text = Content.Text();
+    // A failure of the box record as the user is told it: the error number, 0 for a store's
+    // answer, which then follows.
+    auto boxFileError = [](int error, int status) {
+        std::string m = "Error writing to Box file - " + std::to_string(error);
+        if (status != 0) m += " (status " + std::to_string(status) + ")";
+        return m;
+    };
     std::string failure;
     int32_t internalNo = 0;
     const bool own = Vb_io::vb_io_begin(modMain::DbHandle) == Vb_io::Ok;
@@ -304,23 +312,34 @@ bool OtherContDlg::SaveOtherContent(const std::string& box) {
         int32_t bookmark = 0;
         if (IoStatus == Vb_io::Ok) Vb_io::vb_io_get_bookmark(Tbl::BOX, bookmark);
         if (IoStatus != Vb_io::Ok) {
-            failure = "Error writing to Box file - 0";
+            failure = boxFileError(0, IoStatus);
         } else {
             internalNo = Vb_io::GetNumber(Fld::BOX_InternalNo);
             if (!WriteContentLines(internalNo, text)) {
                 failure = "Can't save other box content";
             } else {
                 Vb_io::SetField(Fld::BOX_ContentCount, LineCount(text));
-                Vb_io::vb_io_rewrec(Tbl::BOX, bookmark);
-                if (IoStatus != Vb_io::Ok) failure = "Error writing to Box file - 0";
+                Disposition::Change("BOX rewrite", [bookmark] { Vb_io::vb_io_rewrec(Tbl::BOX, bookmark); });
+                // The box's entry lands with its text or not at all.
+                Disposition::PickBox(box);
             }
         }
+    } catch (const Disposition::ChangeFailed& f) {
+        if (f.change == "PL add") {
+            failure = "The other content of box " + General::RTrim(box) +
+                      " was not saved: its picking-list entry could not be written (status " +
+                      std::to_string(f.status) + ").";
+        } else {
+            failure = boxFileError(0, f.status);
+        }
     } catch (const vb::RuntimeError& e) {
-        failure = "Error writing to Box file - " + std::to_string(e.Number());
+        failure = boxFileError(e.Number(), 0);
     }
     if (own) {
-        if (failure.empty() && Vb_io::vb_io_commit(modMain::DbHandle) != Vb_io::Ok)
-            failure = "Error writing to Box file - 0";
+        if (failure.empty()) {
+            if (const int16_t committed = Vb_io::vb_io_commit(modMain::DbHandle); committed != Vb_io::Ok)
+                failure = boxFileError(0, committed);
+        }
         if (!failure.empty()) Vb_io::vb_io_rollback(modMain::DbHandle);
     }
     if (!failure.empty()) {

@@ -3,7 +3,8 @@
 //
 // The main window shows it modal (through contracts::DispositionDialogs); its boxes are
 // modMain::SelectedContentBoxNos, or the one box its box field names. Cancel hides it; OK saves
-// and leaves it open. Each box's lines and its BOX record change in one transaction.
+// and leaves it open. Each box's lines, its BOX record and its picking-list entry change in one
+// transaction.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "disposition/Audit.h"
+#include "disposition/ItemChange.h"
 #include "records/RecordScope.h"
 #include "records/VbDate.h"
 #include "records/Vb_io.h"
@@ -21,7 +22,6 @@
 #include "workbench/Archiving.h"
 #include "workbench/ListLines.h"
 #include "workbench/Neighbours.h"
-#include "workbench/PickList.h"
 #include "workbench/SpaceChange.h"
 
 namespace {
@@ -99,6 +99,7 @@ void offsite::Design() {
     BoxNumber.SetMaxLength(23);  // 20 and the scan suffix
     BoxNumber.SetVisible(false);
     Box_button.Move(4560, 105, 375, 345);
+    Box_button.SetCaption("...");
     Box_button.SetVisible(false);
     Label1.Move(120, 645, 1455, 255);
     Label1.SetCaption("Records Center:");
@@ -108,6 +109,7 @@ void offsite::Design() {
     Space_No.Move(1620, 1080, 2895, 315);
     Space_No.SetMaxLength(23);
     cmdSpaceNo.Move(4560, 1065, 375, 345);
+    cmdSpaceNo.SetCaption("...");
     RecCentre.Move(1620, 1560, 2895, 315);
     RecCentre.SetLocked(true);
     RecCentre.SetTabStop(false);
@@ -317,18 +319,16 @@ bool offsite::ChangeBoxSpace(int index) {
                 steps.focusSpace = [this] { Space_No.SetFocus(); };
                 steps.recordsCentre = centre;
                 auditNearlyFull_ = false;
-                steps.alsoWrite = [&] { return WriteBoxMoveRecords(centre, spaceNo, boxNo); };
+                steps.alsoWrite = [&] {
+                    const std::string failed = WriteBoxMoveRecords(centre, spaceNo, boxNo);
+                    return failed.empty() ? PickBox(boxNo) : failed;
+                };
                 if (Archive::PerformChanging(boxNo, spaceNo, true, steps)) {
                     if (auditNearlyFull_) General::ShowMsg("Audit trail is nearly full!", 0, "");
                     // A box that was in no space and goes to none: its line and the banner again.
                     if (General::SameText(spaceNo, modMain::OldSpaceNo)) {
                         Archive::AddOrReplaceBoxLine(ui::The<Archiving>().List, boxNo);
                         FlashArchMsg();
-                    }
-                    if (Vb_io::vb_io_db_type() == 4) {
-                        Uplist::AddBoxToPickList(boxNo);
-                    } else {
-                        Uplstis::AddBoxToPickList(boxNo);
                     }
                     result = true;
                 }
@@ -519,6 +519,15 @@ std::string offsite::AuditInStandardSet(const std::string& boxNo, const std::str
     }
     if (failure.empty() && !written) failure = "The audit record could not be written.";
     return failure;
+}
+
+std::string offsite::PickBox(const std::string& boxNo) {
+    try {
+        Disposition::PickBox(boxNo);
+    } catch (const Disposition::ChangeFailed& f) {
+        return "The picking-list entry could not be written (status " + std::to_string(f.status) + ").";
+    }
+    return {};
 }
 
 void offsite::FlashArchMsg() {

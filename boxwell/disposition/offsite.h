@@ -1,11 +1,11 @@
 // The box move dialog: moves boxes into a space of a records centre, or to a records centre
 // alone, keeping the occupancy counts of the spaces, and records each move (BXMV "S" or "R", the
-// audit event "R" in the standard data set, the picking list).
+// audit event "R" in the standard data set, the picking-list entry).
 //
 // The main window shows it modal (through contracts::DispositionDialogs) with one box, several
 // (the box field's tag is then the multiple-selection marker and the boxes are
 // modMain::SelectedBoxNos) or none. OK moves and leaves the dialog open; Cancel unloads it. Each
-// box's move is one transaction.
+// box's move, its records and its picking-list entry included, is one transaction.
 #pragma once
 
 #include <string>
@@ -67,6 +67,9 @@ class offsite : public ui::Form {
     std::string WriteBoxMoveRecords(const std::string& centre, const std::string& spaceNo,
                                     const std::string& boxNo);
     std::string AuditInStandardSet(const std::string& boxNo, const std::string& place);
+    // The box's picking-list entry, inside the move's transaction: empty when written, else what
+    // failed.
+    std::string PickBox(const std::string& boxNo);
     void Say(const std::string& text, int icon = 0);
 
     // Set by WriteBoxMoveRecords: the audit trail passed its limit ("Audit trail is nearly full!"

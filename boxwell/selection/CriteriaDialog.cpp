@@ -85,6 +85,7 @@ ScanLines::ScanLines(ui::ListBox& list, bool append, std::size_t keyWidth)
 
 ScanLines::~ScanLines() {
     try {
+        list_.SetSelected(selecting_, true);
         if (current_ >= 0) list_.SetListIndex(current_);
     } catch (...) {
     }
@@ -95,15 +96,19 @@ void ScanLines::Put(const std::string& key, const std::string& line) {
     lastCurrent_ = current_;
     lastKey_ = key;
     lastReplaced_ = false;
+    lastSelecting_ = false;
     if (append_) {
         if (const auto it = lines_.find(key); it != lines_.end()) {
             const int i = it->second;
             replacedLine_ = list_.List(i);
-            replacedSelected_ = list_.Selected(i);
             list_.SetList(i, line);
-            if (replacedSelected_) list_.SetSelected(i, false);
             lastIndex_ = current_ = i;
             lastReplaced_ = true;
+            // A line the user had selected stays so.
+            if (!list_.Selected(i)) {
+                selecting_.push_back(i);
+                lastSelecting_ = true;
+            }
             return;
         }
     }
@@ -112,6 +117,8 @@ void ScanLines::Put(const std::string& key, const std::string& line) {
     if (append_) {
         lines_.emplace(key, lastIndex_);
         current_ = lastIndex_;
+        selecting_.push_back(lastIndex_);
+        lastSelecting_ = true;
     }
 }
 
@@ -119,11 +126,11 @@ void ScanLines::Undo() {
     if (lastIndex_ < 0) return;
     if (lastReplaced_) {
         list_.SetList(lastIndex_, replacedLine_);
-        if (replacedSelected_) list_.SetSelected(lastIndex_, true);
     } else {
         list_.RemoveItem(lastIndex_);
         if (append_) lines_.erase(lastKey_);
     }
+    if (lastSelecting_) selecting_.pop_back();
     current_ = lastCurrent_;
     lastIndex_ = -1;
 }

@@ -27,13 +27,16 @@ namespace Selection {
 
 // The main list while a scan writes it. With Append, a match's line replaces the line with the
 // same key (found through a map of the list's keys made at the start), else it is appended; either
-// way it becomes the current line, which the list is given when the scan's lines are done (moving
-// it line by line costs the list a layout each time). With Replace it is appended.
+// way it is selected, so that the main window's actions take it, and the last one becomes the
+// current line. The list is given both when the scan's lines are done, the selection in one
+// change (line by line, the list takes a layout for each current line and a look through every
+// earlier selected line for each selection). The other lines keep their selection. With Replace
+// the line is appended.
 class ScanLines {
   public:
     // `keyWidth`: how many leading characters of a line are its key.
     ScanLines(ui::ListBox& list, bool append, std::size_t keyWidth);
-    // Makes the last line put the current one.
+    // Selects the lines put and makes the last one the current line.
     ~ScanLines();
     ScanLines(const ScanLines&) = delete;
     ScanLines& operator=(const ScanLines&) = delete;
@@ -41,7 +44,8 @@ class ScanLines {
     // Puts the line of the item `key` (exactly keyWidth characters) into the list. A full list
     // raises run-time error 7 and nothing changes.
     void Put(const std::string& key, const std::string& line);
-    // Takes the last Put back: its line removed, or the line it replaced restored.
+    // Takes the last Put back: its line removed, or the line it replaced restored with its
+    // selection.
     void Undo();
 
   private:
@@ -50,13 +54,14 @@ class ScanLines {
     std::size_t keyWidth_;
     std::unordered_map<std::string, int> lines_;  // key -> first line with it
     int current_ = -1;                            // the line to make current at the end; -1: none
+    std::vector<int> selecting_;                  // the lines to select at the end
     // The last Put, for Undo.
     std::string lastKey_;
     int lastIndex_ = -1;
     int lastCurrent_ = -1;
     bool lastReplaced_ = false;
+    bool lastSelecting_ = false;  // it added its line to selecting_
     std::string replacedLine_;
-    bool replacedSelected_ = false;
 };
 
 class CriteriaDialog : public ui::Form {

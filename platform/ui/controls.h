@@ -321,6 +321,9 @@ class ListBox : public Control {
     void SetListIndex(int index);
     bool Selected(int index);
     void SetSelected(int index, bool selected);
+    // SetSelected for each of `indexes` (in any order, each a line of the list), made as one change
+    // of the selection: a long run of lines costs what one line does.
+    void SetSelected(const std::vector<int>& indexes, bool selected);
     int SelCount();
     int TopIndex();
     // Tab stops in dialog units; the lines' tab characters align there.

@@ -246,6 +246,34 @@ void ListBox::SetSelected(int index, bool selected) {
     changed_ = false;
 }
 
+void ListBox::SetSelected(const std::vector<int>& indexes, bool selected) {
+    EnsureWidget();
+    for (int i : indexes)
+        CheckIndex(i);
+    if (multiSelect_ == vbMultiSelectNone) {
+        for (int i : indexes)
+            SetSelected(i, selected);
+        return;
+    }
+    // Runs of adjacent lines as one range each: the selection model keeps ranges as it is given
+    // them, and looks through all of them on every change and every question.
+    std::vector<int> rows = indexes;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QItemSelection ranges;
+    for (std::size_t from = 0; from < rows.size();) {
+        std::size_t to = from;
+        while (to + 1 < rows.size() && rows[to + 1] == rows[to] + 1)
+            ++to;
+        ranges.select(model_->index(rows[from]), model_->index(rows[to]));
+        from = to + 1;
+    }
+    if (ranges.isEmpty()) return;
+    view_->selectionModel()->select(ranges,
+                                    selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+    changed_ = false;
+}
+
 int ListBox::SelCount() {
     EnsureWidget();
     return static_cast<int>(view_->selectionModel()->selectedIndexes().size());

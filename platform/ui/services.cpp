@@ -211,4 +211,9 @@ void End(int exitCode) {
     std::abort();  // EndProgram never returns
 }
 
+void ForwardingServices::EndProgram(int exitCode) {
+    inner_->EndProgram(exitCode);
+    std::abort();  // EndProgram never returns
+}
+
 }  // namespace ui

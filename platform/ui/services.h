@@ -105,6 +105,36 @@ Services& Svc();
 // Installs `services` (not owned); nullptr goes back to production. Returns the previous ones.
 Services* InstallServices(Services* services);
 
+// The services in force when it was made, passed on call by call: the base of a wrapper that
+// changes one or two of them while it lives. Installs itself on construction and puts the
+// services it found back when it goes; wrappers end in the reverse order of their making.
+class ForwardingServices : public Services {
+  public:
+    ForwardingServices() : inner_(InstallServices(nullptr)) { InstallServices(this); }
+    ~ForwardingServices() override { InstallServices(inner_); }
+    ForwardingServices(const ForwardingServices&) = delete;
+    ForwardingServices& operator=(const ForwardingServices&) = delete;
+
+    int MsgBox(const std::string& text, int style, const std::string& title) override {
+        return inner_->MsgBox(text, style, title);
+    }
+    void RunModal(Form& form) override { inner_->RunModal(form); }
+    void DoEvents() override { inner_->DoEvents(); }
+    void SetScreenPointer(int pointer) override { inner_->SetScreenPointer(pointer); }
+    int ScreenPointer() const override { return inner_->ScreenPointer(); }
+    void Beep() override { inner_->Beep(); }
+    int WinHelp(int32_t window, const std::string& helpFile, int command, int32_t data) override {
+        return inner_->WinHelp(window, helpFile, command, data);
+    }
+    QDateTime Now() override { return inner_->Now(); }
+    int KeyboardShiftState() override { return inner_->KeyboardShiftState(); }
+    bool FileDialog(FileDialogRequest& request) override { return inner_->FileDialog(request); }
+    [[noreturn]] void EndProgram(int exitCode) override;
+
+  private:
+    Services* inner_;  // not owned
+};
+
 // ---- VB's statements over the services --------------------------------------------------------
 
 // A message box; an empty title shows App().Title.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "disposition/disposition_support.h"
+#include "disposition/killed_worker.h"
 #include "disposition/offsite.h"
 #include "pickers/SpaceNoList2.h"
 #include "session/ModUserSec.h"
@@ -499,6 +500,89 @@ TEST_F(BoxMove, TheSpacePickerWantsAKnownRecordsCentre) {
         ui::test::Click(d.cmdSpaceNo);
     });
     EXPECT_EQ(MessageTexts(), (Texts{"No Records Center is specified.", "Records Center is invalid."}));
+}
+
+// The picker buttons look as the disposition dialog's do.
+TEST_F(BoxMove, ThePickerButtonsShowTheDispositionDialogsDots) {
+    AddBoxIn("B1", "");
+    const std::string dots = ui::The<ArchDlg>().Box_button.Caption();
+    ASSERT_EQ(dots, "...");
+    Open({0}, [&](offsite& d) {
+        EXPECT_TRUE(d.Box_button.Visible());
+        EXPECT_EQ(d.Box_button.Caption(), dots);
+        EXPECT_EQ(d.cmdSpaceNo.Caption(), dots);
+    });
+}
+
+// The box's picking-list entry is part of its move: when it cannot be written, nothing of the
+// move stays, and that is said once.
+TEST_F(BoxMove, AnEntryThatCannotBeWrittenUndoesTheMove) {
+    AddSpace("OLD", "RC1", 10, 3, 7);
+    AddSpace("NEW", "RC1", 10, 5, 5);
+    fx().Add(Tbl::BOX, {{Fld::BOX_BoxNo, "B1"}, {Fld::BOX_SpaceNo, "OLD"}});  // not on the list
+    Disposition::BeforeChange = [](std::string_view change) -> int16_t {
+        return change == "PL add" ? 110 : 0;
+    };
+    Open({}, [&](offsite& d) {
+        ui.AnswerMsgBox(ui::vbOK, "Movement aborted");
+        ui::test::Type(d.BoxNumber, "B1");
+        MoveTo(d, "RC1", "NEW");
+    });
+    Disposition::BeforeChange = nullptr;
+    EXPECT_EQ(
+        MessageTexts(),
+        Texts{"Movement aborted - Box No. B1\rThe picking-list entry could not be written (status 110)."});
+    EXPECT_EQ(SpaceOf("B1"), "OLD");
+    EXPECT_EQ(Counts("OLD"), "3/7");
+    EXPECT_EQ(Counts("NEW"), "5/5");
+    EXPECT_TRUE(Movements().empty());
+    const Audits a = AuditState();
+    EXPECT_TRUE(a.standard.empty());
+    EXPECT_EQ(a.standardCounter, "000500");
+    EXPECT_EQ(PickedBoxes(), Texts{});
+    EXPECT_EQ(AuditDataSet(), "db1/tst C00 000100");
+}
+
+// Run by BoxMoveKilled below in a process of its own, which is killed in the banner.
+TEST_F(BoxMove, KilledInTheBannerWorker) {
+    AddSpace("OLD", "RC1", 10, 3, 7);
+    AddSpace("NEW", "RC1", 10, 5, 5);
+    fx().Add(Tbl::BOX, {{Fld::BOX_BoxNo, "B1"}, {Fld::BOX_SpaceNo, "OLD"}});  // not on the list
+    if (!killed_worker::ReportDatabase(fx().DatabaseFile())) GTEST_SKIP() << "run by BoxMoveKilled";
+    offsite::BannerMilliseconds = 10 * 60 * 1000;
+    Open({}, [&](offsite& d) {
+        ui::test::Type(d.BoxNumber, "B1");
+        MoveTo(d, "RC1", "NEW");
+    });
+    ADD_FAILURE() << "not killed in the banner";
+}
+
+// A workstation killed once a box's move is committed, while its banner shows: the box has moved
+// with everything of the move, its picking-list entry included.
+TEST(BoxMoveKilled, AMovedBoxHasItsPickingListEntry) {
+    if (killed_worker::InWorker()) GTEST_SKIP() << "the worker's own run";
+    ui::test::TestUi ui;
+    killed_worker::Worker worker("BoxMove.KilledInTheBannerWorker");
+    const std::string database = worker.Database();
+    ASSERT_FALSE(database.empty());
+    killed_worker::Store store(database, {Tbl::BOX, Tbl::SPCE, Tbl::BXMV, Tbl::PL});
+    auto read = [](int t, Fld::FieldId key, const std::string& value) {
+        Vb_io::ClearRecord(t);
+        Vb_io::SetField(key, value);
+        Vb_io::vb_io_read(t, 0, 0);
+        return Vb_io::IoStatus == Vb_io::Ok;
+    };
+    ASSERT_TRUE(worker.KillWhen(
+        [&] { return read(Tbl::BOX, Fld::BOX_BoxNo, "B1") && Vb_io::GetText(Fld::BOX_SpaceNo) == "NEW"; }));
+
+    EXPECT_EQ(store.Entries("B", "B1"), 1);
+    EXPECT_EQ(store.Count(Tbl::BXMV), 1);
+    for (const char* space : {"OLD", "NEW"}) {
+        ASSERT_TRUE(read(Tbl::SPCE, Fld::SPCE_SpaceNo, space)) << space;
+        EXPECT_EQ(Vb_io::GetNumber(Fld::SPCE_SpaceLeft), 4) << space;
+        EXPECT_EQ(Vb_io::GetNumber(Fld::SPCE_BoxesPresent), 6) << space;
+    }
+    store.Standard(Tbl::AUD, [&] { EXPECT_EQ(store.Count(Tbl::AUD), 1); });
 }
 
 }  // namespace

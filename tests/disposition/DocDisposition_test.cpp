@@ -151,10 +151,10 @@ TEST_F(DocDisposition, ALooseDocumentGoesToIntermediateStorageInTheTargetBox) {
     ui::test::Click(w.OptLD);
     ASSERT_EQ(w.List.ListCount(), 1);
     RunAction(w, w.IntStoBtn, {0}, [](ArchDlg& d) {
-        d.BoxNumber.SetText("b");
+        d.BoxNumber.SetText("B");
         ui::test::Click(d.Ok);
     });
-    // Status and dates unchanged; the box is taken upper-cased.
+    // Status and dates unchanged; the box as it is stored.
     EXPECT_EQ(DocState("L1"), "|-|-|N|||");
     EXPECT_EQ(DocContents(), (Texts{"B||L1", "A||R1"}));
     EXPECT_EQ(DocMovements(), (Texts{"51|" + kToday + "|0907|L1|M||"}));

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 
+#include "disposition/Disposition.h"
 #include "disposition/OtherContDlg.h"
+#include "disposition/audit_support.h"
+#include "disposition/killed_worker.h"
 #include "keywordindex/keywordindex.h"
 #include "session/TextUtils.h"
 #include "workbench/window_support.h"
@@ -312,5 +316,179 @@ TEST_F(OtherContent, DetailsShowsTheTextReadOnlyAndPutsTheDialogBack) {
     EXPECT_FALSE(d.Content.Locked());
     EXPECT_EQ(d.Cancel.Top(), 480);
 }
+
+}  // namespace
+
+namespace {
+
+// Box numbers are keys, compared as bytes: a box stored in lower case is locked and saved as it is.
+TEST_F(OtherContent, ABoxStoredInLowerCaseIsSavedUnderItsOwnNumber) {
+    AddBox("b2", 12);
+    AddBox("B2", 13);
+    Edit({1}, [&](OtherContDlg& d) {
+        EXPECT_EQ(d.BoxNumber.Text(), Pad("b2", 20));
+        Type(d, "ledgers 1990");
+    });
+    EXPECT_EQ(ui.MsgBoxes().size(), 0u);
+    EXPECT_EQ(Lines(12), (std::map<int, std::string>{{1, "ledgers 1990"}}));
+    EXPECT_EQ(ContentLines("b2"), 1);
+    EXPECT_TRUE(Lines(13).empty());
+    EXPECT_EQ(IndexedWords(12), (Texts{"1990", "LEDGERS"}));
+    EXPECT_EQ(PickedBoxes(), (Texts{"B2", "b2"}));
+    Archiving& w = ui::The<Archiving>();
+    EXPECT_EQ(w.List.List(1), Pad("b2", 20) + "\tledgers 1990...");
+    EXPECT_EQ(SharedText(SharedKey::DefaultBoxNo), Pad("b2", 20));
+}
+
+// The box picker's button looks as the disposition dialog's does.
+TEST_F(OtherContent, TheBoxPickerButtonShowsTheDispositionDialogsDots) {
+    AddBox("B1", 121);
+    const std::string dots = ui::The<ArchDlg>().Box_button.Caption();
+    ASSERT_EQ(dots, "...");
+    Edit({0}, [&](OtherContDlg& d) { EXPECT_EQ(d.Box_button.Caption(), dots); });
+}
+
+// The box's picking-list entry is part of its saved text: when it cannot be written, the text is
+// not saved either, and that is said once.
+TEST_F(OtherContent, AnEntryThatCannotBeWrittenLeavesTheTextUnsaved) {
+    AddBox("B1", 101, "", 1, false);
+    AddLine(101, 1, "old");
+    Disposition::BeforeChange = [](std::string_view change) -> int16_t {
+        return change == "PL add" ? 110 : 0;
+    };
+    modMain::SelectedContentBoxNos = {Pad("B1", 20)};
+    ui.OnModal<OtherContDlg>([&](OtherContDlg& d) {
+        ui.AnswerMsgBox(ui::vbOK, "was not saved");
+        Type(d, "new text");
+        ui::test::Click(d.Cancel);
+    });
+    contracts::Disposition().ShowOtherContent();
+    Disposition::BeforeChange = nullptr;
+    ASSERT_EQ(ui.MsgBoxes().size(), 1u);
+    EXPECT_EQ(
+        ui.MsgBoxes()[0].text,
+        "The other content of box B1 was not saved: its picking-list entry could not be written (status "
+        "110).");
+    EXPECT_EQ(Lines(101), (std::map<int, std::string>{{1, "old"}}));
+    EXPECT_EQ(ContentLines("B1"), 1);
+    EXPECT_TRUE(PickedBoxes().empty());
+    EXPECT_TRUE(IndexedWords(101).empty());
+}
+
+// Run by OtherContentKilled below in a process of its own, which is killed in the banner.
+TEST_F(OtherContent, KilledInTheBannerWorker) {
+    AddBox("B1", 111, "", 0, false);
+    if (!killed_worker::ReportDatabase(fx().DatabaseFile())) GTEST_SKIP() << "run by OtherContentKilled";
+    OtherContDlg::BannerMilliseconds = 10 * 60 * 1000;
+    modMain::SelectedContentBoxNos = {Pad("B1", 20)};
+    ui.OnModal<OtherContDlg>([&](OtherContDlg& d) { Type(d, "minutes"); });
+    contracts::Disposition().ShowOtherContent();
+    ADD_FAILURE() << "not killed in the banner";
+}
+
+// A workstation killed once a box's text is committed, while its banner shows: the box is on the
+// picking list with it.
+TEST(OtherContentKilled, ASavedTextHasItsPickingListEntry) {
+    if (killed_worker::InWorker()) GTEST_SKIP() << "the worker's own run";
+    ui::test::TestUi ui;
+    killed_worker::Worker worker("OtherContent.KilledInTheBannerWorker");
+    const std::string database = worker.Database();
+    ASSERT_FALSE(database.empty());
+    killed_worker::Store store(database, {Tbl::BOX, Tbl::CONT, Tbl::PL});
+    ASSERT_TRUE(worker.KillWhen([] {
+        Vb_io::ClearRecord(Tbl::CONT);
+        Vb_io::SetField(Fld::CONT_BoxInternalNo, 111);
+        Vb_io::SetField(Fld::CONT_SeqNo, 1);
+        Vb_io::vb_io_read(Tbl::CONT, 0, 0);
+        return Vb_io::IoStatus == Vb_io::Ok;
+    }));
+    EXPECT_EQ(store.Entries("B", "B1"), 1);
+    EXPECT_EQ(store.Count(Tbl::CONT), 1);
+}
+
+// What goes wrong when a text is saved, and what then stays: the text (with its entry) or nothing.
+enum class Fault { IndexNotReady, WordHeldElsewhere, BoxNotRewritten, TextTooLong };
+
+struct SaveCase {
+    const char* name;
+    Fault fault;
+    const char* told;
+    bool saved;
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OtherContentSaved : public OtherContent, public testing::WithParamInterface<SaveCase> {};
+
+TEST_P(OtherContentSaved, SaysWhatWentWrongAndKeepsTheTextWithItsEntryOrNothing) {
+    const SaveCase& c = GetParam();
+    AddBox("B1", 131, "", 1, false);
+    AddLine(131, 1, "old");
+    // MINUTES is a word of the index already, in another box's text.
+    Vb_io::ClearRecord(Tbl::WORD);
+    Vb_io::SetField(Fld::WORD_Word, "MINUTES");
+    Vb_io::SetField(Fld::WORD_DocumentCount, 1);
+    Vb_io::vb_io_add(Tbl::WORD);
+    ASSERT_EQ(Vb_io::IoStatus, 0);
+    std::string text = "board minutes";
+    audit_support::OtherConnection other(fx());
+    switch (c.fault) {
+        case Fault::IndexNotReady:
+            Vb_io::vb_io_close(Tbl::WORD);
+            break;
+        case Fault::WordHeldElsewhere:
+            ASSERT_EQ(other.Lock("WORD", {{0, Pad("MINUTES", 20)}}), 0);
+            break;
+        case Fault::BoxNotRewritten:
+            Disposition::BeforeChange = [](std::string_view change) -> int16_t {
+                return change == "BOX rewrite" ? 110 : 0;
+            };
+            break;
+        case Fault::TextTooLong:
+            text = std::string(20001, 'x');
+            break;
+    }
+    modMain::SelectedContentBoxNos = {Pad("B1", 20)};
+    ui.OnModal<OtherContDlg>([&](OtherContDlg& d) {
+        ui.AnswerMsgBox(ui::vbOK, c.told);
+        Type(d, text);
+        EXPECT_TRUE(d.Ok.Enabled());
+        ui::test::Click(d.Cancel);
+    });
+    contracts::Disposition().ShowOtherContent();
+    Disposition::BeforeChange = nullptr;
+    other.UnlockAll();
+    if (c.fault == Fault::IndexNotReady) fx().Open(Tbl::WORD);
+
+    ASSERT_EQ(ui.MsgBoxes().size(), 1u);
+    EXPECT_EQ(ui.MsgBoxes()[0].text, c.told);
+    EXPECT_TRUE(modMain::IsIdle);
+    if (c.saved) {
+        EXPECT_EQ(Lines(131), (std::map<int, std::string>{{1, text}}));
+        EXPECT_EQ(PickedBoxes(), Texts{"B1"});
+    } else {
+        EXPECT_EQ(Lines(131), (std::map<int, std::string>{{1, "old"}}));
+        EXPECT_TRUE(PickedBoxes().empty());
+    }
+    EXPECT_EQ(ContentLines("B1"), 1);
+    // Nothing of the box reached the index.
+    EXPECT_TRUE(IndexedWords(131).empty());
+    EXPECT_FALSE(ui::The<OtherContDlg>().Picture1.Visible());
+}
+
+const SaveCase kSaveCases[] = {
+    {"IndexNotReady", Fault::IndexNotReady, "Can't initialize index module. Erc=-4", true},
+    {"WordHeldElsewhere", Fault::WordHeldElsewhere, "Error during indexing. Erc=-5", true},
+    {"BoxNotRewritten", Fault::BoxNotRewritten, "Error writing to Box file - 0 (status 110)", false},
+    {"TextTooLong", Fault::TextTooLong,
+     "The other content is 20001 characters long: at most 20000 can be saved. Nothing was saved.", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachFault, OtherContentSaved, testing::ValuesIn(kSaveCases),
+                         [](const testing::TestParamInfo<SaveCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

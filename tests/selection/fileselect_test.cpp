@@ -235,7 +235,11 @@ TEST_F(FileSelectTest, AppendReplacesTheLinesOfListedPartsInPlaceAndAddsTheOther
     EXPECT_EQ(Lines(), (Texts{Line("F0", "0001", "001"), Line("F04", "0001", "007"),
                               Pad("X9", 20) + "\t0001\t\t\t" + Pad("Deleted", 20),
                               Line("F01", "0001", "001", "BX1")}));
-    EXPECT_FALSE(w.List.Selected(0));
+    // The lines written are selected, the user's choice kept; the last one written is current.
+    EXPECT_TRUE(w.List.Selected(0));
+    EXPECT_TRUE(w.List.Selected(1));
+    EXPECT_FALSE(w.List.Selected(2));
+    EXPECT_TRUE(w.List.Selected(3));
     EXPECT_EQ(w.List.ListIndex(), 1);  // the last line written: F04's
     EXPECT_EQ(Entries("F"), (Texts{"F0|0001|LOC1", "F01|0001|LOC1", "F04|0001|LOC1", "X9|0001|"}));
     EXPECT_TRUE(w.DetailsBtn.Enabled());

@@ -213,4 +213,34 @@ TEST(ListView, ColumnWidthsAndPositionsRoundTripInTwips) {
     EXPECT_EQ(f.Table.ColumnCount(), 0);
 }
 
+TEST(ListBox, ManyLinesSelectedAtOnceAsOneByOne) {
+    TestUi ui;
+    ListForm f;
+    for (const char* line : {"a", "b", "c", "d", "e", "f"})
+        f.List.AddItem(line);
+    f.List.SetListIndex(1);
+    f.List.SetSelected(0, true);
+    f.List.SetSelected(std::vector<int>{5, 2, 3, 3}, true);  // any order, twice the same
+    EXPECT_EQ(Selection(f.List), "101101");
+    EXPECT_EQ(f.List.SelCount(), 4);
+    EXPECT_EQ(f.List.ListIndex(), 1);  // the current line stays
+    f.List.SetSelected(std::vector<int>{0, 3}, false);
+    EXPECT_EQ(Selection(f.List), "001001");
+    f.List.SetSelected(std::vector<int>{}, true);
+    EXPECT_EQ(Selection(f.List), "001001");
+    // A line that is not there raises the error one line does, and changes nothing.
+    try {
+        f.List.SetSelected(std::vector<int>{1, 6}, true);
+        ADD_FAILURE() << "no error";
+    } catch (const vb::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), vb::kInvalidPropertyIndex);
+    }
+    EXPECT_EQ(Selection(f.List), "001001");
+    // A single-select list takes the last as its one line.
+    f.Sorted.AddItem("x");
+    f.Sorted.AddItem("y");
+    f.Sorted.SetSelected(std::vector<int>{0, 1}, true);
+    EXPECT_EQ(f.Sorted.ListIndex(), 1);
+}
+
 }  // namespace
