@@ -8,12 +8,15 @@ Layers, lowest first; a file may include headers of its own folder and of lower 
   2  boxwell/records                  record access
   3  boxwell/session                  the common services
   4  boxwell/workbench                the main window: the base of the subsystems
-  5  boxwell/<any other folder>       the other subsystems (they may use each other, without circles)
-  6  boxwell/startup                  start-up and shutdown, main
+  5  boxwell/<any other folder>       the subsystems (selection, disposition, pickers, ...): they
+                                      never include each other and meet only through the contracts
+                                      of workbench/Neighbours.h
+  6  boxwell/startup                  start-up and shutdown, main: installs the contracts
 
 An include names its folder first ("records/Vb_io.h"); one that does not is taken relative to the
-including file. Every upward include and every circle of folders that include each other is
-printed; the exit status is 1 when there is any, else 0.
+including file. Every upward include, every include from one subsystem folder into another, and
+every circle of platform folders that include each other is printed; the exit status is 1 when
+there is any, else 0.
 
   python3 tools/check_layers.py [TOP]     (TOP: the checkout, default the one holding this script)
 """
@@ -26,12 +29,15 @@ SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc")
 MAX_CIRCLES = 50  # enough to show what to mend
 
 
+SUBSYSTEM = 5
+
+
 def rank_of(folder):
     """The layer of a folder such as "platform/ui" or "boxwell/session"."""
     top, name = folder.split("/", 1)
     if top == "platform":
         return 0 if name == "vb" else 1
-    return {"records": 2, "session": 3, "workbench": 4, "startup": 6}.get(name, 5)
+    return {"records": 2, "session": 3, "workbench": 4, "startup": 6}.get(name, SUBSYSTEM)
 
 
 def folders(top):
@@ -60,7 +66,8 @@ def folder_of(rel):
 def includes(top, known):
     """(file, line, text, from-folder, to-folder) for every include between two folders."""
     for base in ("platform", "boxwell"):
-        for directory, _, files in os.walk(os.path.join(top, base)):
+        for directory, subfolders, files in os.walk(os.path.join(top, base)):
+            subfolders.sort()  # the report in the same order on every machine
             for name in sorted(files):
                 if not name.endswith(SOURCE_SUFFIXES):
                     continue
@@ -127,14 +134,19 @@ def main():
         first_include.setdefault((source, target), f"{rel}:{number}")
         if rank_of(target) > rank_of(source):
             problems.append(f"upward include: {rel}:{number} includes {text} ({source} is below {target})")
-    edges = set(first_include)
+        elif rank_of(source) == rank_of(target) == SUBSYSTEM:
+            problems.append(f"subsystem include: {rel}:{number} includes {text} ({source} and {target} "
+                            "are subsystems: they meet only through workbench/Neighbours.h)")
+    # Upward and subsystem includes are refused on their own; a circle can only form among the
+    # folders of one layer that may include each other: the platform stand-ins.
+    edges = {(a, b) for a, b in first_include if rank_of(a) == rank_of(b) != SUBSYSTEM}
     for path in circles(edges):
         steps = ", ".join(f"{a} -> {b} at {first_include[(a, b)]}" for a, b in zip(path, path[1:]))
         problems.append(f"include circle: {' -> '.join(path)} ({steps})")
     for p in problems:
         print(p)
     if not problems:
-        print("layers: no upward include, no circle")
+        print("layers: no upward include, no include between subsystems, no circle")
     return 1 if problems else 0
 
 

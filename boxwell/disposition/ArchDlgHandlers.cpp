@@ -31,10 +31,6 @@ std::string Left(const std::string& text, size_t n) {
     return text.substr(0, std::min(n, text.size()));
 }
 
-std::string LabelOr(const std::vector<std::string>& labels, size_t i, const char* fallback) {
-    return i < labels.size() && !labels[i].empty() ? labels[i] : fallback;
-}
-
 // Runs one step of a handler; a run-time error is reported and the step tried once more.
 template <class Step>
 void TryTwice(const char* procedure, Step step) {
@@ -45,16 +41,6 @@ void TryTwice(const char* procedure, Step step) {
         } catch (const std::exception&) {
             General::HandleError(vb::CurrentError(), kSourceFile, procedure);
         }
-    }
-}
-
-// Reports a run-time error of an event handler; nothing above the event would catch it.
-template <class Body>
-void Trapped(const char* procedure, Body body) {
-    try {
-        body();
-    } catch (const std::exception&) {
-        General::HandleError(vb::CurrentError(), kSourceFile, procedure);
     }
 }
 
@@ -105,15 +91,15 @@ bool TakeTypedNumber(ArchDlg& form, int16_t kind) {
 void ArchDlgHandlers::Form_Load(ArchDlg& form) {
     ui::FocusHelper::Instance().Register(form);
     General::SetDateMask(form.EffectiveDate);
-    General::FitCaption(LabelOr(conffld::FileLabels, 20, "Location"), form.Label5, form);
-    General::FitCaption(LabelOr(conffld::BoxLabels, 0, "User Box No"), form.Label2, form);
+    General::FitCaption(conffld::CaptionOr(conffld::FileLabels, 20, "Location"), form.Label5, form);
+    General::FitCaption(conffld::CaptionOr(conffld::BoxLabels, 0, "User Box No"), form.Label2, form);
     modList::FillLocationList(form.LocCombo);
     form.Move((ui::ScreenWidthTwips() - form.Width()) / 2, (ui::ScreenHeightTwips() - form.Height()) / 2,
               form.Width(), form.Height());
 }
 
 void ArchDlgHandlers::Form_Activate(ArchDlg& form) {
-    Trapped("Form_Activate", [&] {
+    General::TrapErrors(kSourceFile, "Form_Activate", [&] {
         General::SetDateMask(form.EffectiveDate);
         if (modMain::ArchDlgFocusPending) {
             modMain::ArchDlgFocusPending = false;
@@ -135,7 +121,7 @@ void ArchDlgHandlers::Form_Unload(ArchDlg& form, int&) {
 // ---- The number, part, box and document fields --------------------------------------------------
 
 void ArchDlgHandlers::EFileNr_Change(ArchDlg& form) {
-    Trapped("EFileNr_Change", [&] {
+    General::TrapErrors(kSourceFile, "EFileNr_Change", [&] {
         form.EPartNr.SetText("");
         const std::string text = form.EFileNr.Text();
         const std::string trimmed = General::RTrim(text);
@@ -179,7 +165,7 @@ void ArchDlgHandlers::EFileNr_GotFocus(ArchDlg& form) {
 }
 
 void ArchDlgHandlers::EFileNr_LostFocus(ArchDlg& form) {
-    Trapped("EFileNr_LostFocus", [&] {
+    General::TrapErrors(kSourceFile, "EFileNr_LostFocus", [&] {
         if (modMain::ObjectKind != ObjectKinds::Files) return;
         std::string number = form.EFileNr.Text();
         if (number == kMarker) return;
@@ -202,7 +188,7 @@ void ArchDlgHandlers::EPartNr_LostFocus(ArchDlg& form) {
 }
 
 void ArchDlgHandlers::BoxNumber_Change(ArchDlg& form) {
-    Trapped("BoxNumber_Change", [&] {
+    General::TrapErrors(kSourceFile, "BoxNumber_Change", [&] {
         if (form.Presetting() || running_) return;
         const bool resolved = modIndex::BoxBarcodeEntry(form.BoxNumber);
         lastEntryScanned_ = resolved;
@@ -216,7 +202,7 @@ void ArchDlgHandlers::BoxNumber_Change(ArchDlg& form) {
 }
 
 void ArchDlgHandlers::EDocNo_Change(ArchDlg& form) {
-    Trapped("EDocNo_Change", [&] {
+    General::TrapErrors(kSourceFile, "EDocNo_Change", [&] {
         if (!form.Presetting()) General::DocBarcodeEntry(form.EDocNo);
     });
 }
@@ -240,7 +226,7 @@ void ArchDlgHandlers::FileNumber_Click(ArchDlg& form) {
             form.EPartNr.SetText(General::RTrim(f.part));
         });
     }
-    Trapped("FileNumber_Click", [&] { General::FocusAndSelect(form.EFileNr); });
+    General::TrapErrors(kSourceFile, "FileNumber_Click", [&] { General::FocusAndSelect(form.EFileNr); });
     SetButtonsEnabled(form, true);
 }
 
@@ -289,13 +275,13 @@ void ArchDlgHandlers::EffectiveDate_GotFocus(ArchDlg& form) {
 }
 
 void ArchDlgHandlers::EffectiveDate_Validate(ArchDlg& form, bool& cancel) {
-    Trapped("EffectiveDate_Validate", [&] {
+    General::TrapErrors(kSourceFile, "EffectiveDate_Validate", [&] {
         if (!General::ValidateMaskedDate(form.EffectiveDate)) cancel = true;
     });
 }
 
 void ArchDlgHandlers::EffectiveDate_LostFocus(ArchDlg& form) {
-    Trapped("EffectiveDate_LostFocus", [&] {
+    General::TrapErrors(kSourceFile, "EffectiveDate_LostFocus", [&] {
         Vb_io::FieldValue date;
         General::TextToDate(form.EffectiveDate.Text(), date);
         if (!date.IsDate() || date.Date() > General::Today())
@@ -337,7 +323,7 @@ void ArchDlgHandlers::ShowNextReviewDate(ArchDlg& form) {
 }
 
 void ArchDlgHandlers::LocCombo_Change(ArchDlg& form) {
-    Trapped("LocCombo_Change", [&] { modList::LimitCodeText(form.LocCombo); });
+    General::TrapErrors(kSourceFile, "LocCombo_Change", [&] { modList::LimitCodeText(form.LocCombo); });
 }
 
 void ArchDlgHandlers::LocCombo_GotFocus(ArchDlg& form) {
@@ -355,7 +341,7 @@ void ArchDlgHandlers::SetButtonsEnabled(ArchDlg& form, bool enabled) {
 void ArchDlgHandlers::ClearButton_Click(ArchDlg& form) {
     if (running_) return;
     SetButtonsEnabled(form, false);
-    Trapped("ClearButton_Click", [&] {
+    General::TrapErrors(kSourceFile, "ClearButton_Click", [&] {
         form.LocCombo.SetText("");
         form.BoxNumber.SetText("");
         form.EFileNr.SetText("");
@@ -370,7 +356,7 @@ void ArchDlgHandlers::ClearButton_Click(ArchDlg& form) {
 void ArchDlgHandlers::Cancel_Click(ArchDlg& form) {
     if (running_) return;
     SetButtonsEnabled(form, false);
-    Trapped("Cancel_Click", [&] {
+    General::TrapErrors(kSourceFile, "Cancel_Click", [&] {
         ui::The<Archiving>().SetEnabled(true);
         form.Hide();
     });
@@ -383,7 +369,7 @@ void ArchDlgHandlers::Ok_Click(ArchDlg& form) {
     running_ = true;
     modMain::IsIdle = false;
     SetButtonsEnabled(form, false);
-    Trapped("Ok_Click", [&] {
+    General::TrapErrors(kSourceFile, "Ok_Click", [&] {
         const int16_t kind = modMain::ObjectKind;
         if (!TakeTypedNumber(form, kind)) return;
         if (modMain::OperationCode == Operations::Review) {

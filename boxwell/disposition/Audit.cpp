@@ -84,12 +84,6 @@ std::string SharedText(const char* key) {
     return value;
 }
 
-std::string Fixed(const std::string& s, size_t from, size_t width) {
-    std::string part = from < s.size() ? s.substr(from, width) : std::string();
-    part.resize(width, ' ');
-    return part;
-}
-
 std::string BufferBytes(int table, int offset, int length) {
     return std::string(Vb_io::Block(table).Buffer + offset, static_cast<size_t>(length));
 }
@@ -236,7 +230,7 @@ std::vector<std::string> EventCodes() {
 
 bool AuditTrail(const std::string& eventCode, const std::string& description) {
     const std::string code = vb::Upper1252(eventCode);
-    const std::string text = Fixed(description, 0, 80);
+    const std::string text = General::CutOrPad(description, 80);
     const int count = code == "N" || code == "S" ? 2 : 1;
     return WriteNumbered(count, [&](int record) {
         if (record == 1) {
@@ -260,7 +254,7 @@ bool AuditTrail(const std::string& eventCode, const std::string& description) {
                 Vb_io::SetField(Fld::AUD_PartNo, Vb_io::GetText(Fld::DOCS_PartNo));
             } else {
                 Vb_io::SetField(Fld::AUD_RecordNo,
-                                "L.D. Reg# " + Fixed(Vb_io::GetText(Fld::DOCS_RegNo), 0, 10));
+                                "L.D. Reg# " + General::CutOrPad(Vb_io::GetText(Fld::DOCS_RegNo), 10));
             }
         } else if (code > "N" && code < "T") {
             SetBoxKey();

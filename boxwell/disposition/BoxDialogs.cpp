@@ -4,8 +4,8 @@
 #include "disposition/offsite.h"
 #include "session/DefaultNumbers.h"
 #include "session/FormUtils.h"
-#include "session/ModADO.h"
 #include "session/SharedState.h"
+#include "session/TextUtils.h"
 
 namespace Disposition {
 
@@ -53,7 +53,7 @@ void BoxDialogs::SetOtherContentBoxNumber(const std::string& boxNo) {
 
 void BoxDialogs::PublishOtherContBoxNo() {
     // Several boxes leave the field blank: 20 blanks are published then.
-    General::PublishDefaultBoxNo(ModADO::PadRight(OtherContentBoxNumber(), 20).substr(0, 20));
+    General::PublishDefaultBoxNo(General::CutOrPad(OtherContentBoxNumber(), 20));
 }
 
 }  // namespace Disposition

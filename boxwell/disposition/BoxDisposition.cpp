@@ -72,7 +72,7 @@ bool ArchivingBoxDataValidation(ArchDlg& form, int index, BoxItem& box) {
         Vb_io::SetField(Fld::BOX_BoxNo, box.boxNo);
         Vb_io::vb_io_read(Tbl::BOX, 0, 0);
         if (IoStatus != Vb_io::Ok || General::BoxIsDenied()) {
-            Say("Invalid Box number");
+            General::ReadyShowMsg("Invalid Box number");
             General::FocusAndSelect(form.BoxNumber);
             return false;
         }
@@ -81,7 +81,7 @@ bool ArchivingBoxDataValidation(ArchDlg& form, int index, BoxItem& box) {
         Vb_io::FieldValue date;
         General::TextToDate(vb::Upper1252(form.EffectiveDate.Text()), date);
         if (date.IsDate() && date.Date() > General::Today()) {
-            Say("Date must not be in future");
+            General::ReadyShowMsg("Date must not be in future");
             General::FocusAndSelect(form.EffectiveDate);
             return false;
         }
@@ -99,7 +99,8 @@ bool LockBoxAndContents(const std::string& boxNo) {
     Vb_io::SetField(Fld::BOX_BoxNo, boxNo);
     Vb_io::vb_io_read(Tbl::BOX, 0, 2);
     if (IoStatus != Vb_io::Ok) {
-        Say(IoStatus == Vb_io::RecordInUse ? "Box Record in Use (locked)" : "Error locking Box record");
+        General::ReadyShowMsg(IoStatus == Vb_io::RecordInUse ? "Box Record in Use (locked)"
+                                                             : "Error locking Box record");
         return false;
     }
     bool held = false;
@@ -119,7 +120,7 @@ bool LockBoxAndContents(const std::string& boxNo) {
     }
     if (!held) return true;
     Vb_io::vb_io_unlock(Tbl::BXCT);
-    Say("Box Content Record in Use (locked)");
+    General::ReadyShowMsg("Box Content Record in Use (locked)");
     return false;
 }
 
@@ -135,7 +136,7 @@ bool CheckBoxAlreadyDone(const std::string& boxNo) {
         refusal = "Box " + General::RTrim(boxNo) + " is frozen and cannot be changed!";
     }
     if (refusal.empty()) return true;
-    Say(refusal, ui::vbInformation);
+    General::ReadyShowMsg(refusal, ui::vbInformation);
     return false;
 }
 
@@ -177,8 +178,8 @@ bool GetBoxContent(const std::string& boxNo, std::vector<Content>& contents, Con
             std::string why;
             c.connection = connections.Connect(c.databaseName, why);
             if (c.connection < 0) {
-                Say("Box " + General::RTrim(boxNo) + " was not changed: the database " +
-                    General::RTrim(c.databaseName) + " of its contents " + why + ".");
+                General::ReadyShowMsg("Box " + General::RTrim(boxNo) + " was not changed: the database " +
+                                      General::RTrim(c.databaseName) + " of its contents " + why + ".");
                 return false;
             }
             if (!Destroying()) {
@@ -216,7 +217,7 @@ bool ContentMayChange(const Content& c, bool archived, bool destroyed, bool froz
     if (ending.empty() && permanent && Destroying())
         ending = "marked as a permanent record and cannot be destroyed.";
     if (ending.empty()) return true;
-    Say(lead + ending);
+    General::ReadyShowMsg(lead + ending);
     return false;
 }
 

@@ -62,7 +62,7 @@ bool Validate(ArchDlg& form, DocItem& item, int index, const std::string& boxNo,
     Vb_io::SetField(Fld::DOCS_RegNo, regNo);
     Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
     if (IoStatus != Vb_io::Ok || General::DocumentIsDenied()) {
-        Say("Invalid Document number - " + regNo);
+        General::ReadyShowMsg("Invalid Document number - " + regNo);
         if (!boxMode) General::FocusAndSelect(form.EFileNr);
         return false;
     }
@@ -71,7 +71,8 @@ bool Validate(ArchDlg& form, DocItem& item, int index, const std::string& boxNo,
     const int16_t op = modMain::OperationCode;
     if (!boxMode) {
         if ((op == 0 || op == 5 || op == 6) && !CheckTargetBox(form)) {
-            if (attached) Say("Invalid Box ! Please Specify a Box", ui::vbOKOnly, "Vellmor Message");
+            if (attached)
+                General::ReadyShowMsg("Invalid Box ! Please Specify a Box", ui::vbOKOnly, "Vellmor Message");
             General::FocusAndSelect(form.BoxNumber);
             return false;
         }
@@ -210,10 +211,10 @@ bool DocExists(ArchDlg& form, const std::string& regNo) {
     }
     if (!found) {
         if (IoStatus == Vb_io::NotFound) {
-            Say("Document not found" + regNo, ui::vbInformation);
+            General::ReadyShowMsg("Document not found" + regNo, ui::vbInformation);
             form.EFileNr.SetText("");
         } else {
-            Say("Error during DocExists - " + std::to_string(IoStatus));
+            General::ReadyShowMsg("Error during DocExists - " + std::to_string(IoStatus));
         }
     }
     General::SetScreenPointer(ui::vbDefault);
@@ -249,7 +250,8 @@ bool LockDocRecord(DocItem& item) {
     Vb_io::vb_io_read(Tbl::DOCS, 2, 2);
     if (IoStatus == Vb_io::Ok) Vb_io::vb_io_get_bookmark(Tbl::DOCS, item.bookmark);
     if (IoStatus == Vb_io::Ok) return true;
-    Say(IoStatus == Vb_io::RecordInUse ? "Record in Use (locked)" : "Error locking DOCS record");
+    General::ReadyShowMsg(IoStatus == Vb_io::RecordInUse ? "Record in Use (locked)"
+                                                         : "Error locking DOCS record");
     return false;
 }
 
@@ -260,7 +262,7 @@ bool CheckDocAction(const DocItem& item) {
         Vb_io::vb_io_readrec(Tbl::DOCS, item.bookmark, 0);
         if (IoStatus != Vb_io::Ok) return false;
         if (!Disposition::DocHasIncompleteAction()) return true;
-        Say(Named(item) + " has Incomplete Action.", ui::vbInformation);
+        General::ReadyShowMsg(Named(item) + " has Incomplete Action.", ui::vbInformation);
         return false;
     } catch (const std::exception&) {
         General::SetScreenPointer(ui::vbDefault);
@@ -282,7 +284,7 @@ bool CheckDocAlreadyDone(const DocItem& item) {
         refusal = "Already done! " + Named(item) + ".";
     }
     if (refusal.empty()) return true;
-    Say(refusal, ui::vbInformation);
+    General::ReadyShowMsg(refusal, ui::vbInformation);
     return false;
 }
 

@@ -23,10 +23,6 @@ namespace {
 constexpr const char* kSourceFile = "ARCHDLG";
 using Vb_io::IoStatus;
 
-void Say(const std::string& text, int style = ui::vbOKOnly) {
-    General::ShowMsg(text, static_cast<int16_t>(style), "");
-}
-
 // Writes a shared value of a fixed width; the write's result is not used.
 void Publish(const char* key, const std::string& value, int width) {
     sharedvalues::ipc_write(key, PadRight(value, width), static_cast<int16_t>(width));
@@ -60,7 +56,7 @@ void Run(ArchDlg& form, const Loop& loop) {
         ui::TextBox& field = loop.boxField ? form.BoxNumber : form.EFileNr;
         const std::string entry = General::Trim(field.Text());
         if (entry.empty()) {
-            Say(loop.mandatory);
+            General::ShowMsg(loop.mandatory, General::kStylePlain, "");
             if (loop.focusAfterMandatory) General::FocusAndSelect(field);
             return;
         }
@@ -73,7 +69,8 @@ void Run(ArchDlg& form, const Loop& loop) {
             }
         }
         if (loop.firstFileCheck && General::RTrim(numbers.front()) != entry && !IsMarker(entry)) {
-            Say("Select the file number by using the arrow drop down is mandatory.");
+            General::ShowMsg("Select the file number by using the arrow drop down is mandatory.",
+                             General::kStylePlain, "");
             General::FocusAndSelect(form.EFileNr);
             form.EFileNr.SetText("");
             return;
@@ -103,10 +100,7 @@ void Run(ArchDlg& form, const Loop& loop) {
 }  // namespace
 
 std::string PadRight(const std::string& text, int width) {
-    if (width <= 0) return {};
-    std::string s = text.substr(0, static_cast<size_t>(width));
-    s.resize(static_cast<size_t>(width), ' ');
-    return s;
+    return width <= 0 ? std::string() : General::CutOrPad(text, static_cast<std::size_t>(width));
 }
 
 bool ConfirmDestruction() {
@@ -131,12 +125,10 @@ bool BoxExists(ArchDlg& form, int index) {
             if (IoStatus == Vb_io::Ok) {
                 result = true;
             } else if (IoStatus == Vb_io::NotFound) {
-                General::SetScreenPointer(ui::vbDefault);
-                Say("Box not found: " + box, ui::vbInformation);
+                General::ReadyShowMsg("Box not found: " + box, ui::vbInformation);
                 form.BoxNumber.SetText("");
             } else {
-                General::SetScreenPointer(ui::vbDefault);
-                Say("Error during BoxExists - " + std::to_string(IoStatus));
+                General::ReadyShowMsg("Error during BoxExists - " + std::to_string(IoStatus));
             }
         }
     } catch (const std::exception&) {
@@ -162,8 +154,7 @@ bool CheckTargetBox(ArchDlg& form) {
     }
     if (refusal == nullptr) return true;
     Vb_io::vb_io_stopClock();
-    General::SetScreenPointer(ui::vbDefault);
-    Say(refusal, ui::vbInformation);
+    General::ReadyShowMsg(refusal, ui::vbInformation);
     return false;
 }
 

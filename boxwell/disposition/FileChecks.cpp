@@ -101,7 +101,7 @@ bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index) {
         const bool boxContent = modMain::ObjectKind == ObjectKinds::Boxes;
         const int16_t op = modMain::OperationCode;
         if (!boxContent && General::Trim(form.EFileNr.Text()).empty()) {
-            Say("File number is mandatory");
+            General::ReadyShowMsg("File number is mandatory");
             General::FocusAndSelect(form.EFileNr);
             return false;
         }
@@ -116,7 +116,7 @@ bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index) {
         if (General::IsBlank(part) && General::IsBlank(form.EPartNr.Text())) {
             std::string highest;
             if (!HighestPart(fileNo, highest)) {
-                Say("Invalid File number - " + fileNo);
+                General::ReadyShowMsg("Invalid File number - " + fileNo);
                 return false;
             }
             if (op != 0) {
@@ -130,7 +130,7 @@ bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index) {
             Vb_io::SetField(Fld::FILE_PartNo, part);
             Vb_io::vb_io_read(Tbl::FILE, 0, 0);
             if (IoStatus != Vb_io::Ok) {
-                Say("Invalid File/Part number - " + fileNo + " " + part);
+                General::ReadyShowMsg("Invalid File/Part number - " + fileNo + " " + part);
                 return false;
             }
         } else {
@@ -139,13 +139,13 @@ bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index) {
             Vb_io::SetField(Fld::FILE_PartNo, part);
             Vb_io::vb_io_read(Tbl::FILE, 0, 0);
             if (IoStatus != Vb_io::Ok) {
-                Say("Invalid File/Part number - " + fileNo + " " + part);
+                General::ReadyShowMsg("Invalid File/Part number - " + fileNo + " " + part);
                 return false;
             }
             if (!boxContent) form.EPartNr.SetText(General::RTrim(part));
         }
         if (General::FileIsDenied()) {
-            Say("Invalid File/Part number - " + fileNo + " " + part);
+            General::ReadyShowMsg("Invalid File/Part number - " + fileNo + " " + part);
             return false;
         }
         vbdate::Date date;
@@ -157,7 +157,7 @@ bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index) {
                     Vb_io::SetField(Fld::LOCN_LocationCode, location);
                     Vb_io::vb_io_read(Tbl::LOCN, 0, 0);
                     if (IoStatus != Vb_io::Ok) {
-                        Say("Invalid Location code");
+                        General::ReadyShowMsg("Invalid Location code");
                         General::FocusAndSelect(form.LocCombo);
                         return false;
                     }
@@ -197,7 +197,8 @@ bool LockFileRecord(FileItem& item) {
         Vb_io::SetField(Fld::FILE_PartNo, PadRight(item.partNo, 4));
         Vb_io::vb_io_read(Tbl::FILE, 0, 2);
         if (IoStatus != Vb_io::Ok) {
-            Say(IoStatus == Vb_io::RecordInUse ? "Record in Use (locked)" : "Error locking FILE record");
+            General::ReadyShowMsg(IoStatus == Vb_io::RecordInUse ? "Record in Use (locked)"
+                                                                 : "Error locking FILE record");
             UnlockRecords();
             return false;
         }
@@ -217,7 +218,7 @@ bool LockFileRecord(FileItem& item) {
             return true;
         });
         if (held) {
-            Say("Attached Document record in Use (locked)");
+            General::ReadyShowMsg("Attached Document record in Use (locked)");
             UnlockRecords();
             return false;
         }
@@ -247,7 +248,7 @@ bool CheckFileAlreadyDone(const FileItem& item) {
         refusal = "Already done! " + Named(item) + ".";
     }
     if (refusal.empty()) return true;
-    Say(refusal, ui::vbInformation);
+    General::ReadyShowMsg(refusal, ui::vbInformation);
     return false;
 }
 
@@ -265,7 +266,7 @@ bool CheckResubmitForAnyAO(const FileItem& item) {
             found = IoStatus == Vb_io::Ok && SamePart(item, Fld::BUP_FileNo, Fld::BUP_PartNo);
         }
         if (!found) return true;
-        Say(Named(item) + " has resubmits.", ui::vbCritical);
+        General::ReadyShowMsg(Named(item) + " has resubmits.", ui::vbCritical);
         return false;
     } catch (const std::exception&) {
         General::HandleError(vb::CurrentError(), kSourceFile, "CheckResubmitForAnyAO");
@@ -293,7 +294,7 @@ bool CheckFileAction(const FileItem& item) {
                 }
             }
         }
-        if (incomplete) Say(Named(item) + " has Incomplete Action.", ui::vbCritical);
+        if (incomplete) General::ReadyShowMsg(Named(item) + " has Incomplete Action.", ui::vbCritical);
         return true;
     } catch (const std::exception&) {
         General::HandleError(vb::CurrentError(), kSourceFile, "CheckFileAction");
@@ -303,7 +304,8 @@ bool CheckFileAction(const FileItem& item) {
 
 bool CheckPermanentRecord(const FileItem& item) {
     if (!General::SameText(GetText(Fld::FILE_Field1173), "Y")) return true;
-    Say(Named(item) + " is marked as a permanent record and cannot be destroyed.", ui::vbInformation);
+    General::ReadyShowMsg(Named(item) + " is marked as a permanent record and cannot be destroyed.",
+                          ui::vbInformation);
     return false;
 }
 

@@ -100,11 +100,6 @@ void UpdateBoxContFile(const std::string& targetBox, const std::string& fileNo, 
     Change("BXCT rewrite", [bookmark] { Vb_io::vb_io_rewrec(Tbl::BXCT, bookmark); });
 }
 
-void Say(const std::string& text, int style, const std::string& title) {
-    General::SetScreenPointer(ui::vbDefault);
-    General::ShowMsg(text, static_cast<int16_t>(style), title);
-}
-
 bool RunItem(const std::function<bool()>& steps) {
     bool result = false;
     try {
@@ -160,8 +155,7 @@ bool ValidMovementDate(ArchDlg& form, const std::string& caption, bool focus, vb
     Vb_io::FieldValue typed;
     General::TextToDate(vb::Upper1252(form.EffectiveDate.Text()), typed);
     if (typed.IsDate() && typed.Date() > General::Today()) {
-        General::SetScreenPointer(ui::vbDefault);
-        General::ShowMsg("Date must not be in future", ui::vbOKOnly, "");
+        General::ReadyShowMsg("Date must not be in future");
         if (focus) General::FocusAndSelect(form.EffectiveDate);
         return false;
     }
@@ -179,8 +173,7 @@ void PutListLine(const std::function<void()>& addLine) {
 }
 
 bool NotChanged(const std::string& item, const std::string& why) {
-    General::SetScreenPointer(ui::vbDefault);
-    General::ShowMsg(item + " was not changed: " + why + ".", ui::vbCritical, "");
+    General::ReadyShowMsg(item + " was not changed: " + why + ".", ui::vbCritical);
     return false;
 }
 

@@ -15,10 +15,6 @@ class ArchDlg;
 
 namespace Disposition {
 
-// A message to the user with the default pointer back first (the item's work may have set the
-// hourglass).
-void Say(const std::string& text, int style = ui::vbOKOnly, const std::string& title = "");
-
 // A record change that did not succeed; `status` 0 when no store status goes with it.
 struct ChangeFailed {
     std::string change;

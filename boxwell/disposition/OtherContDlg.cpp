@@ -12,7 +12,6 @@
 #include "session/DefaultNumbers.h"
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
-#include "session/ModADO.h"
 #include "session/RecordSecurity.h"
 #include "session/SharedState.h"
 #include "session/TextUtils.h"
@@ -33,10 +32,7 @@ constexpr int kMostLines = 41;
 using Vb_io::IoStatus;
 
 std::string BoxLabel(std::size_t i) {
-    if (i < conffld::BoxLabels.size() && !General::IsBlank(conffld::BoxLabels[i]))
-        return conffld::BoxLabels[i];
-    const std::vector<std::string> defaults = conffld::DefaultBoxLabels();
-    return i < defaults.size() ? defaults[i] : std::string();
+    return conffld::CaptionOr(conffld::BoxLabels, i, conffld::EntryOr(conffld::DefaultBoxLabels(), i, ""));
 }
 
 // The number of lines a text takes: none for an empty text, else one more than its full lines.
@@ -116,7 +112,7 @@ void OtherContDlg::Form_Activate() {
 // The text of the box the field names into Content and LoadedContent.
 void OtherContDlg::LoadText() {
     std::string text;
-    Archive::GetOtherContent(ModADO::PadRight(BoxNumber.Text(), 20), text, false);
+    Archive::GetOtherContent(General::PadOnly(BoxNumber.Text(), 20), text, false);
     LoadedContent = " ";
     Content.SetText("");
     if (!text.empty()) {
@@ -183,12 +179,13 @@ void OtherContDlg::Ok_Click() {
         const std::string text = Content.Text();
         // An empty field would wipe the text of every selected box: several boxes need a text.
         if (boxes.size() > 1 && General::IsBlank(text)) {
-            Say("Please enter the other content for the selected boxes.");
+            General::ReadyMsgBox("Please enter the other content for the selected boxes.");
         } else if (text.size() > static_cast<std::size_t>(Content.MaxLength())) {
             // Only code can put more into the field than may be typed (a text loaded from a box
             // another program wrote); its lines would pass the last one a box keeps.
-            Say("The other content is " + std::to_string(text.size()) + " characters long: at most " +
-                std::to_string(Content.MaxLength()) + " can be saved. Nothing was saved.");
+            General::ReadyMsgBox("The other content is " + std::to_string(text.size()) +
+                                 " characters long: at most " + std::to_string(Content.MaxLength()) +
+                                 " can be saved. Nothing was saved.");
         } else {
             for (const std::string& box : boxes)
                 ProcessOtherContent(box);
@@ -202,11 +199,6 @@ void OtherContDlg::Ok_Click() {
         General::HandleError(kSource, "Ok_Click");
     }
     modMain::IsIdle = true;
-}
-
-void OtherContDlg::Say(const std::string& text) {
-    General::SetScreenPointer(ui::vbDefault);
-    ui::MsgBox(text, ui::vbOKOnly, General::AppTitle);
 }
 
 bool OtherContDlg::ProcessOtherContent(const std::string& selected) {
@@ -236,24 +228,24 @@ bool OtherContDlg::ProcessOtherContent(const std::string& selected) {
 
 bool OtherContDlg::ArchivingOCDataValidation(const std::string& selected, std::string& box) {
     try {
-        box = ModADO::PadRight(selected.substr(0, 20), 20);
+        box = General::CutOrPad(selected, 20);
         Vb_io::SetField(Fld::BOX_BoxNo, box);
         Vb_io::vb_io_read(Tbl::BOX, 0, 0);
         // A box the user may not see is refused as if it did not exist.
         if (IoStatus != Vb_io::Ok || General::BoxIsDenied()) {
-            Say("Invalid Box number");
+            General::ReadyMsgBox("Invalid Box number");
             General::FocusAndSelect(BoxNumber);
             return false;
         }
         // Internal number 0 would share its lines with every other such box.
         if (Vb_io::GetNumber(Fld::BOX_InternalNo) <= 0) {
-            Say("This box has no internal number: its other content cannot be saved.");
+            General::ReadyMsgBox("This box has no internal number: its other content cannot be saved.");
             return false;
         }
         // Keys compare as bytes: the number stays as stored.
         return true;
     } catch (const vb::RuntimeError& e) {
-        Say("Error during ArchivingOCDataValidation - " + std::to_string(e.Number()));
+        General::ReadyMsgBox("Error during ArchivingOCDataValidation - " + std::to_string(e.Number()));
         return false;
     }
 }
@@ -262,11 +254,11 @@ bool OtherContDlg::LockBoxAndOtherContent(const std::string& box) {
     Vb_io::SetField(Fld::BOX_BoxNo, box);
     Vb_io::vb_io_read(Tbl::BOX, 0, 2);
     if (IoStatus == Vb_io::RecordInUse) {
-        Say("Box Record in Use (locked)");
+        General::ReadyMsgBox("Box Record in Use (locked)");
         return false;
     }
     if (IoStatus != Vb_io::Ok) {
-        Say("Error locking Box record");
+        General::ReadyMsgBox("Error locking Box record");
         return false;
     }
     Vb_io::SetField(Fld::CONT_BoxInternalNo, Vb_io::GetNumber(Fld::BOX_InternalNo));
@@ -274,9 +266,9 @@ bool OtherContDlg::LockBoxAndOtherContent(const std::string& box) {
     Vb_io::vb_io_read(Tbl::CONT, 0, 2);
     if (IoStatus == Vb_io::Ok || IoStatus == Vb_io::NotFound) return true;
     if (IoStatus == Vb_io::RecordInUse) {
-        Say("Box Content Record in Use (locked)");
+        General::ReadyMsgBox("Box Content Record in Use (locked)");
     } else {
-        Say("Error locking Other Content record");
+        General::ReadyMsgBox("Error locking Other Content record");
     }
     return false;
 }
@@ -284,11 +276,11 @@ bool OtherContDlg::LockBoxAndOtherContent(const std::string& box) {
 bool OtherContDlg::CheckBoxAlreadyDone() {
     const std::string status = Vb_io::GetText(Fld::BOX_Status);
     if (status == "ARCHIVED") {
-        Say("Box already archived!");
+        General::ReadyMsgBox("Box already archived!");
         return false;
     }
     if (status == "DESTROYED") {
-        Say("Box already destroyed!");
+        General::ReadyMsgBox("Box already destroyed!");
         return false;
     }
     return true;
@@ -343,7 +335,7 @@ bool OtherContDlg::SaveOtherContent(const std::string& box) {
         if (!failure.empty()) Vb_io::vb_io_rollback(modMain::DbHandle);
     }
     if (!failure.empty()) {
-        Say(failure);
+        General::ReadyMsgBox(failure);
         return false;
     }
 
@@ -411,7 +403,7 @@ void OtherContDlg::IndexContent(const std::string& text, int32_t internalNo) {
         }
     }
     Picture1.SetVisible(false);
-    if (!message.empty()) Say(message);
+    if (!message.empty()) General::ReadyMsgBox(message);
 }
 
 void OtherContDlg::oUM_UserMsg(int message, int32_t wParam, int32_t lParam) {

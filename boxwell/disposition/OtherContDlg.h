@@ -65,5 +65,4 @@ class OtherContDlg : public ui::Form {
     void FlashArchMsg();
     void SetButtonsEnabled(bool enabled);
     void LoadText();
-    void Say(const std::string& text);
 };

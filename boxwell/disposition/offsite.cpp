@@ -12,7 +12,6 @@
 #include "session/DefaultNumbers.h"
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
-#include "session/ModADO.h"
 #include "session/RecordSecurity.h"
 #include "session/SharedState.h"
 #include "session/TextUtils.h"
@@ -30,18 +29,13 @@ constexpr const char kSource[] = "OFFSITE";
 
 using Vb_io::IoStatus;
 
-std::string LabelOf(const std::vector<std::string>& labels, const std::vector<std::string>& defaults,
-                    std::size_t i) {
-    if (i < labels.size() && !General::IsBlank(labels[i])) return labels[i];
-    return i < defaults.size() ? defaults[i] : std::string();
-}
-
 std::string BoxLabel(std::size_t i) {
-    return LabelOf(conffld::BoxLabels, conffld::DefaultBoxLabels(), i);
+    return conffld::CaptionOr(conffld::BoxLabels, i, conffld::EntryOr(conffld::DefaultBoxLabels(), i, ""));
 }
 
 std::string SpaceLabel(std::size_t i) {
-    return LabelOf(conffld::SpaceLabels, conffld::DefaultSpaceLabels(), i);
+    return conffld::CaptionOr(conffld::SpaceLabels, i,
+                              conffld::EntryOr(conffld::DefaultSpaceLabels(), i, ""));
 }
 
 bool IsMarker(const std::string& text) {
@@ -154,11 +148,6 @@ void offsite::EnableButtons(bool enabled) {
     Box_button.SetEnabled(enabled);
 }
 
-void offsite::Say(const std::string& text, int icon) {
-    General::SetScreenPointer(ui::vbDefault);
-    ui::MsgBox(text, ui::vbOKOnly | icon, General::AppTitle);
-}
-
 void offsite::BoxNumber_Change() {
     try {
         if (modIndex::BoxBarcodeEntry(BoxNumber) && General::IsBlank(Space_No.Text())) Space_No.SetFocus();
@@ -173,8 +162,8 @@ void offsite::BoxNumber_Change() {
             BoxType.SetText(Vb_io::GetText(Fld::BOX_BoxType));
             const std::string space =
                 General::IsBlank(BoxNumber.Text()) ? std::string() : Vb_io::GetText(Fld::BOX_SpaceNo);
-            Space_No.SetText(ModADO::PadRight(space, 20));
-            modMain::OldSpaceNo = ModADO::PadRight(space, 20);
+            Space_No.SetText(General::PadOnly(space, 20));
+            modMain::OldSpaceNo = General::PadOnly(space, 20);
         }
     } catch (const std::exception&) {
         // the buttons come back whatever failed
@@ -236,11 +225,11 @@ void offsite::cmdSpaceNo_Click() {
     const std::string label = SpaceLabel(1);
     try {
         if (General::IsEmptyOrNul(RCCombo.Text())) {
-            Say("No " + label + " is specified.");
+            General::ReadyMsgBox("No " + label + " is specified.");
             return;
         }
         if (!ReadCentre(RCCombo.Text())) {
-            Say(label + " is invalid.");
+            General::ReadyMsgBox(label + " is invalid.");
             return;
         }
         EnableButtons(false);
@@ -313,7 +302,7 @@ bool offsite::ChangeBoxSpace(int index) {
         std::string boxNo, spaceNo, centre;
         if (ArchivingBoxDataValidation(index, boxNo, spaceNo, centre) && LockBoxAndSpaces(boxNo, centre)) {
             if (!IsMarker(BoxNumber.Text()))
-                General::PublishDefaultBoxNo(ModADO::PadRight(BoxNumber.Text(), 20).substr(0, 20));
+                General::PublishDefaultBoxNo(General::CutOrPad(BoxNumber.Text(), 20));
             if (CheckBoxDestroyed()) {
                 Archive::SpaceChangeSteps steps([this] { FlashArchMsg(); });
                 steps.focusSpace = [this] { Space_No.SetFocus(); };
@@ -358,13 +347,13 @@ bool offsite::ChangeBoxSpace(int index) {
 bool offsite::ArchivingBoxDataValidation(int index, std::string& boxNo, std::string& spaceNo,
                                          std::string& centre) {
     try {
-        boxNo = ModADO::PadRight(modMain::SelectedBoxNos.at(static_cast<std::size_t>(index)), 20);
+        boxNo = General::PadOnly(modMain::SelectedBoxNos.at(static_cast<std::size_t>(index)), 20);
         Vb_io::ClearRecord(Tbl::BOX);
         Vb_io::SetField(Fld::BOX_BoxNo, boxNo);
         Vb_io::vb_io_read(Tbl::BOX, 0, 0);
         // A box the user may not see is refused as if it did not exist.
         if (IoStatus != Vb_io::Ok || General::BoxIsDenied()) {
-            Say("Invalid Box number");
+            General::ReadyMsgBox("Invalid Box number");
             General::FocusAndSelect(BoxNumber);
             return false;
         }
@@ -373,7 +362,7 @@ bool offsite::ArchivingBoxDataValidation(int index, std::string& boxNo, std::str
         centre = RCCombo.Text();
         const bool centreGiven = !General::IsEmptyOrNul(centre);
         if (centreGiven && !ReadCentre(centre)) {
-            Say(SpaceLabel(1) + " is invalid.");
+            General::ReadyMsgBox(SpaceLabel(1) + " is invalid.");
             RCCombo.SetFocus();
             return false;
         }
@@ -386,18 +375,19 @@ bool offsite::ArchivingBoxDataValidation(int index, std::string& boxNo, std::str
                 elsewhere = IoStatus == Vb_io::Ok;
             }
             if (IoStatus != Vb_io::Ok) {
-                Say("Invalid Space No", ui::vbInformation);
+                General::ReadyMsgBox("Invalid Space No", ui::vbInformation);
                 Space_No.SetFocus();
                 return false;
             }
             if (!General::IsBlank(boxType) &&
                 !General::SameText(boxType, Vb_io::GetText(Fld::SPCE_BoxType))) {
-                Say("Space No has different box type", ui::vbInformation);
+                General::ReadyMsgBox("Space No has different box type", ui::vbInformation);
                 Space_No.SetFocus();
                 return false;
             }
             if (elsewhere) {
-                Say("This Space No is from different Records Center. Please select Space No from Records "
+                General::ReadyMsgBox(
+                    "This Space No is from different Records Center. Please select Space No from Records "
                     "Center you've specified or leave it blank.");
                 General::FocusAndSelect(Space_No);
                 return false;
@@ -406,7 +396,8 @@ bool offsite::ArchivingBoxDataValidation(int index, std::string& boxNo, std::str
         spaceNo = TargetSpaceNo;
         return true;
     } catch (const std::exception&) {
-        Say("Error during ArchivingBoxDataValidation - " + Signed(vb::CurrentError().Number()));
+        General::ReadyMsgBox("Error during ArchivingBoxDataValidation - " +
+                             Signed(vb::CurrentError().Number()));
         return false;
     }
 }
@@ -416,32 +407,32 @@ bool offsite::LockBoxAndSpaces(const std::string& boxNo, const std::string& cent
     Vb_io::SetField(Fld::BOX_BoxNo, boxNo);
     Vb_io::vb_io_read(Tbl::BOX, 0, 2);
     if (IoStatus == Vb_io::RecordInUse) {
-        Say("Box Record in Use (locked)");
+        General::ReadyMsgBox("Box Record in Use (locked)");
         return false;
     }
     if (IoStatus != Vb_io::Ok) {
-        Say("Error locking Box record");
+        General::ReadyMsgBox("Error locking Box record");
         return false;
     }
     if (!General::IsEmptyOrNul(Space_No.Text())) {
         Archive::ReadSpace(Space_No.Text(), centre, 2);
         if (IoStatus == Vb_io::RecordInUse) {
-            Say("Space Record in Use (locked)");
+            General::ReadyMsgBox("Space Record in Use (locked)");
             return false;
         }
         if (IoStatus != Vb_io::Ok) {
-            Say("Error locking Space record");
+            General::ReadyMsgBox("Error locking Space record");
             return false;
         }
     }
     if (!General::IsEmptyOrNul(modMain::OldSpaceNo)) {
         Archive::ReadSpace(modMain::OldSpaceNo, "", 2);
         if (IoStatus == Vb_io::RecordInUse) {
-            Say("Space Record in Use (locked)");
+            General::ReadyMsgBox("Space Record in Use (locked)");
             return false;
         }
         if (IoStatus != Vb_io::Ok) {
-            Say("Error locking Space record: '" + modMain::OldSpaceNo + "'");
+            General::ReadyMsgBox("Error locking Space record: '" + modMain::OldSpaceNo + "'");
             return false;
         }
     }
@@ -451,7 +442,7 @@ bool offsite::LockBoxAndSpaces(const std::string& boxNo, const std::string& cent
 
 bool offsite::CheckBoxDestroyed() {
     if (Vb_io::GetText(Fld::BOX_Status) != "DESTROYED") return true;
-    Say("'" + General::Trim(Vb_io::GetText(Fld::BOX_BoxNo)) + "' - Box already destroyed!");
+    General::ReadyMsgBox("'" + General::Trim(Vb_io::GetText(Fld::BOX_BoxNo)) + "' - Box already destroyed!");
     return false;
 }
 
@@ -459,7 +450,7 @@ std::string offsite::WriteBoxMoveRecords(const std::string& centre, const std::s
                                          const std::string& boxNo) {
     const QDateTime now = ui::Now();
     const bool toCentre = General::IsEmptyOrNul(spaceNo);
-    const std::string place = ModADO::PadRight(toCentre ? centre : spaceNo, 20).substr(0, 20);
+    const std::string place = General::CutOrPad(toCentre ? centre : spaceNo, 20);
     const std::string time = now.toString("hhmm").toStdString();
     const vbdate::Date today = vbdate::Date::Serial(now.date().year(), now.date().month(), now.date().day());
     auto fill = [&] {

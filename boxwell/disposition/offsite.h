@@ -70,7 +70,6 @@ class offsite : public ui::Form {
     // The box's picking-list entry, inside the move's transaction: empty when written, else what
     // failed.
     std::string PickBox(const std::string& boxNo);
-    void Say(const std::string& text, int icon = 0);
 
     // Set by WriteBoxMoveRecords: the audit trail passed its limit ("Audit trail is nearly full!"
     // after the commit).

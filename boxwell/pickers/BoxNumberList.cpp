@@ -92,28 +92,30 @@ BoxNumberList::BoxNumberList()
         return 0;
     };
 
-    boxno.Change = [this] { pickers::Trapped(kSource, "boxno_Change", [this] { boxno_Change(); }); };
+    boxno.Change = [this] { General::TrapErrors(kSource, "boxno_Change", [this] { boxno_Change(); }); };
     const auto cut = [this] {
-        pickers::Trapped(kSource, "boxno_Click", [this] {
+        General::TrapErrors(kSource, "boxno_Click", [this] {
             const std::string text = boxno.Text();
             if (text.size() > 20) boxno.SetText(text.substr(0, 20));
         });
     };
     boxno.Click = cut;
     boxno.DblClick = cut;
-    boxno.LostFocus = [this] { pickers::Trapped(kSource, "boxno_LostFocus", [this] { boxno_LostFocus(); }); };
-    lsvTable.Click = [this] { pickers::Trapped(kSource, "lsvTable_Click", [this] { TakeClickedRow(); }); };
+    boxno.LostFocus = [this] {
+        General::TrapErrors(kSource, "boxno_LostFocus", [this] { boxno_LostFocus(); });
+    };
+    lsvTable.Click = [this] { General::TrapErrors(kSource, "lsvTable_Click", [this] { TakeClickedRow(); }); };
     lsvTable.DblClick = [this] {
-        pickers::Trapped(kSource, "lsvTable_DblClick", [this] {
+        General::TrapErrors(kSource, "lsvTable_DblClick", [this] {
             if (lsvTable.ItemCount() > 0) TakeRow(pager_.ClampRow(lsvTable.SelectedItem()));
             Ok_Click();
         });
     };
     lsvTable.KeyDown = [this](int& keyCode, int) {
-        pickers::Trapped(kSource, "lsvTable_KeyDown", [&] { HandleListKey(keyCode); });
+        General::TrapErrors(kSource, "lsvTable_KeyDown", [&] { HandleListKey(keyCode); });
     };
     Timer1.Tick = [this] {
-        pickers::Trapped(kSource, "Timer1_Timer", [this] {
+        General::TrapErrors(kSource, "Timer1_Timer", [this] {
             Timer1.SetTimerEnabled(false);
             if (!IsShown()) return;
             RefillFromEntry();
@@ -121,7 +123,7 @@ BoxNumberList::BoxNumberList()
         });
     };
     Ok.Click = [this] { Ok_Click(); };
-    Cancel.Click = [this] { pickers::Trapped(kSource, "Cancel_Click", [this] { Cancel_Click(); }); };
+    Cancel.Click = [this] { General::TrapErrors(kSource, "Cancel_Click", [this] { Cancel_Click(); }); };
     pickers::WirePagingButtons(
         {Ok, Cancel, Prv, up, down, Nxt},
         [this](Paging::Action a, const char* procedure) { PagingButton(a, procedure); });
@@ -158,8 +160,8 @@ void BoxNumberList::Form_Load() {
 
 void BoxNumberList::AddColumns() {
     const double w = lsvTable.Width();
-    lsvTable.AddColumn("BoxNo", pickers::LabelOr(conffld::BoxLabels, 0, "User Box No"), w * 15 / 87);
-    lsvTable.AddColumn("BoxDes", pickers::LabelOr(conffld::BoxLabels, 2, "Description"), w * 72 / 87);
+    lsvTable.AddColumn("BoxNo", conffld::CaptionOr(conffld::BoxLabels, 0, "User Box No"), w * 15 / 87);
+    lsvTable.AddColumn("BoxDes", conffld::CaptionOr(conffld::BoxLabels, 2, "Description"), w * 72 / 87);
 }
 
 // Runs at every load and again after each acceptance: the page from the default box number.
@@ -170,7 +172,7 @@ void BoxNumberList::LoadSequence() {
     pager_.page().Clear();
     AddColumns();
     Grid::LoadColumnLayout(lsvTable, Grid::ListNo::BoxPicker);
-    const std::string box = pickers::LabelOr(conffld::BoxLabels, 0, "User Box No");
+    const std::string box = conffld::CaptionOr(conffld::BoxLabels, 0, "User Box No");
     SetCaption("Select / Enter " + box);
     General::FitCaption(box, Label1, *this);
     formReady_ = true;
@@ -192,7 +194,7 @@ void BoxNumberList::LoadSequence() {
 }
 
 void BoxNumberList::Form_Activate() {
-    pickers::Trapped(kSource, "Form_Activate", [this] {
+    General::TrapErrors(kSource, "Form_Activate", [this] {
         // Each opening starts afresh: no box numbers or file keys left in lstFilesSelected, no
         // step left over.
         modFnolist::ClearFileSelection();
@@ -203,7 +205,7 @@ void BoxNumberList::Form_Activate() {
 }
 
 void BoxNumberList::Form_Resize() {
-    pickers::Trapped(kSource, "Form_Resize", [this] {
+    General::TrapErrors(kSource, "Form_Resize", [this] {
         ArrangeControls();
         ShowPage();
     });
@@ -219,7 +221,7 @@ void BoxNumberList::ArrangeControls() {
 }
 
 void BoxNumberList::Form_Unload(int&) {
-    pickers::Trapped(kSource, "Form_Unload", [this] {
+    General::TrapErrors(kSource, "Form_Unload", [this] {
         Timer1.SetTimerEnabled(false);
         formReady_ = false;
         ui::FocusHelper::Instance().Unregister(*this);
@@ -229,13 +231,13 @@ void BoxNumberList::Form_Unload(int&) {
 
 void BoxNumberList::Form_KeyDown(int& keyCode, int) {
     // Only keys that no control has: a key the list passes on is not handled twice.
-    pickers::Trapped(kSource, "Form_KeyDown", [&] {
+    General::TrapErrors(kSource, "Form_KeyDown", [&] {
         if (ActiveControl() == nullptr) HandleListKey(keyCode);
     });
 }
 
 void BoxNumberList::Form_MouseDown(int button, int shift, float, float) {
-    pickers::Trapped(kSource, "Form_MouseDown", [&] {
+    General::TrapErrors(kSource, "Form_MouseDown", [&] {
         if (pickers::IsFormNameClick(button, shift))
             ui::MsgBox("Form name: BoxNumberList", ui::vbOKOnly, General::AppTitle);
     });
@@ -275,7 +277,7 @@ void BoxNumberList::RefillFromEntry() {
 }
 
 void BoxNumberList::PagingButton(Paging::Action a, const char* procedure) {
-    pickers::Trapped(kSource, procedure, [this, a] {
+    General::TrapErrors(kSource, procedure, [this, a] {
         pager_.Step(a);
         ShowPage();
     });
@@ -369,7 +371,7 @@ void BoxNumberList::Ok_Click() {
             baskets.SetHolds(frmFilesSelected::FileEntries::BoxNumbers);
             modMain::PickedValue = baskets.lstFilesSelected.List(0);
             modMain::PickAccepted = 1;
-            General::PublishDefaultBoxNo(pickers::Fixed(boxno.Text(), 20));
+            General::PublishDefaultBoxNo(General::CutOrPad(boxno.Text(), 20));
             Finish();
             return;
         }
@@ -407,7 +409,7 @@ void BoxNumberList::Ok_Click() {
         modFnolist::ClearFileSelection();
         modMain::PickAccepted = 1;
         modMain::PickedValue = General::RTrim(typed);
-        General::PublishDefaultBoxNo(pickers::Fixed(typed, 20));
+        General::PublishDefaultBoxNo(General::CutOrPad(typed, 20));
         Finish();
     } catch (const std::exception&) {
         try {

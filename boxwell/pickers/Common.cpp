@@ -1,7 +1,6 @@
 #include "pickers/Common.h"
 
 #include <algorithm>
-#include <exception>
 #include <tuple>
 
 #include "session/ErrorReport.h"
@@ -10,28 +9,6 @@
 #include "ui/services.h"
 
 namespace pickers {
-
-void Trapped(const char* sourceFile, const char* procedure, const std::function<void()>& work) {
-    try {
-        work();
-    } catch (...) {
-        try {
-            General::HandleError(sourceFile, procedure);
-        } catch (...) {
-            // The report itself failed: nothing more can be said.
-        }
-    }
-}
-
-std::string LabelOr(const std::vector<std::string>& labels, std::size_t i, const std::string& fallback) {
-    return i < labels.size() && !labels[i].empty() ? labels[i] : fallback;
-}
-
-std::string Fixed(const std::string& text, std::size_t width) {
-    std::string s = text.substr(0, width);
-    s.resize(width, ' ');
-    return s;
-}
 
 bool IsFormNameClick(int button, int shift) {
     constexpr int kRightButton = 2;
@@ -110,18 +87,18 @@ void WireYieldingList(ui::ListView& list, const char* sourceFile, int& selectedA
                       const std::function<void()>& takeClicked, const std::function<void()>& ok,
                       const std::function<void(int&)>& key) {
     list.MouseDown = [&list, sourceFile, &selectedAtPress](int, int, float, float) {
-        Trapped(sourceFile, "lsvTable_MouseDown",
-                [&] { selectedAtPress = list.ItemCount() > 0 ? list.SelectedItem() : 0; });
+        General::TrapErrors(sourceFile, "lsvTable_MouseDown",
+                            [&] { selectedAtPress = list.ItemCount() > 0 ? list.SelectedItem() : 0; });
     };
     list.Click = [sourceFile, takeClicked] {
-        Trapped(sourceFile, "lsvTable_Click", [&] {
+        General::TrapErrors(sourceFile, "lsvTable_Click", [&] {
             ui::DoEvents();
             takeClicked();
             ui::DoEvents();
         });
     };
     list.DblClick = [sourceFile, takeClicked, ok] {
-        Trapped(sourceFile, "lsvTable_DblClick", [&] {
+        General::TrapErrors(sourceFile, "lsvTable_DblClick", [&] {
             ui::DoEvents();
             takeClicked();
             ui::DoEvents();
@@ -130,7 +107,7 @@ void WireYieldingList(ui::ListView& list, const char* sourceFile, int& selectedA
         });
     };
     list.KeyDown = [sourceFile, key](int& keyCode, int) {
-        Trapped(sourceFile, "lsvTable_KeyDown", [&] {
+        General::TrapErrors(sourceFile, "lsvTable_KeyDown", [&] {
             ui::DoEvents();
             key(keyCode);
             ui::DoEvents();

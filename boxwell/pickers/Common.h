@@ -1,11 +1,8 @@
-// Small pieces the three pickers share: error trapping in their handlers, captions with their
-// built-in defaults, fixed-width texts and the form-name box.
+// Small pieces the pickers share: the type-ahead delay, a flag raised for a block, the form-name
+// click, and what the forms have alike (buttons, layout, the list's handlers).
 #pragma once
 
-#include <cstddef>
 #include <functional>
-#include <string>
-#include <vector>
 
 #include "session/Paging.h"
 
@@ -20,16 +17,6 @@ namespace pickers {
 
 // The type-ahead delay: the page follows what is typed once the typing pauses this long.
 inline constexpr int kTypeAheadMs = 700;
-
-// Runs a handler's work. A run-time error is reported through General::HandleError with the
-// source file and the procedure, and the handler returns: no error leaves an event handler.
-void Trapped(const char* sourceFile, const char* procedure, const std::function<void()>& work);
-
-// Entry i of a caption array, or `fallback` when the array does not have it (not loaded).
-std::string LabelOr(const std::vector<std::string>& labels, std::size_t i, const std::string& fallback);
-
-// The text cut or blank-filled to `width` characters.
-std::string Fixed(const std::string& text, std::size_t width);
 
 // Sets a flag for the life of a block, and puts it back as it was on every way out.
 class Raised {

@@ -96,7 +96,7 @@ pickers::Basket& Docs() {
 }  // namespace
 
 std::string MakeDocKey(const std::string& regNo) {
-    return pickers::Fixed(regNo, 10);
+    return General::CutOrPad(regNo, 10);
 }
 
 bool IsListedDocument() {
@@ -161,17 +161,19 @@ DocNumberList::DocNumberList()
         return 0;
     };
 
-    RegNo.Change = [this] { pickers::Trapped(kSource, "RegNo_Change", [this] { RegNo_Change(); }); };
+    RegNo.Change = [this] { General::TrapErrors(kSource, "RegNo_Change", [this] { RegNo_Change(); }); };
     RegNo.KeyPress = [this](int& keyAscii) {
-        pickers::Trapped(kSource, "RegNo_KeyPress", [&] {
+        General::TrapErrors(kSource, "RegNo_KeyPress", [&] {
             if (keyAscii != 13) return;
             keyAscii = 0;
             Ok_Click();
         });
     };
-    RegNo.LostFocus = [this] { pickers::Trapped(kSource, "RegNo_LostFocus", [this] { RegNo_LostFocus(); }); };
+    RegNo.LostFocus = [this] {
+        General::TrapErrors(kSource, "RegNo_LostFocus", [this] { RegNo_LostFocus(); });
+    };
     Timer1.Tick = [this] {
-        pickers::Trapped(kSource, "Timer1_Timer", [this] {
+        General::TrapErrors(kSource, "Timer1_Timer", [this] {
             RefillFromEntry();
             ShowPage();
         });
@@ -179,8 +181,8 @@ DocNumberList::DocNumberList()
     pickers::WireYieldingList(
         lsvTable, kSource, selectedAtPress_, [this] { TakeClickedRow(); }, [this] { Ok_Click(); },
         [this](int& keyCode) { HandleListKey(keyCode); });
-    Ok.Click = [this] { pickers::Trapped(kSource, "Ok_Click", [this] { Ok_Click(); }); };
-    Cancel.Click = [this] { pickers::Trapped(kSource, "Cancel_Click", [this] { Cancel_Click(); }); };
+    Ok.Click = [this] { General::TrapErrors(kSource, "Ok_Click", [this] { Ok_Click(); }); };
+    Cancel.Click = [this] { General::TrapErrors(kSource, "Cancel_Click", [this] { Cancel_Click(); }); };
     pickers::WirePagingButtons(
         {Ok, Cancel, Prv, up, down, Nxt},
         [this](Paging::Action a, const char* procedure) { PagingButton(a, procedure); });
@@ -203,7 +205,7 @@ void DocNumberList::Design() {
 // ---- Load, activation, layout --------------------------------------------------------------------
 
 void DocNumberList::Form_Load() {
-    pickers::Trapped(kSource, "Form_Load", [this] {
+    General::TrapErrors(kSource, "Form_Load", [this] {
         ui::FocusHelper::Instance().Register(*this);
         modPosform::CenterFormIfOffScreen(*this);
         savedConnection_ = modMain::DbHandle;
@@ -215,7 +217,7 @@ void DocNumberList::Form_Load() {
         pager_.page().Clear();
 
         const auto& labels = conffld::DocumentLabels;
-        const std::string regNo = pickers::LabelOr(labels, 1, "Reg No");
+        const std::string regNo = conffld::CaptionOr(labels, 1, "Reg No");
         SetCaption("Search document by " + regNo);
         General::FitCaption(regNo, Label1, *this);
 
@@ -230,11 +232,11 @@ void DocNumberList::Form_Load() {
         const double w = lsvTable.Width();
         lsvTable.ClearColumns();
         lsvTable.AddColumn("RegNo", regNo, w * 10 / 86);
-        lsvTable.AddColumn("Date", pickers::LabelOr(labels, 17, "Dated"), w * 9 / 86);
+        lsvTable.AddColumn("Date", conffld::CaptionOr(labels, 17, "Dated"), w * 9 / 86);
         lsvTable.AddColumn("I", "I", w * 2 / 86);
         lsvTable.AddColumn("OnFile", "OnFile", w * 8 / 86);
-        lsvTable.AddColumn("Author", pickers::LabelOr(labels, 5, "Author"), w * 30 / 86);
-        lsvTable.AddColumn("Abstract", pickers::LabelOr(labels, 7, "Abstract"), w * 30 / 86);
+        lsvTable.AddColumn("Author", conffld::CaptionOr(labels, 5, "Author"), w * 30 / 86);
+        lsvTable.AddColumn("Abstract", conffld::CaptionOr(labels, 7, "Abstract"), w * 30 / 86);
         Grid::LoadColumnLayout(lsvTable, Grid::ListNo::DocumentPicker);
         formReady_ = true;
 
@@ -244,7 +246,7 @@ void DocNumberList::Form_Load() {
 }
 
 void DocNumberList::Form_Activate() {
-    pickers::Trapped(kSource, "Form_Activate", [this] {
+    General::TrapErrors(kSource, "Form_Activate", [this] {
         Vb_io::SetConnection(savedConnection_);
         Grid::StretchLastColumn(lsvTable);
         pager_.deferred.Clear();
@@ -258,7 +260,7 @@ void DocNumberList::Form_Activate() {
 }
 
 void DocNumberList::Form_Resize() {
-    pickers::Trapped(kSource, "Form_Resize", [this] {
+    General::TrapErrors(kSource, "Form_Resize", [this] {
         ArrangeControls();
         ShowPage();
     });
@@ -281,7 +283,7 @@ void DocNumberList::ArrangeControls() {
 }
 
 void DocNumberList::Form_Unload(int&) {
-    pickers::Trapped(kSource, "Form_Unload", [this] {
+    General::TrapErrors(kSource, "Form_Unload", [this] {
         Timer1.SetTimerEnabled(false);
         modDnolist::ClearDocSelection();
         ui::FocusHelper::Instance().Unregister(*this);
@@ -291,19 +293,19 @@ void DocNumberList::Form_Unload(int&) {
 
 void DocNumberList::Form_KeyDown(int& keyCode, int) {
     // Only keys that no control has: a key the list passes on is not handled twice.
-    pickers::Trapped(kSource, "Form_KeyDown", [&] {
+    General::TrapErrors(kSource, "Form_KeyDown", [&] {
         if (ActiveControl() == nullptr) HandleListKey(keyCode);
     });
 }
 
 void DocNumberList::Form_KeyPress(int& keyAscii) {
-    pickers::Trapped(kSource, "Form_KeyPress", [&] {
+    General::TrapErrors(kSource, "Form_KeyPress", [&] {
         if (keyAscii == 27) Cancel_Click();
     });
 }
 
 void DocNumberList::Form_MouseDown(int button, int shift, float, float) {
-    pickers::Trapped(kSource, "Form_MouseDown", [&] {
+    General::TrapErrors(kSource, "Form_MouseDown", [&] {
         if (pickers::IsFormNameClick(button, shift))
             ui::MsgBox("Form name: DocNumberList", ui::vbOKOnly, General::AppTitle);
     });
@@ -340,7 +342,7 @@ void DocNumberList::RefillFromEntry() {
 }
 
 void DocNumberList::PagingButton(Paging::Action a, const char* procedure) {
-    pickers::Trapped(kSource, procedure, [this, a] {
+    General::TrapErrors(kSource, procedure, [this, a] {
         ui::DoEvents();
         pager_.Step(a);
         ui::DoEvents();

@@ -30,7 +30,7 @@ Paging::Policy FilePolicy() {
     p.lastColumn = 3;
     p.edges = Paging::Edges::Probe;
     p.setKey = [](const std::string& key, Direction) {
-        const std::string k = pickers::Fixed(key, 24);
+        const std::string k = General::CutOrPad(key, 24);
         Vb_io::SetField(Fld::FILE_FileNo, k.substr(0, 20));
         Vb_io::SetField(Fld::FILE_PartNo, modFnolist::NormalisePart(k.substr(20, 4)));
     };
@@ -173,25 +173,25 @@ FileNumberList::FileNumberList()
         return 0;
     };
 
-    file_no.Change = [this] { pickers::Trapped(kSource, "file_no_Change", [this] { file_no_Change(); }); };
+    file_no.Change = [this] { General::TrapErrors(kSource, "file_no_Change", [this] { file_no_Change(); }); };
     file_part_no.Change = [this] {
-        pickers::Trapped(kSource, "file_part_no_Change", [this] { file_part_no_Change(); });
+        General::TrapErrors(kSource, "file_part_no_Change", [this] { file_part_no_Change(); });
     };
     file_no.GotFocus = [this] {
-        pickers::Trapped(kSource, "file_no_GotFocus", [this] {
+        General::TrapErrors(kSource, "file_no_GotFocus", [this] {
             file_no.SetSelStart(0);
             file_no.SetSelLength(static_cast<int>(file_no.Text().size()));
         });
     };
     file_no.LostFocus = [this] {
-        pickers::Trapped(kSource, "file_no_LostFocus", [this] { file_no_LostFocus(); });
+        General::TrapErrors(kSource, "file_no_LostFocus", [this] { file_no_LostFocus(); });
     };
-    Timer1.Tick = [this] { pickers::Trapped(kSource, "Timer1_Timer", [this] { Timer1_Timer(); }); };
+    Timer1.Tick = [this] { General::TrapErrors(kSource, "Timer1_Timer", [this] { Timer1_Timer(); }); };
     pickers::WireYieldingList(
         lsvTable, kSource, selectedAtPress_, [this] { TakeClickedRow(); }, [this] { Ok_Click(); },
         [this](int& keyCode) { HandleListKey(keyCode); });
-    Ok.Click = [this] { pickers::Trapped(kSource, "Ok_Click", [this] { Ok_Click(); }); };
-    Cancel.Click = [this] { pickers::Trapped(kSource, "Cancel_Click", [this] { Cancel_Click(); }); };
+    Ok.Click = [this] { General::TrapErrors(kSource, "Ok_Click", [this] { Ok_Click(); }); };
+    Cancel.Click = [this] { General::TrapErrors(kSource, "Cancel_Click", [this] { Cancel_Click(); }); };
     pickers::WirePagingButtons(
         {Ok, Cancel, Prv, up, down, Nxt},
         [this](Paging::Action a, const char* procedure) { PagingButton(a, procedure); });
@@ -221,7 +221,7 @@ void FileNumberList::Design() {
 // ---- Load, activation, layout --------------------------------------------------------------------
 
 void FileNumberList::Form_Load() {
-    pickers::Trapped(kSource, "Form_Load", [this] {
+    General::TrapErrors(kSource, "Form_Load", [this] {
         General::TraceMsg("FNUMLIST Load Start");
         ui::FocusHelper::Instance().Register(*this);
         modPosform::CenterFormIfOffScreen(*this);
@@ -232,16 +232,16 @@ void FileNumberList::Form_Load() {
         Vb_io::SetConnection(savedConnection_);
 
         const auto& labels = conffld::FileLabels;
-        const std::string number = pickers::LabelOr(labels, 0, "File Folder No");
+        const std::string number = conffld::CaptionOr(labels, 0, "File Folder No");
         const double w = lsvTable.Width();
         lsvTable.ClearColumns();
         lsvTable.AddColumn("Folder", number, w * 18 / 85);
-        lsvTable.AddColumn("Part", pickers::LabelOr(labels, 1, "Part No"), w * 7 / 85);
-        lsvTable.AddColumn("Title", pickers::LabelOr(labels, 3, "Title"), w * 60 / 85 - 80);
+        lsvTable.AddColumn("Part", conffld::CaptionOr(labels, 1, "Part No"), w * 7 / 85);
+        lsvTable.AddColumn("Title", conffld::CaptionOr(labels, 3, "Title"), w * 60 / 85 - 80);
         pager_.page().Clear();
         SetCaption("Select / Enter " + number);
         General::FitCaption(number, Label1, *this);
-        General::FitCaption(pickers::LabelOr(labels, 1, "Part No"), Label2, *this);
+        General::FitCaption(conffld::CaptionOr(labels, 1, "Part No"), Label2, *this);
 
         pager_.navigationActive = true;
         entrySyncAfterBackward_ = true;
@@ -281,7 +281,7 @@ void FileNumberList::ReadDefaultNumber(bool restartWhenChanged) {
 }
 
 void FileNumberList::Form_Activate() {
-    pickers::Trapped(kSource, "Form_Activate", [this] {
+    General::TrapErrors(kSource, "Form_Activate", [this] {
         Vb_io::SetConnection(savedConnection_);
         Grid::StretchLastColumn(lsvTable);
         // Each opening starts afresh: no step left over from the last one, and no box numbers
@@ -294,7 +294,7 @@ void FileNumberList::Form_Activate() {
 }
 
 void FileNumberList::Form_Resize() {
-    pickers::Trapped(kSource, "Form_Resize", [this] {
+    General::TrapErrors(kSource, "Form_Resize", [this] {
         ArrangeControls();
         ShowPage();
         Grid::StretchLastColumn(lsvTable);
@@ -311,7 +311,7 @@ void FileNumberList::ArrangeControls() {
 }
 
 void FileNumberList::Form_Unload(int&) {
-    pickers::Trapped(kSource, "Form_Unload", [this] {
+    General::TrapErrors(kSource, "Form_Unload", [this] {
         Timer1.SetTimerEnabled(false);
         // The close box is a cancel: nothing picked is kept.
         modFnolist::ClearFileSelection();
@@ -326,13 +326,13 @@ void FileNumberList::SaveLayout() {
 
 void FileNumberList::Form_KeyDown(int& keyCode, int) {
     // Only keys that no control has: a key the list passes on is not handled twice.
-    pickers::Trapped(kSource, "Form_KeyDown", [&] {
+    General::TrapErrors(kSource, "Form_KeyDown", [&] {
         if (ActiveControl() == nullptr) HandleListKey(keyCode);
     });
 }
 
 void FileNumberList::Form_MouseDown(int button, int shift, float, float) {
-    pickers::Trapped(kSource, "Form_MouseDown", [&] {
+    General::TrapErrors(kSource, "Form_MouseDown", [&] {
         if (pickers::IsFormNameClick(button, shift))
             ui::MsgBox("Form name: FNUMLIST", ui::vbOKOnly, General::AppTitle);
     });
@@ -388,7 +388,7 @@ void FileNumberList::RefillFromEntry() {
 }
 
 void FileNumberList::PagingButton(Paging::Action a, const char* procedure) {
-    pickers::Trapped(kSource, procedure, [this, a] {
+    General::TrapErrors(kSource, procedure, [this, a] {
         ui::DoEvents();
         pager_.Step(a);
         ui::DoEvents();
@@ -596,8 +596,8 @@ void FileNumberList::Ok_Click() {
     }
 
     modMain::PickAccepted = 1;
-    modMain::PickedValue = pickers::Fixed(t, 20) + pickers::Fixed(p, 4);
-    General::PublishDefaultFileNo(pickers::Fixed(t, 20), pickers::Fixed(p, 4));
+    modMain::PickedValue = General::CutOrPad(t, 20) + General::CutOrPad(p, 4);
+    General::PublishDefaultFileNo(General::CutOrPad(t, 20), General::CutOrPad(p, 4));
     Hide();
 }
 

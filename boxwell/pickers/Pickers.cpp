@@ -52,7 +52,7 @@ class PickersImpl : public contracts::Pickers {
         const std::size_t picked = keys.size();
         if (keys.empty()) keys.push_back(modMain::PickedValue);
         for (const std::string& key : keys) {
-            const std::string k = Fixed(key, 24);
+            const std::string k = General::CutOrPad(key, 24);
             numbers.push_back(k.substr(0, 20));
             parts.push_back(k.substr(20, 4));
         }
@@ -74,7 +74,7 @@ class PickersImpl : public contracts::Pickers {
         const std::size_t picked = keys.size();
         if (keys.empty()) keys.push_back(modMain::PickedValue);
         for (const std::string& key : keys)
-            docNos.push_back(Fixed(key, 10));
+            docNos.push_back(General::CutOrPad(key, 10));
         Fields f;
         f.number = picked > 1 ? std::string(modMain::MultipleSelectionMarker) : General::RTrim(docNos[0]);
         modDnolist::ClearDocSelection();

@@ -123,19 +123,19 @@ SpaceNoList2::SpaceNoList2()
     pager_.syncEntry = [this](Direction d, const Paging::Fill& f) { SyncEntry(d, f); };
     pager_.takeRow = [this](int row) { WriteSpaceNo(pager_.RowAt(row)[1]); };
 
-    spaceNo.Change = [this] { pickers::Trapped(kSource, "spaceNo_Change", [this] { spaceNo_Change(); }); };
-    Table1.Click = [this] { pickers::Trapped(kSource, "Table1_Click", [this] { Table1_Click(); }); };
-    Table1.DblClick = [this] { pickers::Trapped(kSource, "Table1_DblClick", [this] { Ok_Click(); }); };
+    spaceNo.Change = [this] { General::TrapErrors(kSource, "spaceNo_Change", [this] { spaceNo_Change(); }); };
+    Table1.Click = [this] { General::TrapErrors(kSource, "Table1_Click", [this] { Table1_Click(); }); };
+    Table1.DblClick = [this] { General::TrapErrors(kSource, "Table1_DblClick", [this] { Ok_Click(); }); };
     Table1.KeyDown = [this](int& keyCode, int) {
-        pickers::Trapped(kSource, "Table1_KeyDown", [&] { pager_.HandleKey(keyCode); });
+        General::TrapErrors(kSource, "Table1_KeyDown", [&] { pager_.HandleKey(keyCode); });
     };
-    Timer1.Tick = [this] { pickers::Trapped(kSource, "Timer1_Timer", [this] { Timer1_Timer(); }); };
+    Timer1.Tick = [this] { General::TrapErrors(kSource, "Timer1_Timer", [this] { Timer1_Timer(); }); };
     Ok.Click = [this] { Ok_Click(); };
-    Cancel.Click = [this] { pickers::Trapped(kSource, "Cancel_Click", [this] { Cancel_Click(); }); };
-    Nxt.Click = [this] { pickers::Trapped(kSource, "Nxt_Click", [this] { Nxt_Click(); }); };
-    Prv.Click = [this] { pickers::Trapped(kSource, "Prv_Click", [this] { Prv_Click(); }); };
-    up.Click = [this] { pickers::Trapped(kSource, "up_Click", [this] { up_Click(); }); };
-    down.Click = [this] { pickers::Trapped(kSource, "down_Click", [this] { down_Click(); }); };
+    Cancel.Click = [this] { General::TrapErrors(kSource, "Cancel_Click", [this] { Cancel_Click(); }); };
+    Nxt.Click = [this] { General::TrapErrors(kSource, "Nxt_Click", [this] { Nxt_Click(); }); };
+    Prv.Click = [this] { General::TrapErrors(kSource, "Prv_Click", [this] { Prv_Click(); }); };
+    up.Click = [this] { General::TrapErrors(kSource, "up_Click", [this] { up_Click(); }); };
+    down.Click = [this] { General::TrapErrors(kSource, "down_Click", [this] { down_Click(); }); };
 }
 
 void SpaceNoList2::Design() {
@@ -164,13 +164,13 @@ void SpaceNoList2::Design() {
 // ---- Load and unload ------------------------------------------------------------------------------
 
 void SpaceNoList2::Form_Load() {
-    pickers::Trapped(kSource, "Form_Load", [this] {
+    General::TrapErrors(kSource, "Form_Load", [this] {
         ui::FocusHelper::Instance().Register(*this);
         Vb_io::SetConnection(modMain::DbHandle);
         pager_.page().Clear();
         pager_.navigationActive = false;
         Timer1.SetTimerEnabled(false);
-        const std::string space = pickers::LabelOr(conffld::SpaceLabels, 0, "Space No");
+        const std::string space = conffld::CaptionOr(conffld::SpaceLabels, 0, "Space No");
         SetCaption("Select / Enter " + space);
         General::FitCaption(space, Label1, *this);
 
@@ -178,11 +178,12 @@ void SpaceNoList2::Form_Load() {
         Table1.ClearItems();
         Table1.ClearColumns();
         Table1.AddColumn("SpcNo", space, w * 25 / 87);
-        Table1.AddColumn("BoxType", pickers::LabelOr(conffld::BoxLabels, 4, "Box Type"), w * 10 / 87);
-        Table1.AddColumn("RecCenter", pickers::LabelOr(conffld::SpaceLabels, 1, "Records Center"),
+        Table1.AddColumn("BoxType", conffld::CaptionOr(conffld::BoxLabels, 4, "Box Type"), w * 10 / 87);
+        Table1.AddColumn("RecCenter", conffld::CaptionOr(conffld::SpaceLabels, 1, "Records Center"),
                          w * 25 / 87);
-        Table1.AddColumn("Capacity", pickers::LabelOr(conffld::SpaceLabels, 10, "Capacity"), w * 10 / 87);
-        Table1.AddColumn("SpaceLeft", pickers::LabelOr(conffld::SpaceLabels, 12, "Space Left"), w * 17 / 87);
+        Table1.AddColumn("Capacity", conffld::CaptionOr(conffld::SpaceLabels, 10, "Capacity"), w * 10 / 87);
+        Table1.AddColumn("SpaceLeft", conffld::CaptionOr(conffld::SpaceLabels, 12, "Space Left"),
+                         w * 17 / 87);
         Grid::LoadColumnLayout(Table1, Grid::ListNo::SpacePicker);
 
         StartFromDefault();
@@ -195,7 +196,7 @@ void SpaceNoList2::Form_Load() {
 void SpaceNoList2::StartFromDefault() {
     std::string def;
     if (!General::ipcReadString(SharedKey::DefaultSpaceNo, def, SharedWidth::DefaultSpaceNo)) def.clear();
-    def = pickers::Fixed(def, kSpaceWidth);
+    def = General::CutOrPad(def, kSpaceWidth);
 
     // A space number may recur in another records centre: the default is looked up in the
     // opener's centre first, then anywhere.
@@ -228,7 +229,7 @@ void SpaceNoList2::StartFromDefault() {
 }
 
 void SpaceNoList2::Form_Unload(int&) {
-    pickers::Trapped(kSource, "Form_Unload", [this] {
+    General::TrapErrors(kSource, "Form_Unload", [this] {
         Timer1.SetTimerEnabled(false);
         ui::FocusHelper::Instance().Unregister(*this);
         Grid::SaveColumnLayout(Table1, Grid::ListNo::SpacePicker);
@@ -237,7 +238,7 @@ void SpaceNoList2::Form_Unload(int&) {
 
 void SpaceNoList2::Form_MouseDown(int button, int shift, float, float) {
     constexpr int kRightButton = 2;
-    pickers::Trapped(kSource, "Form_MouseDown", [&] {
+    General::TrapErrors(kSource, "Form_MouseDown", [&] {
         if (button == kRightButton && shift == ui::vbCtrlMask)
             ui::MsgBox("Form name: SPC0", ui::vbOKOnly, General::AppTitle);
     });
@@ -394,7 +395,7 @@ void SpaceNoList2::Ok_Click() {
 void SpaceNoList2::PublishSpaceNo() {
     const std::string text = spaceNo.Text();
     if (General::SameText(text, modMain::MultipleSelectionMarker)) return;
-    const std::string value = pickers::Fixed(General::Trim(text), kSpaceWidth);
+    const std::string value = General::CutOrPad(General::Trim(text), kSpaceWidth);
     sharedvalues::ipc_write(SharedKey::DefaultSpaceNo, value, static_cast<int16_t>(value.size()));
 }
 

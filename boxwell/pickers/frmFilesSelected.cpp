@@ -1,6 +1,6 @@
 #include "pickers/frmFilesSelected.h"
 
-#include "pickers/Common.h"
+#include "session/ErrorReport.h"
 
 frmFilesSelected::frmFilesSelected() : Form("frmFilesSelected") {}
 
@@ -16,9 +16,9 @@ void frmFilesSelected::Design() {
 
 void frmFilesSelected::Form_Load() {
     holds_ = FileEntries::FileKeys;
-    pickers::Trapped("FILESSEL", "Form_Load", [this] { ui::FocusHelper::Instance().Register(*this); });
+    General::TrapErrors("FILESSEL", "Form_Load", [this] { ui::FocusHelper::Instance().Register(*this); });
 }
 
 void frmFilesSelected::Form_Unload(int&) {
-    pickers::Trapped("FILESSEL", "Form_Unload", [this] { ui::FocusHelper::Instance().Unregister(*this); });
+    General::TrapErrors("FILESSEL", "Form_Unload", [this] { ui::FocusHelper::Instance().Unregister(*this); });
 }

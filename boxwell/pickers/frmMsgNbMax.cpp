@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "pickers/Common.h"
 #include "pickers/modFnolist.h"
+#include "session/ErrorReport.h"
 
 frmMsgNbMax::frmMsgNbMax() : Form("frmMsgNbMax") {
-    cmdOK.Click = [this] { pickers::Trapped("MSGNBMAX", "cmdOK_Click", [this] { Unload(); }); };
+    cmdOK.Click = [this] { General::TrapErrors("MSGNBMAX", "cmdOK_Click", [this] { Unload(); }); };
 }
 
 void frmMsgNbMax::Design() {
@@ -24,7 +24,7 @@ void frmMsgNbMax::Design() {
 }
 
 void frmMsgNbMax::Form_Load() {
-    pickers::Trapped("MSGNBMAX", "Form_Load", [this] {
+    General::TrapErrors("MSGNBMAX", "Form_Load", [this] {
         ui::FocusHelper::Instance().Register(*this);
         // VB's Str of a positive number: a blank where the sign goes.
         Label1.SetCaption("Only up to " + (" " + std::to_string(modFnolist::kBasketLimit)) +
@@ -39,5 +39,5 @@ void frmMsgNbMax::Form_Load() {
 }
 
 void frmMsgNbMax::Form_Unload(int&) {
-    pickers::Trapped("MSGNBMAX", "Form_Unload", [this] { ui::FocusHelper::Instance().Unregister(*this); });
+    General::TrapErrors("MSGNBMAX", "Form_Unload", [this] { ui::FocusHelper::Instance().Unregister(*this); });
 }

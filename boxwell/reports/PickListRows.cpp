@@ -82,8 +82,10 @@ void Large(printing::Document& engine, int row, int col) {
     engine.SetTableCell(printing::kCellBold, row, col, true);
 }
 
+// The trap of a row routine: the report code shows its own errors ("ERROR: " and the description)
+// and the routine returns with what it had done; a store failure passes, to stop the report.
 template <class Body>
-void Trapped(Body&& body) {
+void TrapReportErrors(Body&& body) {
     try {
         body();
     } catch (const StoreFailure&) {
@@ -113,7 +115,7 @@ void ShowReportError() {
 // ---- Boxes ------------------------------------------------------------------------------------------
 
 void GetBoxData(BoxReportRow& row) {
-    Trapped([&] {
+    TrapReportErrors([&] {
         row.boxNo = Text(Fld::BOX_BoxNo);
         row.eventDate1 = DateText(Fld::BOX_EventDate1);
         row.eventDate2 = DateText(Fld::BOX_EventDate2);
@@ -197,7 +199,7 @@ void ReadBoxOtherContent(const std::string& owner, int lineCount) {
 }
 
 void PrintBoxRow(printing::Document& engine, const BoxReportRow& row) {
-    Trapped([&] {
+    TrapReportErrors([&] {
         const int r = NewRow(engine);
         Cells(engine, r,
               {row.boxNo, row.retention, row.archDesDate, row.eventDate1, row.eventDate2, row.keyContact,
@@ -206,7 +208,7 @@ void PrintBoxRow(printing::Document& engine, const BoxReportRow& row) {
 }
 
 void PrintBoxCard(printing::Document& engine, const BoxReportRow& row) {
-    Trapped([&] {
+    TrapReportErrors([&] {
         auto at = [](int r) {
             modvsPrinter::ReportRows = r;
             return r;
@@ -304,7 +306,7 @@ int DocumentRow(printing::Document& engine, const DocReportRow& row, int& r) {
 }  // namespace
 
 void PrintDocRow(printing::Document& engine, const DocReportRow& row) {
-    Trapped([&] {
+    TrapReportErrors([&] {
         int r = 0;
         const int col = DocumentRow(engine, row, r);
         Cells(engine, r,
@@ -315,7 +317,7 @@ void PrintDocRow(printing::Document& engine, const DocReportRow& row) {
 }
 
 void PrintDocDetail(printing::Document& engine, const DocReportRow& row) {
-    Trapped([&] {
+    TrapReportErrors([&] {
         int r = 0;
         const int col = DocumentRow(engine, row, r);
         Cells(engine, r,
@@ -466,13 +468,11 @@ std::string GetFileBoxNo(const std::string& fileNo, const std::string& partNo) {
     if (IoStatus != Vb_io::Ok || !General::SameText(Text(Fld::BXCT_FileNo), fileNo) ||
         !General::SameText(Text(Fld::BXCT_PartNo), partNo))
         return {};
-    std::string box = Text(Fld::BXCT_BoxNo);
-    box.resize(20, ' ');
-    return box;
+    return General::CutOrPad(Text(Fld::BXCT_BoxNo), 20);
 }
 
 void PrintFileCard(printing::Document& engine, const FileReportRow& row) {
-    Trapped([&] {
+    TrapReportErrors([&] {
         const int first = NewRow(engine);
         int r = first;
         Bold(engine, r, -1);

@@ -12,12 +12,11 @@
 #include "workbench/ListLines.h"
 #include "workbench/OtherContent.h"
 #include "workbench/PickList.h"
-#include "workbench/PickListScan.h"
 
 namespace {
 
 using namespace Selection;
-using PickListScan::Fixed;
+using General::CutOrPad;
 using Vb_io::GetDate;
 using Vb_io::GetText;
 
@@ -183,7 +182,7 @@ bool BoxSelect::Matches() {
 
 int16_t BoxSelect::WriteMatch(ScanLines& lines) {
     const std::string boxNo = GetText(Fld::BOX_BoxNo);
-    const std::string number = Fixed(boxNo, 20);
+    const std::string number = CutOrPad(boxNo, 20);
     std::string line;
     if (modMain::ObjectKind == ObjectKinds::OtherContent) {
         std::string text;

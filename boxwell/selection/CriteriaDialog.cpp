@@ -8,11 +8,11 @@
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
 #include "session/TextUtils.h"
+#include "session/conffld.h"
 #include "session/modMain.h"
 #include "vb/text1252.h"
 #include "workbench/Archiving.h"
 #include "workbench/PickList.h"
-#include "workbench/PickListScan.h"
 
 namespace Selection {
 
@@ -194,9 +194,7 @@ void CriteriaDialog::FitCaptions(const std::vector<std::string>& labels,
                                  std::initializer_list<ConfiguredCaption> captions) {
     const std::vector<std::string> builtIn = defaults();
     for (const ConfiguredCaption& c : captions) {
-        const std::string& text = c.entry < labels.size()    ? labels[c.entry]
-                                  : c.entry < builtIn.size() ? builtIn[c.entry]
-                                                             : std::string();
+        const std::string text = conffld::EntryOr(labels, c.entry, conffld::EntryOr(builtIn, c.entry, ""));
         General::FitCaption(text + c.suffix, c.label, *this);
     }
 }
@@ -292,9 +290,9 @@ bool CriteriaDialog::CheckNumbers(std::string& from, std::string& to) {
         to.assign(kind_.width, '\xFF');
         return true;
     }
-    from = PickListScan::Fixed(vb::Upper1252(fromText), kind_.width);
+    from = General::CutOrPad(vb::Upper1252(fromText), kind_.width);
     const std::string toText = c_.numberTo->Text();
-    to = General::IsBlank(toText) ? from : PickListScan::Fixed(vb::Upper1252(toText), kind_.width);
+    to = General::IsBlank(toText) ? from : General::CutOrPad(vb::Upper1252(toText), kind_.width);
     if (to < from) {
         ui::MsgBox(kind_.orderMessage, ui::vbOKOnly, General::AppTitle);
         FocusOn(*c_.numberFrom);
@@ -339,7 +337,7 @@ void CriteriaDialog::Scan(const std::string& from, const std::string& to, bool& 
             Vb_io::vb_io_next(kind_.table, 0);
             if (Vb_io::IoStatus != Vb_io::Ok) break;
             const std::string number = Vb_io::GetText(kind_.numberField);
-            if (vb::Upper1252(PickListScan::Fixed(number, kind_.width)) > to) break;
+            if (vb::Upper1252(General::CutOrPad(number, kind_.width)) > to) break;
             if (Matches()) {
                 batch.Open();
                 const int16_t written = WriteMatch(lines);

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "selection/Criteria.h"
@@ -157,14 +158,10 @@ class CriteriaDialog : public ui::Form {
                    Fld::FieldId vitalRecordType);
     // The shared Validate and GotFocus of a date box.
     void WireDateBox(ui::MaskEdBox& box);
-    // Runs `body` as an event handler: a run-time error is reported with the dialog's source name.
+    // Runs `body` as an event handler, its errors trapped under the dialog's source name.
     template <class F>
-    void Guard(const std::string& procedure, F body) {
-        try {
-            body();
-        } catch (const std::exception&) {
-            General::HandleError(kind_.sourceFile, procedure);
-        }
+    void Guard(const std::string& procedure, F&& body) {
+        General::TrapErrors(kind_.sourceFile, procedure, std::forward<F>(body));
     }
 
     const Kind& kind_;

@@ -13,12 +13,11 @@
 #include "vb/text1252.h"
 #include "workbench/ListLines.h"
 #include "workbench/PickList.h"
-#include "workbench/PickListScan.h"
 
 namespace {
 
 using namespace Selection;
-using PickListScan::Fixed;
+using General::CutOrPad;
 using Vb_io::GetDate;
 using Vb_io::GetText;
 
@@ -158,7 +157,7 @@ void DocSelect::AOCombo_Click() {
 void DocSelect::AOCombo_LostFocus() {
     const std::string typed = AOCombo.Text().substr(0, 10);
     // An empty combo stays empty: a prefix search for nothing would pick the first officer.
-    if (!General::IsBlank(typed) && !General::FindComboItem(AOCombo, Fixed(typed, 10), 0, true))
+    if (!General::IsBlank(typed) && !General::FindComboItem(AOCombo, CutOrPad(typed, 10), 0, true))
         General::FindComboItem(AOCombo, General::Trim(typed), 0, true);
     ShowOfficerName();
     General::BcAOVal(AOCombo);
@@ -237,7 +236,7 @@ bool DocSelect::Matches() {
 
 int16_t DocSelect::WriteMatch(ScanLines& lines) {
     const std::string regNo = GetText(Fld::DOCS_RegNo);
-    const std::string number = Fixed(regNo, 10);
+    const std::string number = CutOrPad(regNo, 10);
     std::string box;
     General::GetDocumentBoxNo(number, box, modMain::DatabaseName);
     // Append reads the document again for its author; both carry the box.

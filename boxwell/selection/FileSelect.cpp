@@ -13,12 +13,11 @@
 #include "workbench/Archiving.h"
 #include "workbench/ListLines.h"
 #include "workbench/PickList.h"
-#include "workbench/PickListScan.h"
 
 namespace {
 
 using namespace Selection;
-using PickListScan::Fixed;
+using General::CutOrPad;
 using Vb_io::GetDate;
 using Vb_io::GetText;
 
@@ -213,12 +212,12 @@ int16_t FileSelect::WriteMatch(ScanLines& lines) {
     const std::string location = GetText(Fld::FILE_LocationCode);
     std::string box;
     General::GetFilePartBoxNo(fileNo, partNo, box, modMain::DatabaseName);
-    const std::string number = Fixed(fileNo, 20);
-    const std::string part = Fixed(partNo, 4);
+    const std::string number = CutOrPad(fileNo, 20);
+    const std::string part = CutOrPad(partNo, 4);
     // Append writes the line AddOrReplaceFileLine writes: disposition in 3, location in 4.
     lines.Put(number + '\t' + part,
               lines.Appending()
-                  ? Archive::FileLine(number, part, Fixed(disposition, 3), Fixed(location, 4), box)
+                  ? Archive::FileLine(number, part, CutOrPad(disposition, 3), CutOrPad(location, 4), box)
                   : Archive::FileLine(number, part, disposition, location, box));
     return Uplist::Shared() ? Uplist::AddFileToPickList(fileNo, partNo, location)
                             : Uplstis::AddFileToPickList(fileNo, partNo, location);

@@ -37,12 +37,7 @@ std::optional<std::string> QuietCut(ui::TextControl& box) {
 }
 
 void Refuse(const std::string& text) {
-    ui::MsgBox(text, ui::vbCritical, General::AppTitle);
-}
-
-std::string Padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.resize(width, ' ');
-    return text;
+    General::AppMsgBox(text, ui::vbCritical);
 }
 
 // Reads table t by key keyNo with `barcode` in its barcode field. A read that fails, or raises
@@ -91,7 +86,7 @@ bool SingleFieldEntry(ui::TextControl& box, const SingleField& kind) {
         Quietly([&] { box.SetText(""); });
         return false;
     }
-    Quietly([&] { box.SetText(Padded(Vb_io::GetText(kind.numberField), kind.width)); });
+    Quietly([&] { box.SetText(General::PadOnly(Vb_io::GetText(kind.numberField), kind.width)); });
     return true;
 }
 
@@ -127,8 +122,8 @@ bool FileBarcodeEntry(ui::TextControl& fileBox, ui::TextControl& partBox) {
         Quietly([&] { Refuse("You are not permitted this file."); });
         return false;
     }
-    Quietly([&] { fileBox.SetText(Padded(Vb_io::GetText(Fld::FILE_FileNo), 20)); });
-    Quietly([&] { partBox.SetText(Padded(Vb_io::GetText(Fld::FILE_PartNo), 4)); });
+    Quietly([&] { fileBox.SetText(General::PadOnly(Vb_io::GetText(Fld::FILE_FileNo), 20)); });
+    Quietly([&] { partBox.SetText(General::PadOnly(Vb_io::GetText(Fld::FILE_PartNo), 4)); });
     return true;
 }
 
@@ -183,7 +178,7 @@ bool BoxBarcodeEntry(ui::TextControl& box) {
         box.SetText("");
         return false;
     }
-    box.SetText(Padded(Vb_io::GetText(Fld::BOX_BoxNo), 20));
+    box.SetText(General::PadOnly(Vb_io::GetText(Fld::BOX_BoxNo), 20));
     return true;
 }
 

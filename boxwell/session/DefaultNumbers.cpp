@@ -16,12 +16,6 @@ namespace {
 
 constexpr const char kMarker[] = "MULTIPLE SELECTION";
 
-std::string Fixed(const std::string& text, std::size_t width) {
-    std::string s = text.substr(0, width);
-    s.resize(width, ' ');
-    return s;
-}
-
 void Write(const char* key, const std::string& value) {
     sharedvalues::ipc_write(key, value, static_cast<int16_t>(value.size()));
 }
@@ -55,9 +49,9 @@ void PublishDefaultFileNo(const std::string& fileNo, const std::string& partNo) 
             Extract(SharedKey::DefaultFileNo, SharedWidth::DefaultFileNo);
             Extract(SharedKey::DefaultPartNo, SharedWidth::DefaultPartNo);
         }
-    } else if (!SameText(Fixed(fileNo, SharedWidth::DefaultFileNo), kMarker)) {
-        Write(SharedKey::DefaultFileNo, Fixed(fileNo, SharedWidth::DefaultFileNo));
-        Write(SharedKey::DefaultPartNo, Fixed(partNo, SharedWidth::DefaultPartNo));
+    } else if (!SameText(CutOrPad(fileNo, SharedWidth::DefaultFileNo), kMarker)) {
+        Write(SharedKey::DefaultFileNo, CutOrPad(fileNo, SharedWidth::DefaultFileNo));
+        Write(SharedKey::DefaultPartNo, CutOrPad(partNo, SharedWidth::DefaultPartNo));
     }
     Vb_io::SetField(Fld::FILE_FileNo, savedFile);
     Vb_io::SetField(Fld::FILE_PartNo, savedPart);
@@ -73,7 +67,7 @@ void PublishDefaultRegNo(const std::string& regNo) {
         if (IsPublished(SharedKey::DefaultRegNo, regNo, SharedWidth::DefaultRegNo))
             Extract(SharedKey::DefaultRegNo, SharedWidth::DefaultRegNo);
     } else if (!SameText(regNo, kMarker)) {
-        Write(SharedKey::DefaultRegNo, Fixed(regNo, SharedWidth::DefaultRegNo));
+        Write(SharedKey::DefaultRegNo, CutOrPad(regNo, SharedWidth::DefaultRegNo));
     }
     Vb_io::SetField(Fld::DOCS_RegNo, saved);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "session/FormUtils.h"
 #include "ui/services.h"
 
 namespace General {
@@ -92,6 +93,20 @@ void HandleError(const vb::RuntimeError& error, const std::string& sourceFile, c
 void ShowMsg(const std::string& text, int16_t style, const std::string& title) {
     Vb_io::Trace(6, "MsgBox: " + title + ": " + text);
     ui::MsgBox(text, style, title.empty() ? std::string(AppTitle) : title);
+}
+
+int AppMsgBox(const std::string& text, int style) {
+    return ui::MsgBox(text, style, AppTitle);
+}
+
+int ReadyMsgBox(const std::string& text, int style) {
+    SetScreenPointer(ui::vbDefault);
+    return AppMsgBox(text, style);
+}
+
+void ReadyShowMsg(const std::string& text, int16_t style, const std::string& title) {
+    SetScreenPointer(ui::vbDefault);
+    ShowMsg(text, style, title);
 }
 
 void TraceMsg(const std::string& text) {

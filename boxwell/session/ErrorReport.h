@@ -34,9 +34,32 @@ void HandleError(const vb::RuntimeError& error, const std::string& sourceFile, c
 std::string ErrorReportText(const vb::RuntimeError& error, const std::string& sourceFile,
                             const std::string& procedure);
 
+// The trap of an event handler: runs `body`; a run-time error is reported through HandleError
+// with the source file and the procedure ("PICKBOX", "Ok_Click") and the handler returns. A report
+// that fails itself is dropped: an exception that left the handler would end the program.
+template <class Body>
+void TrapErrors(const std::string& sourceFile, const std::string& procedure, Body&& body) {
+    try {
+        body();
+    } catch (const std::exception&) {
+        try {
+            HandleError(sourceFile, procedure);
+        } catch (const std::exception&) {
+            // Nothing more can be said.
+        }
+    }
+}
+
 // Traces "MsgBox: <title>: <text>" on channel 6, then shows the box (an empty title shows the
 // application title). The box's answer is dropped.
 void ShowMsg(const std::string& text, int16_t style, const std::string& title);
+
+// A message box with the application title, not traced; the answer.
+int AppMsgBox(const std::string& text, int style = kStylePlain);
+// A message the user must see even when the work set the hourglass: the default pointer back
+// first. ReadyMsgBox is not traced (AppMsgBox), ReadyShowMsg is (ShowMsg).
+int ReadyMsgBox(const std::string& text, int style = kStylePlain);
+void ReadyShowMsg(const std::string& text, int16_t style = kStylePlain, const std::string& title = "");
 
 // One trace line on channel 8, the text as it is.
 void TraceMsg(const std::string& text);

@@ -6,6 +6,7 @@
 #include "records/Vb_io.h"
 #include "session/SharedValues.h"
 #include "session/SuiteSettings.h"
+#include "session/TextUtils.h"
 #include "ui/controls.h"
 #include "vb/error.h"
 
@@ -19,12 +20,6 @@ constexpr int kWidestStored = 9999;
 
 // Header lines and borders, in lines of the list's font.
 constexpr double kPageMargin = 3.2682926829268;
-
-std::string Fixed(const std::string& text, std::size_t width) {
-    std::string s = text.substr(0, width);
-    s.resize(width, ' ');
-    return s;
-}
 
 // The signed-on user's id exactly as the shared value holds it; empty when it is missing.
 std::string SignedOnUser() {
@@ -137,7 +132,7 @@ void StretchLastColumn(ui::ListView& list) {
 }
 
 std::string MakeFileKey(const std::string& fileNo, const std::string& partNo) {
-    return Fixed(fileNo, 20) + Fixed(partNo, 4);
+    return General::CutOrPad(fileNo, 20) + General::CutOrPad(partNo, 4);
 }
 
 void MakeFileKey(const std::string& fileNo, const std::string& partNo, std::string& key) {

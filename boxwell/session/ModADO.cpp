@@ -100,8 +100,7 @@ std::string GetConnectString() {
 }
 
 std::string PadRight(const std::string& text, int16_t width) {
-    if (width <= 0 || text.size() >= static_cast<size_t>(width)) return text;
-    return text + std::string(static_cast<size_t>(width) - text.size(), ' ');
+    return width <= 0 ? text : General::PadOnly(text, static_cast<std::size_t>(width));
 }
 
 std::string ToHexText(std::string& text, int16_t width) {

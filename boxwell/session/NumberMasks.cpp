@@ -101,9 +101,7 @@ Fit FitToMask(std::string_view typed, std::string_view mask, bool blankTail) {
 
 // The mask at its full width: trailing blanks are part of it.
 std::string Mask(Fld::FieldId field, std::size_t width) {
-    std::string mask = Vb_io::GetText(field);
-    mask.resize(width, ' ');
-    return mask;
+    return General::CutOrPad(Vb_io::GetText(field), width);
 }
 
 // Reads configuration record "C00" into the CONF buffer; false when it is missing.

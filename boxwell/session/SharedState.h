@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "session/TextUtils.h"
+
 namespace ObjectKinds {
 inline constexpr int16_t Files = 0;
 inline constexpr int16_t Boxes = 1;
@@ -57,9 +59,7 @@ inline std::vector<std::string> SelectedAttachedDocNos;
 
 // Entry 0 of a selected-number array, blank-padded or cut to `width`; blanks when it is empty.
 inline std::string FirstOf(const std::vector<std::string>& numbers, std::size_t width) {
-    std::string s = numbers.empty() ? std::string() : numbers.front().substr(0, width);
-    s.resize(width, ' ');
-    return s;
+    return General::CutOrPad(numbers.empty() ? std::string_view() : numbers.front(), width);
 }
 
 // The location text the disposition dialog held at its last OK or Cancel.

@@ -17,6 +17,18 @@ std::string RTrim(std::string_view text) {
     return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
 }
 
+std::string CutOrPad(std::string_view text, std::size_t width) {
+    std::string s(text.substr(0, width));
+    s.resize(width, ' ');
+    return s;
+}
+
+std::string PadOnly(std::string_view text, std::size_t width) {
+    std::string s(text);
+    if (s.size() < width) s.resize(width, ' ');
+    return s;
+}
+
 bool IsBlank(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
 }

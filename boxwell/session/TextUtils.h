@@ -2,6 +2,7 @@
 // character, and trimming removes leading and trailing spaces only.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,11 @@ void CrLfPairsToBlanks(std::string& text);
 // The text without leading and trailing blanks; without trailing blanks only.
 std::string Trim(std::string_view text);
 std::string RTrim(std::string_view text);
+
+// Texts at a field's width. The two differ only for a text longer than the width.
+// The text cut or blank-filled on the right to exactly `width` characters: a key or a stored field.
+std::string CutOrPad(std::string_view text, std::size_t width);
+// The text blank-filled on the right to at least `width` characters; a longer text is kept whole.
+std::string PadOnly(std::string_view text, std::size_t width);
 
 }  // namespace General

@@ -202,6 +202,14 @@ std::vector<std::string> DefaultSpaceLabels() {
     };
 }
 
+std::string CaptionOr(const std::vector<std::string>& labels, std::size_t i, std::string_view fallback) {
+    return i < labels.size() && !General::IsBlank(labels[i]) ? labels[i] : std::string(fallback);
+}
+
+std::string EntryOr(const std::vector<std::string>& labels, std::size_t i, std::string_view fallback) {
+    return i < labels.size() ? labels[i] : std::string(fallback);
+}
+
 void SetDefaultFileLabels() {
     FileLabels = DefaultFileLabels();
 }

@@ -11,6 +11,7 @@
 //   options  CONF record "C00" (SystemConfig.*; Dictionary.h names every field the program reads)
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,12 @@ std::vector<std::string> DefaultFileLabels();
 std::vector<std::string> DefaultDocumentLabels();
 std::vector<std::string> DefaultBoxLabels();
 std::vector<std::string> DefaultSpaceLabels();
+// Entry i of a caption array, or `fallback` when the array has no entry i (not loaded) or the
+// entry is blank.
+std::string CaptionOr(const std::vector<std::string>& labels, std::size_t i, std::string_view fallback);
+// Entry i as it stands, blank or not; `fallback` only when the array has no entry i.
+std::string EntryOr(const std::vector<std::string>& labels, std::size_t i, std::string_view fallback);
+
 // Each table's labels set to its built-in ones.
 void SetDefaultFileLabels();
 void SetDefaultDocumentLabels();

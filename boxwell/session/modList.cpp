@@ -103,9 +103,7 @@ int LeadingNumber(const std::string& text) {
 }  // namespace
 
 std::string CodeListItem(const std::string& code, const std::string& description, std::size_t width) {
-    std::string line = code;
-    if (line.size() < width) line.resize(width, ' ');
-    return line + description;
+    return General::PadOnly(code, width) + description;
 }
 
 void FillAOList(ui::ComboBox& combo, bool includeInactive) {

@@ -29,11 +29,6 @@ class ModuleShutdown : public modMain::Shutdown {
     bool Running() override { return ShutdownRunning(); }
 };
 
-// A start-up message: OK button, the application title, not traced.
-void Say(const std::string& text, int icon = 0) {
-    ui::MsgBox(text, ui::vbOKOnly | icon, General::AppTitle);
-}
-
 // A failure before the tables are all open, or a refused right: close what is open, disconnect
 // and end.
 [[noreturn]] void DisconnectAndEnd() {
@@ -44,7 +39,7 @@ void Say(const std::string& text, int icon = 0) {
 }
 
 [[noreturn]] void BadPrefixAndEnd() {
-    Say("Unable to obtain a valid database prefix (DB_PREFIX)");
+    General::AppMsgBox("Unable to obtain a valid database prefix (DB_PREFIX)");
     DisconnectAndEnd();
 }
 
@@ -137,7 +132,7 @@ void init(Archiving& mainWindow) {
         std::string userId, password;
         if (!General::ipcReadString(SharedKey::UserId, userId) || General::IsBlank(userId) ||
             !General::ipcReadString(SharedKey::UserPassword, password)) {
-            Say("No permission to run this program");
+            General::AppMsgBox("No permission to run this program");
             DisconnectAndEnd();
         }
         modMain::UserId = vb::Upper1252(userId);
@@ -146,11 +141,11 @@ void init(Archiving& mainWindow) {
         std::string level;
         if (!General::ipcReadString(SharedKey::UserSecurityLevel, level)) {
             ui::Beep();
-            Say(" Unable to obtain user security information.");
+            General::AppMsgBox(" Unable to obtain user security information.");
             DisconnectAndEnd();
         }
         if (!General::ipcReadString(SharedKey::UserAoNo, ModUserSec::UserAONo, SharedWidth::UserAoNo)) {
-            Say("IPC read error (2)");
+            General::AppMsgBox("IPC read error (2)");
             DisconnectAndEnd();
         }
 
@@ -172,7 +167,8 @@ void init(Archiving& mainWindow) {
         conffld::LoadLevelRights(level);
         if (General::SameText(conffld::ModuleRights.at(conffld::ThisModuleRight), "N")) {
             ui::Beep();
-            Say("Your security level does not permit you to run this module.", ui::vbInformation);
+            General::AppMsgBox("Your security level does not permit you to run this module.",
+                               ui::vbInformation);
             DisconnectAndEnd();
         }
 
@@ -204,7 +200,7 @@ void init(Archiving& mainWindow) {
         const int32_t handle = mainWindow.hWnd();
         if (sharedvalues::ipc_write_int32(General::ModuleWindowKeys[modMain::ModuleNumber], handle) !=
             sharedvalues::kOk) {
-            Say("IPC_WRITE error");
+            General::AppMsgBox("IPC_WRITE error");
         }
         General::SetWindowHandle(mainWindow, handle);
         Vb_io::vb_io_setMainHwnd(modMain::DbHandle, handle);
@@ -302,7 +298,7 @@ void TerminateModule() {
     step([] {
         Vb_io::vb_io_disconnect(1, modMain::DbHandle);
         modMain::DbHandle = -1;
-        if (Vb_io::IoStatus != Vb_io::Ok) Say("Can't disconnect from database server");
+        if (Vb_io::IoStatus != Vb_io::Ok) General::AppMsgBox("Can't disconnect from database server");
     });
     step([] { General::TraceMsg("Terminating BOXWELL module"); });
     g_terminating = false;

@@ -23,28 +23,22 @@ constexpr int kDescriptionLength = 200;
 
 using Vb_io::GetText;
 
-// A code as the card shows it: padded to its field's width.
-std::string Padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.resize(width, ' ');
-    return text;
-}
-
 // One step of the load: an error is reported as the load's and the next step runs.
 template <class Step>
 void LoadStep(Step&& step) {
-    views::Trapped(kName, "FORMLOAD", std::forward<Step>(step));
+    General::TrapErrors(kName, "FORMLOAD", std::forward<Step>(step));
 }
 
 }  // namespace
 
 BOXVIEW::BOXVIEW() : Form(kName) {
-    Cancel.Click = [this] { views::Trapped(kName, "Cancel_Click", [this] { Unload(); }); };
+    Cancel.Click = [this] { General::TrapErrors(kName, "Cancel_Click", [this] { Unload(); }); };
     barcode.Change = [this] {
-        views::Trapped(kName, "barcode_Change", [this] { modIndex::StripScanSuffix(barcode); });
+        General::TrapErrors(kName, "barcode_Change", [this] { modIndex::StripScanSuffix(barcode); });
     };
     BoxDescr.KeyDown = [this](int&, int) {
-        views::Trapped(kName, "BoxDescr_KeyDown",
-                       [this] { General::BeepAtMaxLength(BoxDescr, kDescriptionLength); });
+        General::TrapErrors(kName, "BoxDescr_KeyDown",
+                            [this] { General::BeepAtMaxLength(BoxDescr, kDescriptionLength); });
     };
     barcode.MouseDown = views::FormNameOnCtrlRightButton(kName, "barcode_MouseDown", kName);
     Cancel.MouseDown = views::FormNameOnCtrlRightButton(kName, "Cancel_MouseDown", kName);
@@ -144,11 +138,11 @@ void BOXVIEW::ShowBoxRecord() {
     Archive_D.SetText(views::DateText(Fld::BOX_ArchDesDate));
     Active_Until.SetText(views::DateText(Fld::BOX_ActiveUntil));
 
-    disposition.SetText(Padded(GetText(Fld::BOX_Status), 10));
-    BoxType.SetText(Padded(GetText(Fld::BOX_BoxType), 10));
-    department.SetText(Padded(GetText(Fld::BOX_DeptCode), 4));
-    disposal.SetText(Padded(GetText(Fld::BOX_RetentionCode), 10));
-    KeyContact.SetText(Padded(GetText(Fld::BOX_KeyContact), 10));
+    disposition.SetText(General::PadOnly(GetText(Fld::BOX_Status), 10));
+    BoxType.SetText(General::PadOnly(GetText(Fld::BOX_BoxType), 10));
+    department.SetText(General::PadOnly(GetText(Fld::BOX_DeptCode), 4));
+    disposal.SetText(General::PadOnly(GetText(Fld::BOX_RetentionCode), 10));
+    KeyContact.SetText(General::PadOnly(GetText(Fld::BOX_KeyContact), 10));
     reccentboxnum.SetText(GetText(Fld::BOX_RecordsCenterBoxNo));
     spaceNo.SetText(GetText(Fld::BOX_SpaceNo));
     available.SetCaption(General::SameText(GetText(Fld::BOX_Available), "N") ? "Unavailable" : "Available");
@@ -219,11 +213,11 @@ void BOXVIEW::Form_Activate() {
 }
 
 void BOXVIEW::Form_Unload(int&) {
-    views::Trapped(kName, "Form_Unload", [this] { ui::FocusHelper::Instance().Unregister(*this); });
+    General::TrapErrors(kName, "Form_Unload", [this] { ui::FocusHelper::Instance().Unregister(*this); });
     General::SkipDateValidation = false;
 }
 
 void BOXVIEW::Form_MouseDown(int button, int shift, float, float) {
-    views::Trapped(kName, "Form_MouseDown",
-                   [&] { views::ShowFormNameOnCtrlRightButton(kName, button, shift); });
+    General::TrapErrors(kName, "Form_MouseDown",
+                        [&] { views::ShowFormNameOnCtrlRightButton(kName, button, shift); });
 }

@@ -23,13 +23,13 @@ void WireDateBoxes(const char* card, ui::Control& to, std::initializer_list<Date
     for (const DateBox& d : boxes) {
         const char* gotFocus = d.gotFocus;
         d.box.GotFocus = [card, gotFocus, target] {
-            Trapped(card, gotFocus, [target] { target->SetFocus(); });
+            General::TrapErrors(card, gotFocus, [target] { target->SetFocus(); });
         };
         if (!d.validate) continue;
         ui::MaskEdBox* checked = &d.box;
         const char* validate = d.validate;
         d.box.Validate = [card, validate, checked](bool& cancel) {
-            Trapped(card, validate, [&] {
+            General::TrapErrors(card, validate, [&] {
                 if (!General::ValidateMaskedDate(*checked)) cancel = true;
             });
         };
@@ -66,7 +66,7 @@ void ShowFormNameOnCtrlRightButton(const std::string& name, int button, int shif
 std::function<void(int, int, float, float)> FormNameOnCtrlRightButton(const char* card, const char* handler,
                                                                       const char* name) {
     return [card, handler, name](int button, int shift, float, float) {
-        Trapped(card, handler, [&] { ShowFormNameOnCtrlRightButton(name, button, shift); });
+        General::TrapErrors(card, handler, [&] { ShowFormNameOnCtrlRightButton(name, button, shift); });
     };
 }
 

@@ -1,5 +1,6 @@
-// What the detail cards share: the trap of their event handlers, the Ctrl and right-button form
-// name, and the code and officer look-ups whose texts they show.
+// What the detail cards share: the Ctrl and right-button form name, the date boxes' handlers, and
+// the code and officer look-ups whose texts they show. Their handlers trap errors with
+// General::TrapErrors, under the card's name and the handler's ("FIC0", "cmdSuppList_Click").
 #pragma once
 
 #include <functional>
@@ -18,18 +19,6 @@ class MaskEdBox;
 }  // namespace ui
 
 namespace views {
-
-// Runs an event handler of a card that is already loaded: a run-time error is reported with the
-// card's name and the handler's ("FIC0", "cmdSuppList_Click") and goes no further, so that none
-// escapes into the window system.
-template <class Body>
-void Trapped(const char* card, const char* handler, Body&& body) {
-    try {
-        body();
-    } catch (...) {
-        General::HandleError(card, handler);
-    }
-}
 
 // The date boxes of a read-only card: when one gets the focus it hands it on to `to` (handler
 // `gotFocus`); with `validate` given, its Validate keeps the focus while General::ValidateMaskedDate

@@ -52,9 +52,9 @@ const std::string& Entry(const std::vector<std::string>& labels, std::size_t i) 
 }  // namespace
 
 FIC0::FIC0() : Form(kName) {
-    Cancel.Click = [this] { views::Trapped(kName, "Cancel_Click", [this] { Unload(); }); };
+    Cancel.Click = [this] { General::TrapErrors(kName, "Cancel_Click", [this] { Unload(); }); };
     cmdSuppList.Click = [this] {
-        views::Trapped(kName, "cmdSuppList_Click", [this] { views::ShowMarkups(Markups); });
+        General::TrapErrors(kName, "cmdSuppList_Click", [this] { views::ShowMarkups(Markups); });
     };
     Title.MouseDown = views::FormNameOnCtrlRightButton(kName, "Title_MouseDown", kName);
     Description.MouseDown = views::FormNameOnCtrlRightButton(kName, "Description_MouseDown", kName);
@@ -363,14 +363,14 @@ void FIC0::PublishDefaults() {
 }
 
 void FIC0::Form_GotFocus() {
-    views::Trapped(kName, "Form_GotFocus", [this] {
+    General::TrapErrors(kName, "Form_GotFocus", [this] {
         Cancel.SetFocus();
         PublishDefaults();
     });
 }
 
 void FIC0::Form_Unload(int&) {
-    views::Trapped(kName, "Form_Unload", [this] {
+    General::TrapErrors(kName, "Form_Unload", [this] {
         ui::FocusHelper::Instance().Unregister(*this);
         Grid::SaveColumnLayout(Table1, Grid::ListNo::FileDocuments);
     });

@@ -33,20 +33,20 @@ std::string RoutingWord(const std::string& routing) {
 }  // namespace
 
 LDV0::LDV0() : Form(kName) {
-    Command3.Click = [this] { views::Trapped(kName, "Command3_Click", [this] { Unload(); }); };
+    Command3.Click = [this] { General::TrapErrors(kName, "Command3_Click", [this] { Unload(); }); };
     cmdRelated.Click = [] {
-        views::Trapped(kName, "cmdRelated_Click", [] { ui::The<RelatedForm>().Show(ui::vbModal); });
+        General::TrapErrors(kName, "cmdRelated_Click", [] { ui::The<RelatedForm>().Show(ui::vbModal); });
     };
     cmdSupplemental.Click = [this] {
-        views::Trapped(kName, "cmdSupplemental_Click", [this] { views::ShowMarkups(Markups); });
+        General::TrapErrors(kName, "cmdSupplemental_Click", [this] { views::ShowMarkups(Markups); });
     };
     txtUserCode.GotFocus = [this](int i) {
-        views::Trapped(kName, "txtUserCode_GotFocus",
-                       [this, i] { views::Highlight(*this, txtUserCode(i), true); });
+        General::TrapErrors(kName, "txtUserCode_GotFocus",
+                            [this, i] { views::Highlight(*this, txtUserCode(i), true); });
     };
     txtUserCode.LostFocus = [this](int i) {
-        views::Trapped(kName, "txtUserCode_LostFocus",
-                       [this, i] { views::Highlight(*this, txtUserCode(i), false); });
+        General::TrapErrors(kName, "txtUserCode_LostFocus",
+                            [this, i] { views::Highlight(*this, txtUserCode(i), false); });
     };
     Command3.MouseDown = views::FormNameOnCtrlRightButton(kName, "Command3_MouseDown", kName);
     Abstract.MouseDown = views::FormNameOnCtrlRightButton(kName, "Abstract_MouseDown", kName);
@@ -275,9 +275,9 @@ void LDV0::FillFields() {
     General::GetDocumentBoxNo(RegNo.Text(), boxNo, modMain::DatabaseName);
     Box_No.SetText(boxNo);
     if (!General::IsBlank(RegNo.Text())) {
-        std::string regNo = RegNo.Text().substr(0, SharedWidth::DefaultRegNo);
-        regNo.resize(SharedWidth::DefaultRegNo, ' ');
-        sharedvalues::ipc_write(SharedKey::DefaultRegNo, regNo, SharedWidth::DefaultRegNo);
+        sharedvalues::ipc_write(SharedKey::DefaultRegNo,
+                                General::CutOrPad(RegNo.Text(), SharedWidth::DefaultRegNo),
+                                SharedWidth::DefaultRegNo);
     }
     Routing.SetText(RoutingWord(GetText(Fld::DOCS_Routing)));
     DueDate.SetText(views::DateText(Fld::DOCS_ReplyDue));
@@ -430,16 +430,16 @@ void LDV0::PublishShownRegNo() {
 }
 
 void LDV0::Form_GotFocus() {
-    views::Trapped(kName, "Form_GotFocus", [this] { PublishShownRegNo(); });
+    General::TrapErrors(kName, "Form_GotFocus", [this] { PublishShownRegNo(); });
 }
 
 void LDV0::Form_MouseDown(int button, int shift, float, float) {
-    views::Trapped(kName, "Form_MouseDown",
-                   [&] { views::ShowFormNameOnCtrlRightButton(kName, button, shift); });
+    General::TrapErrors(kName, "Form_MouseDown",
+                        [&] { views::ShowFormNameOnCtrlRightButton(kName, button, shift); });
 }
 
 void LDV0::Form_Unload(int&) {
-    views::Trapped(kName, "Form_Unload", [this] {
+    General::TrapErrors(kName, "Form_Unload", [this] {
         Page1Rows.assign(1, {});
         Page2Rows.assign(1, {});
         Cascader.reset();

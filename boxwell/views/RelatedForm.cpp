@@ -11,12 +11,14 @@ constexpr const char kName[] = "RelatedForm";
 }  // namespace
 
 RelatedForm::RelatedForm() : Form(kName) {
-    Cancel.Click = [this] { views::Trapped(kName, "Cancel_Click", [this] { Cancel_Click(); }); };
+    Cancel.Click = [this] { General::TrapErrors(kName, "Cancel_Click", [this] { Cancel_Click(); }); };
     Related.GotFocus = [this](int i) {
-        views::Trapped(kName, "Related_GotFocus", [this, i] { views::Highlight(*this, Related(i), true); });
+        General::TrapErrors(kName, "Related_GotFocus",
+                            [this, i] { views::Highlight(*this, Related(i), true); });
     };
     Related.LostFocus = [this](int i) {
-        views::Trapped(kName, "Related_LostFocus", [this, i] { views::Highlight(*this, Related(i), false); });
+        General::TrapErrors(kName, "Related_LostFocus",
+                            [this, i] { views::Highlight(*this, Related(i), false); });
     };
 }
 
@@ -57,7 +59,7 @@ void RelatedForm::Form_Unload(int&) {
 }
 
 void RelatedForm::Form_Activate() {
-    views::Trapped(kName, "Form_Activate", [this] {
+    General::TrapErrors(kName, "Form_Activate", [this] {
         if (Cancel.Enabled()) Cancel.SetFocus();
     });
 }

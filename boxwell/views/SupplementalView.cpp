@@ -8,7 +8,7 @@ constexpr const char kName[] = "SupplementalView";
 }
 
 SupplementalView::SupplementalView() : Form(kName) {
-    cmdClose.Click = [this] { views::Trapped(kName, "cmdClose_Click", [this] { cmdClose_Click(); }); };
+    cmdClose.Click = [this] { General::TrapErrors(kName, "cmdClose_Click", [this] { cmdClose_Click(); }); };
 }
 
 void SupplementalView::setSuppArr(const std::vector<std::string>& markups) {

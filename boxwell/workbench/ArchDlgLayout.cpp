@@ -143,8 +143,7 @@ void PresetBoxField(std::string box) {
         ui::The<ArchDlg>().PresetBox("");
         return;
     }
-    box.resize(20, ' ');
-    ui::The<ArchDlg>().PresetBox(box);
+    ui::The<ArchDlg>().PresetBox(General::CutOrPad(box, 20));
 }
 
 }  // namespace

@@ -29,11 +29,6 @@ constexpr int kRightIntermediate = 28;
 constexpr int kRightArchive = 29;
 constexpr int kRightDestroy = 30;
 
-// A caption of a label array, or its default while the array has none.
-std::string LabelOr(const std::vector<std::string>& labels, std::size_t entry, const char* fallback) {
-    return entry < labels.size() ? labels[entry] : fallback;
-}
-
 }  // namespace
 
 namespace {
@@ -329,32 +324,33 @@ void Archiving::LayOutColumns(int16_t kind) {
     const auto& f = conffld::FileLabels;
     const auto& d = conffld::DocumentLabels;
     const auto& b = conffld::BoxLabels;
+    using conffld::EntryOr;  // an empty caption stays empty
     const std::string X20(20, 'X'), X10(10, 'X'), X30(30, 'X'), W4(4, 'W'), W5(5, 'W'), W10(10, 'W'),
         W20(20, 'W'), W30(30, 'W'), W50(50, 'W');
     std::vector<std::string> samples, headings;
     switch (kind) {
         case ObjectKinds::Files:
             samples = {X20, W4, W5, W5, W30};
-            headings = {LabelOr(f, 0, "File Folder No"), LabelOr(f, 1, "Part No"),
-                        LabelOr(f, 16, "Disposition"), LabelOr(f, 20, "Location"),
-                        LabelOr(b, 0, "User Box No")};
+            headings = {EntryOr(f, 0, "File Folder No"), EntryOr(f, 1, "Part No"),
+                        EntryOr(f, 16, "Disposition"), EntryOr(f, 20, "Location"),
+                        EntryOr(b, 0, "User Box No")};
             break;
         case ObjectKinds::Boxes:
             samples = {X20, X10, W50};
-            headings = {LabelOr(b, 0, "User Box No"), LabelOr(b, 3, "Status"), LabelOr(b, 2, "Description")};
+            headings = {EntryOr(b, 0, "User Box No"), EntryOr(b, 3, "Status"), EntryOr(b, 2, "Description")};
             break;
         case ObjectKinds::LooseDocuments:
             samples = {W10, X20, W30};
-            headings = {LabelOr(d, 1, "Reg No"), LabelOr(b, 0, "User Box No"), LabelOr(d, 5, "Author")};
+            headings = {EntryOr(d, 1, "Reg No"), EntryOr(b, 0, "User Box No"), EntryOr(d, 5, "Author")};
             break;
         case ObjectKinds::OtherContent:
             samples = {X20, X30};
-            headings = {LabelOr(b, 0, "User Box No"), LabelOr(b, 16, "Other Content")};
+            headings = {EntryOr(b, 0, "User Box No"), EntryOr(b, 16, "Other Content")};
             break;
         default:
             samples = {W10, X20, W4, W20};
-            headings = {LabelOr(d, 1, "Reg No"), LabelOr(f, 0, "File Folder No"), LabelOr(f, 1, "Part No"),
-                        LabelOr(b, 0, "User Box No")};
+            headings = {EntryOr(d, 1, "Reg No"), EntryOr(f, 0, "File Folder No"), EntryOr(f, 1, "Part No"),
+                        EntryOr(b, 0, "User Box No")};
             break;
     }
     General::SetTabStops(*this, TitleLine1, List, samples, headings, static_cast<int>(samples.size()));

@@ -17,17 +17,11 @@
 
 namespace {
 
-using PickListScan::Fixed;
+using General::CutOrPad;
 using Vb_io::GetText;
 using Vb_io::IoStatus;
 
-const std::string kDeletedBox = Fixed("Deleted", 20);
-
-// `text` cut or blank-filled to `width`, in its own storage.
-std::string Padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
+const std::string kDeletedBox = CutOrPad("Deleted", 20);
 
 // The box that BXCT records for a file part (blank registration number) or a loose document
 // (blank file number and part) of this database; 20 blanks when none.
@@ -38,7 +32,7 @@ std::string BoxOf(const std::string& fileNo, const std::string& partNo, const st
     Vb_io::SetField(Fld::BXCT_DatabaseName, modMain::DatabaseName);  // cut or padded to its 10
     Vb_io::vb_io_read(Tbl::BXCT, 0, 0);
     if (IoStatus != Vb_io::Ok) return std::string(20, ' ');
-    return Padded(GetText(Fld::BXCT_BoxNo), 20);
+    return CutOrPad(GetText(Fld::BXCT_BoxNo), 20);
 }
 
 // One picking-list entry of the scan in progress, as the fills read it.
@@ -54,8 +48,8 @@ bool NextEntry(const char* type, Entry& e) {
     Vb_io::vb_io_next(Tbl::PL, 0);
     if (IoStatus != Vb_io::Ok) return false;
     if (!PickListScan::IsOwnEntry() || GetText(Fld::PL_EntryType) != type) return false;
-    e.number = Padded(GetText(Fld::PL_Number), 20);
-    e.part = Padded(GetText(Fld::PL_Part), 4);
+    e.number = CutOrPad(GetText(Fld::PL_Number), 20);
+    e.part = CutOrPad(GetText(Fld::PL_Part), 4);
     e.extra = GetText(Fld::PL_Extra);
     return true;
 }
@@ -93,7 +87,7 @@ void ListAttachedDocs(Archiving& form, const std::string& box, const std::string
         // Only this part's documents: another part of the same file is listed under its own.
         if (General::Trim(GetText(Fld::DOCS_FileNo)) != file || GetText(Fld::DOCS_PartNo) != ownPart) break;
         if (GetText(Fld::DOCS_Attached) == "Y")
-            Archive::AddAttachedDocLine(form.List, Fixed(GetText(Fld::DOCS_RegNo), 10), fileNo, part, box);
+            Archive::AddAttachedDocLine(form.List, CutOrPad(GetText(Fld::DOCS_RegNo), 10), fileNo, part, box);
     }
 }
 

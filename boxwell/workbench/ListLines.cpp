@@ -7,7 +7,6 @@
 #include "session/SharedState.h"
 #include "session/TextUtils.h"
 #include "ui/controls.h"
-#include "workbench/PickListScan.h"
 
 namespace {
 
@@ -84,9 +83,9 @@ void AddOrReplaceDocLine(ui::ListBox& list, const std::string& regNo, const std:
 void AddOrReplaceFileLine(ui::ListBox& list, const std::string& fileNo, const std::string& partNo,
                           const std::string& disposition, const std::string& location,
                           const std::string& boxNo) {
-    AddOrReplace(list, fileNo + kTab + partNo,
-                 FileLine(fileNo, partNo, PickListScan::Fixed(disposition, 3),
-                          PickListScan::Fixed(location, 4), boxNo));
+    AddOrReplace(
+        list, fileNo + kTab + partNo,
+        FileLine(fileNo, partNo, General::CutOrPad(disposition, 3), General::CutOrPad(location, 4), boxNo));
 }
 
 void AddOrReplaceContentLine(ui::ListBox& list, const std::string& boxNo, const std::string& text) {

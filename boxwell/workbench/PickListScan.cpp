@@ -7,14 +7,8 @@
 
 namespace PickListScan {
 
-std::string Fixed(std::string_view text, std::size_t width) {
-    std::string s(text.substr(0, width));
-    s.resize(width, ' ');
-    return s;
-}
-
 std::string OwnerId() {
-    return Fixed(modMain::UserId, 10);
+    return General::CutOrPad(modMain::UserId, 10);
 }
 
 void Start(const std::string& entryType) {

@@ -3,12 +3,8 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace PickListScan {
-
-// `text` left-justified in `width` characters: blank-padded or cut.
-std::string Fixed(std::string_view text, std::size_t width);
 
 // The signed-on user's id as PL stores it (10 characters).
 std::string OwnerId();

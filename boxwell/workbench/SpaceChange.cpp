@@ -3,7 +3,6 @@
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
-#include "session/ModADO.h"
 #include "session/SharedState.h"
 #include "session/TextUtils.h"
 #include "session/modMain.h"
@@ -104,9 +103,7 @@ void Rollback() {
 bool ChangeAndCommit(const std::string& boxNumber, const std::string& newSpace,
                      const SpaceChangeSteps& steps) {
     auto aborted = [&](const std::string& why) {
-        General::SetScreenPointer(ui::vbDefault);
-        General::ShowMsg("Movement aborted - Box No. " + General::Trim(boxNumber) + "\r" + why,
-                         General::kStylePlain, "");
+        General::ReadyShowMsg("Movement aborted - Box No. " + General::Trim(boxNumber) + "\r" + why);
         return false;
     };
     if (const int16_t begun = Vb_io::vb_io_begin(modMain::DbHandle); begun != Vb_io::Ok)
@@ -140,7 +137,7 @@ bool ChangeAndCommit(const std::string& boxNumber, const std::string& newSpace,
 
     ui::ListBox& list = ui::The<Archiving>().List;
     try {
-        AddOrReplaceBoxLine(list, ModADO::PadRight(boxNumber, 20));
+        AddOrReplaceBoxLine(list, General::PadOnly(boxNumber, 20));
         if (steps.flash) steps.flash();
     } catch (const std::exception&) {
         const vb::RuntimeError e = vb::CurrentError();

@@ -29,17 +29,12 @@ std::string Mid(const std::string& s, size_t from, size_t length) {
 }
 
 // A disposition code as the three characters its key columns hold.
-std::string Code3(std::string code) {
-    code.resize(3, ' ');
-    return code;
-}
-
-void Tell(const std::string& text, int style = ui::vbOKOnly) {
-    ui::MsgBox(text, style, General::AppTitle);
+std::string Code3(const std::string& code) {
+    return General::CutOrPad(code, 3);
 }
 
 void TellFailure(const std::string& what, const std::string& why) {
-    Tell(what + modMain::CrLf + modMain::CrLf + why, ui::vbExclamation);
+    General::AppMsgBox(what + modMain::CrLf + modMain::CrLf + why, ui::vbExclamation);
 }
 
 int SelectedCount(MainWindow& window) {
@@ -55,11 +50,11 @@ bool CheckSelection(MainWindow& window, const std::string& action) {
     if (before >= 1) window.ValidateSelection(action);
     if (SelectedCount(window) > 0) return true;
     if (before > 1) {
-        Tell("No records were valid for this operation.", ui::vbInformation);
+        General::AppMsgBox("No records were valid for this operation.", ui::vbInformation);
     } else if (before == 0) {
-        Tell(window.ListCount() == 0 ? "There are no items in the list."
-                                     : "Please select an item from the list.",
-             ui::vbInformation);
+        General::AppMsgBox(window.ListCount() == 0 ? "There are no items in the list."
+                                                   : "Please select an item from the list.",
+                           ui::vbInformation);
     }
     // One line that the check dropped: it has told the user.
     return false;
@@ -124,14 +119,14 @@ void FreezeOrUnfreezeSelected(MainWindow& window, Mode mode) {
             break;
         }
         if (rs.Eof()) {
-            Tell("Record not found");
+            General::AppMsgBox("Record not found");
             continue;
         }
         const std::string internalNo = rs.Value("file_internal_no").value_or("");
         rs.Close();
         const bool frozen = IsFileFrozen(internalNo);
         if (freezing && frozen) {
-            Tell("File " + fileNo + " is already frozen");
+            General::AppMsgBox("File " + fileNo + " is already frozen");
         } else if (freezing != frozen) {
             FreezeOrUnfreezeFile(internalNo, "F", *reason, mode);
         }
@@ -192,7 +187,7 @@ void FreezeOrUnfreezeFile(const std::string& internalNo, const std::string& subt
         current = key7();
         if (current && current->substr(0, 3) == kFrozen) {
             cn.RollbackTrans();
-            Tell("The record is already Frozen.");
+            General::AppMsgBox("The record is already Frozen.");
             return;
         }
         newCode = kFrozen;
@@ -205,7 +200,7 @@ void FreezeOrUnfreezeFile(const std::string& internalNo, const std::string& subt
         newCode = recorded ? General::Trim(*recorded) : kActive;
         if (newCode == kFrozen) {
             cn.RollbackTrans();
-            Tell("The record is already Unfrozen.");
+            General::AppMsgBox("The record is already Unfrozen.");
             return;
         }
         current = key7();

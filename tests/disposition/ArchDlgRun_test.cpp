@@ -2,10 +2,12 @@
 // kind, the entry loop's refusals, and what happens while a run is on.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "disposition/disposition_support.h"
+#include "fixtures/EachCase.h"
 #include "session/HostMessages.h"
 
 namespace {
@@ -17,7 +19,9 @@ using Texts = std::vector<std::string>;
 
 class ArchDlgRun : public DispositionTest {};
 
-TEST_F(ArchDlgRun, TheFilePickerHandsOverNoneOneOrSeveralFileParts) {
+using FilePickerHandOver = fixtures::EachCase<ArchDlgRun, 4>;
+
+TEST_P(FilePickerHandOver, TheFilePickerHandsOverNoneOneOrSeveralFileParts) {
     struct Case {
         const char* name;
         FakePickers::Answer answer;
@@ -34,24 +38,24 @@ TEST_F(ArchDlgRun, TheFilePickerHandsOverNoneOneOrSeveralFileParts) {
          "",
          {Pad("F8", 20), Pad("F9", 20)}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        Archiving& w = Window();
-        pickers.answers = {c.answer};
-        RunAction(w, w.ArchiveBtn, {}, [&](ArchDlg& d) {
-            modMain::SelectedFileNos = {"OLD"};
-            d.PresetNumber("OLD", "0009");
-            ui::test::Click(d.FileNumber);
-            EXPECT_EQ(d.EFileNr.Text(), c.number);
-            EXPECT_EQ(d.EPartNr.Text(), c.part);
-            EXPECT_TRUE(d.Ok.Enabled() && d.FileNumber.Enabled());
-        });
-        EXPECT_EQ(modMain::SelectedFileNos, c.files);
-        EXPECT_EQ(pickers.calls.at(0), "FileNumberList multi");
-    }
+    static_assert(std::size(cases) == kCases);
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    Archiving& w = Window();
+    pickers.answers = {c.answer};
+    RunAction(w, w.ArchiveBtn, {}, [&](ArchDlg& d) {
+        modMain::SelectedFileNos = {"OLD"};
+        d.PresetNumber("OLD", "0009");
+        ui::test::Click(d.FileNumber);
+        EXPECT_EQ(d.EFileNr.Text(), c.number);
+        EXPECT_EQ(d.EPartNr.Text(), c.part);
+        EXPECT_TRUE(d.Ok.Enabled() && d.FileNumber.Enabled());
+    });
+    EXPECT_EQ(modMain::SelectedFileNos, c.files);
+    EXPECT_EQ(pickers.calls.at(0), "FileNumberList multi");
 }
+
+INSTANTIATE_TEST_SUITE_P(EachCase, FilePickerHandOver, testing::Range(0, FilePickerHandOver::kCases));
 
 TEST_F(ArchDlgRun, TheBoxPickerNeverTakesAStaleBasketNorSeveralBoxes) {
     Archiving& w = Window();
@@ -84,7 +88,9 @@ TEST_F(ArchDlgRun, APickerThatFailsIsTriedOnceMoreAndReported) {
     EXPECT_EQ(Messages().size(), 2u);
 }
 
-TEST_F(ArchDlgRun, OkDispatchesByActionAndKind) {
+using OkDispatch = fixtures::EachCase<ArchDlgRun, 12>;
+
+TEST_P(OkDispatch, OkDispatchesByActionAndKind) {
     struct Case {
         const char* name;
         int16_t op;
@@ -110,33 +116,33 @@ TEST_F(ArchDlgRun, OkDispatchesByActionAndKind) {
         {"destruction declined", 7, ObjectKinds::Files, "F1", {"Destruction Requires Authority"}},
         {"a number not picked", 6, ObjectKinds::Files, " F1", {"Select the file number by using the arrow"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        AddPlainBox("B1");
-        AddFilePart("F1", "0001", "002");
-        Archiving& w = Window();
-        for (const std::string& m : c.messages)
-            ui.AnswerMsgBox(m == "Destruction Requires Authority" ? ui::vbCancel : ui::vbOK, m);
-        RunAction(w, w.ArchiveBtn, {}, [&](ArchDlg& d) {
-            modMain::OperationCode = c.op;
-            modMain::ObjectKind = c.kind;
-            modMain::TargetDisposition = c.op == 7 ? "005" : c.op == 5 ? "004" : "003";
-            if (c.kind == ObjectKinds::Boxes) {
-                d.PresetBox(c.number);
-            } else {
-                d.PresetNumber(c.number);
-            }
-            contracts::Installed().archDlg->Ok_Click(d);
-            EXPECT_TRUE(d.Ok.Enabled());
-        });
-        modMain::ObjectKind = ObjectKinds::Files;
-        EXPECT_EQ(Messages().size(), c.messages.size());
-        EXPECT_TRUE(modMain::IsIdle);
-        EXPECT_EQ(FileState("F1", "0001").substr(0, 3), "002");
-    }
+    static_assert(std::size(cases) == kCases);
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    AddPlainBox("B1");
+    AddFilePart("F1", "0001", "002");
+    Archiving& w = Window();
+    for (const std::string& m : c.messages)
+        ui.AnswerMsgBox(m == "Destruction Requires Authority" ? ui::vbCancel : ui::vbOK, m);
+    RunAction(w, w.ArchiveBtn, {}, [&](ArchDlg& d) {
+        modMain::OperationCode = c.op;
+        modMain::ObjectKind = c.kind;
+        modMain::TargetDisposition = c.op == 7 ? "005" : c.op == 5 ? "004" : "003";
+        if (c.kind == ObjectKinds::Boxes) {
+            d.PresetBox(c.number);
+        } else {
+            d.PresetNumber(c.number);
+        }
+        contracts::Installed().archDlg->Ok_Click(d);
+        EXPECT_TRUE(d.Ok.Enabled());
+    });
+    modMain::ObjectKind = ObjectKinds::Files;
+    EXPECT_EQ(Messages().size(), c.messages.size());
+    EXPECT_TRUE(modMain::IsIdle);
+    EXPECT_EQ(FileState("F1", "0001").substr(0, 3), "002");
 }
+
+INSTANTIATE_TEST_SUITE_P(EachCase, OkDispatch, testing::Range(0, OkDispatch::kCases));
 
 TEST_F(ArchDlgRun, DuringARunAScanIsIgnoredAndTheHostMayNotClose) {
     AddPlainBox("B");

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "disposition/ConnectionTable.h"
 #include "disposition/disposition_support.h"
+#include "fixtures/EachCase.h"
 #include "recordio/recordio.h"
 #include "workbench/SpaceChange.h"
 
@@ -413,7 +415,9 @@ TEST_F(BoxDisposition, ItsDocumentsStayLockedThroughTheChangeAndTheirMovementsNa
     ExpectSessionIntact();
 }
 
-TEST_F(BoxDisposition, ARefusedBoxOrContentChangesNothingInAnyDatabase) {
+using BoxRefused = fixtures::EachCase<BoxDisposition, 8>;
+
+TEST_P(BoxRefused, ARefusedBoxOrContentChangesNothingInAnyDatabase) {
     struct Case {
         const char* name;
         std::function<void()> setup;
@@ -475,33 +479,35 @@ TEST_F(BoxDisposition, ARefusedBoxOrContentChangesNothingInAnyDatabase) {
           "File F5 Part 0001 has resubmits."},
          true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        Archiving& w = Office();
-        c.setup();
-        const auto before = Everything();
-        ui.AnswerMsgBox(ui::vbOK, "Destruction Requires Authority");
-        ui.AnswerMsgBox(ui::vbOK, "are you sure");
-        for (const std::string& m : c.messages)
-            ui.AnswerMsgBox(ui::vbOK, m);
-        // The main window refuses a selected line that is archived or frozen: such a box is typed.
-        const bool typed = c.messages.front().find("!") != std::string::npos;
-        RunAction(w, w.DestroyBtn, typed ? std::vector<int>{} : std::vector<int>{0}, [&](ArchDlg& d) {
-            d.EffectiveDate.SetText("04/03/2024");
-            if (typed) ui::test::Type(d.BoxNumber, "B1");
-            ui::test::Click(d.Ok);
-            EXPECT_EQ(d.EffectiveDate.Text(), c.dateReset ? kToday : "04/03/2024");
-        });
-        EXPECT_EQ(Told().size(), c.messages.size());
-        EXPECT_EQ(Everything(), before);
-        EXPECT_EQ(banners, 0);
-        ExpectSessionIntact();
-    }
+    static_assert(std::size(cases) == kCases);
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    Archiving& w = Office();
+    c.setup();
+    const auto before = Everything();
+    ui.AnswerMsgBox(ui::vbOK, "Destruction Requires Authority");
+    ui.AnswerMsgBox(ui::vbOK, "are you sure");
+    for (const std::string& m : c.messages)
+        ui.AnswerMsgBox(ui::vbOK, m);
+    // The main window refuses a selected line that is archived or frozen: such a box is typed.
+    const bool typed = c.messages.front().find("!") != std::string::npos;
+    RunAction(w, w.DestroyBtn, typed ? std::vector<int>{} : std::vector<int>{0}, [&](ArchDlg& d) {
+        d.EffectiveDate.SetText("04/03/2024");
+        if (typed) ui::test::Type(d.BoxNumber, "B1");
+        ui::test::Click(d.Ok);
+        EXPECT_EQ(d.EffectiveDate.Text(), c.dateReset ? kToday : "04/03/2024");
+    });
+    EXPECT_EQ(Told().size(), c.messages.size());
+    EXPECT_EQ(Everything(), before);
+    EXPECT_EQ(banners, 0);
+    ExpectSessionIntact();
 }
 
-TEST_F(BoxDisposition, ARecordHeldElsewhereStopsTheBoxBeforeAnythingChanges) {
+INSTANTIATE_TEST_SUITE_P(EachCase, BoxRefused, testing::Range(0, BoxRefused::kCases));
+
+using BoxHeldElsewhere = fixtures::EachCase<BoxDisposition, 4>;
+
+TEST_P(BoxHeldElsewhere, ARecordHeldElsewhereStopsTheBoxBeforeAnythingChanges) {
     struct Case {
         const char* name;
         Set set;
@@ -526,31 +532,33 @@ TEST_F(BoxDisposition, ARecordHeldElsewhereStopsTheBoxBeforeAnythingChanges) {
          2,
          {"already destroyed", "Attached Document record in Use (locked)"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        Archiving& w = Office();
-        const auto before = Everything();
-        {
-            Workstation other(c.set);
-            std::string key = c.key.second;
-            if (std::string(c.code) == "BXCT") {
-                // BXCT's key 0: file, part, registration number, database.
-                ASSERT_EQ(other.Lock("BXCT", {{20, Pad("", 24)}, {44, Pad("D2", 10)}, {54, Pad("DB2", 10)}}),
-                          recordio::kOk);
-            } else {
-                ASSERT_EQ(other.Lock(c.code, {{c.key.first, key}}, c.keyNo), recordio::kOk);
-            }
-            Run(w, w.DestroyBtn, c.messages);
+    static_assert(std::size(cases) == kCases);
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    Archiving& w = Office();
+    const auto before = Everything();
+    {
+        Workstation other(c.set);
+        std::string key = c.key.second;
+        if (std::string(c.code) == "BXCT") {
+            // BXCT's key 0: file, part, registration number, database.
+            ASSERT_EQ(other.Lock("BXCT", {{20, Pad("", 24)}, {44, Pad("D2", 10)}, {54, Pad("DB2", 10)}}),
+                      recordio::kOk);
+        } else {
+            ASSERT_EQ(other.Lock(c.code, {{c.key.first, key}}, c.keyNo), recordio::kOk);
         }
-        EXPECT_EQ(Told().size(), c.messages.size());
-        EXPECT_EQ(Everything(), before);
-        ExpectSessionIntact();
+        Run(w, w.DestroyBtn, c.messages);
     }
+    EXPECT_EQ(Told().size(), c.messages.size());
+    EXPECT_EQ(Everything(), before);
+    ExpectSessionIntact();
 }
 
-TEST_F(BoxDisposition, AChangeThatFailsRollsBackEveryDatabase) {
+INSTANTIATE_TEST_SUITE_P(EachCase, BoxHeldElsewhere, testing::Range(0, BoxHeldElsewhere::kCases));
+
+using BoxFailedChange = fixtures::EachCase<BoxDisposition, 6>;
+
+TEST_P(BoxFailedChange, AChangeThatFailsRollsBackEveryDatabase) {
     struct Case {
         const char* name;
         const char* change;
@@ -566,26 +574,26 @@ TEST_F(BoxDisposition, AChangeThatFailsRollsBackEveryDatabase) {
         {"the box's movement", "BXMV add", 1, "Box B1 was not changed: BXMV add failed (status 110)."},
         {"the standard set's audit", "AUD add", 9, "Box B1 was not changed: audit R failed."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        Archiving& w = Office();
-        const auto before = Everything();
-        int seen = 0;
-        inject = [&](std::string_view change) -> int16_t {
-            return change == c.change && ++seen == c.occurrence ? 110 : 0;
-        };
-        Archive::BeforeSpaceWrite = inject;
-        Run(w, w.DestroyBtn,
-            {"already destroyed", "archived. You are not", "permanent record", "frozen", c.message});
-        EXPECT_EQ(seen, c.occurrence);
-        EXPECT_EQ(Everything(), before);
-        EXPECT_EQ(banners, 0);
-        EXPECT_EQ(Lines(w), (Texts{Pad("B1", 20) + "\t\t"}));
-        ExpectSessionIntact();
-    }
+    static_assert(std::size(cases) == kCases);
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    Archiving& w = Office();
+    const auto before = Everything();
+    int seen = 0;
+    inject = [&](std::string_view change) -> int16_t {
+        return change == c.change && ++seen == c.occurrence ? 110 : 0;
+    };
+    Archive::BeforeSpaceWrite = inject;
+    Run(w, w.DestroyBtn,
+        {"already destroyed", "archived. You are not", "permanent record", "frozen", c.message});
+    EXPECT_EQ(seen, c.occurrence);
+    EXPECT_EQ(Everything(), before);
+    EXPECT_EQ(banners, 0);
+    EXPECT_EQ(Lines(w), (Texts{Pad("B1", 20) + "\t\t"}));
+    ExpectSessionIntact();
 }
+
+INSTANTIATE_TEST_SUITE_P(EachCase, BoxFailedChange, testing::Range(0, BoxFailedChange::kCases));
 
 TEST(ConnectionTable, OneConnectionPerDatabaseClosedAtTheEnd) {
     fixtures::RecordFixture fx;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "disposition/disposition_support.h"
+#include "fixtures/EachCase.h"
 #include "recordio/recordio.h"
 
 namespace {
@@ -195,7 +197,9 @@ TEST_F(DocDisposition, AMovementInTheSameMinuteIsTakenOver) {
     EXPECT_EQ(Messages(), Texts{});
 }
 
-TEST_F(DocDisposition, EachCheckRefusesWithItsMessageAndWritesNothing) {
+using DocRefused = fixtures::EachCase<DocDisposition, 9>;
+
+TEST_P(DocRefused, EachCheckRefusesWithItsMessageAndWritesNothing) {
     struct Case {
         const char* name;
         std::function<void()> setup;
@@ -233,35 +237,37 @@ TEST_F(DocDisposition, EachCheckRefusesWithItsMessageAndWritesNothing) {
          },
          &Archiving::ArchiveBtn, "L1", "Z", nullptr, "Box is archived"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        Archiving& w = Office();
-        if (c.setup) c.setup();
-        ui::test::Click(w.OptLD);
-        const std::string before = DocState("L1");
-        if (c.button == &Archiving::DestroyBtn) Confirm();
-        ui.AnswerMsgBox(ui::vbOK, c.message);
-        // Typed in the dialog: the main window's own check of its lines is not asked.
-        RunAction(w, w.*c.button, {}, [&](ArchDlg& d) {
-            ui::test::Type(d.EFileNr, c.number);
-            if (c.box) d.BoxNumber.SetText(c.box);
-            if (c.date) d.EffectiveDate.SetText(c.date);
-            ui::test::Click(d.Ok);
-        });
-        EXPECT_EQ(Messages().back(), c.message);
-        EXPECT_EQ(DocState("L1"), before);
-        EXPECT_EQ(DocContents(), (Texts{"A||L1", "A||R1"}));
-        EXPECT_EQ(DocMovements(), Texts{});
-        EXPECT_EQ(Audits(), Texts{});
-        EXPECT_EQ(PickEntries(), (Texts{"D|L1||", "F|F1|0001|"}));
-        EXPECT_EQ(banners, 0);
-        ExpectNothingLocked();
-    }
+    static_assert(std::size(cases) == kCases);
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    Archiving& w = Office();
+    if (c.setup) c.setup();
+    ui::test::Click(w.OptLD);
+    const std::string before = DocState("L1");
+    if (c.button == &Archiving::DestroyBtn) Confirm();
+    ui.AnswerMsgBox(ui::vbOK, c.message);
+    // Typed in the dialog: the main window's own check of its lines is not asked.
+    RunAction(w, w.*c.button, {}, [&](ArchDlg& d) {
+        ui::test::Type(d.EFileNr, c.number);
+        if (c.box) d.BoxNumber.SetText(c.box);
+        if (c.date) d.EffectiveDate.SetText(c.date);
+        ui::test::Click(d.Ok);
+    });
+    EXPECT_EQ(Messages().back(), c.message);
+    EXPECT_EQ(DocState("L1"), before);
+    EXPECT_EQ(DocContents(), (Texts{"A||L1", "A||R1"}));
+    EXPECT_EQ(DocMovements(), Texts{});
+    EXPECT_EQ(Audits(), Texts{});
+    EXPECT_EQ(PickEntries(), (Texts{"D|L1||", "F|F1|0001|"}));
+    EXPECT_EQ(banners, 0);
+    ExpectNothingLocked();
 }
 
-TEST_F(DocDisposition, ADocumentInUseElsewhereOrANoToTheDetachChangesNothing) {
+INSTANTIATE_TEST_SUITE_P(EachCase, DocRefused, testing::Range(0, DocRefused::kCases));
+
+using DocUnchanged = fixtures::EachCase<DocDisposition, 2>;
+
+TEST_P(DocUnchanged, ADocumentInUseElsewhereOrANoToTheDetachChangesNothing) {
     struct Case {
         const char* name;
         bool lockedElsewhere;
@@ -271,75 +277,78 @@ TEST_F(DocDisposition, ADocumentInUseElsewhereOrANoToTheDetachChangesNothing) {
         {"in use elsewhere", true, {"O:Record in Use (locked)"}},
         {"no to the detach", false, {"N:will be detached"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        Archiving& w = Office();
-        ShowAttached(w);
-        audit_support::OtherConnection other(fx());
-        if (c.lockedElsewhere) {
-            ASSERT_EQ(other.Lock("DOCS", {{0, Pad("F1", 20)}, {615, "0001"}, {20, "0001"}}), recordio::kOk);
-        }
-        for (const std::string& a : c.answers)
-            ui.AnswerMsgBox(a[0] == 'N' ? ui::vbNo : ui::vbOK, a.substr(2));
-        RunAction(w, w.ArchiveBtn, {0}, [](ArchDlg& d) {
-            d.EffectiveDate.SetText("01/03/2024");
-            ui::test::Click(d.Ok);
-            // The movement date stays as typed.
-            EXPECT_EQ(d.EffectiveDate.Text(), "01/03/2024");
-        });
-        EXPECT_EQ(DocState("R1"), "|-|-|Y|0001||F1                  0001");
-        EXPECT_EQ(DocMovements(), Texts{});
-        EXPECT_EQ(Audits(), Texts{});
-        EXPECT_EQ(DocContents(), (Texts{"A||L1", "A||R1"}));
-        EXPECT_EQ(banners, 0);
-        other.UnlockAll();
+    static_assert(std::size(cases) == kCases);
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    Archiving& w = Office();
+    ShowAttached(w);
+    audit_support::OtherConnection other(fx());
+    if (c.lockedElsewhere) {
+        ASSERT_EQ(other.Lock("DOCS", {{0, Pad("F1", 20)}, {615, "0001"}, {20, "0001"}}), recordio::kOk);
     }
+    for (const std::string& a : c.answers)
+        ui.AnswerMsgBox(a[0] == 'N' ? ui::vbNo : ui::vbOK, a.substr(2));
+    RunAction(w, w.ArchiveBtn, {0}, [](ArchDlg& d) {
+        d.EffectiveDate.SetText("01/03/2024");
+        ui::test::Click(d.Ok);
+        // The movement date stays as typed.
+        EXPECT_EQ(d.EffectiveDate.Text(), "01/03/2024");
+    });
+    EXPECT_EQ(DocState("R1"), "|-|-|Y|0001||F1                  0001");
+    EXPECT_EQ(DocMovements(), Texts{});
+    EXPECT_EQ(Audits(), Texts{});
+    EXPECT_EQ(DocContents(), (Texts{"A||L1", "A||R1"}));
+    EXPECT_EQ(banners, 0);
+    other.UnlockAll();
 }
 
-TEST_F(DocDisposition, AChangeThatFailsLeavesTheDocumentAndTheListAsTheyWere) {
-    for (const char* change : {"DOCS rewrite", "BXCT rewrite", "PL add", "DOMV add", "AUD add"}) {
-        for (const char* kind : {"loose", "attached"}) {
-            SCOPED_TRACE(std::string(change) + ", " + kind);
-            TearDown();
-            SetUp();
-            Archiving& w = Office();
-            const bool attached = std::string(kind) == "attached";
-            if (attached) {
-                ShowAttached(w);
-                ui.AnswerMsgBox(ui::vbYes, "will be detached");
-            } else {
-                ui::test::Click(w.OptLD);
-            }
-            const Texts lines = Lines(w);
-            int calls = 0;
-            Disposition::BeforeChange = [&](std::string_view c) -> int16_t {
-                // The second audit record fails for "AUD add", the first of the others.
-                if (c != change) return 0;
-                return std::string_view(change) != "AUD add" || ++calls == 2 ? int16_t{77} : int16_t{0};
-            };
-            const std::string regNo = attached ? "R1" : "L1";
-            ui.AnswerMsgBox(ui::vbOK, "Document " + regNo + " was not changed: ");
-            RunAction(w, w.ArchiveBtn, {0}, [](ArchDlg& d) {
-                d.BoxNumber.SetText("B");
-                ui::test::Click(d.Ok);
-            });
-            Disposition::BeforeChange = nullptr;
-            EXPECT_NE(Messages().back().find(std::string(change) == "AUD add" ? "audit L failed" : change),
-                      std::string::npos)
-                << Messages().back();
-            EXPECT_EQ(DocState(regNo), attached ? "|-|-|Y|0001||F1                  0001" : "|-|-|N|||");
-            EXPECT_EQ(DocContents(), (Texts{"A||L1", "A||R1"}));
-            EXPECT_EQ(DocMovements(), Texts{});
-            EXPECT_EQ(Audits(), Texts{});
-            EXPECT_EQ(audit_support::StoredCounter(fx()), "000100");
-            EXPECT_EQ(PickEntries(), (Texts{"D|L1||", "F|F1|0001|"}));
-            EXPECT_EQ(Lines(w), lines);
-            EXPECT_EQ(banners, 0);
-            ExpectNothingLocked();
-        }
+INSTANTIATE_TEST_SUITE_P(EachCase, DocUnchanged, testing::Range(0, DocUnchanged::kCases));
+
+using DocFailedChange = fixtures::EachCase<DocDisposition, 10>;
+
+TEST_P(DocFailedChange, AChangeThatFailsLeavesTheDocumentAndTheListAsTheyWere) {
+    const char* const changes[] = {"DOCS rewrite", "BXCT rewrite", "PL add", "DOMV add", "AUD add"};
+    const char* const kinds[] = {"loose", "attached"};
+    static_assert(std::size(changes) * std::size(kinds) == kCases);
+    const char* change = changes[GetParam() / std::size(kinds)];
+    const char* kind = kinds[GetParam() % std::size(kinds)];
+    SCOPED_TRACE(std::string(change) + ", " + kind);
+    Archiving& w = Office();
+    const bool attached = std::string(kind) == "attached";
+    if (attached) {
+        ShowAttached(w);
+        ui.AnswerMsgBox(ui::vbYes, "will be detached");
+    } else {
+        ui::test::Click(w.OptLD);
     }
+    const Texts lines = Lines(w);
+    int calls = 0;
+    Disposition::BeforeChange = [&](std::string_view c) -> int16_t {
+        // The second audit record fails for "AUD add", the first of the others.
+        if (c != change) return 0;
+        return std::string_view(change) != "AUD add" || ++calls == 2 ? int16_t{77} : int16_t{0};
+    };
+    const std::string regNo = attached ? "R1" : "L1";
+    ui.AnswerMsgBox(ui::vbOK, "Document " + regNo + " was not changed: ");
+    RunAction(w, w.ArchiveBtn, {0}, [](ArchDlg& d) {
+        d.BoxNumber.SetText("B");
+        ui::test::Click(d.Ok);
+    });
+    Disposition::BeforeChange = nullptr;
+    EXPECT_NE(Messages().back().find(std::string(change) == "AUD add" ? "audit L failed" : change),
+              std::string::npos)
+        << Messages().back();
+    EXPECT_EQ(DocState(regNo), attached ? "|-|-|Y|0001||F1                  0001" : "|-|-|N|||");
+    EXPECT_EQ(DocContents(), (Texts{"A||L1", "A||R1"}));
+    EXPECT_EQ(DocMovements(), Texts{});
+    EXPECT_EQ(Audits(), Texts{});
+    EXPECT_EQ(audit_support::StoredCounter(fx()), "000100");
+    EXPECT_EQ(PickEntries(), (Texts{"D|L1||", "F|F1|0001|"}));
+    EXPECT_EQ(Lines(w), lines);
+    EXPECT_EQ(banners, 0);
+    ExpectNothingLocked();
 }
+
+INSTANTIATE_TEST_SUITE_P(EachCase, DocFailedChange, testing::Range(0, DocFailedChange::kCases));
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "disposition/disposition_support.h"
+#include "fixtures/EachCase.h"
 #include "recordio/recordio.h"
 
 namespace {
@@ -52,7 +54,9 @@ class FileDisposition : public DispositionTest {
     }
 };
 
-TEST_F(FileDisposition, ArchivesAFilePartWithItsDocumentsIntoAnotherBoxTypedOrScanned) {
+using FileArchivedEachWay = fixtures::EachCase<FileDisposition, 3>;
+
+TEST_P(FileArchivedEachWay, ArchivesAFilePartWithItsDocumentsIntoAnotherBoxTypedOrScanned) {
     struct Way {
         const char* name;
         std::function<void(ArchDlg&)> enter;
@@ -70,33 +74,33 @@ TEST_F(FileDisposition, ArchivesAFilePartWithItsDocumentsIntoAnotherBoxTypedOrSc
          }},
         {"box scanned as the target", [](ArchDlg& d) { ui::test::Type(d.BoxNumber, "BXB[%]"); }},
     };
-    for (const Way& way : ways) {
-        SCOPED_TRACE(way.name);
-        TearDown();
-        SetUp();
-        Archiving& w = Office();
-        RunAction(w, w.ArchiveBtn, {0}, [&](ArchDlg& d) {
-            d.LocCombo.SetText("LOC2");
-            way.enter(d);
-        });
-        EXPECT_EQ(FileState("F1", "0001"), "003003003|LOC2|" + kToday + "|" + kToday + "|" + kToday);
-        EXPECT_EQ(Contents(), (Texts{"B|F1|0001"}));
-        const std::string archived = "ARCHIVED|" + kToday + "|" + kToday;
-        EXPECT_EQ(Docs(), (Texts{"R1|" + archived, "R2|" + archived, "R3|" + archived}));
-        EXPECT_EQ(Movements(), (Texts{"F1|0001|" + kToday + "|0907|A"}));
-        EXPECT_EQ(AuditEvents(), (Texts{"44", "D"}));
-        EXPECT_EQ(audit_support::StoredCounter(fx()), "000102");
-        EXPECT_EQ(PickEntries(), (Texts{"F|F1|0001|LOC2"}));
-        EXPECT_EQ(Lines(w), (Texts{Line("F1", "003", "LOC2", "B")}));
-        EXPECT_EQ(banners, 1);
-        EXPECT_EQ(Messages(), Texts{});
-        EXPECT_EQ(SharedText(SharedKey::DefaultFileNo), Pad("F1", 20));
-        // The run leaves the list unselected and the module idle.
-        EXPECT_EQ(w.List.SelCount(), 0);
-        EXPECT_TRUE(modMain::IsIdle);
-        ExpectNothingLocked();
-    }
+    static_assert(std::size(ways) == kCases);
+    const Way& way = ways[GetParam()];
+    SCOPED_TRACE(way.name);
+    Archiving& w = Office();
+    RunAction(w, w.ArchiveBtn, {0}, [&](ArchDlg& d) {
+        d.LocCombo.SetText("LOC2");
+        way.enter(d);
+    });
+    EXPECT_EQ(FileState("F1", "0001"), "003003003|LOC2|" + kToday + "|" + kToday + "|" + kToday);
+    EXPECT_EQ(Contents(), (Texts{"B|F1|0001"}));
+    const std::string archived = "ARCHIVED|" + kToday + "|" + kToday;
+    EXPECT_EQ(Docs(), (Texts{"R1|" + archived, "R2|" + archived, "R3|" + archived}));
+    EXPECT_EQ(Movements(), (Texts{"F1|0001|" + kToday + "|0907|A"}));
+    EXPECT_EQ(AuditEvents(), (Texts{"44", "D"}));
+    EXPECT_EQ(audit_support::StoredCounter(fx()), "000102");
+    EXPECT_EQ(PickEntries(), (Texts{"F|F1|0001|LOC2"}));
+    EXPECT_EQ(Lines(w), (Texts{Line("F1", "003", "LOC2", "B")}));
+    EXPECT_EQ(banners, 1);
+    EXPECT_EQ(Messages(), Texts{});
+    EXPECT_EQ(SharedText(SharedKey::DefaultFileNo), Pad("F1", 20));
+    // The run leaves the list unselected and the module idle.
+    EXPECT_EQ(w.List.SelCount(), 0);
+    EXPECT_TRUE(modMain::IsIdle);
+    ExpectNothingLocked();
 }
+
+INSTANTIATE_TEST_SUITE_P(EachCase, FileArchivedEachWay, testing::Range(0, FileArchivedEachWay::kCases));
 
 TEST_F(FileDisposition, CloseRecordsANewClosingDateEachTimeAndNoMovement) {
     AddFilePart("F2", "0001", "001", "", 1);
@@ -130,7 +134,9 @@ TEST_F(FileDisposition, CloseRecordsANewClosingDateEachTimeAndNoMovement) {
     EXPECT_EQ(Messages(), Texts{});
 }
 
-TEST_F(FileDisposition, EachCheckRefusesWithItsMessageAndWritesNothing) {
+using FileRefused = fixtures::EachCase<FileDisposition, 9>;
+
+TEST_P(FileRefused, EachCheckRefusesWithItsMessageAndWritesNothing) {
     struct Case {
         const char* name;
         std::function<void()> setup;
@@ -164,36 +170,36 @@ TEST_F(FileDisposition, EachCheckRefusesWithItsMessageAndWritesNothing) {
          &Archiving::ArchiveBtn, "Z", nullptr, "Box is archived"},
         {"target box missing", nullptr, &Archiving::ArchiveBtn, "NOSUCH", nullptr, "Invalid Box No"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        AddFilePart("F1", "0001", "002", "", 1);
-        if (c.setup) c.setup();
-        Archiving& w = Window();
-        const std::string before = FileState("F1", "0001");
-        if (c.button == &Archiving::DestroyBtn) {
-            ui.AnswerMsgBox(ui::vbOK, "Destruction Requires Authority");
-            ui.AnswerMsgBox(ui::vbOK, "are you sure");
-        }
-        ui.AnswerMsgBox(ui::vbOK, c.message);
-        // Typed in the dialog: the main window's own check of its lines is not asked.
-        RunAction(w, w.*c.button, {}, [&](ArchDlg& d) {
-            ui::test::Type(d.EFileNr, "F1");
-            if (c.box) d.BoxNumber.SetText(c.box);
-            if (c.date) d.EffectiveDate.SetText(c.date);
-            ui::test::Click(d.Ok);
-            // The target box is checked before the item: its part is then not looked for.
-            EXPECT_EQ(d.EPartNr.Text(), c.box ? "" : "0001");
-        });
-        EXPECT_EQ(Messages().back(), c.message);
-        EXPECT_EQ(FileState("F1", "0001"), before);
-        EXPECT_EQ(Docs(), (Texts{"R1||-|-"}));
-        EXPECT_EQ(Movements(), Texts{});
-        EXPECT_EQ(AuditEvents(), Texts{});
-        EXPECT_EQ(banners, 0);
+    static_assert(std::size(cases) == kCases);
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    AddFilePart("F1", "0001", "002", "", 1);
+    if (c.setup) c.setup();
+    Archiving& w = Window();
+    const std::string before = FileState("F1", "0001");
+    if (c.button == &Archiving::DestroyBtn) {
+        ui.AnswerMsgBox(ui::vbOK, "Destruction Requires Authority");
+        ui.AnswerMsgBox(ui::vbOK, "are you sure");
     }
+    ui.AnswerMsgBox(ui::vbOK, c.message);
+    // Typed in the dialog: the main window's own check of its lines is not asked.
+    RunAction(w, w.*c.button, {}, [&](ArchDlg& d) {
+        ui::test::Type(d.EFileNr, "F1");
+        if (c.box) d.BoxNumber.SetText(c.box);
+        if (c.date) d.EffectiveDate.SetText(c.date);
+        ui::test::Click(d.Ok);
+        // The target box is checked before the item: its part is then not looked for.
+        EXPECT_EQ(d.EPartNr.Text(), c.box ? "" : "0001");
+    });
+    EXPECT_EQ(Messages().back(), c.message);
+    EXPECT_EQ(FileState("F1", "0001"), before);
+    EXPECT_EQ(Docs(), (Texts{"R1||-|-"}));
+    EXPECT_EQ(Movements(), Texts{});
+    EXPECT_EQ(AuditEvents(), Texts{});
+    EXPECT_EQ(banners, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachCase, FileRefused, testing::Range(0, FileRefused::kCases));
 
 TEST_F(FileDisposition, AnIncompleteActionWarnsAndTheItemGoesOn) {
     AddFilePart("F1", "0001", "002");
@@ -263,35 +269,39 @@ TEST_F(FileDisposition, TheDocumentsStayLockedWhileTheyAreRewritten) {
     ExpectNothingLocked();
 }
 
-TEST_F(FileDisposition, AChangeThatFailsLeavesTheItemAndTheListAsTheyWere) {
-    for (const char* change :
-         {"FILE rewrite", "BXCT rewrite", "DOCS rewrite", "PL add", "MOVE add", "AUD add"}) {
-        SCOPED_TRACE(change);
-        TearDown();
-        SetUp();
-        Archiving& w = Office();
-        int calls = 0;
-        Disposition::BeforeChange = [&](std::string_view c) -> int16_t {
-            // The second audit record fails for "AUD add", the first of the others.
-            if (c != change) return 0;
-            return std::string_view(change) != "AUD add" || ++calls == 2 ? int16_t{77} : int16_t{0};
-        };
-        ui.AnswerMsgBox(ui::vbOK, "was not changed");
-        RunAction(w, w.ArchiveBtn, {0}, [](ArchDlg& d) {
-            d.BoxNumber.SetText("B");
-            ui::test::Click(d.Ok);
-        });
-        EXPECT_NE(Messages().at(0).find(std::string(change) == "AUD add" ? "audit D" : change),
-                  std::string::npos)
-            << Messages().at(0);
-        Disposition::BeforeChange = nullptr;
-        ExpectUnchanged(w);
-        EXPECT_EQ(audit_support::StoredCounter(fx()), "000100");
-        EXPECT_EQ(banners, 0);
-    }
+using FileFailedChange = fixtures::EachCase<FileDisposition, 6>;
+
+TEST_P(FileFailedChange, AChangeThatFailsLeavesTheItemAndTheListAsTheyWere) {
+    const char* const changes[] = {"FILE rewrite", "BXCT rewrite", "DOCS rewrite", "PL add", "MOVE add", "AUD add"};
+    static_assert(std::size(changes) == kCases);
+    const char* change = changes[GetParam()];
+    SCOPED_TRACE(change);
+    Archiving& w = Office();
+    int calls = 0;
+    Disposition::BeforeChange = [&](std::string_view c) -> int16_t {
+        // The second audit record fails for "AUD add", the first of the others.
+        if (c != change) return 0;
+        return std::string_view(change) != "AUD add" || ++calls == 2 ? int16_t{77} : int16_t{0};
+    };
+    ui.AnswerMsgBox(ui::vbOK, "was not changed");
+    RunAction(w, w.ArchiveBtn, {0}, [](ArchDlg& d) {
+        d.BoxNumber.SetText("B");
+        ui::test::Click(d.Ok);
+    });
+    EXPECT_NE(Messages().at(0).find(std::string(change) == "AUD add" ? "audit D" : change),
+              std::string::npos)
+        << Messages().at(0);
+    Disposition::BeforeChange = nullptr;
+    ExpectUnchanged(w);
+    EXPECT_EQ(audit_support::StoredCounter(fx()), "000100");
+    EXPECT_EQ(banners, 0);
 }
 
-TEST_F(FileDisposition, AFileEnteringOrLeavingABoxKeepsTheBoxContentsInStep) {
+INSTANTIATE_TEST_SUITE_P(EachCase, FileFailedChange, testing::Range(0, FileFailedChange::kCases));
+
+using FileIntoOrOutOfABox = fixtures::EachCase<FileDisposition, 4>;
+
+TEST_P(FileIntoOrOutOfABox, AFileEnteringOrLeavingABoxKeepsTheBoxContentsInStep) {
     struct Case {
         const char* name;
         const char* from;  // the box BXCT lists it in, "" for none
@@ -305,26 +315,26 @@ TEST_F(FileDisposition, AFileEnteringOrLeavingABoxKeepsTheBoxContentsInStep) {
         {"stored in another box", "A", "B", &Archiving::IntStoBtn, {"B|F1|0001"}},
         {"destroyed in its box", "A", nullptr, &Archiving::DestroyBtn, {"A|F1|0001"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        AddPlainBox("A");
-        AddPlainBox("B");
-        AddFilePart("F1", "0001", "002", c.from);
-        Archiving& w = Window();
-        if (c.button == &Archiving::DestroyBtn) {
-            ui.AnswerMsgBox(ui::vbOK, "Destruction Requires Authority");
-            ui.AnswerMsgBox(ui::vbOK, "are you sure");
-        }
-        RunAction(w, w.*c.button, {0}, [&](ArchDlg& d) {
-            if (c.to) d.BoxNumber.SetText(c.to);
-            ui::test::Click(d.Ok);
-        });
-        EXPECT_EQ(Contents(), c.contents);
-        EXPECT_EQ(Movements().size(), 1u);
+    static_assert(std::size(cases) == kCases);
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    AddPlainBox("A");
+    AddPlainBox("B");
+    AddFilePart("F1", "0001", "002", c.from);
+    Archiving& w = Window();
+    if (c.button == &Archiving::DestroyBtn) {
+        ui.AnswerMsgBox(ui::vbOK, "Destruction Requires Authority");
+        ui.AnswerMsgBox(ui::vbOK, "are you sure");
     }
+    RunAction(w, w.*c.button, {0}, [&](ArchDlg& d) {
+        if (c.to) d.BoxNumber.SetText(c.to);
+        ui::test::Click(d.Ok);
+    });
+    EXPECT_EQ(Contents(), c.contents);
+    EXPECT_EQ(Movements().size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachCase, FileIntoOrOutOfABox, testing::Range(0, FileIntoOrOutOfABox::kCases));
 
 TEST_F(FileDisposition, AMovementInTheSameMinuteIsTakenOver) {
     AddFilePart("F1", "0001", "002");

@@ -2,10 +2,12 @@
 // what it passes over and names, and the dates and numbers it refuses.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "disposition/disposition_support.h"
+#include "fixtures/EachCase.h"
 #include "recordio/recordio.h"
 #include "session/ModUserSec.h"
 
@@ -106,7 +108,9 @@ TEST_F(Review, ARewriteThatFailsIsNamedAndTheNextRecordIsStillReviewed) {
     EXPECT_EQ(other.Lock("BOX", {{0, Pad("B1", 20)}}), recordio::kOk);
 }
 
-TEST_F(Review, ADateOrANumberThatIsRefusedWritesNothing) {
+using ReviewRefused = fixtures::EachCase<Review, 3>;
+
+TEST_P(ReviewRefused, ADateOrANumberThatIsRefusedWritesNothing) {
     struct Case {
         const char* name;
         const char* date;
@@ -118,31 +122,33 @@ TEST_F(Review, ADateOrANumberThatIsRefusedWritesNothing) {
         {"future date", "06/03/2024", nullptr, {"Date must not be in future"}},
         {"no box number", "01/03/2024", "", {"Box number is mandatory"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        AddBox("B1", "", "VITAL");
-        Archiving& w = Window();
-        ui::test::Click(w.OptB);
-        for (const std::string& m : c.messages)
-            ui.AnswerMsgBox(ui::vbOK, m);
-        RunAction(w, w.cmdVRReview, {0}, [&](ArchDlg& d) {
-            if (c.box) d.BoxNumber.SetText(c.box);
-            d.EffectiveDate.SetText(c.date);
-            ui::test::Click(d.Ok);
-            // A date the box accepts, or the focus could not leave it for Cancel.
-            d.EffectiveDate.SetText("05/03/2024");
-        });
-        EXPECT_EQ(Messages(), c.messages);
-        EXPECT_EQ(BoxDates(), (Texts{"B1=-"}));
-        // The main list keeps its selection.
-        EXPECT_EQ(w.List.SelCount(), 1);
-        ExpectNothingElse({"B|B1||"});
-    }
+    static_assert(std::size(cases) == kCases);
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    AddBox("B1", "", "VITAL");
+    Archiving& w = Window();
+    ui::test::Click(w.OptB);
+    for (const std::string& m : c.messages)
+        ui.AnswerMsgBox(ui::vbOK, m);
+    RunAction(w, w.cmdVRReview, {0}, [&](ArchDlg& d) {
+        if (c.box) d.BoxNumber.SetText(c.box);
+        d.EffectiveDate.SetText(c.date);
+        ui::test::Click(d.Ok);
+        // A date the box accepts, or the focus could not leave it for Cancel.
+        d.EffectiveDate.SetText("05/03/2024");
+    });
+    EXPECT_EQ(Messages(), c.messages);
+    EXPECT_EQ(BoxDates(), (Texts{"B1=-"}));
+    // The main list keeps its selection.
+    EXPECT_EQ(w.List.SelCount(), 1);
+    ExpectNothingElse({"B|B1||"});
 }
 
-TEST_F(Review, ATypedNumberIsTheOneReviewedAndItsOwnRecordIsChecked) {
+INSTANTIATE_TEST_SUITE_P(EachCase, ReviewRefused, testing::Range(0, ReviewRefused::kCases));
+
+using ReviewTyped = fixtures::EachCase<Review, 4>;
+
+TEST_P(ReviewTyped, ATypedNumberIsTheOneReviewedAndItsOwnRecordIsChecked) {
     struct Case {
         const char* name;
         ui::OptionButton Archiving::*kind;
@@ -182,35 +188,35 @@ TEST_F(Review, ATypedNumberIsTheOneReviewedAndItsOwnRecordIsChecked) {
          {"F1/0001=-", "F1/0002=-", "F2/0001=-"},
          {"L1=-"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        AddFile("F1", "0001", "002", "LOC1", "VITAL");
-        AddFile("F1", "0002", "002", "LOC1", "VITAL");
-        AddFile("F2", "0001", "002", "LOC1", "VITAL");
-        Change(Tbl::FILE, {{Fld::FILE_FileNo, "F1"}, {Fld::FILE_PartNo, "0002"}}, Fld::FILE_SecurityLevel, 5);
-        AddDoc("L1", "", "VITAL");
-        AddDoc("L2", "", "VITAL");
-        Archiving& w = Window();
-        ui::test::Click(w.*c.kind);
-        for (const std::string& m : c.messages)
-            ui.AnswerMsgBox(ui::vbOK, m);
-        // The line selected in the main window is not the one typed.
-        RunAction(w, w.cmdVRReview, {c.kind == &Archiving::OptF ? 2 : 1}, [&](ArchDlg& d) {
-            ui::test::Type(d.EFileNr, c.number);
-            if (*c.part) d.EPartNr.SetText(c.part);
-            d.EffectiveDate.SetText("01/03/2024");
-            ui::test::Click(d.Ok);
-        });
-        EXPECT_EQ(Messages(), c.messages);
-        EXPECT_EQ(ReviewDates(Tbl::FILE, {Fld::FILE_FileNo, Fld::FILE_PartNo}, Fld::FILE_LastReviewDate),
-                  c.files);
-        Texts docs = ReviewDates(Tbl::DOCS, {Fld::DOCS_RegNo}, Fld::DOCS_LastReviewDate);
-        docs.pop_back();  // L2, never typed
-        EXPECT_EQ(docs, c.docs);
-        EXPECT_EQ(AuditEvents(), Texts{});
-    }
+    static_assert(std::size(cases) == kCases);
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    AddFile("F1", "0001", "002", "LOC1", "VITAL");
+    AddFile("F1", "0002", "002", "LOC1", "VITAL");
+    AddFile("F2", "0001", "002", "LOC1", "VITAL");
+    Change(Tbl::FILE, {{Fld::FILE_FileNo, "F1"}, {Fld::FILE_PartNo, "0002"}}, Fld::FILE_SecurityLevel, 5);
+    AddDoc("L1", "", "VITAL");
+    AddDoc("L2", "", "VITAL");
+    Archiving& w = Window();
+    ui::test::Click(w.*c.kind);
+    for (const std::string& m : c.messages)
+        ui.AnswerMsgBox(ui::vbOK, m);
+    // The line selected in the main window is not the one typed.
+    RunAction(w, w.cmdVRReview, {c.kind == &Archiving::OptF ? 2 : 1}, [&](ArchDlg& d) {
+        ui::test::Type(d.EFileNr, c.number);
+        if (*c.part) d.EPartNr.SetText(c.part);
+        d.EffectiveDate.SetText("01/03/2024");
+        ui::test::Click(d.Ok);
+    });
+    EXPECT_EQ(Messages(), c.messages);
+    EXPECT_EQ(ReviewDates(Tbl::FILE, {Fld::FILE_FileNo, Fld::FILE_PartNo}, Fld::FILE_LastReviewDate),
+              c.files);
+    Texts docs = ReviewDates(Tbl::DOCS, {Fld::DOCS_RegNo}, Fld::DOCS_LastReviewDate);
+    docs.pop_back();  // L2, never typed
+    EXPECT_EQ(docs, c.docs);
+    EXPECT_EQ(AuditEvents(), Texts{});
 }
+
+INSTANTIATE_TEST_SUITE_P(EachCase, ReviewTyped, testing::Range(0, ReviewTyped::kCases));
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "picker_support.h"
 #include "pickers/Common.h"
 #include "session/Grid.h"
+#include "session/TextUtils.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST_F(BoxPicker, OneRowClicked) {
     EXPECT_EQ(modMain::PickAccepted, 1);
     EXPECT_EQ(modMain::PickedValue, "B03");
     EXPECT_EQ(modFnolist::SelectedFiles(), (std::vector<std::string>{"B03"}));
-    EXPECT_EQ(Shared(SharedKey::DefaultBoxNo), pickers::Fixed("B03", 20));
+    EXPECT_EQ(Shared(SharedKey::DefaultBoxNo), General::CutOrPad("B03", 20));
 }
 
 TEST_F(BoxPicker, SeveralRowsGoToTheBasketTheFirstToPickedValue) {
@@ -238,7 +239,7 @@ TEST_F(BoxPicker, AScannedBarcodeIsAcceptedAtOnceAndAnUnknownOneEndsQuietly) {
 
 TEST_F(BoxPicker, CancelUnloadsAndTheNextOpeningStartsFromTheDefault) {
     AddThirty();
-    Publish(SharedKey::DefaultBoxNo, pickers::Fixed("B12", 20));
+    Publish(SharedKey::DefaultBoxNo, General::CutOrPad("B12", 20));
     PickBox(false, [&](BoxNumberList& f) {
         EXPECT_EQ(f.boxno.Text(), "B12");
         EXPECT_EQ(Span(f.lsvTable), "B12..B26 (15)");

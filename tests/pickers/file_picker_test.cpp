@@ -5,6 +5,7 @@
 
 #include "picker_support.h"
 #include "pickers/Common.h"
+#include "session/TextUtils.h"
 
 namespace {
 
@@ -259,7 +260,7 @@ TEST_F(FileOk, TheLatestPartIsHandedBackAndPublishedAsStored) {
     });
     EXPECT_EQ(modMain::PickAccepted, 1);
     EXPECT_EQ(modMain::PickedValue, Grid::MakeFileKey("F50", "0012"));
-    EXPECT_EQ(Shared(SharedKey::DefaultFileNo), pickers::Fixed("F50", 20));
+    EXPECT_EQ(Shared(SharedKey::DefaultFileNo), General::CutOrPad("F50", 20));
     EXPECT_EQ(Shared(SharedKey::DefaultPartNo), "0012");
     // The next opening starts from the number published.
     PickFile([&](FileNumberList& f) {

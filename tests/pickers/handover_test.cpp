@@ -7,12 +7,13 @@
 #include "picker_support.h"
 #include "pickers/Common.h"
 #include "session/Grid.h"
+#include "session/TextUtils.h"
 
 namespace {
 
 using namespace picker_support;
 
-using pickers::Fixed;
+using General::CutOrPad;
 
 class HandOver : public PickerTest {
   protected:
@@ -49,7 +50,7 @@ TEST_F(HandOver, FilesFromTheBasketOrFromTheValuePicked) {
     const std::vector<Case> cases = {
         {"typed, nothing picked",
          [](FileNumberList& f) { ui::test::Type(f.file_no, "F50"); },
-         {Fixed("F50", 20)},
+         {CutOrPad("F50", 20)},
          {"0012"},
          "F50",
          "0012"},
@@ -61,7 +62,7 @@ TEST_F(HandOver, FilesFromTheBasketOrFromTheValuePicked) {
              CtrlClick(f.lsvTable, 5);
              CtrlClick(f.lsvTable, 5);
          },
-         {Fixed("F03", 20)},
+         {CutOrPad("F03", 20)},
          {"0001"},
          "F03",
          "0001"},
@@ -71,7 +72,7 @@ TEST_F(HandOver, FilesFromTheBasketOrFromTheValuePicked) {
              CtrlClick(f.lsvTable, 7);
              CtrlClick(f.lsvTable, 3);
          },
-         {Fixed("F03", 20), Fixed("F07", 20)},
+         {CutOrPad("F03", 20), CutOrPad("F07", 20)},
          {"0001", "0001"},
          "MULTIPLE SELECTION",
          ""},
@@ -96,7 +97,7 @@ TEST_F(HandOver, FilesFromTheBasketOrFromTheValuePicked) {
     EXPECT_EQ(modMain::PickAccepted, 0);
     const Fields none = pickers().TakeFilePick();
     EXPECT_EQ(none.number, "");
-    EXPECT_EQ(modMain::SelectedFileNos, (std::vector<std::string>{Fixed("F03", 20), Fixed("F07", 20)}));
+    EXPECT_EQ(modMain::SelectedFileNos, (std::vector<std::string>{CutOrPad("F03", 20), CutOrPad("F07", 20)}));
 }
 
 TEST_F(HandOver, DocumentsFromTheBasketOrFromTheValuePicked) {
@@ -176,7 +177,7 @@ TEST_F(HandOver, ABoxPickAfterAFilePickAndTheReverse) {
         ui::test::Click(f.Ok);
     });
     pickers().TakeFilePick();
-    EXPECT_EQ(modMain::SelectedFileNos, (std::vector<std::string>{Fixed("F04", 20)}));
+    EXPECT_EQ(modMain::SelectedFileNos, (std::vector<std::string>{CutOrPad("F04", 20)}));
 }
 
 }  // namespace

@@ -8,16 +8,15 @@
 #include "pickers/SpaceNoList2.h"
 #include "pickers/picker_support.h"
 #include "session/Grid.h"
+#include "session/TextUtils.h"
 
 namespace {
 
 using namespace picker_support;
 
 // A space number as the shared value holds it: 20 characters.
-std::string Fixed(const std::string& spaceNo) {
-    std::string s = spaceNo;
-    s.resize(20, ' ');
-    return s;
+std::string SpaceField(const std::string& spaceNo) {
+    return General::CutOrPad(spaceNo, 20);
 }
 
 class SpacePicker : public PickerTest {
@@ -245,7 +244,7 @@ TEST_F(SpacePicker, OkTakesASpaceThatExistsAndPublishesIt) {
         if (c.picked) {
             EXPECT_EQ(modMain::PickAccepted, 1);
             EXPECT_EQ(modMain::PickedValue, c.picked);
-            EXPECT_EQ(Shared(SharedKey::DefaultSpaceNo), Fixed(c.picked));
+            EXPECT_EQ(Shared(SharedKey::DefaultSpaceNo), SpaceField(c.picked));
         } else {
             EXPECT_EQ(modMain::PickAccepted, 0);
             EXPECT_EQ(modMain::PickedValue, "");  // Cancel
@@ -306,7 +305,7 @@ TEST_F(SpacePicker, ADefaultOfAnotherCentreOrTypeStartsThePageButNotTheEntry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Publish(SharedKey::DefaultSpaceNo, Fixed(c.def));
+        Publish(SharedKey::DefaultSpaceNo, SpaceField(c.def));
         Pick([&](SpaceNoList2& f) {
             EXPECT_EQ(Span(f.Table1), c.rows);
             EXPECT_EQ(f.spaceNo.Text(), c.entry);

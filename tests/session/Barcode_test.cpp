@@ -43,11 +43,6 @@ class WatchingUi : public ui::test::TestUi {
     }
 };
 
-std::string Padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
-
 // A user in group 3; group 5 is withheld.
 class Scans : public ::testing::Test {
   protected:
@@ -102,7 +97,7 @@ class Scans : public ::testing::Test {
 };
 
 TEST_F(Scans, Documents) {
-    const std::string r1 = Padded("R1", 10);
+    const std::string r1 = General::CutOrPad("R1", 10);
     Run("document", f.Number, [&] { return General::DocBarcodeEntry(f.Number); },
         {
             {"DB1[%]", true, r1, ""},
@@ -126,7 +121,7 @@ TEST_F(Scans, FileParts) {
     f.Part.SetText("9999");
     Run("file", f.Number, [&] { return General::FileBarcodeEntry(f.Number, f.Part); },
         {
-            {"FB1[%]", true, Padded("F1", 20), ""},
+            {"FB1[%]", true, General::CutOrPad("F1", 20), ""},
         });
     EXPECT_EQ(f.Part.Text(), "0002");
 
@@ -151,15 +146,15 @@ TEST_F(Scans, FileParts) {
 TEST_F(Scans, BoxesSpacesAndTheSuffixAlone) {
     Run("box", f.Number, [&] { return modIndex::BoxBarcodeEntry(f.Number); },
         {
-            {"BB1[%]", true, Padded("B1", 20), ""},  // no record security on scanned boxes
-            {"  BB1 [%]", true, Padded("B1", 20), ""},
+            {"BB1[%]", true, General::CutOrPad("B1", 20), ""},  // no record security on scanned boxes
+            {"  BB1 [%]", true, General::CutOrPad("B1", 20), ""},
             {"BB9[%]", false, "BB9", ""},  // a barcode the store does not find ends quietly
             {"BB1", false, "BB1", ""},
             {"[%]", false, "", ""},
         });
     Run("space", f.Number, [&] { return General::SpaceBarcodeEntry(f.Number); },
         {
-            {"SB1[%]", true, Padded("S1", 20), ""},
+            {"SB1[%]", true, General::CutOrPad("S1", 20), ""},
             {"SB9[%]", false, "", "Invalid Space barcode number."},
             {" SB1[%]", false, "", "Invalid Space barcode number."},
             {"SB1", false, "SB1", ""},

@@ -93,4 +93,25 @@ TEST(TextUtils, LineBreaksAndNuls) {
     EXPECT_EQ(nuls, "ab");
 }
 
+TEST(TextUtils, CutOrPadGivesExactlyTheWidthPadOnlyNeverCuts) {
+    struct Case {
+        std::string text;
+        std::size_t width;
+        std::string cutOrPad, padOnly;
+    } cases[] = {
+        {"AB", 4, "AB  ", "AB  "},
+        {"ABCD", 4, "ABCD", "ABCD"},
+        {"ABCDEF", 4, "ABCD", "ABCDEF"},
+        {"", 3, "   ", "   "},
+        {"AB", 0, "", "AB"},
+        {"A\0B"s, 5, "A\0B  "s, "A\0B  "s},  // bytes as they are
+        {" A ", 2, " A", " A "},             // blanks count as characters
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text) + " to " + std::to_string(c.width));
+        EXPECT_EQ(General::CutOrPad(c.text, c.width), c.cutOrPad);
+        EXPECT_EQ(General::PadOnly(c.text, c.width), c.padOnly);
+    }
+}
+
 }  // namespace

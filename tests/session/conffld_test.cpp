@@ -168,6 +168,23 @@ TEST(Labels, TheUsersDatabaseDecidesBoxLabels) {
     EXPECT_EQ(conffld::SpaceLabels.size(), 13u);
 }
 
+TEST(Labels, ACaptionFallsBackWhenMissingOrBlankAnEntryOnlyWhenMissing) {
+    const std::vector<std::string> labels = {"Dossier", "", "   ", " Part"};
+    struct Case {
+        std::size_t entry;
+        std::string captionOr, entryOr;
+    } cases[] = {
+        {0, "Dossier", "Dossier"}, {1, "default", ""},        {2, "default", "   "},
+        {3, " Part", " Part"},     {4, "default", "default"},  // not loaded
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(conffld::CaptionOr(labels, c.entry, "default"), c.captionOr);
+        EXPECT_EQ(conffld::EntryOr(labels, c.entry, "default"), c.entryOr);
+    }
+    EXPECT_EQ(conffld::CaptionOr({}, 0, "User Box No"), "User Box No");
+}
+
 TEST(FourDigitYearOption, CopiedFromC00AndLeftAloneWithout) {
     RecordFixture fx;
     fx.Open(Tbl::CONF);

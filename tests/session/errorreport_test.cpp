@@ -3,7 +3,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "recordio/settings.h"
 #include "session/General.h"
 #include "ui/gtest_ui.h"
+#include "ui/services.h"
 
 namespace {
 
@@ -102,6 +105,86 @@ TEST_F(ErrorReportTest, ShowMsgTracesTheTitleAsPassedAndShowsTheAppTitleForNone)
         General::ShowMsg("Invalid file number", 0, c.title);
         EXPECT_EQ(trace, (std::vector<Line>{{6, c.traced}}));
         EXPECT_EQ(ui.MsgBoxes().back().title, c.shown);
+    }
+}
+
+TEST_F(ErrorReportTest, TheHandlerTrapReportsARunTimeErrorWithSourceAndProcedureAndReturns) {
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::string report;
+    };
+    const std::vector<Case> cases = {
+        {"run-time error", [] { vb::Raise(vb::kInvalidPropertyValue); },
+         "Boxwell Run Time Error: 380 Invalid property value in PICKBOX-Ok_Click"},
+        {"standard library", [] { (void)std::string().at(1); },
+         "Boxwell Run Time Error: 9 Subscript out of range in PICKBOX-Ok_Click"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = ui.MsgBoxes().size();
+        ui.AnswerMsgBox(ui::vbOK);
+        bool after = false;
+        General::TrapErrors("PICKBOX", "Ok_Click", [&] {
+            c.fail();
+            after = true;
+        });
+        EXPECT_FALSE(after);
+        ASSERT_EQ(ui.MsgBoxes().size(), before + 1);
+        EXPECT_EQ(ui.MsgBoxes().back().text, c.report);
+    }
+    int runs = 0;
+    General::TrapErrors("PICKBOX", "Ok_Click", [&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ui.MsgBoxes().size(), 2u);
+}
+
+TEST_F(ErrorReportTest, NothingLeavesTheHandlerTrapButTheEndOfTheProgram) {
+    // The report itself fails (its trace line cannot be written): dropped, the handler returns.
+    General::TraceSink kept =
+        General::SetTraceSink([](int, const std::string&) { vb::Raise(vb::kPermissionDenied); });
+    EXPECT_NO_THROW(General::TrapErrors("ARCHDLG", "Ok_Click", [] { vb::Raise(vb::kTypeMismatch); }));
+    General::SetTraceSink(kept);
+    EXPECT_TRUE(ui.MsgBoxes().empty());
+    EXPECT_EQ(ui.Beeps(), 1);
+
+    // The program's end is no error: it goes through, unreported.
+    EXPECT_THROW(General::TrapErrors("ARCHDLG", "Cancel_Click", [] { ui::End(0); }), ui::test::ProgramEnded);
+    EXPECT_EQ(ui.EndedWith(), 0);
+    EXPECT_TRUE(ui.MsgBoxes().empty());
+}
+
+TEST_F(ErrorReportTest, MessagesPutThePointerBackOrLeaveItAndAreTracedOrNot) {
+    struct Case {
+        const char* name;
+        std::function<void()> say;
+        int pointer;  // after the message
+        bool traced;
+        std::string title;  // as shown
+        int style;
+    };
+    const std::vector<Case> cases = {
+        {"AppMsgBox", [] { General::AppMsgBox("Record not found", ui::vbInformation); }, ui::vbHourglass,
+         false, "Vurazeviv", ui::vbInformation},
+        {"ReadyMsgBox", [] { General::ReadyMsgBox("Record not found"); }, ui::vbDefault, false, "Vurazeviv",
+         ui::vbOKOnly},
+        {"ReadyShowMsg", [] { General::ReadyShowMsg("Record not found", ui::vbCritical, "Vellmor Message"); },
+         ui::vbDefault, true, "Vellmor Message", ui::vbCritical},
+        {"ReadyShowMsg without a title", [] { General::ReadyShowMsg("Record not found"); }, ui::vbDefault,
+         true, "Vurazeviv", ui::vbOKOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        trace.clear();
+        General::SetScreenPointer(ui::vbHourglass);
+        ui.AnswerMsgBox(ui::vbOK);
+        c.say();
+        EXPECT_EQ(ui.ScreenPointer(), c.pointer);
+        EXPECT_EQ(!trace.empty(), c.traced);
+        ASSERT_FALSE(ui.MsgBoxes().empty());
+        EXPECT_EQ(ui.MsgBoxes().back().text, "Record not found");
+        EXPECT_EQ(ui.MsgBoxes().back().title, c.title);
+        EXPECT_EQ(ui.MsgBoxes().back().style, c.style);
     }
 }
 

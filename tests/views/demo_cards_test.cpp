@@ -40,11 +40,6 @@ std::string Shared(const char* key) {
     return General::ipcReadString(key, value) ? value : "(none)";
 }
 
-std::string Padded(std::string s, std::size_t width) {
-    s.resize(width, ' ');
-    return s;
-}
-
 // The review cycle of the office's vital-record types, and the next review after `last`: that
 // many days on, a weekend moved to the Monday.
 std::string NextReview(const vbdate::Date& last, const std::string& type) {
@@ -82,7 +77,7 @@ class DemoCards : public testing::Test {
             if ((d.part >= 0) != attached || demodata::RelatedRegNos(plan, i).empty() ||
                 demodata::DocumentMarkups(d).empty() || demodata::ReviewOf(d).vitalType.empty())
                 continue;
-            line = LineOf(kind, Padded(d.regNo, 10));
+            line = LineOf(kind, General::CutOrPad(d.regNo, 10));
             if (line >= 0) return i;
         }
         return -1;
@@ -147,7 +142,7 @@ TEST_F(DemoCards, AFrozenFilePartWhoseLastTwoHistoryRowsShareADay) {
     ASSERT_GE(part, 0) << "the generator made no such part";
     const demodata::Part& p = plan.parts[part];
     Archiving& w = office.Window();
-    const int line = LineOf(w.OptF, Padded(p.fileNo, 20) + "\t" + p.partNo);
+    const int line = LineOf(w.OptF, General::CutOrPad(p.fileNo, 20) + "\t" + p.partNo);
     ASSERT_GE(line, 0) << p.fileNo << " is not on the demo user's list";
     Open<FIC0>(
         w.OptF, line,
@@ -171,7 +166,7 @@ TEST_F(DemoCards, AFrozenFilePartWhoseLastTwoHistoryRowsShareADay) {
             EXPECT_EQ(f.Table1.ItemCount(), p.docCount);
         },
         &FIC0::Cancel);
-    EXPECT_EQ(Shared(SharedKey::DefaultFileNo), Padded(p.fileNo, 20));
+    EXPECT_EQ(Shared(SharedKey::DefaultFileNo), General::CutOrPad(p.fileNo, 20));
     EXPECT_EQ(Shared(SharedKey::DefaultPartNo), p.partNo);
 }
 
@@ -191,7 +186,7 @@ TEST_F(DemoCards, ABoxInItsSpace) {
     int box = -1, line = -1;
     for (int i = 0; i < static_cast<int>(plan.boxes.size()) && line < 0; ++i) {
         if (!plan.boxes[i].status.empty() || plan.boxes[i].space < 0) continue;
-        line = LineOf(w.OptB, Padded(plan.boxes[i].boxNo, 20));
+        line = LineOf(w.OptB, General::CutOrPad(plan.boxes[i].boxNo, 20));
         box = i;
     }
     ASSERT_GE(line, 0) << "no box in a space on the demo user's list";
@@ -206,8 +201,8 @@ TEST_F(DemoCards, ABoxInItsSpace) {
             EXPECT_EQ(v.consign_no.Text(), "TR" + std::to_string(b.created.Year()) + "/" +
                                                demodata::Digits(b.internalNo % 100, 2));
             EXPECT_EQ(v.Series.Text(), b.series->code);
-            EXPECT_EQ(v.department.Text(), Padded(b.series->dept, 4));
-            EXPECT_EQ(v.disposition.Text(), Padded("", 10));
+            EXPECT_EQ(v.department.Text(), General::CutOrPad(b.series->dept, 4));
+            EXPECT_EQ(v.disposition.Text(), General::CutOrPad("", 10));
             EXPECT_EQ(v.Created_D.Text(), Shown(b.created));
             EXPECT_EQ(v.available.Caption(), "Available");
             // Its one movement took it to its space on the day it was made.
