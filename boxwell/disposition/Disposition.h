@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "records/FieldCodec.h"
+#include "ui/services.h"
 
 class ArchDlg;
 
@@ -107,8 +108,25 @@ void ApplyRetentionDates(const vbdate::Date& movementDate);
 void UnlockRecords();
 
 // The banner "Date and disposition are being recorded." over the dialog for two seconds of the
-// program's clock; nothing else runs meanwhile.
+// program's clock; nothing else runs meanwhile (InputAfterBanner).
 void FlashArchMsg(ArchDlg& form);
+
+// While one lives (a run of a dialog's OK): the keys and clicks that came while a banner stood,
+// whose wait handles no events, are dropped when the program next listens to the user (a message
+// box, a modal form, a yield) or else when the run ends. A key or click queued meanwhile never
+// starts another run, nor answers what the run asks next. The other events waiting run then, as
+// they would have.
+class InputAfterBanner final : public ui::ForwardingServices {
+  public:
+    InputAfterBanner() = default;
+    ~InputAfterBanner() override;
+    // Said by a banner as it goes: the input that came meanwhile is to be dropped.
+    static void BannerEnded();
+
+    int MsgBox(const std::string& text, int style, const std::string& title) override;
+    void RunModal(ui::Form& form) override;
+    void DoEvents() override;
+};
 
 // ---- Test hooks -------------------------------------------------------------------------------
 

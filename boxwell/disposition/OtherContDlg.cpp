@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "disposition/Disposition.h"
 #include "disposition/ItemChange.h"
 #include "keywordindex/keywordindex.h"
 #include "records/RecordScope.h"
@@ -176,6 +177,7 @@ std::vector<std::string> OtherContDlg::Targets() {
 }
 
 void OtherContDlg::Ok_Click() {
+    Disposition::InputAfterBanner input;
     modMain::IsIdle = false;
     try {
         SetButtonsEnabled(false);
@@ -454,6 +456,7 @@ void OtherContDlg::FlashArchMsg() {
     std::this_thread::sleep_for(std::chrono::milliseconds(BannerMilliseconds));
     ArchMsg.SetVisible(false);
     Refresh();
+    Disposition::InputAfterBanner::BannerEnded();
 }
 
 void OtherContDlg::SetButtonsEnabled(bool enabled) {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "disposition/Audit.h"
+#include "disposition/Disposition.h"
 #include "disposition/ItemChange.h"
 #include "records/RecordScope.h"
 #include "records/VbDate.h"
@@ -272,6 +273,7 @@ void offsite::Cancel_Click() {
 }
 
 void offsite::Ok_Click() {
+    Disposition::InputAfterBanner input;
     try {
         if (General::Trim(BoxNumber.Text()).empty()) {
             ui::MsgBox("Box number is mandatory", ui::vbOKOnly, General::AppTitle);
@@ -538,4 +540,5 @@ void offsite::FlashArchMsg() {
     std::this_thread::sleep_for(std::chrono::milliseconds(BannerMilliseconds));
     ArchMsg.SetVisible(false);
     Refresh();
+    Disposition::InputAfterBanner::BannerEnded();
 }

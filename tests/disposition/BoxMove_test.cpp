@@ -543,6 +543,27 @@ TEST_F(BoxMove, AnEntryThatCannotBeWrittenUndoesTheMove) {
     EXPECT_EQ(AuditDataSet(), "db1/tst C00 000100");
 }
 
+// A key the user presses while the move is written and its banner stands waits in the queue: it
+// is dropped once the run is over, and never moves the box again.
+TEST_F(BoxMove, AnEnterQueuedDuringTheMoveIsDropped) {
+    AddSpace("OLD", "RC1", 10, 3, 7);
+    AddSpace("NEW", "RC1", 10, 5, 5);
+    AddBoxIn("B1", "OLD");
+    Open({0}, [&](offsite& d) {
+        Archive::BeforeSpaceWrite = [&d](std::string_view) -> int16_t {
+            Archive::BeforeSpaceWrite = nullptr;
+            disposition_support::QueueEnter(d);
+            return 0;
+        };
+        MoveTo(d, "RC1", "NEW");
+        ui::test::Wait(50);  // the dialog is back to listening
+    });
+    EXPECT_EQ(MessageTexts(), Texts{});
+    EXPECT_EQ(SpaceOf("B1"), "NEW");
+    EXPECT_EQ(Counts("NEW"), "4/6");
+    EXPECT_EQ(AuditState().standard, (Texts{"000501|B1||R|TESTER|NEW|0000"}));
+}
+
 // Run by BoxMoveKilled below in a process of its own, which is killed in the banner.
 TEST_F(BoxMove, KilledInTheBannerWorker) {
     AddSpace("OLD", "RC1", 10, 3, 7);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <functional>
 #include <string>
 #include <vector>
@@ -95,6 +98,14 @@ class FakePickers : public contracts::Pickers {
         if (!a.value.empty()) modMain::PickedValue = a.value;
     }
 };
+
+// Enter on the form's focused control, queued as the window system queues a key that the program
+// is too busy to handle at once.
+inline void QueueEnter(ui::Form& form) {
+    QWidget* target = form.ActiveControl() ? form.ActiveControl()->Widget() : form.Window();
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(target, new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier, "\r"));
+}
 
 class DispositionTest : public window_support::WindowTest {
   protected:
