@@ -188,6 +188,43 @@ bool NotChanged(const std::string& item, const std::string& why) {
     return false;
 }
 
+StoreWatch::StoreWatch() : seen_(Vb_io::vb_io_engineFailures()) {}
+
+bool StoreWatch::Failed() {
+    return Vb_io::vb_io_engineFailures(&reason_) != seen_;
+}
+
+void StoreWatch::SayStopped(const std::string& item, bool changed, int done, int total) {
+    Failed();
+    const std::string what = item.empty() ? "The database failed (" + reason_ + ")."
+                             : changed    ? "The database failed (" + reason_ + ") after " + item + " was changed."
+                                          : item + " was not changed: the database failed (" + reason_ + ").";
+    const std::string text = what + " The run was stopped: " + std::to_string(done) + " of " +
+                             std::to_string(total) + (total == 1 ? " item was" : " items were") + " done.";
+    General::TraceMsg(text);
+    General::SetScreenPointer(ui::vbDefault);
+    saying_ = true;
+    General::ShowMsg(text, ui::vbCritical, "");
+    saying_ = false;
+}
+
+int StoreWatch::MsgBox(const std::string& text, int style, const std::string& title) {
+    if (saying_ || !Failed()) return ForwardingServices::MsgBox(text, style, title);
+    General::TraceMsg("Not shown, the database having failed: " + text);
+    switch (style & 7) {
+        case ui::vbOKCancel:
+        case ui::vbYesNoCancel:
+        case ui::vbRetryCancel:
+            return ui::vbCancel;
+        case ui::vbAbortRetryIgnore:
+            return ui::vbAbort;
+        case ui::vbYesNo:
+            return ui::vbNo;
+        default:
+            return ui::vbOK;
+    }
+}
+
 bool DocHasIncompleteAction() {
     const std::string fileNo = Vb_io::GetText(Fld::DOCS_FileNo);
     const std::string partNo = Vb_io::GetText(Fld::DOCS_PartNo);

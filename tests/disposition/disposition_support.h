@@ -15,6 +15,7 @@
 #include "disposition/Disposition.h"
 #include "disposition/audit_support.h"
 #include "pickers/SpaceNoList2.h"
+#include "recordio/store_fixture.h"
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/SharedState.h"
@@ -276,5 +277,43 @@ class DispositionTest : public window_support::WindowTest {
     int banners = 0;
     size_t firstBox_ = 0;
 };
+
+// A test of Base (a DispositionTest) on each engine of the store, the parameter ("sqlite",
+// "postgres"): on PostgreSQL in a database of its own on the test server, skipped without one.
+template <class Base>
+class OnEachEngine : public Base, public testing::WithParamInterface<std::string> {
+  protected:
+    void SetUp() override {
+        if (OnServer()) {
+            if (storetest::TestServer().empty())
+                GTEST_SKIP() << "no PostgreSQL server given (BOXWELL_PG_CONNINFO)";
+            std::string error;
+            ASSERT_TRUE(server_.Create(&error)) << error;
+        }
+        setUp_ = true;
+        Base::SetUp();
+    }
+    void TearDown() override {
+        if (setUp_) Base::TearDown();
+        server_.Drop();
+    }
+    fixtures::RecordFixture::Options StoreOptions() override {
+        fixtures::RecordFixture::Options options;
+        options.engine = this->GetParam();
+        options.conninfo = server_.conninfo();
+        return options;
+    }
+    bool OnServer() const { return this->GetParam() == "postgres"; }
+
+    storetest::ScratchDatabase server_;
+
+  private:
+    bool setUp_ = false;  // Base's SetUp ran: its TearDown must
+};
+
+// The engines' names as the cases' names, so that the cases on PostgreSQL carry its label.
+inline std::string EngineName(const testing::TestParamInfo<std::string>& info) {
+    return info.param;
+}
 
 }  // namespace disposition_support
