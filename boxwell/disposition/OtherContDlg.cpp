@@ -192,8 +192,18 @@ void OtherContDlg::Ok_Click() {
             Say("The other content is " + std::to_string(text.size()) + " characters long: at most " +
                 std::to_string(Content.MaxLength()) + " can be saved. Nothing was saved.");
         } else {
-            for (const std::string& box : boxes)
-                ProcessOtherContent(box);
+            // A failure of the database ends the run after its box, told once.
+            Disposition::StoreWatch store;
+            int done = 0;
+            for (const std::string& box : boxes) {
+                const bool saved = ProcessOtherContent(box);
+                done += saved ? 1 : 0;
+                if (store.Failed()) {
+                    store.SayStopped("Box " + General::RTrim(box) + "'s other content", saved, done,
+                                     static_cast<int>(boxes.size()));
+                    break;
+                }
+            }
         }
     } catch (const std::exception&) {
         General::HandleError(kSource, "Ok_Click");

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "disposition/Audit.h"
 #include "disposition/Disposition.h"
@@ -290,12 +291,25 @@ void offsite::Ok_Click() {
         TargetSpaceNo = Space_No.Text();
         // Several boxes while the field still reads the marker; a box typed, scanned or picked
         // over it is the one moved.
+        std::vector<int> boxes;
         if (BoxNumber.Tag() == modMain::MultipleSelectionMarker && IsMarker(BoxNumber.Text())) {
             for (int i = 0; i < static_cast<int>(modMain::SelectedBoxNos.size()); ++i)
-                if (!modMain::SelectedBoxNos[static_cast<std::size_t>(i)].empty()) ChangeBoxSpace(i);
+                if (!modMain::SelectedBoxNos[static_cast<std::size_t>(i)].empty()) boxes.push_back(i);
         } else {
             modMain::SelectedBoxNos = {General::Trim(BoxNumber.Text()), std::string()};
-            ChangeBoxSpace(0);
+            boxes.push_back(0);
+        }
+        // A failure of the database ends the run after its box, told once.
+        Disposition::StoreWatch store;
+        int done = 0;
+        for (int i : boxes) {
+            const bool moved = ChangeBoxSpace(i);
+            done += moved ? 1 : 0;
+            if (store.Failed()) {
+                store.SayStopped("Box " + General::RTrim(modMain::SelectedBoxNos[static_cast<std::size_t>(i)]),
+                                 moved, done, static_cast<int>(boxes.size()));
+                break;
+            }
         }
     } catch (const std::exception&) {
         General::HandleError(kSource, "Ok_Click");

@@ -10,42 +10,14 @@
 #include <vector>
 
 #include "disposition/disposition_support.h"
-#include "fixtures/FullDisk.h"
 
 namespace {
 
 using disposition_support::DispositionTest;
-using disposition_support::OnEachEngine;
 using Texts = std::vector<std::string>;
 
-class StoreFailsMidRun : public OnEachEngine<DispositionTest> {
+class StoreFailsMidRun : public disposition_support::FailingStore<DispositionTest> {
   protected:
-    void TearDown() override {
-        Recover();
-        OnEachEngine::TearDown();
-    }
-    // From now on the store fails: the disk under the database's log is full, or the server ends
-    // every session and takes no new one (as a stopped server).
-    void Fail() {
-        if (OnServer()) {
-            AllowConnections(false);
-            server_.EndSessions();
-        } else {
-            disk_.Fill({fx().DatabaseFile() + "-wal"});
-        }
-    }
-    void Recover() {
-        disk_.Free();
-        if (OnServer() && !server_.conninfo().empty()) AllowConnections(true);
-    }
-    void AllowConnections(bool allow) {
-        std::string error;
-        EXPECT_TRUE(storetest::ScratchDatabase::Admin(
-            "ALTER DATABASE \"" + storetest::ConnOption(server_.conninfo(), "dbname") + "\" ALLOW_CONNECTIONS " +
-                (allow ? "true" : "false"),
-            &error))
-            << error;
-    }
     // The lines of the trace file that hold `text`.
     int TraceLinesWith(const std::string& text) {
         std::ifstream trace(fx().Folder() + "/trace.log");
@@ -54,8 +26,6 @@ class StoreFailsMidRun : public OnEachEngine<DispositionTest> {
             n += line.find(text) != std::string::npos ? 1 : 0;
         return n;
     }
-
-    fixtures::FullDisk disk_;
 };
 
 TEST_P(StoreFailsMidRun, StopsTheRunAndSaysOnceWhatFailedAndWhy) {
@@ -76,7 +46,7 @@ TEST_P(StoreFailsMidRun, StopsTheRunAndSaysOnceWhatFailedAndWhy) {
     const std::string& m = told[0];
     // The database's own reason: the disk, or the connection to the server that went.
     EXPECT_NE(m.find("the database failed ("), std::string::npos) << m;
-    EXPECT_NE(m.find(OnServer() ? "connection" : "database or disk is full"), std::string::npos) << m;
+    EXPECT_NE(m.find(Reason()), std::string::npos) << m;
     EXPECT_EQ(ui.MsgBoxes().back().style, ui::vbCritical);
     EXPECT_EQ(TraceLinesWith(m), 2) << "the message box and the program's own line";
     for (const char* f : {"F1", "F2"})

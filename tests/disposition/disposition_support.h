@@ -14,6 +14,7 @@
 
 #include "disposition/Disposition.h"
 #include "disposition/audit_support.h"
+#include "fixtures/FullDisk.h"
 #include "pickers/SpaceNoList2.h"
 #include "recordio/store_fixture.h"
 #include "records/RecordScope.h"
@@ -309,6 +310,44 @@ class OnEachEngine : public Base, public testing::WithParamInterface<std::string
 
   private:
     bool setUp_ = false;  // Base's SetUp ran: its TearDown must
+};
+
+// OnEachEngine<Base> whose store can be made to fail in the middle of a run: Fail() fills the
+// disk under SQLite, so that its writes and commits fail, or has the PostgreSQL server end every
+// session and take no new one, as a stopped server; Recover() (also at the end) undoes it.
+template <class Base>
+class FailingStore : public OnEachEngine<Base> {
+  protected:
+    void TearDown() override {
+        Recover();
+        OnEachEngine<Base>::TearDown();
+    }
+    void Fail() {
+        if (this->OnServer()) {
+            AllowConnections(false);
+            this->server_.EndSessions();
+        } else {
+            disk_.Fill();
+        }
+    }
+    void Recover() {
+        disk_.Free();
+        if (this->OnServer() && !this->server_.conninfo().empty()) AllowConnections(true);
+    }
+    // What the database gives as its reason: its disk, or the connection to the server that went.
+    const char* Reason() const { return this->OnServer() ? "connection" : "database or disk is full"; }
+
+  private:
+    void AllowConnections(bool allow) {
+        std::string error;
+        EXPECT_TRUE(storetest::ScratchDatabase::Admin(
+            "ALTER DATABASE \"" + storetest::ConnOption(this->server_.conninfo(), "dbname") +
+                "\" ALLOW_CONNECTIONS " + (allow ? "true" : "false"),
+            &error))
+            << error;
+    }
+
+    fixtures::FullDisk disk_;
 };
 
 // The engines' names as the cases' names, so that the cases on PostgreSQL carry its label.
