@@ -197,8 +197,9 @@ bool StoreWatch::Failed() {
 void StoreWatch::SayStopped(const std::string& item, bool changed, int done, int total) {
     Failed();
     const std::string what = item.empty() ? "The database failed (" + reason_ + ")."
-                             : changed    ? "The database failed (" + reason_ + ") after " + item + " was changed."
-                                          : item + " was not changed: the database failed (" + reason_ + ").";
+                             : changed
+                                 ? "The database failed (" + reason_ + ") after " + item + " was changed."
+                                 : item + " was not changed: the database failed (" + reason_ + ").";
     const std::string text = what + " The run was stopped: " + std::to_string(done) + " of " +
                              std::to_string(total) + (total == 1 ? " item was" : " items were") + " done.";
     General::TraceMsg(text);

@@ -306,8 +306,9 @@ void offsite::Ok_Click() {
             const bool moved = ChangeBoxSpace(i);
             done += moved ? 1 : 0;
             if (store.Failed()) {
-                store.SayStopped("Box " + General::RTrim(modMain::SelectedBoxNos[static_cast<std::size_t>(i)]),
-                                 moved, done, static_cast<int>(boxes.size()));
+                store.SayStopped(
+                    "Box " + General::RTrim(modMain::SelectedBoxNos[static_cast<std::size_t>(i)]), moved,
+                    done, static_cast<int>(boxes.size()));
                 break;
             }
         }

@@ -37,10 +37,10 @@ void ClickOk(ArchDlg& d) {
     QWidget* ok = d.Ok.Widget();
     const QPointF at = QRectF(ok->rect()).center();
     const QPointF global = ok->mapToGlobal(at);
-    QCoreApplication::postEvent(
-        ok, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(
-        ok, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(ok, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                    Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(ok, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                    Qt::NoButton, Qt::NoModifier));
 }
 
 const Queued kQueued[] = {{"Enter", Enter}, {"ClickOnOk", ClickOk}};
@@ -62,15 +62,18 @@ TEST_P(InputDuringTheBanner, IsDroppedAndNeverRunsOkAgain) {
         ui::test::Wait(50);  // the dialog is back to listening
         EXPECT_TRUE(d.Ok.Enabled());
     });
-    EXPECT_EQ(Messages(), (Texts{"Destruction Requires Authority - Please confirm that you have the necessary "
-                                 "written and signed authority to mark these records as Destroyed.",
-                                 "Marking records as destroyed, are you sure?"}));
+    EXPECT_EQ(Messages(),
+              (Texts{"Destruction Requires Authority - Please confirm that you have the necessary "
+                     "written and signed authority to mark these records as Destroyed.",
+                     "Marking records as destroyed, are you sure?"}));
     EXPECT_EQ(banners, 1);
     EXPECT_EQ(Docs(), (Texts{"L1|DESTROYED|05/03/2024|05/03/2024"}));
     EXPECT_EQ(AuditEvents(), (Texts{"5A", "L"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, InputDuringTheBanner, testing::ValuesIn(kQueued),
-                         [](const testing::TestParamInfo<Queued>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Queued>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -621,23 +621,24 @@ TEST_P(BoxesInOneOk, EachWithItsContentsInEveryDatabase) {
                      "DOCS D1|" + destroyed, "DOCS A1|" + destroyed, "MOVE F1|0001|" + kToday + "|0907|M",
                      "MOVE F7|0001|" + kToday + "|0907|M", "DOMV D1|" + kToday + "|0907|M|D",
                      "AUD 000101|L.D. Reg# D1||5A", "AUD 000102|F1|0001|48", "AUD 000103|F1|0001|D",
-                     "AUD 000104|B1||5B", "AUD 000105|F7|0001|48", "AUD 000106|F7|0001|D", "AUD 000107|B2||5B",
-                     "C00 000107"}));
-    EXPECT_EQ(SetState(kDb2),
-              (Texts{"FILE F2|003|LOC2|-|-", "FILE F3|001|LOC3|-|-", "FILE F6|005|LOC6|" + kToday + "|" + kToday,
-                     "DOCS D2|" + destroyed, "MOVE F6|0001|" + kToday + "|0907|M",
-                     "DOMV D2|" + kToday + "|0907|M|D", "AUD 000201|L.D. Reg# D2||5A", "AUD 000202|F6|0001|48",
-                     "AUD 000203|F6|0001|D", "C00 000203"}));
-    EXPECT_EQ(SetState(kDb3),
-              (Texts{"FILE F4|007|LOC4|-|-", "FILE F5|005|LOC5|" + kToday + "|" + kToday,
-                     "DOCS D3|DESTROYED|-|-", "DOCS D4|" + destroyed, "DOCS D5|" + destroyed,
-                     "MOVE F5|0001|" + kToday + "|0907|M", "DOMV D4|" + kToday + "|0907|M|D",
-                     "DOMV D5|" + kToday + "|0907|M|D", "AUD 000301|L.D. Reg# D4||5A", "AUD 000302|F5|0001|48",
-                     "AUD 000303|F5|0001|D", "AUD 000304|L.D. Reg# D5||5A", "C00 000304"}));
+                     "AUD 000104|B1||5B", "AUD 000105|F7|0001|48", "AUD 000106|F7|0001|D",
+                     "AUD 000107|B2||5B", "C00 000107"}));
+    EXPECT_EQ(SetState(kDb2), (Texts{"FILE F2|003|LOC2|-|-", "FILE F3|001|LOC3|-|-",
+                                     "FILE F6|005|LOC6|" + kToday + "|" + kToday, "DOCS D2|" + destroyed,
+                                     "MOVE F6|0001|" + kToday + "|0907|M", "DOMV D2|" + kToday + "|0907|M|D",
+                                     "AUD 000201|L.D. Reg# D2||5A", "AUD 000202|F6|0001|48",
+                                     "AUD 000203|F6|0001|D", "C00 000203"}));
+    EXPECT_EQ(SetState(kDb3), (Texts{"FILE F4|007|LOC4|-|-", "FILE F5|005|LOC5|" + kToday + "|" + kToday,
+                                     "DOCS D3|DESTROYED|-|-", "DOCS D4|" + destroyed, "DOCS D5|" + destroyed,
+                                     "MOVE F5|0001|" + kToday + "|0907|M", "DOMV D4|" + kToday + "|0907|M|D",
+                                     "DOMV D5|" + kToday + "|0907|M|D", "AUD 000301|L.D. Reg# D4||5A",
+                                     "AUD 000302|F5|0001|48", "AUD 000303|F5|0001|D",
+                                     "AUD 000304|L.D. Reg# D5||5A", "C00 000304"}));
     EXPECT_EQ(SetState(kStd), (Texts{"AUD 000501|B1||R", "AUD 000502|B2||R", "C00 000502"}));
     const Texts boxes = BoxState();
     EXPECT_EQ(Texts(boxes.begin(), boxes.begin() + 2),
-              (Texts{"BOX B1|DESTROYED||N|" + kToday + "|" + kToday, "BOX B2|DESTROYED||N|" + kToday + "|" + kToday}));
+              (Texts{"BOX B1|DESTROYED||N|" + kToday + "|" + kToday,
+                     "BOX B2|DESTROYED||N|" + kToday + "|" + kToday}));
     EXPECT_EQ(Lines(w), (Texts{Pad("B1", 20) + "\tDESTROYED\t", Pad("B2", 20) + "\tDESTROYED\t"}));
     EXPECT_EQ(banners, 2);
     EXPECT_EQ(w.List.SelCount(), 0);

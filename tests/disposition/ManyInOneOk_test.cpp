@@ -104,16 +104,17 @@ TEST_P(ManyInOneOk, AttachedDocumentsDestroyedButTheSecondOneDeclined) {
     Archiving& w = Window();
     ui::test::Click(w.OptAD);
     ASSERT_EQ(w.List.ListCount(), 3);
-    Confirm();                // the run
-    Confirm();                // R1
-    Confirm(ui::vbCancel);    // R2
-    Confirm();                // R3
+    Confirm();              // the run
+    Confirm();              // R1
+    Confirm(ui::vbCancel);  // R2
+    Confirm();              // R3
     RunAction(w, w.DestroyBtn, {0, 1, 2}, [](ArchDlg& d) { ui::test::Click(d.Ok); });
     EXPECT_EQ(Messages().size(), 7u);
     EXPECT_EQ(Docs(), (Texts{"R1|DESTROYED|" + kToday + "|" + kToday, "R2||-|-",
                              "R3|DESTROYED|" + kToday + "|" + kToday}));
     EXPECT_EQ(DocMovements(), (Texts{"R1|" + kToday + "|D", "R3|" + kToday + "|D"}));
-    EXPECT_EQ(Audits(), (Texts{"000101|L.D. Reg# R1|49", "000102|F1|L", "000103|L.D. Reg# R3|49", "000104|F1|L"}));
+    EXPECT_EQ(Audits(),
+              (Texts{"000101|L.D. Reg# R1|49", "000102|F1|L", "000103|L.D. Reg# R3|49", "000104|F1|L"}));
     EXPECT_EQ(audit_support::StoredCounter(fx()), "000104");
     EXPECT_EQ(banners, 2);
     ExpectRunEnded(w, "ClearDocSelection");

@@ -307,7 +307,8 @@ TEST_P(OtherContentStoreFails, TheRunStopsAtTheBoxAndSaysWhy) {
     Recover();
     const Texts told = MessageTexts();
     ASSERT_EQ(told.size(), 1u) << testing::PrintToString(told);
-    EXPECT_EQ(told[0].rfind("Box B2's other content was not changed: the database failed (", 0), 0u) << told[0];
+    EXPECT_EQ(told[0].rfind("Box B2's other content was not changed: the database failed (", 0), 0u)
+        << told[0];
     EXPECT_NE(told[0].find(Reason()), std::string::npos) << told[0];
     EXPECT_EQ(Lines(41), (std::map<int, std::string>{{1, "shared text"}}));
     EXPECT_TRUE(Lines(42).empty());

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <map>
 #include <ostream>
-#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -174,7 +173,8 @@ class TwoWorkstations : public testing::Test {
                 "Workstation.RunsItsPickingList",
                 Texts{std::string(kUser) + "=" + user, std::string(kWork) + "=" + work,
                       std::string(kEngine) + "=" + Engine(),
-                      std::string(kStore) + "=" + (Engine() == "postgres" ? server_.conninfo() : fx().DatabaseFile()),
+                      std::string(kStore) + "=" +
+                          (Engine() == "postgres" ? server_.conninfo() : fx().DatabaseFile()),
                       std::string(kMeeting) + "=" + meeting_.string()}));
         }
         for (const char* user : kUsers)
@@ -280,7 +280,8 @@ TEST_P(ArchivedAtOnce, EachFilePartOnceWithNumbersThatFollowEachOther) {
     // The only refusals are of the other workstation's items: in use, or done already.
     for (const auto& [user, texts] : told)
         for (const std::string& t : texts)
-            EXPECT_TRUE(t == "Record in Use (locked)" || t.ends_with(" already archived!")) << user << ": " << t;
+            EXPECT_TRUE(t == "Record in Use (locked)" || t.ends_with(" already archived!"))
+                << user << ": " << t;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ArchivedAtOnce,

@@ -135,8 +135,6 @@ class Worker {
         Kill();
         return false;
     }
-    // The worker's scratch folder (its BOXWELL_TEST_TMP).
-    const std::string& Folder() const { return folder_; }
 
   private:
     bool WaitFor(const std::function<bool()>& done) {
