@@ -1,5 +1,8 @@
 #include "disposition/ArchDlgHandlers.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
 #include <chrono>
 #include <thread>
 
@@ -366,6 +369,7 @@ void ArchDlgHandlers::Cancel_Click(ArchDlg& form) {
 
 void ArchDlgHandlers::Ok_Click(ArchDlg& form) {
     if (running_) return;
+    Disposition::InputAfterBanner input;
     running_ = true;
     modMain::IsIdle = false;
     SetButtonsEnabled(form, false);
@@ -432,6 +436,81 @@ void FlashArchMsg(ArchDlg& form) {
     }
     form.ArchMsg.SetVisible(false);
     form.Refresh();
+    InputAfterBanner::BannerEnded();
+}
+
+namespace {
+
+// A banner has ended since the input queued was last dropped.
+bool inputToDrop = false;
+
+// Swallows the user's input while it is installed on the application.
+class InputDropper final : public QObject {
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::InputMethod:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TabletPress:
+            case QEvent::TabletRelease:
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
+// The events waiting run, but for the input among them, which goes.
+void DropQueuedInput() {
+    if (!inputToDrop) return;
+    inputToDrop = false;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return;
+    InputDropper dropper;
+    app->installEventFilter(&dropper);
+    try {
+        // Host messages wait for the run's end, as they did during the banner.
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    } catch (...) {
+        // every handler reports its own errors
+    }
+    app->removeEventFilter(&dropper);
+}
+
+}  // namespace
+
+InputAfterBanner::~InputAfterBanner() {
+    DropQueuedInput();
+}
+
+void InputAfterBanner::BannerEnded() {
+    inputToDrop = true;
+}
+
+int InputAfterBanner::MsgBox(const std::string& text, int style, const std::string& title) {
+    DropQueuedInput();
+    return ForwardingServices::MsgBox(text, style, title);
+}
+
+void InputAfterBanner::RunModal(ui::Form& form) {
+    DropQueuedInput();
+    ForwardingServices::RunModal(form);
+}
+
+void InputAfterBanner::DoEvents() {
+    DropQueuedInput();
+    ForwardingServices::DoEvents();
 }
 
 }  // namespace Disposition

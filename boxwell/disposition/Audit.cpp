@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "disposition/Disposition.h"
+#include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/SharedValues.h"
@@ -25,6 +27,7 @@ constexpr const char* kProcedure = "AuditTrail";
 struct Scope {
     int depth = 0;
     bool nearlyFull = false;
+    std::set<int16_t> counters;  // the connections whose "C00" the writers keep for the transaction
 };
 Scope scope;
 
@@ -134,13 +137,20 @@ bool WriteNumbered(int count, const std::function<void(int)>& fill) {
     bool result = false;
     int64_t taken = 0;
     int64_t limit = 0;
+    // Inside a transaction "C00" stays locked until the transaction has ended.
+    const bool keep = scope.depth > 0;
+    int16_t connection = -1;
+    Vb_io::GetConnection(connection);
     try {
+        // A counter held by this writer reads at once: waiting means another writer has it.
+        const int waits = !keep ? 0 : scope.counters.empty() ? kC00Waits : kC00ShortWaits;
         for (int wait = 0;; ++wait) {
             Vb_io::SetField(Fld::SystemConfig_RecordId, "C00");
             Vb_io::vb_io_read(Tbl::CONF, 0, 1);
-            if (Vb_io::IoStatus != Vb_io::RecordInUse || scope.depth == 0 || wait >= kC00Waits) break;
+            if (Vb_io::IoStatus != Vb_io::RecordInUse || wait >= waits) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(kC00WaitMs));
         }
+        if (keep && Vb_io::IoStatus == Vb_io::Ok) scope.counters.insert(connection);
         if (Vb_io::IoStatus == Vb_io::Ok) {
             if (General::SameText(Vb_io::GetText(Fld::SystemConfig_AuditSwitch), "N")) {
                 result = true;
@@ -154,26 +164,30 @@ bool WriteNumbered(int count, const std::function<void(int)>& fill) {
                 }
                 if (added == Added::kYes) {
                     Vb_io::SetField(Fld::SystemConfig_AuditCounter, counter);
-                    Vb_io::vb_io_rewrite(Tbl::CONF);
+                    if (keep) {
+                        // By its record number, which keeps the lock.
+                        int32_t bookmark = 0;
+                        Vb_io::vb_io_get_bookmark(Tbl::CONF, bookmark);
+                        if (Vb_io::IoStatus == Vb_io::Ok) Vb_io::vb_io_rewrec(Tbl::CONF, bookmark);
+                    } else {
+                        Vb_io::vb_io_rewrite(Tbl::CONF);
+                    }
                 }
                 result = scope.depth > 0 ? added == Added::kYes && Vb_io::IoStatus == Vb_io::Ok
                                          : added != Added::kNoNumber;
             }
         }
     } catch (const vb::RuntimeError& e) {
-        if (scope.depth > 0) {
-            try {
-                Vb_io::vb_io_unlock(Tbl::CONF);
-            } catch (const std::exception&) {
-            }
-            throw;
-        }
+        // Inside a transaction the caller rolls back, which releases the counter, then reports.
+        if (keep) throw;
         General::HandleError(e, kSourceFile, kProcedure);
     }
-    try {
-        Vb_io::vb_io_unlock(Tbl::CONF);
-    } catch (const std::exception&) {
-        // passed over: the writer is on its way out
+    if (!keep) {
+        try {
+            Vb_io::vb_io_unlock(Tbl::CONF);
+        } catch (const std::exception&) {
+            // passed over: the writer is on its way out
+        }
     }
     if (taken > limit) {
         if (scope.depth > 0) {
@@ -304,7 +318,20 @@ InTransaction::InTransaction() {
 }
 
 InTransaction::~InTransaction() {
-    --scope.depth;
+    if (--scope.depth == 0) ReleaseCounters();
+}
+
+void ReleaseCounters() {
+    Vb_io::KeepStatus status;
+    for (int16_t connection : scope.counters) {
+        try {
+            Vb_io::UseConnection on(connection);
+            Vb_io::vb_io_unlock(Tbl::CONF);
+        } catch (const std::exception&) {
+            // a connection closed meanwhile took its locks with it
+        }
+    }
+    scope.counters.clear();
 }
 
 void InTransaction::ShowWarning() {

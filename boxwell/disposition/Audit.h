@@ -4,7 +4,8 @@
 // The writers never read the audited record: they take its key from the record buffers (FILE,
 // DOCS, BOX and the others) as the caller left them, and work on AUD and CONF as they are open at
 // the call. Both read "C00" for update, so writers in other processes wait their turn; an audit
-// switch of "N" turns the trail off.
+// switch of "N" turns the trail off. Inside a transaction they keep "C00" until it ends
+// (InTransaction).
 //
 // Numbering: the counter plus one, then the next number for as long as the add finds the number
 // taken (by a writer that does not go through the counter), at most kMaxAttempts times. Numbers
@@ -77,11 +78,17 @@ std::vector<std::string> EventCodes();
 
 // While one lives, the writers work inside the caller's transaction (one disposition item): they
 // keep "Audit trail is nearly full!" for ShowWarning, answer false when an add failed, pass a
-// run-time error on to the caller unreported (the caller rolls back first, then reports), and wait
-// a little for a "C00" that another writer holds (kC00Waits times kC00WaitMs) before giving up.
+// run-time error on to the caller unreported (the caller rolls back first, then reports), wait for
+// a "C00" that another writer holds, and keep every "C00" they read until ReleaseCounters.
+//
+// The counter is kept locked until the transaction has ended, so that another writer reads it
+// only once the numbers taken are committed (or rolled back): a writer that released it at once
+// would let another take the same numbers under a server's read-committed isolation, and then
+// wait on the uncommitted records while holding the counter the first one needs again.
 class InTransaction {
   public:
     InTransaction();
+    // Releases the counters when the outermost one goes (ReleaseCounters).
     ~InTransaction();
     InTransaction(const InTransaction&) = delete;
     InTransaction& operator=(const InTransaction&) = delete;
@@ -90,7 +97,19 @@ class InTransaction {
     // Whether it would show it; the warning is then taken (not shown again).
     bool TakeWarning();
 };
-inline constexpr int kC00Waits = 100;
+
+// Releases the "C00" locks the writers keep for a transaction, on every connection they wrote
+// on, as CONF is open there now. Called once the transaction has committed or rolled back, and
+// before AUD and CONF are closed to be opened in another data set (the lock of a closed table
+// could no longer be released). Never throws.
+void ReleaseCounters();
+
+// How long a writer inside a transaction waits for a "C00" that another writer holds: as long as
+// a whole item of another workstation may take (kC00Waits times kC00WaitMs), but only briefly
+// (kC00ShortWaits) while it holds another data set's counter itself, as two writers that each hold
+// one and want the other's would otherwise wait for each other to the end.
+inline constexpr int kC00Waits = 1500;
+inline constexpr int kC00ShortWaits = 100;
 inline constexpr int kC00WaitMs = 20;
 
 // The two writers as the other subsystems reach them (contracts::AuditWriter); start-up installs

@@ -335,8 +335,10 @@ void RecordBoxMovement(const BoxItem& box) {
         });
 }
 
-// Points AUD and CONF of the signed-on connection at a data set.
+// Points AUD and CONF of the signed-on connection at a data set. The counters kept so far are
+// released first: a closed table's lock could not be.
 void PointAudit(const std::string& directory, const std::string& prefix) {
+    Audit::ReleaseCounters();
     Vb_io::vb_io_close(Tbl::AUD);
     Vb_io::vb_io_close(Tbl::CONF);
     Vb_io::vb_io_setDirectory(modMain::DbHandle, directory, prefix);

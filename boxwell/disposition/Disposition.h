@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "records/FieldCodec.h"
+#include "ui/services.h"
 
 class ArchDlg;
 
@@ -44,11 +45,34 @@ void PublishArchDlgRegNo(ArchDlg& form);
 // ---- Entry loops ----------------------------------------------------------------------------------
 
 // Work through the selected numbers of one kind; each item shows its own failure and the run goes
-// on. They report a run-time error that ends the run.
+// on, unless the database itself failed (StoreWatch). They report a run-time error that ends the
+// run.
 void ProcessSelectedFiles(ArchDlg& form);
 void ProcessSelectedBoxes(ArchDlg& form);
 void ProcessSelectedLooseDocs(ArchDlg& form);
 void ProcessSelectedAttachedDocs(ArchDlg& form);
+
+// While one lives (a run of items), a failure of the database itself (not a refusal of one item:
+// a record in use, a check) stops the run: from the failure on no message reaches the user (it
+// would be the first of one per item, or take the failure for a refusal, "Invalid Box No" for a
+// sound box; each stays in the trace) and a question is answered as if declined, and the run,
+// told by Failed(), ends after the item saying once what failed, why and how many items were done.
+class StoreWatch final : public ui::ForwardingServices {
+  public:
+    StoreWatch();
+    // True once the database has failed since the watch began.
+    bool Failed();
+    // The run's one message, shown and traced: `item` names the item at work ("File F1 Part
+    // 0001"), `changed` whether it was changed all the same; `done` of `total` items were changed.
+    void SayStopped(const std::string& item, bool changed, int done, int total);
+
+    int MsgBox(const std::string& text, int style, const std::string& title) override;
+
+  private:
+    uint64_t seen_;       // the database's failures when the watch began
+    std::string reason_;  // the database's reason for the last one
+    bool saying_ = false;
+};
 
 // ---- One file part ----------------------------------------------------------------------------------
 
@@ -107,8 +131,25 @@ void ApplyRetentionDates(const vbdate::Date& movementDate);
 void UnlockRecords();
 
 // The banner "Date and disposition are being recorded." over the dialog for two seconds of the
-// program's clock; nothing else runs meanwhile.
+// program's clock; nothing else runs meanwhile (InputAfterBanner).
 void FlashArchMsg(ArchDlg& form);
+
+// While one lives (a run of a dialog's OK): the keys and clicks that came while a banner stood,
+// whose wait handles no events, are dropped when the program next listens to the user (a message
+// box, a modal form, a yield) or else when the run ends. A key or click queued meanwhile never
+// starts another run, nor answers what the run asks next. The other events waiting run then, as
+// they would have.
+class InputAfterBanner final : public ui::ForwardingServices {
+  public:
+    InputAfterBanner() = default;
+    ~InputAfterBanner() override;
+    // Said by a banner as it goes: the input that came meanwhile is to be dropped.
+    static void BannerEnded();
+
+    int MsgBox(const std::string& text, int style, const std::string& title) override;
+    void RunModal(ui::Form& form) override;
+    void DoEvents() override;
+};
 
 // ---- Test hooks -------------------------------------------------------------------------------
 

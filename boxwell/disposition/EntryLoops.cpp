@@ -42,7 +42,7 @@ struct Loop {
     bool targetBoxCheck;
     std::vector<std::string>* numbers;
     std::function<bool(ArchDlg&, int)> exists;  // empty: none
-    std::function<void(ArchDlg&, int)> process;
+    std::function<bool(ArchDlg&, int)> process;  // true when the item was changed
     bool documentBasket;
 };
 
@@ -51,7 +51,28 @@ void Deselect(ui::ListBox& list) {
         if (list.Selected(i)) list.SetSelected(i, false);
 }
 
+// The item of element i, as the messages name it.
+std::string ItemName(const Loop& loop, size_t i) {
+    const std::string number = General::RTrim((*loop.numbers)[i]);
+    if (loop.numbers == &modMain::SelectedFileNos) {
+        const auto& parts = modMain::SelectedPartNos;
+        return "File " + number + " Part " + General::RTrim(i < parts.size() ? parts[i] : std::string());
+    }
+    return (loop.boxField ? "Box " : "Document ") + number;
+}
+
 void Run(ArchDlg& form, const Loop& loop) {
+    // A failure of the database ends the run after its item, told once; the basket and the
+    // selection stay, as the run did not come to its end.
+    StoreWatch store;
+    std::string item;  // the item at work
+    bool changed = false;
+    int done = 0, total = 0;
+    auto stopped = [&] {
+        if (!store.Failed()) return false;
+        store.SayStopped(item, changed, done, total);
+        return true;
+    };
     try {
         ui::TextBox& field = loop.boxField ? form.BoxNumber : form.EFileNr;
         const std::string entry = General::Trim(field.Text());
@@ -77,14 +98,24 @@ void Run(ArchDlg& form, const Loop& loop) {
         }
         if (modMain::TargetDisposition == "005" && !ConfirmDestruction()) return;
         const int16_t op = modMain::OperationCode;
+        for (const std::string& n : numbers)
+            total += n.empty() ? 0 : 1;
         for (size_t i = 0; i < numbers.size(); ++i) {
             if (numbers[i].empty()) continue;
+            item = ItemName(loop, i);
+            changed = false;
             if (loop.targetBoxCheck && (op == 5 || op == 6 || op == 0) && !CheckTargetBox(form)) {
+                if (stopped()) return;
                 General::FocusAndSelect(form.BoxNumber);
                 return;
             }
-            if (loop.exists && !loop.exists(form, static_cast<int>(i))) continue;
-            loop.process(form, static_cast<int>(i));
+            if (loop.exists && !loop.exists(form, static_cast<int>(i))) {
+                if (stopped()) return;
+                continue;
+            }
+            changed = loop.process(form, static_cast<int>(i));
+            if (changed) ++done;
+            if (stopped()) return;
         }
         if (loop.documentBasket) {
             contracts::Picking().ClearDocSelection();
@@ -94,6 +125,7 @@ void Run(ArchDlg& form, const Loop& loop) {
         Deselect(ui::The<Archiving>().List);
     } catch (const std::exception&) {
         General::HandleError(vb::CurrentError(), kSourceFile, loop.procedure);
+        stopped();
     }
 }
 
@@ -186,27 +218,27 @@ void ProcessSelectedFiles(ArchDlg& form) {
                true,
                &modMain::SelectedFileNos,
                {},
-               [](ArchDlg& f, int i) { ProcessFile(f, i); },
+               ProcessFile,
                false});
 }
 
 void ProcessSelectedBoxes(ArchDlg& form) {
     Run(form, {"ProcessSelectedBoxes", true, "Box number is mandatory", true, false, false,
-               &modMain::SelectedBoxNos, BoxExists, [](ArchDlg& f, int i) { ProcessBox(f, i); }, false});
+               &modMain::SelectedBoxNos, BoxExists, ProcessBox, false});
 }
 
 void ProcessSelectedLooseDocs(ArchDlg& form) {
     Run(form, {"ProcessSelectedLooseDocs", false, "Document number is mandatory", false, false, true,
                &modMain::SelectedLooseDocNos,
                [](ArchDlg& f, int i) { return DocExists(f, modMain::SelectedLooseDocNos[i]); },
-               [](ArchDlg& f, int i) { ProcessLooseDoc(f, i); }, true});
+               ProcessLooseDoc, true});
 }
 
 void ProcessSelectedAttachedDocs(ArchDlg& form) {
     Run(form, {"ProcessSelectedAttachedDocs", false, "Document number is mandatory", false, false, true,
                &modMain::SelectedAttachedDocNos,
                [](ArchDlg& f, int i) { return DocExists(f, modMain::SelectedAttachedDocNos[i]); },
-               [](ArchDlg& f, int i) { ProcessAttachedDoc(f, i); }, true});
+               ProcessAttachedDoc, true});
 }
 
 }  // namespace Disposition

@@ -1,6 +1,7 @@
 // One item's record changes in one transaction, and the changes the item kinds share.
 #include "disposition/ItemChange.h"
 
+#include "disposition/Audit.h"
 #include "disposition/Disposition.h"
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
@@ -38,6 +39,7 @@ void Rollback(int16_t connection) {
         UnlockRecords();
     } catch (const std::exception&) {
     }
+    Audit::ReleaseCounters();
 }
 
 }  // namespace
@@ -127,6 +129,8 @@ std::string CommitItem(const std::function<void()>& changes) {
         changes();
         if (const int16_t committed = Vb_io::vb_io_commit(connection); committed != Vb_io::Ok)
             throw ChangeFailed{"commit", committed};
+        // The audit numbers are committed: other writers may read the counter now.
+        Audit::ReleaseCounters();
     } catch (const ChangeFailed& f) {
         Rollback(connection);
         return f.change + " failed" + (f.status != 0 ? " (status " + std::to_string(f.status) + ")" : "");
@@ -175,6 +179,44 @@ void PutListLine(const std::function<void()>& addLine) {
 bool NotChanged(const std::string& item, const std::string& why) {
     General::ReadyShowMsg(item + " was not changed: " + why + ".", ui::vbCritical);
     return false;
+}
+
+StoreWatch::StoreWatch() : seen_(Vb_io::vb_io_engineFailures()) {}
+
+bool StoreWatch::Failed() {
+    return Vb_io::vb_io_engineFailures(&reason_) != seen_;
+}
+
+void StoreWatch::SayStopped(const std::string& item, bool changed, int done, int total) {
+    Failed();
+    const std::string what = item.empty() ? "The database failed (" + reason_ + ")."
+                             : changed
+                                 ? "The database failed (" + reason_ + ") after " + item + " was changed."
+                                 : item + " was not changed: the database failed (" + reason_ + ").";
+    const std::string text = what + " The run was stopped: " + std::to_string(done) + " of " +
+                             std::to_string(total) + (total == 1 ? " item was" : " items were") + " done.";
+    General::TraceMsg(text);
+    General::SetScreenPointer(ui::vbDefault);
+    saying_ = true;
+    General::ShowMsg(text, ui::vbCritical, "");
+    saying_ = false;
+}
+
+int StoreWatch::MsgBox(const std::string& text, int style, const std::string& title) {
+    if (saying_ || !Failed()) return ForwardingServices::MsgBox(text, style, title);
+    General::TraceMsg("Not shown, the database having failed: " + text);
+    switch (style & 7) {
+        case ui::vbOKCancel:
+        case ui::vbYesNoCancel:
+        case ui::vbRetryCancel:
+            return ui::vbCancel;
+        case ui::vbAbortRetryIgnore:
+            return ui::vbAbort;
+        case ui::vbYesNo:
+            return ui::vbNo;
+        default:
+            return ui::vbOK;
+    }
 }
 
 bool DocHasIncompleteAction() {

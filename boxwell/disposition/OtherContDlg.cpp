@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "disposition/Disposition.h"
 #include "disposition/ItemChange.h"
 #include "keywordindex/keywordindex.h"
 #include "records/RecordScope.h"
@@ -172,6 +173,7 @@ std::vector<std::string> OtherContDlg::Targets() {
 }
 
 void OtherContDlg::Ok_Click() {
+    Disposition::InputAfterBanner input;
     modMain::IsIdle = false;
     try {
         SetButtonsEnabled(false);
@@ -187,8 +189,18 @@ void OtherContDlg::Ok_Click() {
                                  " characters long: at most " + std::to_string(Content.MaxLength()) +
                                  " can be saved. Nothing was saved.");
         } else {
-            for (const std::string& box : boxes)
-                ProcessOtherContent(box);
+            // A failure of the database ends the run after its box, told once.
+            Disposition::StoreWatch store;
+            int done = 0;
+            for (const std::string& box : boxes) {
+                const bool saved = ProcessOtherContent(box);
+                done += saved ? 1 : 0;
+                if (store.Failed()) {
+                    store.SayStopped("Box " + General::RTrim(box) + "'s other content", saved, done,
+                                     static_cast<int>(boxes.size()));
+                    break;
+                }
+            }
         }
     } catch (const std::exception&) {
         General::HandleError(kSource, "Ok_Click");
@@ -446,6 +458,7 @@ void OtherContDlg::FlashArchMsg() {
     std::this_thread::sleep_for(std::chrono::milliseconds(BannerMilliseconds));
     ArchMsg.SetVisible(false);
     Refresh();
+    Disposition::InputAfterBanner::BannerEnded();
 }
 
 void OtherContDlg::SetButtonsEnabled(bool enabled) {

@@ -113,6 +113,12 @@ bool UpdateLastReviewDates(ArchDlg& form, std::string& summary) {
 
     std::vector<std::string> skipped;
     int updated = 0;
+    // A failure of the database ends the review after its record, told once instead of the
+    // summary; the selection and the basket stay.
+    StoreWatch store;
+    int total = 0;
+    for (const std::string& n : numbers)
+        total += General::IsBlank(n) ? 0 : 1;
     for (size_t i = 0; i < numbers.size(); ++i) {
         if (General::IsBlank(numbers[i])) continue;
         std::string name, why;
@@ -152,6 +158,10 @@ bool UpdateLastReviewDates(ArchDlg& form, std::string& summary) {
             ++updated;
         } else {
             skipped.push_back(name + ": " + why);
+        }
+        if (store.Failed()) {
+            store.SayStopped(name, why.empty(), updated, total);
+            return false;
         }
     }
 

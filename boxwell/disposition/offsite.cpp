@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "disposition/Audit.h"
+#include "disposition/Disposition.h"
 #include "disposition/ItemChange.h"
 #include "records/RecordScope.h"
 #include "records/VbDate.h"
@@ -261,6 +263,7 @@ void offsite::Cancel_Click() {
 }
 
 void offsite::Ok_Click() {
+    Disposition::InputAfterBanner input;
     try {
         if (General::Trim(BoxNumber.Text()).empty()) {
             ui::MsgBox("Box number is mandatory", ui::vbOKOnly, General::AppTitle);
@@ -277,12 +280,26 @@ void offsite::Ok_Click() {
         TargetSpaceNo = Space_No.Text();
         // Several boxes while the field still reads the marker; a box typed, scanned or picked
         // over it is the one moved.
+        std::vector<int> boxes;
         if (BoxNumber.Tag() == modMain::MultipleSelectionMarker && IsMarker(BoxNumber.Text())) {
             for (int i = 0; i < static_cast<int>(modMain::SelectedBoxNos.size()); ++i)
-                if (!modMain::SelectedBoxNos[static_cast<std::size_t>(i)].empty()) ChangeBoxSpace(i);
+                if (!modMain::SelectedBoxNos[static_cast<std::size_t>(i)].empty()) boxes.push_back(i);
         } else {
             modMain::SelectedBoxNos = {General::Trim(BoxNumber.Text()), std::string()};
-            ChangeBoxSpace(0);
+            boxes.push_back(0);
+        }
+        // A failure of the database ends the run after its box, told once.
+        Disposition::StoreWatch store;
+        int done = 0;
+        for (int i : boxes) {
+            const bool moved = ChangeBoxSpace(i);
+            done += moved ? 1 : 0;
+            if (store.Failed()) {
+                store.SayStopped(
+                    "Box " + General::RTrim(modMain::SelectedBoxNos[static_cast<std::size_t>(i)]), moved,
+                    done, static_cast<int>(boxes.size()));
+                break;
+            }
         }
     } catch (const std::exception&) {
         General::HandleError(kSource, "Ok_Click");
@@ -529,4 +546,5 @@ void offsite::FlashArchMsg() {
     std::this_thread::sleep_for(std::chrono::milliseconds(BannerMilliseconds));
     ArchMsg.SetVisible(false);
     Refresh();
+    Disposition::InputAfterBanner::BannerEnded();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "keywordindex/keywordindex.h"
 #include "records/Messages.h"
@@ -151,6 +152,12 @@ void vb_io_setMainHwnd(int16_t connection, int32_t window) {
 
 void vb_io_appTerminate() {
     IoStatus = recordio::io_appTerminate();
+}
+
+uint64_t vb_io_engineFailures(std::string* lastReason) {
+    recordio::EngineFailures failures = recordio::io_engineFailures();
+    if (lastReason != nullptr) *lastReason = std::move(failures.lastReason);
+    return failures.count;
 }
 
 void vb_io_setTrace(bool on) {

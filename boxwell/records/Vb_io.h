@@ -106,6 +106,9 @@ void vb_io_setDirectory(int16_t connection, const std::string& directory, const 
 void vb_io_getDirectory(int16_t connection, std::string& directory, std::string& prefix);
 void vb_io_setMainHwnd(int16_t connection, int32_t window);
 void vb_io_appTerminate();
+// How many times the database has failed in this process (the store's status 110), with its
+// reason for the last time in `lastReason` (recordio.h, io_engineFailures). Leaves IoStatus alone.
+uint64_t vb_io_engineFailures(std::string* lastReason = nullptr);
 // Neither sets IoStatus:
 void vb_io_setTrace(bool on);
 int16_t vb_io_db_type();

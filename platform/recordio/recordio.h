@@ -106,6 +106,15 @@ int16_t io_stopClock();
 int16_t io_release_handle(int16_t connection);
 // The SQL text behind the last browse; the store answers an empty text.
 int16_t io_getSqlCmd(std::string& buffer);
+// The failures of the database this process has met (kEngineError answers; beyond the original
+// call list): how many, and the database's reason for the last one ("commit: database or disk is
+// full", "record lock: server closed the connection unexpectedly"), so that a caller can say why.
+// The reason never holds a password or a record's bytes.
+struct EngineFailures {
+    uint64_t count = 0;
+    std::string lastReason;
+};
+EngineFailures io_engineFailures();
 
 // Transactions on a connection (beyond the original call list): the record changes between
 // io_begin and io_commit land together or not at all. One transaction per connection.

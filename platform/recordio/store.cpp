@@ -95,6 +95,11 @@ StoreState& Store() {
     return state;
 }
 
+EngineFailures& Failures() {
+    static EngineFailures failures;
+    return failures;
+}
+
 std::string Trimmed(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
         s.remove_suffix(1);
@@ -155,6 +160,8 @@ int16_t Mapped(const storage::Status& s, const char* call) {
             break;
     }
     internal::TraceLine(0, std::string(call) + ": " + s.message());
+    ++Failures().count;
+    Failures().lastReason = s.message();
     return kEngineError;
 }
 
@@ -600,6 +607,10 @@ int16_t io_release_handle(int16_t connection) {
 int16_t io_getSqlCmd(std::string& buffer) {
     buffer.clear();
     return kOk;
+}
+
+EngineFailures io_engineFailures() {
+    return Failures();
 }
 
 int16_t io_begin(int16_t connection) {

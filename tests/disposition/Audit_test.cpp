@@ -188,6 +188,27 @@ TEST_F(AuditTest, InsideATransactionTheWarningWaitsAndAFailedAddAnswersFalse) {
     EXPECT_EQ(ui_.MsgBoxes().size(), 2u);
 }
 
+TEST_F(AuditTest, InsideATransactionTheCounterStaysLockedUntilItIsReleased) {
+    AddSystemConfig(fx(), "000041");
+    audit_support::OtherConnection other(fx());
+    {
+        Audit::InTransaction scope;
+        ASSERT_EQ(Vb_io::vb_io_begin(modMain::DbHandle), 0);
+        EXPECT_TRUE(Audit::AuditTrailEvent("44", ""));
+        EXPECT_TRUE(Audit::AuditTrail("D", ""));  // the counter kept is read again at once
+        EXPECT_EQ(other.Lock("CONF", {{0, "C00"}}), recordio::kRecordInUse) << "before the commit";
+        ASSERT_EQ(Vb_io::vb_io_commit(modMain::DbHandle), 0);
+        Audit::ReleaseCounters();
+        EXPECT_EQ(other.Lock("CONF", {{0, "C00"}}), recordio::kOk) << "after the release";
+        other.UnlockAll();
+        // The next item's counter goes when the transaction's scope does, however it ends.
+        EXPECT_TRUE(Audit::AuditTrail("D", ""));
+        EXPECT_EQ(other.Lock("CONF", {{0, "C00"}}), recordio::kRecordInUse);
+    }
+    EXPECT_EQ(other.Lock("CONF", {{0, "C00"}}), recordio::kOk);
+    EXPECT_EQ(StoredCounter(fx()), "000044");
+}
+
 TEST_F(AuditTest, PairedCodesWriteTwoConsecutiveRecords) {
     AddSystemConfig(fx(), "000000");
     EXPECT_TRUE(Audit::AuditTrail("N", "F9                  0009 moved"));

@@ -113,8 +113,9 @@ class BoxDisposition : public DispositionTest {
                         {Fld::SystemConfig_AuditLimit, "999999"},
                         {Fld::SystemConfig_AuditSwitch, "Y"}});
     }
-    void Content(const std::string& regNo, const std::string& fileNo, const std::string& db) {
-        fx().Add(Tbl::BXCT, {{Fld::BXCT_BoxNo, "B1"},
+    void Content(const std::string& regNo, const std::string& fileNo, const std::string& db,
+                 const std::string& box = "B1") {
+        fx().Add(Tbl::BXCT, {{Fld::BXCT_BoxNo, box},
                              {Fld::BXCT_FileNo, fileNo},
                              {Fld::BXCT_PartNo, fileNo.empty() ? "" : "0001"},
                              {Fld::BXCT_RegNo, regNo},
@@ -594,6 +595,66 @@ TEST_P(BoxFailedChange, AChangeThatFailsRollsBackEveryDatabase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCase, BoxFailedChange, testing::Range(0, BoxFailedChange::kCases));
+
+// Several boxes through one OK, on each engine: B1 of the office and B2, whose contents are in
+// all three databases too, destroyed together.
+class BoxesInOneOk : public disposition_support::OnEachEngine<BoxDisposition> {};
+
+TEST_P(BoxesInOneOk, EachWithItsContentsInEveryDatabase) {
+    Archiving& w = Office();
+    AddBox("B2", "");
+    fx().Add(Tbl::FILE, {{Fld::FILE_FileNo, "F7"},
+                         {Fld::FILE_PartNo, "0001"},
+                         {Fld::FILE_Disposition, "002"},
+                         {Fld::FILE_LocationCode, "LOC7"}});
+    In(kDb2, [&] { PutFile("F6", "002"); });
+    In(kDb3, [&] { PutDoc("D5", "", 5); });
+    Content("", "F6", "DB2", "B2");
+    Content("D5", "", "DB3", "B2");
+    Content("", "F7", "DB1", "B2");
+    ui::test::Click(w.OptF);
+    ui::test::Click(w.OptB);
+    ASSERT_EQ(w.List.ListCount(), 2);
+    ui.AnswerMsgBox(ui::vbOK, "Destruction Requires Authority");
+    ui.AnswerMsgBox(ui::vbOK, "are you sure");
+    // B1's contents that may not be destroyed, as the office has them.
+    for (int i = 0; i < 4; ++i)
+        ui.AnswerMsgBox(ui::vbOK, "This box contains a ");
+    RunAction(w, w.DestroyBtn, {0, 1}, [](ArchDlg& d) { ui::test::Click(d.Ok); });
+    EXPECT_EQ(Told().size(), 4u);
+
+    const std::string destroyed = "DESTROYED|" + kToday + "|" + kToday;
+    EXPECT_EQ(SetState(kDb1),
+              (Texts{"FILE F1|005|LOC1|" + kToday + "|" + kToday, "FILE F7|005|LOC7|" + kToday + "|" + kToday,
+                     "DOCS D1|" + destroyed, "DOCS A1|" + destroyed, "MOVE F1|0001|" + kToday + "|0907|M",
+                     "MOVE F7|0001|" + kToday + "|0907|M", "DOMV D1|" + kToday + "|0907|M|D",
+                     "AUD 000101|L.D. Reg# D1||5A", "AUD 000102|F1|0001|48", "AUD 000103|F1|0001|D",
+                     "AUD 000104|B1||5B", "AUD 000105|F7|0001|48", "AUD 000106|F7|0001|D",
+                     "AUD 000107|B2||5B", "C00 000107"}));
+    EXPECT_EQ(SetState(kDb2), (Texts{"FILE F2|003|LOC2|-|-", "FILE F3|001|LOC3|-|-",
+                                     "FILE F6|005|LOC6|" + kToday + "|" + kToday, "DOCS D2|" + destroyed,
+                                     "MOVE F6|0001|" + kToday + "|0907|M", "DOMV D2|" + kToday + "|0907|M|D",
+                                     "AUD 000201|L.D. Reg# D2||5A", "AUD 000202|F6|0001|48",
+                                     "AUD 000203|F6|0001|D", "C00 000203"}));
+    EXPECT_EQ(SetState(kDb3), (Texts{"FILE F4|007|LOC4|-|-", "FILE F5|005|LOC5|" + kToday + "|" + kToday,
+                                     "DOCS D3|DESTROYED|-|-", "DOCS D4|" + destroyed, "DOCS D5|" + destroyed,
+                                     "MOVE F5|0001|" + kToday + "|0907|M", "DOMV D4|" + kToday + "|0907|M|D",
+                                     "DOMV D5|" + kToday + "|0907|M|D", "AUD 000301|L.D. Reg# D4||5A",
+                                     "AUD 000302|F5|0001|48", "AUD 000303|F5|0001|D",
+                                     "AUD 000304|L.D. Reg# D5||5A", "C00 000304"}));
+    EXPECT_EQ(SetState(kStd), (Texts{"AUD 000501|B1||R", "AUD 000502|B2||R", "C00 000502"}));
+    const Texts boxes = BoxState();
+    EXPECT_EQ(Texts(boxes.begin(), boxes.begin() + 2),
+              (Texts{"BOX B1|DESTROYED||N|" + kToday + "|" + kToday,
+                     "BOX B2|DESTROYED||N|" + kToday + "|" + kToday}));
+    EXPECT_EQ(Lines(w), (Texts{Pad("B1", 20) + "\tDESTROYED\t", Pad("B2", 20) + "\tDESTROYED\t"}));
+    EXPECT_EQ(banners, 2);
+    EXPECT_EQ(w.List.SelCount(), 0);
+    ExpectSessionIntact();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BoxesInOneOk, testing::ValuesIn(storetest::Engines()),
+                         disposition_support::EngineName);
 
 TEST(ConnectionTable, OneConnectionPerDatabaseClosedAtTheEnd) {
     fixtures::RecordFixture fx;

@@ -543,6 +543,58 @@ TEST_F(BoxMove, AnEntryThatCannotBeWrittenUndoesTheMove) {
     EXPECT_EQ(AuditDataSet(), "db1/tst C00 000100");
 }
 
+// A key the user presses while the move is written and its banner stands waits in the queue: it
+// is dropped once the run is over, and never moves the box again.
+TEST_F(BoxMove, AnEnterQueuedDuringTheMoveIsDropped) {
+    AddSpace("OLD", "RC1", 10, 3, 7);
+    AddSpace("NEW", "RC1", 10, 5, 5);
+    AddBoxIn("B1", "OLD");
+    Open({0}, [&](offsite& d) {
+        Archive::BeforeSpaceWrite = [&d](std::string_view) -> int16_t {
+            Archive::BeforeSpaceWrite = nullptr;
+            disposition_support::QueueEnter(d);
+            return 0;
+        };
+        MoveTo(d, "RC1", "NEW");
+        ui::test::Wait(50);  // the dialog is back to listening
+    });
+    EXPECT_EQ(MessageTexts(), Texts{});
+    EXPECT_EQ(SpaceOf("B1"), "NEW");
+    EXPECT_EQ(Counts("NEW"), "4/6");
+    EXPECT_EQ(AuditState().standard, (Texts{"000501|B1||R|TESTER|NEW|0000"}));
+}
+
+// The store fails while the second of three boxes is moved: the run ends there, said once, and
+// the boxes left stay where they were.
+class BoxMoveStoreFails : public disposition_support::FailingStore<BoxMove> {};
+
+TEST_P(BoxMoveStoreFails, TheRunStopsAtTheBoxAndSaysWhy) {
+    AddSpace("OLD", "RC1", 10, 7, 3);
+    AddSpace("NEW", "RC1", 10, 10, 0);
+    for (const char* box : {"B1", "B2", "B3"})
+        AddBoxIn(box, "OLD");
+    int arrivals = 0;
+    Archive::BeforeSpaceWrite = [&](std::string_view write) -> int16_t {
+        if (write == "SPCE new" && ++arrivals == 2) Fail();
+        return 0;
+    };
+    ui.AnswerMsgBox(ui::vbOK, "The run was stopped: 1 of 3 items were done.");
+    Open({0, 1, 2}, [&](offsite& d) { MoveTo(d, "RC1", "NEW"); });
+    Recover();
+    const Texts told = MessageTexts();
+    ASSERT_EQ(told.size(), 1u) << testing::PrintToString(told);
+    EXPECT_EQ(told[0].rfind("Box B2 was not changed: the database failed (", 0), 0u) << told[0];
+    EXPECT_NE(told[0].find(Reason()), std::string::npos) << told[0];
+    EXPECT_EQ(SpaceOf("B1"), "NEW");
+    EXPECT_EQ(SpaceOf("B2"), "OLD");
+    EXPECT_EQ(SpaceOf("B3"), "OLD");
+    EXPECT_EQ(Counts("NEW"), "9/1");
+    EXPECT_EQ(Counts("OLD"), "8/2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BoxMoveStoreFails, testing::ValuesIn(storetest::Engines()),
+                         disposition_support::EngineName);
+
 // Run by BoxMoveKilled below in a process of its own, which is killed in the banner.
 TEST_F(BoxMove, KilledInTheBannerWorker) {
     AddSpace("OLD", "RC1", 10, 3, 7);

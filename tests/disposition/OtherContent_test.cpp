@@ -8,6 +8,7 @@
 #include "disposition/Disposition.h"
 #include "disposition/OtherContDlg.h"
 #include "disposition/audit_support.h"
+#include "disposition/disposition_support.h"
 #include "disposition/killed_worker.h"
 #include "keywordindex/keywordindex.h"
 #include "session/TextUtils.h"
@@ -280,6 +281,42 @@ TEST_F(OtherContent, AFailedSaveChangesNothingAddsNoEntryAndIsSaidOnce) {
     EXPECT_TRUE(PickedBoxes().empty());
     EXPECT_TRUE(IndexedWords(81).empty());
 }
+
+// The store fails while the second of three boxes takes the text: the run ends there, said once,
+// and the box left keeps its own text.
+class OtherContentStoreFails : public disposition_support::FailingStore<OtherContent> {
+  protected:
+    void TearDown() override {
+        Disposition::BeforeChange = nullptr;
+        FailingStore::TearDown();
+    }
+};
+
+TEST_P(OtherContentStoreFails, TheRunStopsAtTheBoxAndSaysWhy) {
+    AddBox("B1", 41);
+    AddBox("B2", 42);
+    AddBox("B3", 43);
+    AddLine(43, 1, "own");
+    int rewrites = 0;
+    Disposition::BeforeChange = [&](std::string_view change) -> int16_t {
+        if (change == "BOX rewrite" && ++rewrites == 2) Fail();
+        return 0;
+    };
+    ui.AnswerMsgBox(ui::vbOK, "The run was stopped: 1 of 3 items were done.");
+    Edit({0, 1, 2}, [&](OtherContDlg& d) { Type(d, "shared text"); });
+    Recover();
+    const Texts told = MessageTexts();
+    ASSERT_EQ(told.size(), 1u) << testing::PrintToString(told);
+    EXPECT_EQ(told[0].rfind("Box B2's other content was not changed: the database failed (", 0), 0u)
+        << told[0];
+    EXPECT_NE(told[0].find(Reason()), std::string::npos) << told[0];
+    EXPECT_EQ(Lines(41), (std::map<int, std::string>{{1, "shared text"}}));
+    EXPECT_TRUE(Lines(42).empty());
+    EXPECT_EQ(Lines(43), (std::map<int, std::string>{{1, "own"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, OtherContentStoreFails, testing::ValuesIn(storetest::Engines()),
+                         disposition_support::EngineName);
 
 TEST_F(OtherContent, IndexProgressMovesTheMeter) {
     OtherContDlg& d = ui::The<OtherContDlg>();

@@ -108,6 +108,39 @@ TEST_F(Review, ARewriteThatFailsIsNamedAndTheNextRecordIsStillReviewed) {
     EXPECT_EQ(other.Lock("BOX", {{0, Pad("B1", 20)}}), recordio::kOk);
 }
 
+// The store fails while the second of three boxes is reviewed: the review ends there, said once
+// in place of its summary, and the boxes left keep their selection.
+class ReviewStoreFails : public disposition_support::FailingStore<Review> {};
+
+TEST_P(ReviewStoreFails, TheReviewStopsAtTheBoxAndSaysWhy) {
+    for (const char* box : {"B1", "B2", "B3"})
+        AddBox(box, "", "VITAL");
+    Archiving& w = Window();
+    ui::test::Click(w.OptB);
+    int rewrites = 0;
+    Disposition::BeforeChange = [&](std::string_view change) -> int16_t {
+        if (change == "BOX rewrite" && ++rewrites == 2) Fail();
+        return 0;
+    };
+    ui.AnswerMsgBox(ui::vbOK, "The run was stopped: 1 of 3 items were done.");
+    RunAction(w, w.cmdVRReview, {0, 1, 2}, [](ArchDlg& d) {
+        d.EffectiveDate.SetText("01/03/2024");
+        ui::test::Click(d.Ok);
+    });
+    Disposition::BeforeChange = nullptr;
+    Recover();
+    const Texts told = Messages();
+    ASSERT_EQ(told.size(), 1u) << testing::PrintToString(told);
+    EXPECT_EQ(told[0].rfind("Box B2 was not changed: the database failed (", 0), 0u) << told[0];
+    EXPECT_NE(told[0].find(Reason()), std::string::npos) << told[0];
+    EXPECT_EQ(BoxDates(), (Texts{"B1=01/03/2024", "B2=-", "B3=-"}));
+    EXPECT_EQ(w.List.SelCount(), 3);
+    EXPECT_EQ(pickers.calls, Texts{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReviewStoreFails, testing::ValuesIn(storetest::Engines()),
+                         disposition_support::EngineName);
+
 using ReviewRefused = fixtures::EachCase<Review, 3>;
 
 TEST_P(ReviewRefused, ADateOrANumberThatIsRefusedWritesNothing) {

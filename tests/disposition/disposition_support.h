@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "disposition/Disposition.h"
 #include "disposition/audit_support.h"
+#include "fixtures/FullDisk.h"
 #include "pickers/SpaceNoList2.h"
+#include "recordio/store_fixture.h"
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/SharedState.h"
@@ -95,6 +100,14 @@ class FakePickers : public contracts::Pickers {
         if (!a.value.empty()) modMain::PickedValue = a.value;
     }
 };
+
+// Enter on the form's focused control, queued as the window system queues a key that the program
+// is too busy to handle at once.
+inline void QueueEnter(ui::Form& form) {
+    QWidget* target = form.ActiveControl() ? form.ActiveControl()->Widget() : form.Window();
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(target, new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier, "\r"));
+}
 
 class DispositionTest : public window_support::WindowTest {
   protected:
@@ -265,5 +278,81 @@ class DispositionTest : public window_support::WindowTest {
     int banners = 0;
     size_t firstBox_ = 0;
 };
+
+// A test of Base (a DispositionTest) on each engine of the store, the parameter ("sqlite",
+// "postgres"): on PostgreSQL in a database of its own on the test server, skipped without one.
+template <class Base>
+class OnEachEngine : public Base, public testing::WithParamInterface<std::string> {
+  protected:
+    void SetUp() override {
+        if (OnServer()) {
+            if (storetest::TestServer().empty())
+                GTEST_SKIP() << "no PostgreSQL server given (BOXWELL_PG_CONNINFO)";
+            std::string error;
+            ASSERT_TRUE(server_.Create(&error)) << error;
+        }
+        setUp_ = true;
+        Base::SetUp();
+    }
+    void TearDown() override {
+        if (setUp_) Base::TearDown();
+        server_.Drop();
+    }
+    fixtures::RecordFixture::Options StoreOptions() override {
+        fixtures::RecordFixture::Options options;
+        options.engine = this->GetParam();
+        options.conninfo = server_.conninfo();
+        return options;
+    }
+    bool OnServer() const { return this->GetParam() == "postgres"; }
+
+    storetest::ScratchDatabase server_;
+
+  private:
+    bool setUp_ = false;  // Base's SetUp ran: its TearDown must
+};
+
+// OnEachEngine<Base> whose store can be made to fail in the middle of a run: Fail() fills the
+// disk under SQLite, so that its writes and commits fail, or has the PostgreSQL server end every
+// session and take no new one, as a stopped server; Recover() (also at the end) undoes it.
+template <class Base>
+class FailingStore : public OnEachEngine<Base> {
+  protected:
+    void TearDown() override {
+        Recover();
+        OnEachEngine<Base>::TearDown();
+    }
+    void Fail() {
+        if (this->OnServer()) {
+            AllowConnections(false);
+            this->server_.EndSessions();
+        } else {
+            disk_.Fill();
+        }
+    }
+    void Recover() {
+        disk_.Free();
+        if (this->OnServer() && !this->server_.conninfo().empty()) AllowConnections(true);
+    }
+    // What the database gives as its reason: its disk, or the connection to the server that went.
+    const char* Reason() const { return this->OnServer() ? "connection" : "database or disk is full"; }
+
+  private:
+    void AllowConnections(bool allow) {
+        std::string error;
+        EXPECT_TRUE(storetest::ScratchDatabase::Admin(
+            "ALTER DATABASE \"" + storetest::ConnOption(this->server_.conninfo(), "dbname") +
+                "\" ALLOW_CONNECTIONS " + (allow ? "true" : "false"),
+            &error))
+            << error;
+    }
+
+    fixtures::FullDisk disk_;
+};
+
+// The engines' names as the cases' names, so that the cases on PostgreSQL carry its label.
+inline std::string EngineName(const testing::TestParamInfo<std::string>& info) {
+    return info.param;
+}
 
 }  // namespace disposition_support

@@ -16,6 +16,9 @@
 //       ASSERT_TRUE(w.KillWhen([&] { return ...store shows the item changed...; }));
 //       ... what the store holds ...
 //   }
+//
+// A worker may also be left to end by itself (Passed), as the workstations of a test of two at
+// once are.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -63,8 +66,9 @@ inline bool InWorker() {
 
 class Worker {
   public:
-    // Starts the test `test` (suite.name) of this program as a worker.
-    explicit Worker(const std::string& test) {
+    // Starts the test `test` (suite.name) of this program as a worker, with `environment`
+    // ("NAME=value" each) beside its own.
+    explicit Worker(const std::string& test, const std::vector<std::string>& environment = {}) {
         std::string base = std::filesystem::temp_directory_path().string();
         if (const char* tmp = std::getenv("BOXWELL_TEST_TMP"); tmp && *tmp) base = tmp;
         std::filesystem::create_directories(base);
@@ -82,6 +86,7 @@ class Worker {
         }
         env.push_back("BOXWELL_TEST_TMP=" + folder_);
         env.push_back(std::string(kReport) + "=" + report_);
+        env.insert(env.end(), environment.begin(), environment.end());
         std::vector<char*> envp;
         for (std::string& v : env)
             envp.push_back(v.data());
@@ -114,6 +119,21 @@ class Worker {
         const bool came = WaitFor(moment);
         Kill();
         return came;
+    }
+    // Waits for the worker to end by itself: true when it passed (exit status 0). One that takes
+    // longer than kPatience is killed and fails.
+    bool Passed() {
+        const auto end = std::chrono::steady_clock::now() + kPatience;
+        while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        Kill();
+        return false;
     }
 
   private:

@@ -77,7 +77,7 @@ class WindowTest : public testing_support::SessionTest {
         sharedvalues::ipc_write(SharedKey::UserId, "tester", 6);
         sharedvalues::ipc_write(SharedKey::UserAoNo, "AO7", 3);
         ui.SetNow(QDateTime(QDate(2024, 3, 5), QTime(9, 7)));
-        fx_ = std::make_unique<fixtures::RecordFixture>();
+        fx_ = std::make_unique<fixtures::RecordFixture>(StoreOptions());
         conffld::FunctionRights.assign(44, "Y");
         conffld::FileLabels.clear();
         conffld::DocumentLabels.clear();
@@ -108,6 +108,8 @@ class WindowTest : public testing_support::SessionTest {
         SessionTest::TearDown();
     }
     fixtures::RecordFixture& fx() { return *fx_; }
+    // The store the window works on: a fresh SQLite database unless a test says otherwise.
+    virtual fixtures::RecordFixture::Options StoreOptions() { return {}; }
     // The tables the window uses, in the user's data set.
     void OpenTables() {
         for (int t : {Tbl::PL, Tbl::FILE, Tbl::BXCT, Tbl::BOX, Tbl::DOCS, Tbl::CONT, Tbl::AUD, Tbl::CONF,

@@ -1,0 +1,351 @@
+// Two workstations working through their picking lists at the same time, each in a process of its
+// own from its main window, on one store: file parts archived (halves of their own, or the same
+// ones), and boxes of many contents destroyed. Every item is changed exactly once, and the audit
+// numbers of each data set are unique and follow each other from the counter on, however the two
+// runs interleave.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "disposition/disposition_support.h"
+#include "disposition/killed_worker.h"
+#include "recordio/store_fixture.h"
+
+namespace {
+
+using disposition_support::DispositionTest;
+using Texts = std::vector<std::string>;
+
+// What a workstation's process is told, by its environment.
+constexpr const char* kUser = "BOXWELL_WORKSTATION_USER";      // its user id
+constexpr const char* kWork = "BOXWELL_WORKSTATION_WORK";      // "F": archive file parts, "B": destroy boxes
+constexpr const char* kEngine = "BOXWELL_WORKSTATION_ENGINE";  // the store's engine
+constexpr const char* kStore = "BOXWELL_WORKSTATION_STORE";    // its database file, or conninfo
+constexpr const char* kMeeting = "BOXWELL_WORKSTATION_MEETING";  // the folder both look at
+
+constexpr auto kPatience = std::chrono::seconds(60);
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Waits until `path` exists; false after kPatience.
+bool AwaitFile(const std::filesystem::path& path) {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (!std::filesystem::exists(path)) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Every message box answered as the user who wants the run done would (OK, Yes), and kept.
+class AnswerEverything final : public ui::ForwardingServices {
+  public:
+    Texts told;
+    int MsgBox(const std::string& text, int style, const std::string&) override {
+        told.push_back(text);
+        const int buttons = style & 7;
+        return buttons == ui::vbYesNo || buttons == ui::vbYesNoCancel ? ui::vbYes : ui::vbOK;
+    }
+};
+
+// One workstation: the main window on the store the parent made, signed on as its user, whose
+// picking list holds its work. It selects every line, presses the action's button and OK, once
+// the other workstation is ready too.
+class Workstation : public DispositionTest {
+  protected:
+    void SetUp() override {
+        DispositionTest::SetUp();
+        if (Env(kUser).empty()) GTEST_SKIP() << "run by TwoWorkstations";
+        // The parent's store in place of the fresh one.
+        fixtures::RecordFixture::Options options;
+        options.userId = Env(kUser);
+        options.engine = Env(kEngine);
+        (options.engine == "postgres" ? options.conninfo : options.databaseFile) = Env(kStore);
+        options.create = false;
+        fx_.reset();
+        fx_ = std::make_unique<fixtures::RecordFixture>(options);
+        OpenTables();
+        for (int t : {Tbl::MOVE, Tbl::LOCN, Tbl::BUP, Tbl::FACT, Tbl::CIDI, Tbl::CIT, Tbl::DOMV})
+            fx().Open(t);
+        // The box tables live in the standard data set, as start-up opens them.
+        for (int t : {Tbl::BOX, Tbl::BXCT})
+            Vb_io::vb_io_close(t);
+        Vb_io::vb_io_setDirectory(modMain::DbHandle, "data", "std");
+        for (int t : {Tbl::BOX, Tbl::BXCT, Tbl::BXMV, Tbl::SPCE, Tbl::DB})
+            Vb_io::vb_io_open(t, "");
+        Vb_io::vb_io_setDirectory(modMain::DbHandle, modMain::DatabaseDir, modMain::DbPrefix);
+        // The runs meet as often as they can: no banner between items.
+        Disposition::BannerWait = [] {};
+    }
+};
+
+TEST_F(Workstation, RunsItsPickingList) {
+    const std::filesystem::path meeting = Env(kMeeting);
+    const bool boxes = Env(kWork) == "B";
+    Archiving& w = Window();
+    if (boxes) ui::test::Click(w.OptB);
+    std::vector<int> lines;
+    for (int i = 0; i < w.List.ListCount(); ++i)
+        lines.push_back(i);
+    ASSERT_FALSE(lines.empty());
+    AnswerEverything answers;
+    std::ofstream(meeting / ("ready-" + Env(kUser)));
+    ASSERT_TRUE(AwaitFile(meeting / "go"));
+    RunAction(w, boxes ? w.DestroyBtn : w.ArchiveBtn, lines, [](ArchDlg& d) { ui::test::Click(d.Ok); });
+    std::ofstream told(meeting / ("told-" + Env(kUser)));
+    for (const std::string& t : answers.told)
+        told << t << "\n";
+}
+
+// The parent: the store with both workstations' work, the two runs at once, and what the store
+// holds afterwards.
+class TwoWorkstations : public testing::Test {
+  protected:
+    virtual std::string Engine() const = 0;
+
+    void SetUp() override {
+        if (killed_worker::InWorker()) GTEST_SKIP() << "a workstation's own run";
+        if (Engine() == "postgres") {
+            if (storetest::TestServer().empty())
+                GTEST_SKIP() << "no PostgreSQL server given (BOXWELL_PG_CONNINFO)";
+            std::string error;
+            ASSERT_TRUE(server_.Create(&error)) << error;
+        }
+        fixtures::RecordFixture::Options options;
+        options.engine = Engine();
+        options.conninfo = server_.conninfo();
+        fx_ = std::make_unique<fixtures::RecordFixture>(options);
+        for (int t : {Tbl::FILE, Tbl::PL, Tbl::AUD, Tbl::CONF, Tbl::MOVE, Tbl::LOCN})
+            fx_->Open(t);
+        meeting_ = std::filesystem::path(fx_->Folder()) / "meeting";
+        std::filesystem::create_directories(meeting_);
+    }
+    void TearDown() override {
+        fx_.reset();
+        server_.Drop();
+    }
+
+    fixtures::RecordFixture& fx() { return *fx_; }
+    void Begin() { ASSERT_EQ(Vb_io::vb_io_begin(modMain::DbHandle), 0); }
+    void Commit() { ASSERT_EQ(Vb_io::vb_io_commit(modMain::DbHandle), 0); }
+
+    static std::string Number(const char* prefix, int i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%s%03d", prefix, i);
+        return text;
+    }
+    void Config(const std::string& counter) {
+        fx().Add(Tbl::CONF, {{Fld::SystemConfig_RecordId, "C00"},
+                             {Fld::SystemConfig_AuditCounter, counter},
+                             {Fld::SystemConfig_AuditLimit, "999999"},
+                             {Fld::SystemConfig_AuditSwitch, "Y"}});
+    }
+    void AddFile(const std::string& fileNo) {
+        fx().Add(Tbl::FILE, {{Fld::FILE_FileNo, fileNo},
+                             {Fld::FILE_PartNo, "0001"},
+                             {Fld::FILE_Disposition, "002"},
+                             {Fld::FILE_LocationCode, "LOC1"}});
+    }
+    void Pick(const char* user, const char* type, const std::string& number, const std::string& part = "") {
+        fx().Add(Tbl::PL, {{Fld::PL_UserId, user},
+                           {Fld::PL_EntryType, type},
+                           {Fld::PL_Number, number},
+                           {Fld::PL_Part, part}});
+    }
+
+    // Both workstations' runs at once; false when one did not pass. What each was told is kept.
+    bool RunBoth(const char* work) {
+        std::vector<std::unique_ptr<killed_worker::Worker>> workers;
+        for (const char* user : kUsers) {
+            workers.push_back(std::make_unique<killed_worker::Worker>(
+                "Workstation.RunsItsPickingList",
+                Texts{std::string(kUser) + "=" + user, std::string(kWork) + "=" + work,
+                      std::string(kEngine) + "=" + Engine(),
+                      std::string(kStore) + "=" +
+                          (Engine() == "postgres" ? server_.conninfo() : fx().DatabaseFile()),
+                      std::string(kMeeting) + "=" + meeting_.string()}));
+        }
+        for (const char* user : kUsers)
+            EXPECT_TRUE(AwaitFile(meeting_ / ("ready-" + std::string(user)))) << user << " not ready";
+        std::ofstream(meeting_ / "go");
+        bool passed = true;
+        for (auto& w : workers)
+            passed = w->Passed() && passed;
+        for (const char* user : kUsers) {
+            std::ifstream in(meeting_ / ("told-" + std::string(user)));
+            for (std::string line; std::getline(in, line);)
+                told[user].push_back(line);
+        }
+        return passed;
+    }
+
+    // Every audit record of the data set now selected: each number once, following each other
+    // from after `counter` to the counter stored now; the events per object key ("F001 44 D").
+    std::map<std::string, std::string> AuditedOnce(int counter) {
+        std::map<std::string, std::string> events;
+        std::vector<int> numbers;
+        for (const std::string& r : audit_support::AuditRecords(fx())) {
+            const Texts f = audit_support::Fields(r);
+            numbers.push_back(std::stoi(f.at(0)));
+            std::string& e = events[f.at(1)];
+            e += (e.empty() ? "" : " ") + f.at(3);
+        }
+        for (size_t i = 0; i < numbers.size(); ++i)
+            EXPECT_EQ(numbers[i], counter + 1 + static_cast<int>(i)) << "audit numbers";
+        EXPECT_EQ(std::stoi(audit_support::StoredCounter(fx())), counter + static_cast<int>(numbers.size()));
+        return events;
+    }
+    // What each file part's record and movements say, by its number ("003 1": archived, one move).
+    std::map<std::string, std::string> FileStates() {
+        fx().Open(Tbl::FILE);
+        fx().Open(Tbl::MOVE);
+        std::map<std::string, int> moves;
+        Vb_io::ClearRecord(Tbl::MOVE);
+        Vb_io::vb_io_start(Tbl::MOVE, 0, 0, 1);
+        for (Vb_io::vb_io_next(Tbl::MOVE, 0); Vb_io::IoStatus == 0; Vb_io::vb_io_next(Tbl::MOVE, 0))
+            ++moves[General::RTrim(Vb_io::GetText(Fld::MOVE_FileNo))];
+        Vb_io::vb_io_endstart(Tbl::MOVE);
+        std::map<std::string, std::string> out;
+        Vb_io::ClearRecord(Tbl::FILE);
+        Vb_io::vb_io_start(Tbl::FILE, 0, 0, 1);
+        for (Vb_io::vb_io_next(Tbl::FILE, 0); Vb_io::IoStatus == 0; Vb_io::vb_io_next(Tbl::FILE, 0)) {
+            const std::string no = General::RTrim(Vb_io::GetText(Fld::FILE_FileNo));
+            out[no] = Vb_io::GetText(Fld::FILE_Disposition) + " " + std::to_string(moves[no]);
+        }
+        Vb_io::vb_io_endstart(Tbl::FILE);
+        return out;
+    }
+
+    static constexpr const char* kUsers[] = {"ALPHA", "BETA"};
+    storetest::ScratchDatabase server_;
+    std::unique_ptr<fixtures::RecordFixture> fx_;
+    std::filesystem::path meeting_;
+    std::map<std::string, Texts> told;
+};
+
+// File parts 1 to `files`, ALPHA's list holding the first `alphaTo` of them and BETA's those from
+// `betaFrom` on, archived by both at once.
+struct Lists {
+    const char* name;
+    int files, alphaTo, betaFrom;
+};
+void PrintTo(const Lists& l, std::ostream* os) {
+    *os << l.name;
+}
+const Lists kLists[] = {
+    {"halves", 60, 30, 31},
+    {"the_same_parts", 40, 40, 1},
+    {"a_third_in_both", 60, 40, 21},
+};
+
+class ArchivedAtOnce : public TwoWorkstations,
+                       public testing::WithParamInterface<std::tuple<Lists, std::string>> {
+  protected:
+    std::string Engine() const override { return std::get<1>(GetParam()); }
+};
+
+TEST_P(ArchivedAtOnce, EachFilePartOnceWithNumbersThatFollowEachOther) {
+    const Lists& c = std::get<0>(GetParam());
+    Begin();
+    fx().Add(Tbl::LOCN, {{Fld::LOCN_LocationCode, "LOC1"}});
+    Config("000100");
+    for (int i = 1; i <= c.files; ++i) {
+        AddFile(Number("F", i));
+        if (i <= c.alphaTo) Pick("ALPHA", "F", Number("F", i), "0001");
+        if (i >= c.betaFrom) Pick("BETA", "F", Number("F", i), "0001");
+    }
+    Commit();
+
+    EXPECT_TRUE(RunBoth("F"));
+
+    std::map<std::string, std::string> expected, audited;
+    for (int i = 1; i <= c.files; ++i) {
+        expected[Number("F", i)] = "003 1";
+        audited[Number("F", i)] = "44 D";
+    }
+    EXPECT_EQ(FileStates(), expected);
+    EXPECT_EQ(AuditedOnce(100), audited);
+    // The only refusals are of the other workstation's items: in use, or done already.
+    for (const auto& [user, texts] : told)
+        for (const std::string& t : texts)
+            EXPECT_TRUE(t == "Record in Use (locked)" || t.ends_with(" already archived!"))
+                << user << ": " << t;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ArchivedAtOnce,
+                         testing::Combine(testing::ValuesIn(kLists), testing::ValuesIn(storetest::Engines())),
+                         [](const auto& info) {
+                             return std::get<0>(info.param).name + std::string("_") + std::get<1>(info.param);
+                         });
+
+class DestroyedAtOnce : public TwoWorkstations, public testing::WithParamInterface<std::string> {
+  protected:
+    std::string Engine() const override { return GetParam(); }
+};
+
+// Two boxes of 120 file parts each, one on each workstation's list, destroyed at once.
+TEST_P(DestroyedAtOnce, BoxesOfManyContentsWithNumbersThatFollowEachOther) {
+    constexpr int kContents = 120;
+    Begin();
+    fx().Add(Tbl::LOCN, {{Fld::LOCN_LocationCode, "LOC1"}});
+    Config("000100");
+    for (int i = 1; i <= 2 * kContents; ++i)
+        AddFile(Number("F", i));
+    Pick("ALPHA", "B", "BOX1");
+    Pick("BETA", "B", "BOX2");
+    Commit();
+    fx().InStandardSet([&] {
+        Begin();
+        Config("000500");
+        for (int box = 1; box <= 2; ++box) {
+            fx().Add(Tbl::BOX, {{Fld::BOX_BoxNo, "BOX" + std::to_string(box)}});
+            for (int i = 1; i <= kContents; ++i)
+                fx().Add(Tbl::BXCT, {{Fld::BXCT_BoxNo, "BOX" + std::to_string(box)},
+                                     {Fld::BXCT_FileNo, Number("F", (box - 1) * kContents + i)},
+                                     {Fld::BXCT_PartNo, "0001"},
+                                     {Fld::BXCT_DatabaseName, "DB1"}});
+        }
+        Commit();
+    });
+
+    EXPECT_TRUE(RunBoth("B"));
+
+    std::map<std::string, std::string> expected, audited;
+    for (int i = 1; i <= 2 * kContents; ++i) {
+        expected[Number("F", i)] = "005 1";
+        audited[Number("F", i)] = "48 D";
+    }
+    audited["BOX1"] = audited["BOX2"] = "5B";
+    EXPECT_EQ(FileStates(), expected);
+    EXPECT_EQ(AuditedOnce(100), audited);
+    fx().InStandardSet([&] {
+        EXPECT_EQ(AuditedOnce(500), (std::map<std::string, std::string>{{"BOX1", "R"}, {"BOX2", "R"}}));
+        fx().Open(Tbl::BOX);
+        for (const char* box : {"BOX1", "BOX2"}) {
+            ASSERT_TRUE(fx().Read(Tbl::BOX, 0, {{Fld::BOX_BoxNo, box}}));
+            EXPECT_EQ(Vb_io::GetText(Fld::BOX_Status), "DESTROYED") << box;
+        }
+    });
+    for (const auto& [user, texts] : told)
+        EXPECT_EQ(texts, (Texts{"Destruction Requires Authority - Please confirm that you have the necessary "
+                                "written and signed authority to mark these records as Destroyed.",
+                                "Marking records as destroyed, are you sure?"}))
+            << user;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DestroyedAtOnce, testing::ValuesIn(storetest::Engines()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
