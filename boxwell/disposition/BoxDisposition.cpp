@@ -105,8 +105,11 @@ bool LockBoxAndContents(const std::string& boxNo) {
     }
     bool held = false;
     {
+        // Bounded to the box: a step beyond its last entry ends the browse instead of reading
+        // the next box's first entry with a lock, which another workstation may hold.
         Vb_io::ClearRecord(Tbl::BXCT);
         Vb_io::SetField(Fld::BXCT_BoxNo, boxNo);
+        Vb_io::vb_io_startRange(Tbl::BXCT, 1);
         Vb_io::vb_io_start(Tbl::BXCT, 1, 0, 1025);
         Vb_io::EndBrowse end(Tbl::BXCT);
         for (;;) {

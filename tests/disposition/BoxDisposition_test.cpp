@@ -339,6 +339,22 @@ TEST_F(BoxDisposition, ContentsOfTheSignedOnDatabaseNeedNoFurtherConnection) {
     ExpectSessionIntact();
 }
 
+// Another workstation holding the contents of the box that follows in BXCT's box order (as
+// while it destroys that box) does not stop this one: the probe of B1's contents never reads
+// beyond them.
+TEST_F(BoxDisposition, TheNextBoxsContentsHeldElsewhereDoNotStopTheBox) {
+    Archiving& w = Office(false);
+    AddBox("B2", "");
+    Content("", "F6", "DB1", "B2");
+    Workstation other(kStd);
+    ASSERT_EQ(other.Lock("BXCT", {{20, Pad("F6", 20)}, {40, "0001"}, {44, Pad("", 10)}, {54, Pad("DB1", 10)}}),
+              recordio::kOk);
+    Run(w, w.DestroyBtn, {});
+    EXPECT_EQ(Told(), Texts{});
+    EXPECT_EQ(Lines(w), (Texts{Pad("B1", 20) + "\tDESTROYED\t"}));
+    EXPECT_EQ(banners, 1);
+}
+
 TEST_F(BoxDisposition, ArchiveLeavesOutWhatItsOwnDatabaseHasArchivedAndKeepsEachLocation) {
     Archiving& w = Office();
     // F2 (archived in DB2) and D1 (archived in the signed-on database) are not gathered.
