@@ -3,10 +3,14 @@
 // the two engines holds it.
 //
 // What SQL sees on SQLite:
-// - A table of code `c` in data set `p` is `p_c` (lower case): `bookmark` (INTEGER PRIMARY KEY,
-//   growing, never reused), one column per key (`c_key0`, ...), the named columns of the table
-//   (FILE: `file_internal_no`, `file_no`, `file_part_no`; FRZ: `frz_type` ... `frz_prev_disposition`)
-//   and `image`, the 1536-byte record without its trailing blanks (older rows may hold all 1536).
+// - A table of code `c` in data set `p` is `p_c` (lower case): `bookmark` (the record number, an
+//   INTEGER, unique, growing, never reused), one column per key (`c_key0`, ...), the named columns
+//   of the table (FILE: `file_internal_no`, `file_no`, `file_part_no`; FRZ: `frz_type` ...
+//   `frz_prev_disposition`) and `image`, the 1536-byte record without its trailing blanks (older
+//   rows may hold all 1536). A table with a key 0 keeps its rows in that key's order (WITHOUT
+//   ROWID: it has no rowid, and an insert names its bookmark, from nextval); FRZ, which has no key,
+//   keeps `bookmark` as its INTEGER PRIMARY KEY. A database made before that keeps the second form
+//   for every table.
 // - Raw columns hold single-byte (Windows-1252) text as SQLite TEXT values carrying those bytes.
 //   Key columns that SQL may touch (FILE's `file_key2`, `file_key5`, `file_key7`) and the named
 //   columns are TEXT, so a text literal compares and assigns as text; HEXTORAW gives TEXT too, so
