@@ -158,7 +158,6 @@ void BoxSelect::SetStartKey(const std::string& from) {
 }
 
 bool BoxSelect::Matches() {
-    if (General::BoxIsDenied()) return false;
     if (!DatesPass(
             {
                 {kCreation, Fld::BOX_DateCreated},
@@ -178,7 +177,7 @@ bool BoxSelect::Matches() {
     if (!dept_.Passes(Upper(Fld::BOX_DeptCode))) return false;
     if (!boxType_.Passes(Upper(Fld::BOX_BoxType))) return false;
     if (!vital_.Passes(Upper(Fld::BOX_VitalRecordType))) return false;
-    return true;
+    return !security_.BoxIsDenied();
 }
 
 int16_t BoxSelect::WriteMatch(ScanLines& lines) {

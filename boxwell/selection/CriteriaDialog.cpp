@@ -325,6 +325,7 @@ void CriteriaDialog::Scan(const std::string& from, const std::string& to, bool& 
     }
     ScanLines lines(list, append, kind_.lineKeyWidth);
     lookups_ = CodeLookups();
+    security_ = General::SecurityScan();
     int32_t added = 0;
     int32_t notAdded = 0;
     {

@@ -21,6 +21,7 @@
 
 #include "selection/Criteria.h"
 #include "session/ErrorReport.h"
+#include "session/RecordSecurity.h"
 #include "ui/ui.h"
 
 namespace Selection {
@@ -129,7 +130,8 @@ class CriteriaDialog : public ui::Form {
     virtual bool CheckCriteria() = 0;
     // Sets the key fields of the scan's first record.
     virtual void SetStartKey(const std::string& from) = 0;
-    // The record in the buffer meets the criteria.
+    // The record in the buffer meets the criteria and the user may see it. The criteria are tested
+    // first: most records fail one, and the security check costs more.
     virtual bool Matches() = 0;
     // Puts the matching record's line and picking-list entry; returns the entry writer's status
     // (0 when the entry is on the list).
@@ -139,6 +141,8 @@ class CriteriaDialog : public ui::Form {
     std::vector<DateRange> dates_;
     // The scan's look-ups of CODE.
     CodeLookups lookups_;
+    // The record security of the scan, made when it begins.
+    General::SecurityScan security_;
     // The criteria of the "None:" box, the disposal range and the scope notes as read at OK.
     bool noneChecked_ = false;
     bool frozenOnly_ = false;

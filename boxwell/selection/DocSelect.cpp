@@ -203,8 +203,6 @@ void DocSelect::SetStartKey(const std::string& from) {
 }
 
 bool DocSelect::Matches() {
-    // A document the user may not see is passed over like one that does not match.
-    if (General::DocumentIsDenied()) return false;
     if (GetText(Fld::DOCS_Attached) == "Y") return false;
     if (!DatesPass(
             {
@@ -232,7 +230,8 @@ bool DocSelect::Matches() {
             if (cutoff && !dates_[kCutOff].Passes(cutoff)) return false;
         }
     }
-    return true;
+    // A document the user may not see is passed over like one that does not match.
+    return !security_.DocumentIsDenied();
 }
 
 int16_t DocSelect::WriteMatch(ScanLines& lines) {

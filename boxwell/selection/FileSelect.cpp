@@ -173,7 +173,6 @@ void FileSelect::SetStartKey(const std::string& from) {
 }
 
 bool FileSelect::Matches() {
-    if (General::FileIsDenied()) return false;
     const std::string retention = Upper(Fld::FILE_RetentionCode);
     if (!DatesPass(
             {
@@ -203,7 +202,7 @@ bool FileSelect::Matches() {
     }
     if (!General::IsBlank(disposition_) && !General::SameText(GetText(Fld::FILE_Disposition), disposition_))
         return false;
-    return true;
+    return !security_.FileIsDenied();
 }
 
 int16_t FileSelect::WriteMatch(ScanLines& lines) {
