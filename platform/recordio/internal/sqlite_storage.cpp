@@ -8,7 +8,11 @@
 //   WITHOUT ROWID
 // with a unique index on bookmark (the reads and rewrites by record number) and one index per
 // further key: on (key) when it is unique, else on (key, bookmark). Its record numbers come from
-// the counter `<table>_seq` in boxwell_sequences. A table without a key 0 is
+// the counter `<table>_seq` in boxwell_sequences. Where columns are the authority for bytes of the
+// image (FILE), such a table also has `set_by_sql`: the store writes a row's image with those bytes
+// in place and the column 0 or -1 (another value than before), and a trigger sets it to 1 when
+// an SQL statement changes the image or one of those columns without it; a browse reads the
+// columns only for the rows marked so (a keyed read always reads them). A table without a key 0 is
 //   bookmark INTEGER PRIMARY KEY AUTOINCREMENT, <code>_key<N> ..., <named columns> ..., image BLOB
 // with one index per key (UNIQUE for unique keys). Either way a key's entries are ordered by
 // (key, bookmark), which is the order browses walk. Key columns are BLOBs, except those SQL
@@ -56,6 +60,8 @@ constexpr const char* kBookkeeping =
 
 // user_version of a database whose record tables keep their rows in key 0 order.
 constexpr int kClusteredLayout = 1;
+// The column of a clustered table that says an SQL statement changed its image or its columns.
+constexpr const char* kSetBySql = "set_by_sql";
 // The page size of a new database. A table kept in key order moves the part of a row beyond about
 // a quarter of a page to overflow pages: with 8 KiB a whole record and its columns stay in place.
 constexpr int kPageSize = 8192;
@@ -277,9 +283,9 @@ class TransactionState {
 
 class SqliteTable final : public BatchScanTable {
   public:
-    // `clustered`: the table keeps its rows in key 0 order (see above).
+    // `clustered`: the table keeps its rows in key 0 order; `marked`: it has set_by_sql (see above).
     SqliteTable(sqlite3* db, TransactionState* txn, const TableDef& def, std::string name, uint32_t lockId,
-                bool clustered)
+                bool clustered, bool marked)
         : BatchScanTable(kLargestBatch),
           db_(db),
           txn_(txn),
@@ -287,6 +293,7 @@ class SqliteTable final : public BatchScanTable {
           name_(std::move(name)),
           lockId_(lockId),
           clustered_(clustered),
+          marked_(marked),
           perSlot_(def.keys.size()) {
         // The columns a read needs: image, then every column that is the authority for some bytes.
         select_ = "bookmark, image";
@@ -339,6 +346,10 @@ class SqliteTable final : public BatchScanTable {
                 cols += ", bookmark";
                 params += ", ?" + std::to_string(n + 1);
             }
+            if (marked_) {
+                cols += ", " + std::string(internal::kSetBySql);
+                params += ", 0";
+            }
             if (insert_.Prepare(db_, "INSERT INTO " + Quote(name_) + " (" + cols + ") VALUES (" + params +
                                          ")") != SQLITE_OK) {
                 return EngineError(db_, "prepare insert");
@@ -380,6 +391,9 @@ class SqliteTable final : public BatchScanTable {
                 sets += (n ? ", " : "") + Quote(c) + " = ?" + std::to_string(n + 1);
                 ++n;
             }
+            // Another value than before: the trigger then knows the store wrote the row.
+            const std::string mark = internal::kSetBySql;
+            if (marked_) sets += ", " + mark + " = CASE " + mark + " WHEN 0 THEN -1 ELSE 0 END";
             if (update_.Prepare(db_, "UPDATE " + Quote(name_) + " SET " + sets + " WHERE bookmark = ?" +
                                          std::to_string(n + 1)) != SQLITE_OK) {
                 return EngineError(db_, "prepare update");
@@ -437,7 +451,10 @@ class SqliteTable final : public BatchScanTable {
         Stmt& st = perSlot_[slot].scan[forward][end.has_value()];
         if (!st.prepared()) {
             std::string k = KeyColumn(slot);
-            std::string sql = "SELECT " + k + ", " + select_ + " FROM " + Quote(name_) + " WHERE (" + k +
+            // A marked table's rows hold their columns' bytes in the image unless marked.
+            const std::string what =
+                marked_ ? "bookmark, image, " + std::string(internal::kSetBySql) : select_;
+            std::string sql = "SELECT " + k + ", " + what + " FROM " + Quote(name_) + " WHERE (" + k +
                               ", bookmark) " + (forward ? ">" : "<") + " (?1, ?2)";
             if (end) sql += " AND " + k + (forward ? " <= ?3" : " >= ?3");
             // A unique key orders its entries alone; a further term would make SQLite sort the rows
@@ -457,8 +474,23 @@ class SqliteTable final : public BatchScanTable {
         sqlite3_bind_int(s, 4, limit);
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            char* image = out.Add(ColumnText(s, 0), sqlite3_column_int64(s, 1));
-            out.Bound(ReadImage(s, 2, image));
+            const int64_t bookmark = sqlite3_column_int64(s, 1);
+            char* image = out.Add(ColumnText(s, 0), bookmark);
+            if (!marked_) {
+                out.Bound(ReadImage(s, 2, image));
+                continue;
+            }
+            if (const int64_t mark = sqlite3_column_int64(s, 3);
+                (mark == 0 || mark == -1) && sqlite3_column_type(s, 3) != SQLITE_NULL) {
+                const auto none = [](int) -> std::optional<std::string_view> { return std::nullopt; };
+                out.Bound(internal::RebuildImage(def_, Value(s, 2), none, image));
+                continue;
+            }
+            // Marked by SQL: the row read again by number, with its columns.
+            Record row;
+            Status got = Get(bookmark, &row);
+            if (!got.ok()) return got;
+            std::memcpy(image, row.image.data(), kBufferSize);
         }
         return FromStepResult(db_, rc, "scan");
     }
@@ -540,6 +572,7 @@ class SqliteTable final : public BatchScanTable {
     std::string name_;
     uint32_t lockId_;
     bool clustered_;
+    bool marked_;
     std::string select_;
     std::vector<PerSlot> perSlot_;
     Stmt get_, insert_, update_, delete_, next_;
@@ -567,12 +600,14 @@ class SqliteDatabase final : public Database {
         if (!s.ok()) return s;
         auto shape = shapes_.find(name);
         if (shape == shapes_.end()) {
-            bool clustered = false;
-            if (internal::IsClusteredTable(db_, name, &clustered) != SQLITE_OK)
+            Shape found;
+            if (internal::IsClusteredTable(db_, name, &found.clustered) != SQLITE_OK ||
+                HasColumn(name, internal::kSetBySql, &found.marked) != SQLITE_OK)
                 return EngineError(db_, "table layout");
-            shape = shapes_.emplace(name, clustered).first;
+            shape = shapes_.emplace(name, found).first;
         }
-        *out = std::make_unique<SqliteTable>(db_, txn_.get(), def, name, id, shape->second);
+        *out = std::make_unique<SqliteTable>(db_, txn_.get(), def, name, id, shape->second.clustered,
+                                             shape->second.marked);
         return Status::Ok();
     }
 
@@ -607,6 +642,24 @@ class SqliteDatabase final : public Database {
     uint64_t session() const override { return 0; }  // a database file is never lost
 
   private:
+    // How a table's rows are stored (see above).
+    struct Shape {
+        bool clustered = false;
+        bool marked = false;
+    };
+
+    int HasColumn(const std::string& table, const char* column, bool* has) {
+        Stmt st;
+        int rc = st.Prepare(db_, "SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2");
+        if (rc != SQLITE_OK) return rc;
+        sqlite3_bind_text(st.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st.get(), 2, column, -1, SQLITE_STATIC);
+        rc = sqlite3_step(st.get());
+        if (rc != SQLITE_ROW) return rc;
+        *has = sqlite3_column_int(st.get(), 0) > 0;
+        return SQLITE_OK;
+    }
+
     // Finds the table in the registry, or creates it with its indexes and registers it.
     Status EnsureTable(const TableDef& def, const std::string& name, uint32_t* id) {
         std::string layout = internal::KeyLayout(def);
@@ -656,9 +709,19 @@ class SqliteDatabase final : public Database {
         for (const auto& c : def.columns)
             sql += ", " + Quote(c.name) + " TEXT";
         sql += ", image BLOB";
+        // The columns that are the authority for bytes of the image, with the image itself.
+        std::string authorities;
+        for (const KeyDef& k : def.keys) {
+            if (k.sqlVisible) authorities += Quote(internal::KeyColumnName(def, k)) + ", ";
+        }
+        for (const auto& c : def.columns)
+            authorities += Quote(c.name) + ", ";
+        const bool marked = first && !authorities.empty();
+        // A row that SQL inserted is marked: its image may lack its columns' bytes.
+        if (marked) sql += ", " + std::string(internal::kSetBySql) + " INTEGER DEFAULT 1";
         if (first) {
-            sql += ", PRIMARY KEY (" + Quote(internal::KeyColumnName(def, *first)) +
-                   (first->unique ? "" : ", bookmark") + ")) WITHOUT ROWID;";
+            const std::string key0 = Quote(internal::KeyColumnName(def, *first));
+            sql += ", PRIMARY KEY (" + key0 + (first->unique ? "" : ", bookmark") + ")) WITHOUT ROWID;";
             sql += "CREATE UNIQUE INDEX IF NOT EXISTS " + Quote(name + "_bookmark") + " ON " + Quote(name) +
                    " (bookmark);";
         } else {
@@ -672,6 +735,14 @@ class SqliteDatabase final : public Database {
             sql += std::string("CREATE ") + (k.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
                    Quote(name + "_key" + std::to_string(k.number)) + " ON " + Quote(name) + " (" +
                    Quote(internal::KeyColumnName(def, k)) + (byNumber ? ", bookmark" : "") + ");";
+        }
+        if (marked) {
+            // An update that leaves the mark as it was is none of the store's.
+            const std::string mark = internal::kSetBySql;
+            sql += "CREATE TRIGGER IF NOT EXISTS " + Quote(name + "_" + mark) + " AFTER UPDATE OF " +
+                   authorities + "image ON " + Quote(name) + " WHEN new." + mark + " IS old." + mark +
+                   " BEGIN UPDATE " + Quote(name) + " SET " + mark +
+                   " = 1 WHERE bookmark = new.bookmark; END;";
         }
         sql +=
             "INSERT OR IGNORE INTO boxwell_tables (name, layout) VALUES ('" + name + "', '" + layout + "');";
@@ -725,7 +796,7 @@ class SqliteDatabase final : public Database {
             }
             if (rc != SQLITE_DONE) return fail(EngineError(db_, "add keys"));
         }
-        SqliteTable table(db_, txn_.get(), def, name, id, false);
+        SqliteTable table(db_, txn_.get(), def, name, id, false, false);
         for (const auto& [bookmark, image] : rows) {
             Status s = table.Update(bookmark, image.data(), internal::MakeRowValues(def, image.data()));
             if (!s.ok()) return fail(s);
@@ -746,8 +817,8 @@ class SqliteDatabase final : public Database {
     sqlite3* db_;
     std::string identity_;
     bool clustered_;
-    std::unordered_map<std::string, bool> shapes_;  // table name -> keeps its rows in key 0 order
-    std::unique_ptr<TransactionState> txn_;         // goes before db_ closes: it holds statements
+    std::unordered_map<std::string, Shape> shapes_;  // by table name
+    std::unique_ptr<TransactionState> txn_;          // goes before db_ closes: it holds statements
     internal::LockFile locks_;
 };
 
