@@ -63,9 +63,17 @@ bool CodeRange::Passes(const std::string& code) const {
     return !(!from.empty() && code < from) && !(!to.empty() && code > to);
 }
 
+bool CodeRange::FieldPasses(Fld::FieldId field) const {
+    return !Given() || Passes(Upper(field));
+}
+
 bool CodeEquals::Passes(const std::string& recordCode) const {
     if (code.empty()) return true;
     return Filled(recordCode) && recordCode == code;
+}
+
+bool CodeEquals::FieldPasses(Fld::FieldId field) const {
+    return code.empty() || Passes(Upper(field));
 }
 
 // ---- Checks ----------------------------------------------------------------------------------

@@ -225,6 +225,10 @@ bool CriteriaDialog::RetentionPasses(const std::string& retentionCode, const Cod
     return disposal.Passes(retentionCode);
 }
 
+bool CriteriaDialog::RetentionTested(const CodeRange& disposal) const {
+    return !scopeText_.empty() || noneChecked_ || disposal.Given();
+}
+
 bool CriteriaDialog::DatesPass(std::initializer_list<StoredDate> stored, int nextReviewPair,
                                Fld::FieldId lastReview, Fld::FieldId vitalRecordType) {
     for (const StoredDate& d : stored)

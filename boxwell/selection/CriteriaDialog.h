@@ -151,6 +151,9 @@ class CriteriaDialog : public ui::Form {
     bool CheckDisposalRange();
     // The retention code's tests shared by the dialogs: scope notes, then "None:" or the range.
     bool RetentionPasses(const std::string& retentionCode, const CodeRange& disposal);
+    // Whether RetentionPasses tests the code at all: without a test any code passes, and the
+    // record's code need not be read.
+    bool RetentionTested(const CodeRange& disposal) const;
     // The date tests of the record in the buffer: each stored date against its pair, then the next
     // review date, worked out from the last review date and the vital-record type, against its pair.
     struct StoredDate {

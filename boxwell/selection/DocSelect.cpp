@@ -216,13 +216,15 @@ bool DocSelect::Matches() {
             },
             kNextReview, Fld::DOCS_LastReviewDate, Fld::DOCS_VitalRecordType))
         return false;
-    const std::string retention = Upper(Fld::DOCS_RetentionCode);
+    const std::string retention = RetentionTested(disposal_) || dates_[kCutOff].Given()
+                                      ? Upper(Fld::DOCS_RetentionCode)
+                                      : std::string();
     if (!RetentionPasses(retention, disposal_)) return false;
     if (frozenOnly_ && Upper(Fld::DOCS_Status) != "FROZEN") return false;
-    if (!authorType_.Passes(Upper(Fld::DOCS_AuthorType))) return false;
-    if (!docType_.Passes(Upper(Fld::DOCS_Field495))) return false;
-    if (!officer_.Passes(Upper(Fld::DOCS_AONo))) return false;
-    if (!vital_.Passes(Upper(Fld::DOCS_VitalRecordType))) return false;
+    if (!authorType_.FieldPasses(Fld::DOCS_AuthorType)) return false;
+    if (!docType_.FieldPasses(Fld::DOCS_Field495)) return false;
+    if (!officer_.FieldPasses(Fld::DOCS_AONo)) return false;
+    if (!vital_.FieldPasses(Fld::DOCS_VitalRecordType)) return false;
     // Unlike the other dates, a cut-off date that cannot be worked out keeps the document.
     if (dates_[kCutOff].Given() && Filled(retention)) {
         if (const auto received = GetDate(Fld::DOCS_ReceivedDate)) {
