@@ -100,6 +100,12 @@ bool ValidateDepartment(ui::ComboBox& combo);
 
 // The current record's text field, upper-cased.
 std::string Upper(Fld::FieldId field);
+// The same compared with `text` by character codes, read in place: below 0, 0 or above 0 as it
+// sorts before, equals or sorts after `text`. With a `width`, the field's text is first cut or
+// blank-filled to that many characters.
+int CompareUpper(Fld::FieldId field, std::string_view text, std::size_t width = std::string_view::npos);
+// Filled(Upper(field)), read in place.
+bool FieldFilled(Fld::FieldId field);
 
 // Gives the control the focus when it can take it (visible and enabled); otherwise nothing.
 void FocusOn(ui::Control& control);

@@ -343,8 +343,7 @@ void CriteriaDialog::Scan(const std::string& from, const std::string& to, bool& 
         while (Vb_io::IoStatus == Vb_io::Ok) {
             Vb_io::vb_io_next(kind_.table, 0);
             if (Vb_io::IoStatus != Vb_io::Ok) break;
-            const std::string number = Vb_io::GetText(kind_.numberField);
-            if (vb::Upper1252(PickListScan::Fixed(number, kind_.width)) > to) break;
+            if (CompareUpper(kind_.numberField, to, kind_.width) > 0) break;
             if (Matches()) {
                 batch.Open();
                 const int16_t written = WriteMatch(lines);
