@@ -10,7 +10,7 @@
 //   password = ...                      (the default database password)
 //   [store]
 //   storage_kind = 4                    (4: one shared pick-list table; else per-user tables)
-//   page_cache_mib = 64                 (SQLite: the page cache of each connection, in MiB)
+//   page_cache_mib = 16                 (SQLite: the page cache of each connection, in MiB)
 //   [locale]
 //   short_date_order = DMY | MDY | YMD  (empty: the system locale's order)
 //   two_digit_year_start = 1930         (first year of the two-digit-year window)
@@ -25,7 +25,7 @@
 
 namespace recordio {
 
-inline constexpr int kDefaultPageCacheMiB = 64;
+inline constexpr int kDefaultPageCacheMiB = 16;
 inline constexpr int kLargestPageCacheMiB = 65536;
 
 struct InstallationSettings {
@@ -35,10 +35,11 @@ struct InstallationSettings {
     std::string databaseUser;
     std::string defaultPassword;
     int storageKind = 4;
-    // The page cache of every SQLite connection of the program, in MiB. The default holds the
-    // inner pages of every table and index of a records office of 1,000,000 file folders, so a
-    // keyed read costs at most the page its record is on; a walk reads its pages in order and
-    // needs no more. A large office that keeps much of its database busy at once may set more.
+    // The page cache of every SQLite connection of the program, in MiB; it fills only as pages
+    // are read. The default holds the top three levels of every table and index of a records
+    // office of 1,000,000 file folders (about 5 MiB) and the pages a picker pages through; a walk
+    // reads its pages in order and needs no more. The levels below, over 100 MiB at that size,
+    // would take a cache no terminal server can give each of its sessions' connections.
     int pageCacheMiB = kDefaultPageCacheMiB;
     std::string shortDateOrder;
     int twoDigitYearStart = 1930;

@@ -231,7 +231,7 @@ TEST_P(NewDatabase, KeepsEachTableInKey0OrderAndNumbersItsRecordsAsTheyCome) {
     // A table without key 0 keeps its rows by number.
     Opened("FRZ");
     EXPECT_NE(Made(file, "tst_frz").find("AUTOINCREMENT"), std::string::npos);
-    EXPECT_EQ(One(file, "PRAGMA page_size"), "8192");
+    EXPECT_EQ(One(file, "PRAGMA page_size"), "16384");
 
     EXPECT_EQ(OnSqlConnection("SELECT nextval('tst_box_seq')"), "4");
     ASSERT_EQ(BoxKey(box, "B0").Add(), kOk);

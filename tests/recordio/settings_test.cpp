@@ -68,7 +68,7 @@ TEST(InstallationSettings, MissingOrMalformedValuesKeepDefaults) {
     std::string error;
     ASSERT_TRUE(recordio::LoadSettingsFile(path, back, error)) << error;
     EXPECT_EQ(back.storageKind, 4);
-    EXPECT_EQ(back.pageCacheMiB, 64);
+    EXPECT_EQ(back.pageCacheMiB, recordio::kDefaultPageCacheMiB);
     EXPECT_EQ(back.engine, "sqlite");
     EXPECT_EQ(back.databaseFile, "/x/y.db");  // profile keys ignore letter case
 

@@ -19,8 +19,8 @@
 // statements touch, which are TEXT like the named columns (sqlaccess.h says why).
 //
 // A database made before record tables were kept in key 0 order (user_version 0) is read as it
-// is: its tables, and those it gains later, all have the second form. A new database has 8 KiB
-// pages, so that a record's 1,536 bytes and its columns stay on their table's page.
+// is: its tables, and those it gains later, all have the second form. A new database has 16 KiB
+// pages (see kPageSize).
 // boxwell_tables registers every record table with the number its record locks use and the key
 // layout it was created with; boxwell_sequences holds the free-standing sequences and the record
 // counters. Images are stored without their trailing blanks.
@@ -62,9 +62,11 @@ constexpr const char* kBookkeeping =
 constexpr int kClusteredLayout = 1;
 // The column of a clustered table that says an SQL statement changed its image or its columns.
 constexpr const char* kSetBySql = "set_by_sql";
-// The page size of a new database. A table kept in key order moves the part of a row beyond about
-// a quarter of a page to overflow pages: with 8 KiB a whole record and its columns stay in place.
-constexpr int kPageSize = 8192;
+// The page size of a new database. A table kept in key order keeps whole rows in its inner pages
+// as well as its leaves, and moves the part of a row beyond about a quarter of a page to overflow
+// pages: with 16 KiB a record of 1,536 bytes and its columns stay in place, an inner page leads to
+// about ten others, and a walk reads its table with half the reads of 8 KiB pages.
+constexpr int kPageSize = 16384;
 
 }  // namespace
 
