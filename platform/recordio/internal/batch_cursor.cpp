@@ -23,6 +23,16 @@ char* Batch::Add(std::string_view key, int64_t bookmark) {
     return images_.data() + used_;
 }
 
+void Batch::AddStored(std::string_view key, int64_t bookmark, std::string_view stored) {
+    Seal();
+    const size_t n = internal::StoredImageLength(stored.data(), std::min(stored.size(), size_t{kBufferSize}));
+    entries_.push_back({bookmark, keys_.size(), key.size(), used_, n});
+    keys_.append(key);
+    if (images_.size() < used_ + n) images_.resize(used_ + kBufferSize);
+    std::memcpy(images_.data() + used_, stored.data(), n);
+    used_ += n;
+}
+
 void Batch::Seal() {
     if (!pending_) return;
     pending_ = false;

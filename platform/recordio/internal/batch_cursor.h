@@ -24,6 +24,8 @@ class Batch {
     // Optional, once the entry's image is written: its bytes from `extent` on are blanks, which
     // spares looking for where they begin.
     void Bound(size_t extent) { extent_ = extent; }
+    // Appends an entry whose image is `stored` followed by blanks, as an engine stored it.
+    void AddStored(std::string_view key, int64_t bookmark, std::string_view stored);
 
   private:
     friend class BatchCursor;

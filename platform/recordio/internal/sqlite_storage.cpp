@@ -300,10 +300,14 @@ class SqliteTable final : public BatchScanTable {
         // The columns a read needs: image, then every column that is the authority for some bytes.
         select_ = "bookmark, image";
         for (const KeyDef& k : def_.keys) {
-            if (k.sqlVisible) select_ += ", " + Quote(internal::KeyColumnName(def_, k));
+            if (!k.sqlVisible) continue;
+            select_ += ", " + Quote(internal::KeyColumnName(def_, k));
+            authorities_ = true;
         }
-        for (const auto& c : def_.columns)
+        for (const auto& c : def_.columns) {
             select_ += ", " + Quote(c.name);
+            authorities_ = true;
+        }
     }
 
     Status Find(int slot, std::string_view key, int64_t* bookmark, char* image) override {
@@ -477,15 +481,15 @@ class SqliteTable final : public BatchScanTable {
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             const int64_t bookmark = sqlite3_column_int64(s, 1);
+            // The stored image is the record: no column holds bytes of it, or none has changed.
+            if (!authorities_ || (marked_ && sqlite3_column_type(s, 3) == SQLITE_INTEGER &&
+                                  (sqlite3_column_int64(s, 3) == 0 || sqlite3_column_int64(s, 3) == -1))) {
+                out.AddStored(ColumnText(s, 0), bookmark, ColumnText(s, 2));
+                continue;
+            }
             char* image = out.Add(ColumnText(s, 0), bookmark);
             if (!marked_) {
                 out.Bound(ReadImage(s, 2, image));
-                continue;
-            }
-            if (const int64_t mark = sqlite3_column_int64(s, 3);
-                (mark == 0 || mark == -1) && sqlite3_column_type(s, 3) != SQLITE_NULL) {
-                const auto none = [](int) -> std::optional<std::string_view> { return std::nullopt; };
-                out.Bound(internal::RebuildImage(def_, Value(s, 2), none, image));
                 continue;
             }
             // Marked by SQL: the row read again by number, with its columns.
@@ -575,6 +579,7 @@ class SqliteTable final : public BatchScanTable {
     uint32_t lockId_;
     bool clustered_;
     bool marked_;
+    bool authorities_ = false;  // some column is the authority for bytes of the image
     std::string select_;
     std::vector<PerSlot> perSlot_;
     Stmt get_, insert_, update_, delete_, next_;
