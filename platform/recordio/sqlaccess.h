@@ -19,7 +19,10 @@
 //   raw values in HEXTORAW. The other key columns are BLOBs that SQL has no business touching.
 // - `frz_date` is 'YYYY-MM-DD' text (what to_date gives), so it sorts by date.
 // - A column is the authority for the bytes it holds: a record read rebuilds those bytes of the
-//   image from it, and a row inserted into `p_frz` by SQL (image NULL) reads as a FRZ record.
+//   image from it, and a row inserted into `p_frz` by SQL (image NULL) reads as a FRZ record. In a
+//   database of tables kept in key order `p_file` also has `set_by_sql`, which a trigger sets to 1
+//   when a statement changes the image or one of those columns (the store's own writes set it to 0
+//   or -1, so that its browses can trust the image); statements leave it alone.
 //
 // Functions registered on every connection the store opens and on OpenSqlConnection's:
 //   RAWTOHEX(x)    upper-case hex text of x's bytes
