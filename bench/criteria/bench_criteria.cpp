@@ -9,7 +9,8 @@
 //   gives the same rows (checked: the same file parts as the dialog's list), on a connection that
 //   has run it before (goal: within 2x); and the store's own forward browse of FILE against the
 //   same select.
-// - The resident memory before a scan and at its peak (goal: under 512 MiB), and the program's peak.
+// - The resident memory before the scans and at their peak (goal: under 512 MiB), and the program's
+//   peak, which building the database in the program raises.
 // Each pair is timed in turns, the order alternating from round to round; medians are printed.
 //
 // BENCH_CRITERIA_FOLDERS sets the number of file folders (default 1,000,000; the demo data
@@ -386,9 +387,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "bench_criteria: a run met other records than it should\n");
             } else {
                 std::printf(
-                    "first scan %6.2f s, walk of the table in its stored order on a fresh connection %5.2f "
-                    "s: "
-                    "%.2fx (median of %d sessions in turns; goals under 5 s, within 2x)\n",
+                    "first scan %6.2f s, walk of the table in its stored order on a fresh connection "
+                    "%5.2f s: %.2fx (median of %d sessions in turns; goals under 5 s, within 2x)\n",
                     Median(first), Median(cold), Median(firstRatio), rounds);
                 for (const auto& [name, p] : {std::pair{"Replace", replace}, std::pair{"Append", append},
                                               std::pair{"store browse", browse}})
@@ -397,9 +397,9 @@ int main(int argc, char** argv) {
                         "in turns; goal within 2x)\n",
                         name, p.ours, p.raw, p.ratio, rounds);
                 std::printf(
-                    "resident memory: %.0f MiB before a first scan, %.0f MiB at its peak; %.0f MiB before "
-                    "the later scans, %.0f MiB at their peak (goal under 512 MiB)\n",
-                    before, Median(firstPeak), laterBefore, laterPeak);
+                    "resident memory: %.0f MiB before the last first scan, %.0f MiB at the first scans' "
+                    "peak; %.0f MiB before the later scans, %.0f MiB at their peak (goal under 512 MiB)\n",
+                    before, *std::max_element(firstPeak.begin(), firstPeak.end()), laterBefore, laterPeak);
                 status = 0;
             }
         }
