@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/dialog_stand_ins.h"
+#include "common/memory.h"
 #include "disposition/Disposition.h"
 #include "recordio/settings.h"
 #include "records/RecordScope.h"
@@ -398,5 +399,6 @@ int main(int argc, char** argv) {
     Vb_io::vb_io_disconnect(1, main);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+    bench::PrintPeakResident("bench_boxes");
     return destroyed == 3 * kContents && directDestroyed == 3 * kContents ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/dialog_stand_ins.h"
+#include "common/memory.h"
 #include "disposition/Disposition.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
@@ -344,5 +345,6 @@ int main(int argc, char** argv) {
     Vb_io::vb_io_disconnect(1, modMain::DbHandle);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+    bench::PrintPeakResident("bench_disposition");
     return status;
 }

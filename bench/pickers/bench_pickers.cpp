@@ -1,7 +1,9 @@
 // Paging the file-folder picker over a large FILE table of which the user may see 1 record in
 // 100: the first page, 50 pages on, 50 pages back, and a typed number with nothing visible after
 // it. Each is timed per page against a raw store scan of as many records as its fills read,
-// from the same keys; the ratio is printed (goal: 3x at most).
+// from the same keys (goal: 3x at most), and against hand-written SQL selects of the same rows
+// (each fill's visible records from its key, checked to be the page the picker shows); the ratios
+// and the program's peak resident memory are printed.
 //
 //   bench_pickers [RECORDS] [benchmark options]     RECORDS: FILE records, default 1,000,000
 //
@@ -24,7 +26,9 @@
 #include "DemoDatabase.h"
 #include "DemoSite.h"
 #include "common/fills.h"
+#include "common/memory.h"
 #include "common/ratio.h"
+#include "pickers/Common.h"
 #include "pickers/FileNumberList.h"
 #include "recordio/recordio.h"
 #include "records/Vb_io.h"
@@ -54,7 +58,7 @@ Paging::Pager& Pager() {
 
 void Record(const std::string& key, Paging::Direction d, bool atKey) {
     const Paging::Fill& f = Pager().LastFill();
-    if (g_recording) g_recording->push_back({key, d, atKey, f.reads - f.readsBefore, f.readsBefore});
+    if (g_recording) g_recording->push_back({key, d, atKey, f.reads - f.readsBefore, f.readsBefore, f.taken});
 }
 
 void Forward(const std::string& key, int n) {
@@ -161,6 +165,29 @@ bool MakeOneInAHundredVisible(int& files, int& visible) {
     return recordio::io_commit(modMain::DbHandle) == 0;
 }
 
+std::string KeyBytes(const std::string& key) {
+    return pickers::Fixed(key, 24);
+}
+
+// The hand-written selects: a visible record is one whose security level the user holds (0 or
+// less for an open record), read from the stored image.
+bool OpenSql(bench::SqlFills& sql, std::string& error) {
+    const Vb_io::FieldDescriptor& level = Vb_io::Descriptor(Fld::FILE_SecurityLevel);
+    const std::string value = "CAST(substr(image, " + std::to_string(level.Offset + 1) + ", " +
+                              std::to_string(level.Length) + ") AS INTEGER)";
+    std::string table = std::string(demodata::kDbPrefix) + "_file";
+    for (char& c : table)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return sql.Open({.name = table,
+                     .key = "file_key0",
+                     .listed = value + " <= 0 OR " + value + " = " + std::to_string(kHeldGroup),
+                     .probesSkipHidden = true,
+                     .low = {},
+                     .high = {},
+                     .keyBytes = KeyBytes},
+                    error);
+}
+
 // A key just after the last visible record: nothing visible lies after it.
 std::string KeyAfterTheLastVisible() {
     Refill(std::string(20, '\xFF'));
@@ -252,6 +279,11 @@ int main(int argc, char** argv) {
          {}},
         {"NothingVisibleAfter", [] {}, [last] { Refill(last); }, 1, {}},
     };
+    bench::SqlFills sql;
+    if (std::string error; !OpenSql(sql, error)) {
+        std::fprintf(stderr, "bench_pickers: the hand-written selects: %s\n", error.c_str());
+        return 1;
+    }
     for (Operation& op : ops) {
         op.prepare();
         g_recording = &op.scans;
@@ -259,6 +291,14 @@ int main(int argc, char** argv) {
         g_recording = nullptr;
         std::printf("bench_pickers: %-20s %d fills, %d records read a page\n", op.name.c_str(),
                     static_cast<int>(op.scans.size()), bench::Reads(op.scans) / op.pages);
+        std::vector<std::string> selected = sql.Run(op.scans);
+        selected.resize(std::min(selected.size(), static_cast<size_t>(op.scans.back().rows)));
+        if (selected != bench::LastFillRows(Pager(), op.scans, KeyBytes)) {
+            std::fprintf(stderr,
+                         "bench_pickers: %s: the hand-written selects give other rows than the page\n",
+                         op.name.c_str());
+            return 1;
+        }
     }
 
     for (Operation& op : ops) {
@@ -284,15 +324,29 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime()
             ->Repetitions(3);
+        benchmark::RegisterBenchmark(("Sql/" + op.name).c_str(),
+                                     [&op, &sql](benchmark::State& state) {
+                                         for (auto _ : state)
+                                             sql.Run(op.scans);
+                                         state.SetItemsProcessed(state.iterations() * op.pages);
+                                     })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime()
+            ->Repetitions(3);
     }
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const Operation& op : ops) {
         const auto p = reporter.perItem.find("Picker/" + op.name);
         const auto r = reporter.perItem.find("Raw/" + op.name);
-        if (p == reporter.perItem.end() || r == reporter.perItem.end()) continue;
-        std::printf("%-20s picker %10.1f us/page, raw scan %10.1f us/page: %.2fx of the raw scan\n",
-                    op.name.c_str(), p->second / 1000, r->second / 1000, p->second / r->second);
+        const auto q = reporter.perItem.find("Sql/" + op.name);
+        if (p == reporter.perItem.end() || r == reporter.perItem.end() || q == reporter.perItem.end())
+            continue;
+        std::printf(
+            "%-20s picker %10.1f us/page, raw scan %10.1f us/page: %.2fx of the raw scan; hand-written "
+            "SQL %10.1f us/page: %.2fx\n",
+            op.name.c_str(), p->second / 1000, r->second / 1000, p->second / r->second, q->second / 1000,
+            p->second / q->second);
     }
 
     ui::ResetDefaultForms();
@@ -301,5 +355,6 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     benchmark::Shutdown();
+    bench::PrintPeakResident("bench_pickers");
     return 0;
 }

@@ -16,6 +16,7 @@
 
 #include "DemoDatabase.h"
 #include "DemoSite.h"
+#include "common/memory.h"
 #include "common/ratio.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
@@ -209,5 +210,6 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     benchmark::Shutdown();
+    bench::PrintPeakResident("bench_picklist");
     return 0;
 }

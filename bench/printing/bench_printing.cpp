@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/memory.h"
 #include "common/ratio.h"
 #include "printing/document.h"
 
@@ -116,5 +117,6 @@ int main(int argc, char** argv) {
         std::printf("\nreport to PDF: %.0f pages/s (goal 50); bare QPdfWriter: %.0f pages/s; ratio %.2f\n",
                     1e9 / ours, 1e9 / bare, bare / ours);
     }
+    bench::PrintPeakResident("bench_printing");
     return 0;
 }

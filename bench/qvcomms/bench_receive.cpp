@@ -22,6 +22,7 @@
 #include "Protocol.h"
 #include "ReceiveData.h"
 #include "TerminalSimulator.h"
+#include "common/memory.h"
 
 namespace {
 
@@ -152,5 +153,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench::PrintPeakResident("bench_qvcomms_receive");
     return 0;
 }

@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/memory.h"
 #include "common/ratio.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
@@ -489,5 +490,6 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(g_dir, ec);
     benchmark::Shutdown();
+    bench::PrintPeakResident("bench_recordio");
     return ready ? 0 : 1;
 }

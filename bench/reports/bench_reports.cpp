@@ -14,6 +14,7 @@
 
 #include "DemoDatabase.h"
 #include "DemoSite.h"
+#include "common/memory.h"
 #include "common/ratio.h"
 #include "printing/document.h"
 #include "recordio/recordio.h"
@@ -70,9 +71,11 @@ void WalkOnly(benchmark::State& state) {
 }
 
 // The walk's record work through the store alone: the PL browse and, per entry, FILE found and
-// read, the newest MOVE, the box in BXCT, and AO for a holder or BXMV for a box.
+// read, the newest MOVE, the box in BXCT, and AO for a holder or BXMV for a box; inside one read
+// scope, as the walk reads.
 int RawCalls() {
     using recordio::TableControlBlock;
+    recordio::io_beginRead(modMain::DbHandle);
     TableControlBlock& pl = Vb_io::Tables[Tbl::PL];
     Vb_io::ClearRecord(Tbl::PL);
     Vb_io::SetField(Fld::PL_UserId, modMain::UserId);
@@ -123,6 +126,7 @@ int RawCalls() {
         }
     }
     recordio::io_endstart(pl);
+    recordio::io_endRead(modMain::DbHandle);
     return n;
 }
 
@@ -216,5 +220,6 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     benchmark::Shutdown();
+    bench::PrintPeakResident("bench_reports");
     return 0;
 }

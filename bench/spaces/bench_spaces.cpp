@@ -4,7 +4,9 @@
 // space of the type. Each operation runs through the picker's own buttons and timer, list
 // included (the typing itself is not timed), and is timed per page against a raw ranged browse of the same
 // records from the same keys (as many as its fills read, probes included); the two sides are timed in turns
-// and the median ratio printed (goal: 2x at most).
+// and the median ratio printed (goal: 2x at most); and against hand-written SQL selects of the same
+// rows (each fill's spaces of the type from its key within the centre, checked to be the page the
+// picker shows). Last, the program's peak resident memory.
 //
 //   bench_spaces [SPACES] [ROUNDS]     SPACES in the centre, default 100,000; ROUNDS default 15
 #include <stdlib.h>
@@ -19,8 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "pickers/SpaceNoList2.h"
 #include "common/fills.h"
+#include "common/memory.h"
+#include "pickers/Common.h"
+#include "pickers/SpaceNoList2.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
 #include "records/Vb_io.h"
@@ -120,6 +124,26 @@ bool AddSpaces(int spaces) {
     return recordio::io_commit(modMain::DbHandle) == 0;
 }
 
+// A key of the centre as key 1 holds it: the centre, then the space number.
+std::string KeyBytes(const std::string& spaceNo) {
+    return pickers::Fixed(kCentre, 20) + pickers::Fixed(spaceNo, 20);
+}
+
+// The hand-written selects: the centre's spaces of the box type (upper case, trailing blanks
+// cut, as the picker compares it), read from the stored image; the probes take any space of it.
+bool OpenSql(bench::SqlFills& sql, std::string& error) {
+    const Vb_io::FieldDescriptor& type = Vb_io::Descriptor(Fld::SPCE_BoxType);
+    return sql.Open({.name = "std_spce",
+                     .key = "spce_key1",
+                     .listed = "upper(rtrim(CAST(substr(image, " + std::to_string(type.Offset + 1) + ", " +
+                               std::to_string(type.Length) + ") AS TEXT))) = '" + kBoxType + "'",
+                     .probesSkipHidden = false,
+                     .low = pickers::Fixed(kCentre, 20) + std::string(20, ' '),
+                     .high = pickers::Fixed(kCentre, 20) + std::string(20, '\xFF'),
+                     .keyBytes = KeyBytes},
+                    error);
+}
+
 double Seconds(const std::function<void()>& run) {
     g_untimed = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -179,7 +203,7 @@ int main(int argc, char** argv) {
     picker.Pager().syncEntry = [sync](Paging::Direction d, const Paging::Fill& f) {
         if (g_recording) {
             const bool atKey = d == Paging::Direction::Forward && g_picker->Pager().navigationActive;
-            g_recording->push_back({g_key, d, atKey, f.reads - f.readsBefore, f.readsBefore});
+            g_recording->push_back({g_key, d, atKey, f.reads - f.readsBefore, f.readsBefore, f.taken});
         }
         sync(d, f);
     };
@@ -214,6 +238,11 @@ int main(int argc, char** argv) {
          {}},
         {"TypeAheadAfterLast", [] {}, [afterLast] { TypeAhead(afterLast); }, 1, {}},
     };
+    bench::SqlFills sql;
+    if (std::string error; !OpenSql(sql, error)) {
+        std::fprintf(stderr, "bench_spaces: the hand-written selects: %s\n", error.c_str());
+        return 1;
+    }
     for (Operation& op : ops) {
         op.prepare();
         g_recording = &op.scans;
@@ -222,28 +251,42 @@ int main(int argc, char** argv) {
         std::printf("bench_spaces: %-20s %d fills, %d records read a page, page ends at %s\n",
                     op.name.c_str(), static_cast<int>(op.scans.size()), bench::Reads(op.scans) / op.pages,
                     picker.Pager().page().LastKey().c_str());
+        std::vector<std::string> selected = sql.Run(op.scans);
+        selected.resize(std::min(selected.size(), static_cast<size_t>(op.scans.back().rows)));
+        if (selected != bench::LastFillRows(picker.Pager(), op.scans, KeyBytes)) {
+            std::fprintf(stderr, "bench_spaces: %s: the hand-written selects give other rows than the page\n",
+                         op.name.c_str());
+            return 1;
+        }
     }
 
     // Each round times both sides once, the order alternating, so that a busy spell of a shared
     // machine falls on both.
     for (const Operation& op : ops) {
-        std::vector<double> ours, raw, ratio;
+        std::vector<double> ours, raw, selects, ratio, sqlRatio;
         for (int r = 0; r < rounds; ++r) {
             op.prepare();
-            double a = 0, b = 0;
+            double a = 0, b = 0, c = 0;
             if (r % 2 == 0) {
                 a = Seconds(op.run);
                 b = Seconds([&] { RawScans(op.scans); });
+                c = Seconds([&] { sql.Run(op.scans); });
             } else {
+                c = Seconds([&] { sql.Run(op.scans); });
                 b = Seconds([&] { RawScans(op.scans); });
                 a = Seconds(op.run);
             }
             ours.push_back(a / op.pages);
             raw.push_back(b / op.pages);
+            selects.push_back(c / op.pages);
             ratio.push_back(a / b);
+            sqlRatio.push_back(a / c);
         }
-        std::printf("%-20s picker %9.1f us/page, raw ranged browse %9.1f us/page: %.2fx\n", op.name.c_str(),
-                    Median(ours) * 1e6, Median(raw) * 1e6, Median(ratio));
+        std::printf(
+            "%-20s picker %9.1f us/page, raw ranged browse %9.1f us/page: %.2fx; hand-written SQL %9.1f "
+            "us/page: %.2fx\n",
+            op.name.c_str(), Median(ours) * 1e6, Median(raw) * 1e6, Median(ratio), Median(selects) * 1e6,
+            Median(sqlRatio));
     }
 
     picker.Hide();
@@ -251,5 +294,6 @@ int main(int argc, char** argv) {
     Vb_io::vb_io_disconnect(1, modMain::DbHandle);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+    bench::PrintPeakResident("bench_spaces");
     return 0;
 }

@@ -157,7 +157,6 @@ void BoxSelect::SetStartKey(const std::string& from) {
 }
 
 bool BoxSelect::Matches() {
-    if (General::BoxIsDenied()) return false;
     if (!DatesPass(
             {
                 {kCreation, Fld::BOX_DateCreated},
@@ -170,14 +169,15 @@ bool BoxSelect::Matches() {
             },
             kNextReview, Fld::BOX_LastReviewDate, Fld::BOX_VitalRecordType))
         return false;
-    if (!RetentionPasses(Upper(Fld::BOX_RetentionCode), disposal_)) return false;
+    if (RetentionTested(disposal_) && !RetentionPasses(Upper(Fld::BOX_RetentionCode), disposal_))
+        return false;
     // The status word as stored: only "FROZEN" in capitals counts.
     if (frozenOnly_ && GetText(Fld::BOX_Status) != "FROZEN") return false;
-    if (!series_.Passes(Upper(Fld::BOX_SeriesCode))) return false;
-    if (!dept_.Passes(Upper(Fld::BOX_DeptCode))) return false;
-    if (!boxType_.Passes(Upper(Fld::BOX_BoxType))) return false;
-    if (!vital_.Passes(Upper(Fld::BOX_VitalRecordType))) return false;
-    return true;
+    if (!series_.FieldPasses(Fld::BOX_SeriesCode)) return false;
+    if (!dept_.FieldPasses(Fld::BOX_DeptCode)) return false;
+    if (!boxType_.FieldPasses(Fld::BOX_BoxType)) return false;
+    if (!vital_.FieldPasses(Fld::BOX_VitalRecordType)) return false;
+    return !security_.BoxIsDenied();
 }
 
 int16_t BoxSelect::WriteMatch(ScanLines& lines) {

@@ -63,9 +63,19 @@ bool CodeRange::Passes(const std::string& code) const {
     return !(!from.empty() && code < from) && !(!to.empty() && code > to);
 }
 
+bool CodeRange::FieldPasses(Fld::FieldId field) const {
+    if (!Given()) return true;
+    if (!FieldFilled(field)) return false;
+    return !(!from.empty() && CompareUpper(field, from) < 0) && !(!to.empty() && CompareUpper(field, to) > 0);
+}
+
 bool CodeEquals::Passes(const std::string& recordCode) const {
     if (code.empty()) return true;
     return Filled(recordCode) && recordCode == code;
+}
+
+bool CodeEquals::FieldPasses(Fld::FieldId field) const {
+    return code.empty() || (FieldFilled(field) && CompareUpper(field, code) == 0);
 }
 
 // ---- Checks ----------------------------------------------------------------------------------
@@ -142,6 +152,51 @@ bool ValidateCodeOfType(ui::ComboBox& combo, const char* codeType, const char* m
 
 std::string Upper(Fld::FieldId field) {
     return vb::Upper1252(Vb_io::GetText(field));
+}
+
+namespace {
+
+// The field's bytes in its table's buffer.
+std::string_view Stored(Fld::FieldId field) {
+    const Vb_io::FieldDescriptor& d = Vb_io::Descriptor(field);
+    return {Vb_io::Block(d.TableNo).Buffer + d.Offset, static_cast<std::size_t>(d.Length)};
+}
+
+unsigned char UpperCode(unsigned char c) {
+    static const std::string kUpper = [] {
+        std::string codes(256, '\0');
+        for (int i = 0; i < 256; ++i)
+            codes[i] = static_cast<char>(i);
+        return vb::Upper1252(codes);
+    }();
+    return static_cast<unsigned char>(kUpper[c]);
+}
+
+}  // namespace
+
+int CompareUpper(Fld::FieldId field, std::string_view text, std::size_t width) {
+    // What GetText gives: the bytes without their trailing blanks and without NULs.
+    std::string_view raw = Stored(field);
+    while (!raw.empty() && raw.back() == ' ')
+        raw.remove_suffix(1);
+    // Its characters one by one, then blanks up to `width`.
+    std::size_t at = 0;
+    for (std::size_t n = 0;; ++n) {
+        while (at < raw.size() && raw[at] == '\0')
+            ++at;
+        const bool ended = width == std::string_view::npos ? at == raw.size() : n == width;
+        if (ended) return n < text.size() ? -1 : 0;
+        if (n == text.size()) return 1;
+        const unsigned char c = at < raw.size() ? UpperCode(static_cast<unsigned char>(raw[at++])) : ' ';
+        const unsigned char t = static_cast<unsigned char>(text[n]);
+        if (c != t) return c < t ? -1 : 1;
+    }
+}
+
+bool FieldFilled(Fld::FieldId field) {
+    for (char c : Stored(field))
+        if (c != ' ' && c != '\0') return true;
+    return false;
 }
 
 // ---- Look-ups ----------------------------------------------------------------------------------

@@ -48,6 +48,8 @@ struct CodeRange {
     // A record without the code fails a given range; a code passes unless it sorts before `from`
     // or after `to` (by character codes).
     bool Passes(const std::string& code) const;
+    // Passes for the current record's text field, upper-cased; read only when the range is given.
+    bool FieldPasses(Fld::FieldId field) const;
 };
 
 // One code combo: the code part, empty when the combo is not filled in.
@@ -55,6 +57,8 @@ struct CodeEquals {
     std::string code;
     // A record without the code fails a given combo; a code passes when it is the combo's.
     bool Passes(const std::string& recordCode) const;
+    // Passes for the current record's text field, upper-cased; read only when the combo is given.
+    bool FieldPasses(Fld::FieldId field) const;
 };
 
 // The code part of a code combo that is filled in, else empty (no criterion).
@@ -96,6 +100,12 @@ bool ValidateDepartment(ui::ComboBox& combo);
 
 // The current record's text field, upper-cased.
 std::string Upper(Fld::FieldId field);
+// The same compared with `text` by character codes, read in place: below 0, 0 or above 0 as it
+// sorts before, equals or sorts after `text`. With a `width`, the field's text is first cut or
+// blank-filled to that many characters.
+int CompareUpper(Fld::FieldId field, std::string_view text, std::size_t width = std::string_view::npos);
+// Filled(Upper(field)), read in place.
+bool FieldFilled(Fld::FieldId field);
 
 // Gives the control the focus when it can take it (visible and enabled); otherwise nothing.
 void FocusOn(ui::Control& control);

@@ -223,6 +223,10 @@ bool CriteriaDialog::RetentionPasses(const std::string& retentionCode, const Cod
     return disposal.Passes(retentionCode);
 }
 
+bool CriteriaDialog::RetentionTested(const CodeRange& disposal) const {
+    return !scopeText_.empty() || noneChecked_ || disposal.Given();
+}
+
 bool CriteriaDialog::DatesPass(std::initializer_list<StoredDate> stored, int nextReviewPair,
                                Fld::FieldId lastReview, Fld::FieldId vitalRecordType) {
     for (const StoredDate& d : stored)
@@ -323,6 +327,7 @@ void CriteriaDialog::Scan(const std::string& from, const std::string& to, bool& 
     }
     ScanLines lines(list, append, kind_.lineKeyWidth);
     lookups_ = CodeLookups();
+    security_ = General::SecurityScan();
     int32_t added = 0;
     int32_t notAdded = 0;
     {
@@ -336,8 +341,7 @@ void CriteriaDialog::Scan(const std::string& from, const std::string& to, bool& 
         while (Vb_io::IoStatus == Vb_io::Ok) {
             Vb_io::vb_io_next(kind_.table, 0);
             if (Vb_io::IoStatus != Vb_io::Ok) break;
-            const std::string number = Vb_io::GetText(kind_.numberField);
-            if (vb::Upper1252(General::CutOrPad(number, kind_.width)) > to) break;
+            if (CompareUpper(kind_.numberField, to, kind_.width) > 0) break;
             if (Matches()) {
                 batch.Open();
                 const int16_t written = WriteMatch(lines);

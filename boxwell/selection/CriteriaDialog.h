@@ -22,6 +22,7 @@
 
 #include "selection/Criteria.h"
 #include "session/ErrorReport.h"
+#include "session/RecordSecurity.h"
 #include "ui/ui.h"
 
 namespace Selection {
@@ -130,7 +131,8 @@ class CriteriaDialog : public ui::Form {
     virtual bool CheckCriteria() = 0;
     // Sets the key fields of the scan's first record.
     virtual void SetStartKey(const std::string& from) = 0;
-    // The record in the buffer meets the criteria.
+    // The record in the buffer meets the criteria and the user may see it. The criteria are tested
+    // first: most records fail one, and the security check costs more.
     virtual bool Matches() = 0;
     // Puts the matching record's line and picking-list entry; returns the entry writer's status
     // (0 when the entry is on the list).
@@ -140,6 +142,8 @@ class CriteriaDialog : public ui::Form {
     std::vector<DateRange> dates_;
     // The scan's look-ups of CODE.
     CodeLookups lookups_;
+    // The record security of the scan, made when it begins.
+    General::SecurityScan security_;
     // The criteria of the "None:" box, the disposal range and the scope notes as read at OK.
     bool noneChecked_ = false;
     bool frozenOnly_ = false;
@@ -148,6 +152,9 @@ class CriteriaDialog : public ui::Form {
     bool CheckDisposalRange();
     // The retention code's tests shared by the dialogs: scope notes, then "None:" or the range.
     bool RetentionPasses(const std::string& retentionCode, const CodeRange& disposal);
+    // Whether RetentionPasses tests the code at all: without a test any code passes, and the
+    // record's code need not be read.
+    bool RetentionTested(const CodeRange& disposal) const;
     // The date tests of the record in the buffer: each stored date against its pair, then the next
     // review date, worked out from the last review date and the vital-record type, against its pair.
     struct StoredDate {

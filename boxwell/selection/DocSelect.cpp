@@ -202,8 +202,6 @@ void DocSelect::SetStartKey(const std::string& from) {
 }
 
 bool DocSelect::Matches() {
-    // A document the user may not see is passed over like one that does not match.
-    if (General::DocumentIsDenied()) return false;
     if (GetText(Fld::DOCS_Attached) == "Y") return false;
     if (!DatesPass(
             {
@@ -217,13 +215,15 @@ bool DocSelect::Matches() {
             },
             kNextReview, Fld::DOCS_LastReviewDate, Fld::DOCS_VitalRecordType))
         return false;
-    const std::string retention = Upper(Fld::DOCS_RetentionCode);
+    const std::string retention = RetentionTested(disposal_) || dates_[kCutOff].Given()
+                                      ? Upper(Fld::DOCS_RetentionCode)
+                                      : std::string();
     if (!RetentionPasses(retention, disposal_)) return false;
     if (frozenOnly_ && Upper(Fld::DOCS_Status) != "FROZEN") return false;
-    if (!authorType_.Passes(Upper(Fld::DOCS_AuthorType))) return false;
-    if (!docType_.Passes(Upper(Fld::DOCS_Field495))) return false;
-    if (!officer_.Passes(Upper(Fld::DOCS_AONo))) return false;
-    if (!vital_.Passes(Upper(Fld::DOCS_VitalRecordType))) return false;
+    if (!authorType_.FieldPasses(Fld::DOCS_AuthorType)) return false;
+    if (!docType_.FieldPasses(Fld::DOCS_Field495)) return false;
+    if (!officer_.FieldPasses(Fld::DOCS_AONo)) return false;
+    if (!vital_.FieldPasses(Fld::DOCS_VitalRecordType)) return false;
     // Unlike the other dates, a cut-off date that cannot be worked out keeps the document.
     if (dates_[kCutOff].Given() && Filled(retention)) {
         if (const auto received = GetDate(Fld::DOCS_ReceivedDate)) {
@@ -231,7 +231,8 @@ bool DocSelect::Matches() {
             if (cutoff && !dates_[kCutOff].Passes(cutoff)) return false;
         }
     }
-    return true;
+    // A document the user may not see is passed over like one that does not match.
+    return !security_.DocumentIsDenied();
 }
 
 int16_t DocSelect::WriteMatch(ScanLines& lines) {

@@ -172,8 +172,9 @@ void FileSelect::SetStartKey(const std::string& from) {
 }
 
 bool FileSelect::Matches() {
-    if (General::FileIsDenied()) return false;
-    const std::string retention = Upper(Fld::FILE_RetentionCode);
+    const std::string retention = RetentionTested(disposal_) || dates_[kCutOff].Given()
+                                      ? Upper(Fld::FILE_RetentionCode)
+                                      : std::string();
     if (!DatesPass(
             {
                 {kCreation, Fld::FILE_DateCreated},
@@ -188,10 +189,10 @@ bool FileSelect::Matches() {
         return false;
     if (!RetentionPasses(retention, disposal_)) return false;
     if (frozenOnly_ && GetText(Fld::FILE_Disposition) != "007") return false;
-    if (!series_.Passes(Upper(Fld::FILE_SeriesCode))) return false;
-    if (!dept_.Passes(Upper(Fld::FILE_DeptCode))) return false;
-    if (!fileType_.Passes(Upper(Fld::FILE_FileType))) return false;
-    if (!vital_.Passes(Upper(Fld::FILE_VitalRecordType))) return false;
+    if (!series_.FieldPasses(Fld::FILE_SeriesCode)) return false;
+    if (!dept_.FieldPasses(Fld::FILE_DeptCode)) return false;
+    if (!fileType_.FieldPasses(Fld::FILE_FileType)) return false;
+    if (!vital_.FieldPasses(Fld::FILE_VitalRecordType)) return false;
     // A file without a retention code or a creation date is not tested; a code without a cut-off
     // rule gives no date and fails.
     if (dates_[kCutOff].Given() && Filled(retention)) {
@@ -202,7 +203,7 @@ bool FileSelect::Matches() {
     }
     if (!General::IsBlank(disposition_) && !General::SameText(GetText(Fld::FILE_Disposition), disposition_))
         return false;
-    return true;
+    return !security_.FileIsDenied();
 }
 
 int16_t FileSelect::WriteMatch(ScanLines& lines) {

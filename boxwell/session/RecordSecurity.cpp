@@ -1,6 +1,7 @@
 #include "session/RecordSecurity.h"
 
 #include <initializer_list>
+#include <span>
 #include <utility>
 
 #include "records/RecordScope.h"
@@ -8,6 +9,7 @@
 #include "session/General.h"
 #include "session/ModUserSec.h"
 #include "session/modMain.h"
+#include "vb/text1252.h"
 
 namespace General {
 
@@ -74,10 +76,11 @@ bool CodeSecurityOn() {
     return SameText(CodeSecuritySwitch, "Y");
 }
 
-template <std::size_t N>
-bool AnyCodeDenied(const Rule (&rules)[N]) {
+// The code rules, each tested with `denied(field, list)`.
+template <std::size_t N, typename Denied>
+bool AnyCodeDenied(const Rule (&rules)[N], const Denied& denied) {
     for (const auto& [field, list] : rules) {
-        if (CodeIsDenied(field, *list)) return true;
+        if (denied(field, *list)) return true;
     }
     return false;
 }
@@ -86,6 +89,32 @@ bool AnyCodeDenied(const Rule (&rules)[N]) {
 bool LevelDenied(Fld::FieldId level, const std::vector<int32_t>& groups) {
     const int32_t g = Vb_io::GetNumber(level);
     return g > 0 && !ModUserSec::HoldsGroup(groups, g);
+}
+
+// The record checks, with `denied` for the code rules.
+template <typename Denied>
+bool FileDenied(const Denied& denied) {
+    if (LevelDenied(Fld::FILE_SecurityLevel, ModUserSec::UserGroups)) return true;
+    return AnyCodeDenied(kFileRules, denied);
+}
+
+template <typename Denied>
+bool BoxDenied(const Denied& denied) {
+    if (LevelDenied(Fld::BOX_SecurityLevel, ModUserSec::AllDbGroups)) return true;
+    return AnyCodeDenied(kBoxRules, denied);
+}
+
+template <typename Denied>
+bool DocumentDenied(const Denied& denied) {
+    if (LevelDenied(Fld::DOCS_SecurityLevel, ModUserSec::UserGroups)) return true;
+    if (Vb_io::GetText(Fld::DOCS_Attached) == "Y") {
+        Vb_io::KeepRecord keep(Tbl::FILE);
+        Vb_io::SetField(Fld::FILE_FileNo, Vb_io::GetText(Fld::DOCS_FileNo));
+        Vb_io::SetField(Fld::FILE_PartNo, Vb_io::GetText(Fld::DOCS_PartNo));
+        Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+        if (Vb_io::IoStatus == 0 && FileDenied(denied)) return true;
+    }
+    return AnyCodeDenied(kDocumentRules, denied);
 }
 
 bool EntryDenied(std::initializer_list<Fld::FieldId> key, Fld::FieldId level) {
@@ -116,6 +145,19 @@ void LoadWholeTable(int t, Fld::FieldId code, Fld::FieldId group, CodeSecurityLi
     Vb_io::vb_io_start(t, 0, 0, 1025);
     CollectCodes(t, code, group, list);
 }
+
+// The code rules of the checks without a scan: every entry of the list compared anew.
+bool EachEntryDenied(Fld::FieldId field, const CodeSecurityList& list) {
+    return CodeIsDenied(field, list);
+}
+
+// The code rules of a scan: through its ready lists.
+struct ByScan {
+    const SecurityScan& scan;
+    bool operator()(Fld::FieldId field, const CodeSecurityList& list) const {
+        return scan.CodeIsDenied(field, list);
+    }
+};
 
 }  // namespace
 
@@ -198,28 +240,51 @@ bool CodeIsDenied(Fld::FieldId field, const CodeSecurityList& list) {
 }
 
 bool FileIsDenied() {
-    if (ModUserSec::Unrestricted) return false;
-    if (LevelDenied(Fld::FILE_SecurityLevel, ModUserSec::UserGroups)) return true;
-    return AnyCodeDenied(kFileRules);
+    return !ModUserSec::Unrestricted && FileDenied(EachEntryDenied);
 }
 
 bool BoxIsDenied() {
-    if (ModUserSec::Unrestricted) return false;
-    if (LevelDenied(Fld::BOX_SecurityLevel, ModUserSec::AllDbGroups)) return true;
-    return AnyCodeDenied(kBoxRules);
+    return !ModUserSec::Unrestricted && BoxDenied(EachEntryDenied);
 }
 
 bool DocumentIsDenied() {
-    if (ModUserSec::Unrestricted) return false;
-    if (LevelDenied(Fld::DOCS_SecurityLevel, ModUserSec::UserGroups)) return true;
-    if (Vb_io::GetText(Fld::DOCS_Attached) == "Y") {
-        Vb_io::KeepRecord keep(Tbl::FILE);
-        Vb_io::SetField(Fld::FILE_FileNo, Vb_io::GetText(Fld::DOCS_FileNo));
-        Vb_io::SetField(Fld::FILE_PartNo, Vb_io::GetText(Fld::DOCS_PartNo));
-        Vb_io::vb_io_read(Tbl::FILE, 0, 0);
-        if (Vb_io::IoStatus == 0 && FileIsDenied()) return true;
+    return !ModUserSec::Unrestricted && DocumentDenied(EachEntryDenied);
+}
+
+SecurityScan::SecurityScan()
+    : unrestricted_(ModUserSec::Unrestricted), codeRules_(!unrestricted_ && CodeSecurityOn()) {
+    if (!codeRules_) return;
+    for (const auto& rules : {std::span<const Rule>(kFileRules), std::span<const Rule>(kBoxRules),
+                              std::span<const Rule>(kDocumentRules)}) {
+        for (const auto& [field, list] : rules) {
+            auto [codes, fresh] = lists_.try_emplace(list);
+            if (!fresh) continue;
+            for (const CodeSecurityEntry& e : *list)
+                codes->second.try_emplace(vb::Upper1252(RTrim(e.Code)), e.Group);
+        }
     }
-    return AnyCodeDenied(kDocumentRules);
+}
+
+bool SecurityScan::CodeIsDenied(Fld::FieldId field, const CodeSecurityList& list) const {
+    if (!codeRules_) return false;
+    const auto codes = lists_.find(&list);
+    if (codes == lists_.end() || codes->second.empty()) return false;
+    const std::string value = Vb_io::GetText(field);
+    if (IsBlank(value)) return false;
+    const auto entry = codes->second.find(vb::Upper1252(RTrim(value)));
+    return entry != codes->second.end() && !ModUserSec::HoldsGroup(ModUserSec::UserGroups, entry->second);
+}
+
+bool SecurityScan::FileIsDenied() const {
+    return !unrestricted_ && FileDenied(ByScan{*this});
+}
+
+bool SecurityScan::BoxIsDenied() const {
+    return !unrestricted_ && BoxDenied(ByScan{*this});
+}
+
+bool SecurityScan::DocumentIsDenied() const {
+    return !unrestricted_ && DocumentDenied(ByScan{*this});
 }
 
 bool CodeEntryIsDenied() {

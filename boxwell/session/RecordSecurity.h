@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "records/Dictionary.h"
@@ -85,6 +86,27 @@ bool BoxIsDenied();
 // check (its FILE record is read for it; the FILE buffer is put back afterwards); then the code
 // rules on the document's codes. A file part that cannot be read adds no denial.
 bool DocumentIsDenied();
+
+// The three checks above for a scan that tests many records. Made when the scan begins: each code
+// list is made ready once (its codes right-trimmed and upper-cased, the first entry of a code kept),
+// where the checks above upper-case every entry for every record, and whether code security applies
+// is settled once. Answers as the checks above while the lists, the switch and the user's groups
+// stay as they were when it was made.
+class SecurityScan {
+  public:
+    SecurityScan();
+    bool FileIsDenied() const;
+    bool BoxIsDenied() const;
+    bool DocumentIsDenied() const;
+    // One code rule, as CodeIsDenied.
+    bool CodeIsDenied(Fld::FieldId field, const CodeSecurityList& list) const;
+
+  private:
+    bool unrestricted_;
+    bool codeRules_;  // code security applies to this user
+    // Each list in use: code -> group of its first entry.
+    std::unordered_map<const CodeSecurityList*, std::unordered_map<std::string, int32_t>> lists_;
+};
 
 // May the user see the code entry itself (CODE, LOCN, SERS, DEPT record in its buffer): denied
 // when its key is not blank and its group is greater than 0 and not held. These apply whether or

@@ -121,6 +121,7 @@ bool LoadSettingsFile(const std::string& path, InstallationSettings& out, std::s
     s.shortDateOrder = ini.GetValue("locale", "short_date_order", "");
     s.traceFile = ini.GetValue("trace", "file", "");
     if (!ReadNumber(ini, "store", "storage_kind", 0, SHRT_MAX, s.storageKind, path, error) ||
+        !ReadNumber(ini, "store", "page_cache_mib", 1, kLargestPageCacheMiB, s.pageCacheMiB, path, error) ||
         !ReadNumber(ini, "locale", "two_digit_year_start", 100, 9900, s.twoDigitYearStart, path, error))
         return false;
     // As libpq does with a password file: a password others may read is not used.
@@ -145,6 +146,7 @@ bool SaveSettingsFile(const std::string& path, const InstallationSettings& s, st
     ini.SetValue("database", "user", s.databaseUser.c_str());
     ini.SetValue("database", "password", s.defaultPassword.c_str());
     ini.SetLongValue("store", "storage_kind", s.storageKind);
+    ini.SetLongValue("store", "page_cache_mib", s.pageCacheMiB);
     ini.SetValue("locale", "short_date_order", s.shortDateOrder.c_str());
     ini.SetLongValue("locale", "two_digit_year_start", s.twoDigitYearStart);
     ini.SetValue("trace", "file", s.traceFile.c_str());

@@ -3,10 +3,14 @@
 // the two engines holds it.
 //
 // What SQL sees on SQLite:
-// - A table of code `c` in data set `p` is `p_c` (lower case): `bookmark` (INTEGER PRIMARY KEY,
-//   growing, never reused), one column per key (`c_key0`, ...), the named columns of the table
-//   (FILE: `file_internal_no`, `file_no`, `file_part_no`; FRZ: `frz_type` ... `frz_prev_disposition`)
-//   and `image`, the 1536-byte record without its trailing blanks (older rows may hold all 1536).
+// - A table of code `c` in data set `p` is `p_c` (lower case): `bookmark` (the record number, an
+//   INTEGER, unique, growing, never reused), one column per key (`c_key0`, ...), the named columns
+//   of the table (FILE: `file_internal_no`, `file_no`, `file_part_no`; FRZ: `frz_type` ...
+//   `frz_prev_disposition`) and `image`, the 1536-byte record without its trailing blanks (older
+//   rows may hold all 1536). A table with a key 0 keeps its rows in that key's order (WITHOUT
+//   ROWID: it has no rowid, and an insert names its bookmark, from nextval); FRZ, which has no key,
+//   keeps `bookmark` as its INTEGER PRIMARY KEY. A database made before that keeps the second form
+//   for every table.
 // - Raw columns hold single-byte (Windows-1252) text as SQLite TEXT values carrying those bytes.
 //   Key columns that SQL may touch (FILE's `file_key2`, `file_key5`, `file_key7`) and the named
 //   columns are TEXT, so a text literal compares and assigns as text; HEXTORAW gives TEXT too, so
@@ -15,7 +19,10 @@
 //   raw values in HEXTORAW. The other key columns are BLOBs that SQL has no business touching.
 // - `frz_date` is 'YYYY-MM-DD' text (what to_date gives), so it sorts by date.
 // - A column is the authority for the bytes it holds: a record read rebuilds those bytes of the
-//   image from it, and a row inserted into `p_frz` by SQL (image NULL) reads as a FRZ record.
+//   image from it, and a row inserted into `p_frz` by SQL (image NULL) reads as a FRZ record. In a
+//   database of tables kept in key order `p_file` also has `set_by_sql`, which a trigger sets to 1
+//   when a statement changes the image or one of those columns (the store's own writes set it to 0
+//   or -1, so that its browses can trust the image); statements leave it alone.
 //
 // Functions registered on every connection the store opens and on OpenSqlConnection's:
 //   RAWTOHEX(x)    upper-case hex text of x's bytes

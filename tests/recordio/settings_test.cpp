@@ -38,6 +38,7 @@ TEST(InstallationSettings, SaveWritesOwnerOnlyFileAndLoadReadsItBack) {
     s.databaseUser = "arch";
     s.defaultPassword = "secret";
     s.storageKind = 2;
+    s.pageCacheMiB = 512;
     s.shortDateOrder = "MDY";
     std::string error;
     ASSERT_TRUE(recordio::SaveSettingsFile(path, s, error)) << error;
@@ -53,17 +54,21 @@ TEST(InstallationSettings, SaveWritesOwnerOnlyFileAndLoadReadsItBack) {
     EXPECT_EQ(back.databaseUser, "arch");
     EXPECT_EQ(back.defaultPassword, "secret");
     EXPECT_EQ(back.storageKind, 2);
+    EXPECT_EQ(back.pageCacheMiB, 512);
     EXPECT_EQ(back.shortDateOrder, "MDY");
     EXPECT_EQ(back.twoDigitYearStart, 1930);
 }
 
 TEST(InstallationSettings, MissingOrMalformedValuesKeepDefaults) {
     auto path = (TempDir() / "partial.ini").string();
-    std::ofstream(path) << "; hand-written\n[store]\nstorage_kind = four\n[database]\nFILE = /x/y.db\n";
+    std::ofstream(path)
+        << "; hand-written\n[store]\nstorage_kind = four\npage_cache_mib = lots\n[database]\nFILE = "
+           "/x/y.db\n";
     recordio::InstallationSettings back;
     std::string error;
     ASSERT_TRUE(recordio::LoadSettingsFile(path, back, error)) << error;
     EXPECT_EQ(back.storageKind, 4);
+    EXPECT_EQ(back.pageCacheMiB, recordio::kDefaultPageCacheMiB);
     EXPECT_EQ(back.engine, "sqlite");
     EXPECT_EQ(back.databaseFile, "/x/y.db");  // profile keys ignore letter case
 
@@ -90,6 +95,10 @@ TEST(InstallationSettings, RefusedFilesSayWhichFileAndWhatToMend) {
          "storage_kind in [store] must be a number from 0 to 32767"},
         {"[store]\nstorage_kind = -1\n", 0600, "storage_kind in [store] must be a number from 0 to 32767"},
         {"[locale]\ntwo_digit_year_start = 50\n", 0600, "two_digit_year_start in [locale] must be a number"},
+        {"[store]\npage_cache_mib = 0\n", 0600, "page_cache_mib in [store] must be a number from 1 to 65536"},
+        {"[store]\npage_cache_mib = 65537\n", 0600,
+         "page_cache_mib in [store] must be a number from 1 to 65536"},
+        {"[store]\npage_cache_mib = 4096\n", 0600, nullptr},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(path);

@@ -183,6 +183,63 @@ TEST_P(SqlSide, FreezeStatementsOnFileColumnsChangeWhatAFileReadShows) {
     EXPECT_EQ(g.Get(20, 4), "005 ");
 }
 
+// Whatever an SQL statement changes, the image or the columns or both, a browse shows the record
+// as a keyed read does: the columns' bytes over the image's; after the store writes the record
+// again, both show what it wrote.
+TEST_P(SqlSide, BrowsesAndKeyedReadsShowTheColumnsOverWhateverSqlChanged) {
+    Block f = Opened("FILE");
+    ASSERT_EQ(FilePart(f, "F-1", "0001", "00000041", "001").Set(200, 5, "one").Add(), kOk);
+    ASSERT_EQ(FilePart(f, "F-2", "0001", "00000042", "003").Set(200, 5, "two").Add(), kOk);
+    // What a keyed read of F-1 and the browse's first record show: number, code, internal
+    // number, title.
+    auto shown = [&](Block& b) {
+        return b.Text(0, 20) + "|" + b.Get(20, 4) + "|" + b.Get(92, 3) + "|" + b.Get(1041, 3) + "|" +
+               b.Get(84, 8) + "|" + b.Text(200, 5);
+    };
+    auto read = [&] {
+        Block g = Opened("FILE");
+        g.Set(0, 20, "F-1").Set(1028, 4, "0001");
+        EXPECT_EQ(g.Read(0), kOk);
+        return shown(g);
+    };
+    auto browsed = [&] {
+        Block g = Opened("FILE");
+        EXPECT_EQ(g.Start(0, 0, 1025), kOk);
+        EXPECT_EQ(g.Next(), kOk);
+        std::string first = shown(g);
+        g.End();
+        return first;
+    };
+    const std::string one = " WHERE file_internal_no = HEXTORAW('" + Hex("00000041") + "')";
+    const std::string two = " WHERE file_internal_no = HEXTORAW('" + Hex("00000042") + "')";
+
+    // F-2's image under F-1's columns: F-1's number, codes and internal number, F-2's title.
+    ASSERT_EQ(Query("UPDATE tst_file SET image = (SELECT image FROM tst_file" + two + ")" + one),
+              std::vector<std::string>{});
+    EXPECT_EQ(read(), "F-1|001x|001|001|00000041|two");
+    EXPECT_EQ(browsed(), read());
+
+    // The image and a column at once: the column wins.
+    ASSERT_EQ(Query("UPDATE tst_file SET file_key7 = HEXTORAW('" + Hex("007" + Padded("F-1", 20) + "0001") +
+                    "'), image = (SELECT image FROM tst_file" + two + ")" + one),
+              std::vector<std::string>{});
+    EXPECT_EQ(read(), "F-1|001x|001|007|00000041|two");
+    EXPECT_EQ(browsed(), read());
+
+    // The store writes the record again, then SQL changes a column only.
+    f.Clear().Set(0, 20, "F-1").Set(1028, 4, "0001");
+    ASSERT_EQ(f.Read(0, 1), kOk);
+    ASSERT_EQ(f.Set(200, 5, "three").Rewrite(), kOk);
+    ASSERT_EQ(f.Unlock(), kOk);
+    EXPECT_EQ(read(), "F-1|001x|001|007|00000041|three");
+    EXPECT_EQ(browsed(), read());
+    ASSERT_EQ(Query("UPDATE tst_file SET file_key5 = HEXTORAW('" + Hex("005" + Padded("F-1", 20) + "0001") +
+                    "')" + one),
+              std::vector<std::string>{});
+    EXPECT_EQ(read(), "F-1|001x|005|007|00000041|three");
+    EXPECT_EQ(browsed(), read());
+}
+
 TEST_P(SqlSide, FileRewriteRefreshesTheKeyColumns) {
     Block f = Opened("FILE");
     ASSERT_EQ(FilePart(f, "F-\xE9", "0001", "00000042", "001").Add(), kOk);

@@ -1,12 +1,14 @@
 // The scope-notes match and the code look-ups a scan makes, over a scratch database.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "fixtures/RecordFixture.h"
 #include "records/Vb_io.h"
 #include "selection/Criteria.h"
 #include "ui/gtest_ui.h"
+#include "workbench/PickListScan.h"
 
 namespace {
 
@@ -84,3 +86,43 @@ TEST_F(Lookups, AScanReadsEachCodeOnce) {
 }
 
 }  // namespace
+
+// The tests read a record's codes and number in place, as Upper of the field would give them:
+// trailing blanks cut, NULs dropped, letters upper-cased; with a width, cut or blank-filled to it.
+TEST(InPlaceFields, CompareAsTheirUpperCaseTextWould) {
+    using namespace std::string_literals;
+    RecordFixture fx;
+    struct Case {
+        std::string stored;  // the field's 4 bytes (FILE.DeptCode)
+        std::string text;
+        std::size_t width;
+    } cases[] = {
+        {"fin ", "FIN", std::string_view::npos},
+        {"fin ", "FINC", std::string_view::npos},
+        {"FINC", "FIN", std::string_view::npos},
+        {"f\0in"s, "FIN", std::string_view::npos},
+        {"\xe9t\xe9 ", "\xc9T\xc9", std::string_view::npos},
+        {"    ", "", std::string_view::npos},
+        {"ab  ", "AB", 6},
+        {"ab  ", "AB    ", 6},
+        {"ab  ", "AB   \xff", 6},
+        {"abcd", "ABC", 3},
+        {"abcd", "ABD", 3},
+        {"a\0\0\0"s, "A ", 2},
+        {"zz  ", "ZY", std::string_view::npos},
+    };
+    auto sign = [](int n) { return (n > 0) - (n < 0); };
+    for (const Case& c : cases) {
+        Vb_io::ClearRecord(Tbl::FILE);
+        std::memcpy(Vb_io::Block(Tbl::FILE).Buffer + Vb_io::Descriptor(Fld::FILE_DeptCode).Offset,
+                    c.stored.data(), 4);
+        std::string upper = Selection::Upper(Fld::FILE_DeptCode);
+        if (c.width != std::string_view::npos) upper = PickListScan::Fixed(upper, c.width);
+        EXPECT_EQ(sign(Selection::CompareUpper(Fld::FILE_DeptCode, c.text, c.width)),
+                  sign(upper.compare(c.text)))
+            << c.stored << " : " << c.text;
+        EXPECT_EQ(Selection::FieldFilled(Fld::FILE_DeptCode),
+                  Selection::Filled(Selection::Upper(Fld::FILE_DeptCode)))
+            << c.stored;
+    }
+}

@@ -2,11 +2,13 @@
 // list, the filters, the bad entries, and every way a scan ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "selection/selection_support.h"
+#include "session/RecordSecurity.h"
 
 namespace {
 
@@ -211,6 +213,64 @@ TEST_F(FileSelectTest, EachCriterionKeepsItsFilesThenAppendingTheSameRunChangesN
         Run<FileSelect>(Window().OptF, true, fill, n);
         EXPECT_EQ(Lines(), lines);
         EXPECT_EQ(Entries("F"), entries);
+    }
+}
+
+// Record security is judged only for the records the criteria keep, with the same result as
+// judging it first: by level and by code rule, with the code in another case and a code listed
+// twice (its first entry decides), for records that pass the criteria and records that fail them.
+TEST_F(FileSelectTest, SecurityJudgesTheRecordsTheCriteriaKeepWithTheSameResult) {
+    AddOffice();
+    General::CodeSecuritySwitch = "Y";
+    General::SeriesSecurity = {{"S2", 5}, {"S3", 3}, {"s3", 5}};
+    struct Restore {
+        ~Restore() {
+            General::CodeSecuritySwitch.clear();
+            General::SeriesSecurity.clear();
+        }
+    } restore;
+    struct Row {
+        const char* no;
+        const char* dept;
+        const char* series;
+        int security;
+    } rows[] = {
+        {"G1", "ADMN", "S2", 0},   // kept by the criteria, denied by its series
+        {"G2", "FINC", "S2", 0},   // neither
+        {"G3", "ADMN", "s2 ", 0},  // the series in another case
+        {"G4", "ADMN", "S1", 0},   // both pass
+        {"G5", "ADMN", "", 7},     // kept, denied by its level
+        {"G6", "FINC", "", 7},     // neither
+        {"G7", "ADMN", "", 3},     // a level the user holds
+        {"G8", "ADMN", "S3", 0},   // the first entry of S3, of a group the user holds, decides
+    };
+    for (const Row& r : rows)
+        AddFileRow({.no = r.no, .dept = r.dept, .series = r.series, .security = r.security});
+    // What the records of the office without the G parts give, and the G parts that pass both.
+    const Texts office = {"F01/0001", "F04/0001"};
+    const Texts kept = {"G4/0001", "G7/0001", "G8/0001"};
+    Texts want = office;
+    want.insert(want.end(), kept.begin(), kept.end());
+    const auto fill = [](FileSelect& f) {
+        ui::test::Type(f.FileNumberFrom, "*ALL");
+        Choose(f.DeptCombo, "ADMN");
+    };
+    Run<FileSelect>(Window().OptF, false, fill, static_cast<int>(want.size()));
+    EXPECT_EQ(Files(), want);
+    const Texts lines = Lines();
+    Run<FileSelect>(Window().OptF, true, fill, static_cast<int>(want.size()));
+    EXPECT_EQ(Lines(), lines);
+
+    // Each record on its own: listed exactly when it meets the criteria and the program's own
+    // check of the record lets the user see it.
+    for (const Row& r : rows) {
+        Vb_io::ClearRecord(Tbl::FILE);
+        Vb_io::SetField(Fld::FILE_FileNo, r.no);
+        Vb_io::SetField(Fld::FILE_PartNo, "0001");
+        Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+        ASSERT_EQ(Vb_io::IoStatus, 0) << r.no;
+        const bool listed = std::find(kept.begin(), kept.end(), std::string(r.no) + "/0001") != kept.end();
+        EXPECT_EQ(listed, std::string(r.dept) == "ADMN" && !General::FileIsDenied()) << r.no;
     }
 }
 

@@ -210,18 +210,24 @@ class Denials : public ::testing::Test {
 
     using Record = std::vector<std::pair<Fld::FieldId, Vb_io::FieldValue>>;
 
-    // Builds the record in its buffer and asks the table's check.
+    // Builds the record in its buffer and asks the table's check; a scan's check of a file, box or
+    // document must give the same answer.
     static bool Denied(int t, const Record& fields) {
         Vb_io::ClearRecord(t);
         for (const auto& [field, value] : fields)
             Vb_io::SetField(field, value);
+        const General::SecurityScan scan;
+        const auto same = [&](bool denied, bool byScan) {
+            EXPECT_EQ(byScan, denied) << "the scan's check of table " << t;
+            return denied;
+        };
         switch (t) {
             case Tbl::FILE:
-                return General::FileIsDenied();
+                return same(General::FileIsDenied(), scan.FileIsDenied());
             case Tbl::BOX:
-                return General::BoxIsDenied();
+                return same(General::BoxIsDenied(), scan.BoxIsDenied());
             case Tbl::DOCS:
-                return General::DocumentIsDenied();
+                return same(General::DocumentIsDenied(), scan.DocumentIsDenied());
             case Tbl::CODE:
                 return General::CodeEntryIsDenied();
             case Tbl::LOCN:

@@ -15,27 +15,36 @@ constexpr int kFirstBatch = 8;
 
 char* Batch::Add(std::string_view key, int64_t bookmark) {
     Seal();
-    entries_.push_back({bookmark, keys_.size(), key.size(), 0, 0});
+    entries_.push_back({bookmark, keys_.size(), key.size(), used_, 0});
     keys_.append(key);
+    if (images_.size() < used_ + kBufferSize) images_.resize(used_ + kBufferSize);
     pending_ = true;
     extent_ = kBufferSize;
-    return scratch_;
+    return images_.data() + used_;
+}
+
+void Batch::AddStored(std::string_view key, int64_t bookmark, std::string_view stored) {
+    Seal();
+    const size_t n = internal::StoredImageLength(stored.data(), std::min(stored.size(), size_t{kBufferSize}));
+    entries_.push_back({bookmark, keys_.size(), key.size(), used_, n});
+    keys_.append(key);
+    if (images_.size() < used_ + n) images_.resize(used_ + kBufferSize);
+    std::memcpy(images_.data() + used_, stored.data(), n);
+    used_ += n;
 }
 
 void Batch::Seal() {
     if (!pending_) return;
     pending_ = false;
     Entry& e = entries_.back();
-    const size_t n = internal::StoredImageLength(scratch_, extent_);
-    e.image = images_.size();
-    e.imageLength = n;
-    images_.append(scratch_, n);
+    e.imageLength = internal::StoredImageLength(images_.data() + e.image, extent_);
+    used_ += e.imageLength;
 }
 
 void Batch::Reset() {
     entries_.clear();
     keys_.clear();
-    images_.clear();
+    used_ = 0;
     pending_ = false;
 }
 

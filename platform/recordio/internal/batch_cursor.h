@@ -15,15 +15,17 @@
 namespace recordio::storage {
 
 // The entries one batch read, nearest first. Images are kept without their trailing blanks, so
-// that a batch of short records stays small.
+// that a batch of short records stays small; each is written in place, where it is kept.
 class Batch {
   public:
-    // Appends an entry and answers where its 1536-byte image is to be written: a buffer of the
-    // batch's own, valid until the next Add.
+    // Appends an entry and answers where its 1536-byte image is to be written: in the batch's own
+    // storage, valid until the next Add.
     char* Add(std::string_view key, int64_t bookmark);
     // Optional, once the entry's image is written: its bytes from `extent` on are blanks, which
     // spares looking for where they begin.
     void Bound(size_t extent) { extent_ = extent; }
+    // Appends an entry whose image is `stored` followed by blanks, as an engine stored it.
+    void AddStored(std::string_view key, int64_t bookmark, std::string_view stored);
 
   private:
     friend class BatchCursor;
@@ -38,10 +40,12 @@ class Batch {
 
     std::vector<Entry> entries_;
     std::string keys_;
+    // The images, in the first used_ bytes; it keeps its size from batch to batch, so that an
+    // image is written over old bytes, not onto freshly cleared ones.
     std::string images_;
-    bool pending_ = false;  // the last entry's image is still in scratch_
+    size_t used_ = 0;
+    bool pending_ = false;  // the last entry's image is being written at used_
     size_t extent_ = kBufferSize;
-    char scratch_[kBufferSize];
 };
 
 // Reads up to `limit` entries beyond `at` (after it when forward, before it otherwise) within

@@ -148,7 +148,12 @@ void NextVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
         int64_t one = 0;
         rc = StepValue(db, "SELECT 1 FROM boxwell_tables WHERE name = ?1", table, &one, &recordTable);
     }
-    if (rc == SQLITE_OK && recordTable) {
+    bool clustered = false;
+    if (rc == SQLITE_OK && recordTable) rc = internal::IsClusteredTable(db, table, &clustered);
+    if (rc == SQLITE_OK && clustered) {
+        // The counter the table's adds take their numbers from.
+        rc = StepValue(db, internal::NextRecordNumberSql(table).c_str(), table, &value, &row);
+    } else if (rc == SQLITE_OK && recordTable) {
         // The table's own counter, so that its adds and this sequence never hand out one number twice.
         int64_t seq = 0, top = 0;
         bool has = false;

@@ -1,13 +1,29 @@
 // The SQLite engine of the record store.
 //
-// One database file holds every data set. A record table is
+// One database file holds every data set. A record table with a key 0 keeps its rows in that
+// key's order, so that a walk in key 0 order reads the table's pages one after the other and a
+// read by key 0 is one descent:
+//   bookmark INTEGER NOT NULL, <code>_key0 NOT NULL, <code>_key<N> ..., <named columns> ...,
+//   image BLOB, PRIMARY KEY (<code>_key0), or (<code>_key0, bookmark) when key 0 has duplicates,
+//   WITHOUT ROWID
+// with a unique index on bookmark (the reads and rewrites by record number) and one index per
+// further key: on (key) when it is unique, else on (key, bookmark). Its record numbers come from
+// the counter `<table>_seq` in boxwell_sequences. Where columns are the authority for bytes of the
+// image (FILE), such a table also has `set_by_sql`: the store writes a row's image with those bytes
+// in place and the column 0 or -1 (another value than before), and a trigger sets it to 1 when
+// an SQL statement changes the image or one of those columns without it; a browse reads the
+// columns only for the rows marked so (a keyed read always reads them). A table without a key 0 is
 //   bookmark INTEGER PRIMARY KEY AUTOINCREMENT, <code>_key<N> ..., <named columns> ..., image BLOB
-// with one index per key (UNIQUE for unique keys); an index on a key column orders its entries by
+// with one index per key (UNIQUE for unique keys). Either way a key's entries are ordered by
 // (key, bookmark), which is the order browses walk. Key columns are BLOBs, except those SQL
 // statements touch, which are TEXT like the named columns (sqlaccess.h says why).
+//
+// A database made before record tables were kept in key 0 order (user_version 0) is read as it
+// is: its tables, and those it gains later, all have the second form. A new database has 16 KiB
+// pages (see kPageSize).
 // boxwell_tables registers every record table with the number its record locks use and the key
-// layout it was created with; boxwell_sequences holds the free-standing sequences. Images are
-// stored without their trailing blanks.
+// layout it was created with; boxwell_sequences holds the free-standing sequences and the record
+// counters. Images are stored without their trailing blanks.
 //
 // A database is made once, by CreateSqlite, with its lock file beside it; a connection creates
 // neither.
@@ -20,6 +36,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "recordio/internal/batch_cursor.h"
@@ -27,21 +44,11 @@
 #include "recordio/internal/sqlite_handle.h"
 #include "recordio/internal/storage.h"
 #include "recordio/recordio.h"
+#include "recordio/settings.h"
 #include "recordio/sqlaccess.h"
 
 namespace recordio {
 namespace internal {
-
-int CacheKiB() {
-    static const int kib = [] {
-        constexpr long long kLeast = 32768;
-        const long long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
-        const long long eighth = pages > 0 && pageSize > 0 ? pages / 8 * (pageSize / 1024) : 0;
-        constexpr long long kMost = 16LL * 1024 * 1024;
-        return static_cast<int>(std::clamp(eighth, kLeast, kMost));
-    }();
-    return kib;
-}
 
 namespace {
 
@@ -51,7 +58,39 @@ constexpr const char* kBookkeeping =
     "  id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, layout TEXT NOT NULL);"
     "CREATE TABLE boxwell_sequences (name TEXT PRIMARY KEY, value INTEGER NOT NULL);";
 
+// user_version of a database whose record tables keep their rows in key 0 order.
+constexpr int kClusteredLayout = 1;
+// The column of a clustered table that says an SQL statement changed its image or its columns.
+constexpr const char* kSetBySql = "set_by_sql";
+// The page size of a new database. A table kept in key order keeps whole rows in its inner pages
+// as well as its leaves, and moves the part of a row beyond about a quarter of a page to overflow
+// pages: with 16 KiB a record of 1,536 bytes and its columns stay in place, an inner page leads to
+// about ten others, and a walk reads its table with half the reads of 8 KiB pages.
+constexpr int kPageSize = 16384;
+
 }  // namespace
+
+int IsClusteredTable(sqlite3* db, const std::string& table, bool* clustered) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM pragma_index_list(?1) WHERE origin = 'pk'", -1, &st,
+                                nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            *clustered = sqlite3_column_int(st, 0) > 0;
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+std::string NextRecordNumberSql(const std::string& table) {
+    const std::string top = "(SELECT coalesce(max(bookmark), 0) FROM \"" + table + "\")";
+    return "INSERT INTO boxwell_sequences (name, value) VALUES ('" + table + "_seq', " + top +
+           " + 1) ON CONFLICT (name) DO UPDATE SET value = max(value, " + top + ") + 1 RETURNING value";
+}
 
 sqlite3* OpenSqliteHandle(const std::string& path, std::string* error) {
     if (path.empty()) {
@@ -91,10 +130,9 @@ sqlite3* OpenSqliteHandle(const std::string& path, std::string* error) {
         sqlite3_close(db);
         return nullptr;
     }
-    static const std::string kSetup =
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-" + std::to_string(CacheKiB()) +
-        ";";
-    rc = sqlite3_exec(db, kSetup.c_str(), nullptr, nullptr, nullptr);
+    const std::string setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-" +
+                              std::to_string(Settings().pageCacheMiB * 1024) + ";";
+    rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail("cannot use");
     std::string fnError;
     if (!RegisterSqlFunctions(db, fnError)) {
@@ -247,21 +285,29 @@ class TransactionState {
 
 class SqliteTable final : public BatchScanTable {
   public:
-    SqliteTable(sqlite3* db, TransactionState* txn, const TableDef& def, std::string name, uint32_t lockId)
+    // `clustered`: the table keeps its rows in key 0 order; `marked`: it has set_by_sql (see above).
+    SqliteTable(sqlite3* db, TransactionState* txn, const TableDef& def, std::string name, uint32_t lockId,
+                bool clustered, bool marked)
         : BatchScanTable(kLargestBatch),
           db_(db),
           txn_(txn),
           def_(def),
           name_(std::move(name)),
           lockId_(lockId),
+          clustered_(clustered),
+          marked_(marked),
           perSlot_(def.keys.size()) {
         // The columns a read needs: image, then every column that is the authority for some bytes.
         select_ = "bookmark, image";
         for (const KeyDef& k : def_.keys) {
-            if (k.sqlVisible) select_ += ", " + Quote(internal::KeyColumnName(def_, k));
+            if (!k.sqlVisible) continue;
+            select_ += ", " + Quote(internal::KeyColumnName(def_, k));
+            authorities_ = true;
         }
-        for (const auto& c : def_.columns)
+        for (const auto& c : def_.columns) {
             select_ += ", " + Quote(c.name);
+            authorities_ = true;
+        }
     }
 
     Status Find(int slot, std::string_view key, int64_t* bookmark, char* image) override {
@@ -301,16 +347,45 @@ class SqliteTable final : public BatchScanTable {
                 params += (n ? ", ?" : "?") + std::to_string(n + 1);
                 ++n;
             }
+            // A clustered table is given its record number, after the row's values.
+            if (clustered_) {
+                cols += ", bookmark";
+                params += ", ?" + std::to_string(n + 1);
+            }
+            if (marked_) {
+                cols += ", " + std::string(internal::kSetBySql);
+                params += ", 0";
+            }
             if (insert_.Prepare(db_, "INSERT INTO " + Quote(name_) + " (" + cols + ") VALUES (" + params +
                                          ")") != SQLITE_OK) {
                 return EngineError(db_, "prepare insert");
             }
         }
         if (Status s = txn_->Writing(); !s.ok()) return s;
-        Use use(insert_.get());
-        BindRow(insert_.get(), image, values);
-        Status s = FromStepResult(db_, sqlite3_step(insert_.get()), "insert");
-        if (s.ok()) *bookmark = sqlite3_last_insert_rowid(db_);
+        if (!clustered_) {
+            Use use(insert_.get());
+            BindRow(insert_.get(), image, values);
+            Status s = FromStepResult(db_, sqlite3_step(insert_.get()), "insert");
+            if (s.ok()) *bookmark = sqlite3_last_insert_rowid(db_);
+            return s;
+        }
+        // The number and the row land together: outside the caller's transaction, in one of their own.
+        const bool own = sqlite3_get_autocommit(db_) != 0;
+        if (own && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return EngineError(db_, "BEGIN IMMEDIATE");
+        int64_t number = 0;
+        Status s = NextRecordNumber(&number);
+        if (s.ok()) {
+            Use use(insert_.get());
+            const int n = BindRow(insert_.get(), image, values);
+            sqlite3_bind_int64(insert_.get(), n + 1, number);
+            s = FromStepResult(db_, sqlite3_step(insert_.get()), "insert");
+        }
+        if (own && s.ok() && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            s = EngineError(db_, "COMMIT");
+        if (own && !s.ok() && !sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (s.ok()) *bookmark = number;
         return s;
     }
 
@@ -322,6 +397,9 @@ class SqliteTable final : public BatchScanTable {
                 sets += (n ? ", " : "") + Quote(c) + " = ?" + std::to_string(n + 1);
                 ++n;
             }
+            // Another value than before: the trigger then knows the store wrote the row.
+            const std::string mark = internal::kSetBySql;
+            if (marked_) sets += ", " + mark + " = CASE " + mark + " WHEN 0 THEN -1 ELSE 0 END";
             if (update_.Prepare(db_, "UPDATE " + Quote(name_) + " SET " + sets + " WHERE bookmark = ?" +
                                          std::to_string(n + 1)) != SQLITE_OK) {
                 return EngineError(db_, "prepare update");
@@ -379,10 +457,17 @@ class SqliteTable final : public BatchScanTable {
         Stmt& st = perSlot_[slot].scan[forward][end.has_value()];
         if (!st.prepared()) {
             std::string k = KeyColumn(slot);
-            std::string sql = "SELECT " + k + ", " + select_ + " FROM " + Quote(name_) + " WHERE (" + k +
+            // A marked table's rows hold their columns' bytes in the image unless marked.
+            const std::string what =
+                marked_ ? "bookmark, image, " + std::string(internal::kSetBySql) : select_;
+            std::string sql = "SELECT " + k + ", " + what + " FROM " + Quote(name_) + " WHERE (" + k +
                               ", bookmark) " + (forward ? ">" : "<") + " (?1, ?2)";
             if (end) sql += " AND " + k + (forward ? " <= ?3" : " >= ?3");
-            sql += forward ? " ORDER BY " + k + ", bookmark" : " ORDER BY " + k + " DESC, bookmark DESC";
+            // A unique key orders its entries alone; a further term would make SQLite sort the rows
+            // of a clustered table, whose index on the key holds key 0 after it, not the number.
+            const char* desc = forward ? "" : " DESC";
+            sql += " ORDER BY " + k + desc;
+            if (!def_.keys[slot].unique) sql += ", bookmark" + std::string(desc);
             sql += " LIMIT ?4";
             if (st.Prepare(db_, sql) != SQLITE_OK) return EngineError(db_, "prepare scan");
         }
@@ -395,8 +480,23 @@ class SqliteTable final : public BatchScanTable {
         sqlite3_bind_int(s, 4, limit);
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            char* image = out.Add(ColumnText(s, 0), sqlite3_column_int64(s, 1));
-            out.Bound(ReadImage(s, 2, image));
+            const int64_t bookmark = sqlite3_column_int64(s, 1);
+            // The stored image is the record: no column holds bytes of it, or none has changed.
+            if (!authorities_ || (marked_ && sqlite3_column_type(s, 3) == SQLITE_INTEGER &&
+                                  (sqlite3_column_int64(s, 3) == 0 || sqlite3_column_int64(s, 3) == -1))) {
+                out.AddStored(ColumnText(s, 0), bookmark, ColumnText(s, 2));
+                continue;
+            }
+            char* image = out.Add(ColumnText(s, 0), bookmark);
+            if (!marked_) {
+                out.Bound(ReadImage(s, 2, image));
+                continue;
+            }
+            // Marked by SQL: the row read again by number, with its columns.
+            Record row;
+            Status got = Get(bookmark, &row);
+            if (!got.ok()) return got;
+            std::memcpy(image, row.image.data(), kBufferSize);
         }
         return FromStepResult(db_, rc, "scan");
     }
@@ -450,6 +550,18 @@ class SqliteTable final : public BatchScanTable {
         return n;
     }
 
+    // The next record number of a clustered table, from its counter.
+    Status NextRecordNumber(int64_t* number) {
+        if (!next_.prepared() && next_.Prepare(db_, internal::NextRecordNumberSql(name_)) != SQLITE_OK)
+            return EngineError(db_, "prepare record number");
+        Use use(next_.get());
+        if (sqlite3_step(next_.get()) != SQLITE_ROW) return EngineError(db_, "record number");
+        *number = sqlite3_column_int64(next_.get(), 0);
+        // The statement ends here: its change lands before the row's.
+        if (sqlite3_step(next_.get()) != SQLITE_DONE) return EngineError(db_, "record number");
+        return Status::Ok();
+    }
+
     // Steps `st` to its one row and writes the row's record number and image (when asked).
     Status StepOne(sqlite3_stmt* st, int64_t* bookmark, char* image, const char* what) {
         int rc = sqlite3_step(st);
@@ -465,15 +577,22 @@ class SqliteTable final : public BatchScanTable {
     const TableDef& def_;
     std::string name_;
     uint32_t lockId_;
+    bool clustered_;
+    bool marked_;
+    bool authorities_ = false;  // some column is the authority for bytes of the image
     std::string select_;
     std::vector<PerSlot> perSlot_;
-    Stmt get_, insert_, update_, delete_;
+    Stmt get_, insert_, update_, delete_, next_;
 };
 
 class SqliteDatabase final : public Database {
   public:
-    SqliteDatabase(sqlite3* db, std::string identity)
-        : db_(db), identity_(std::move(identity)), txn_(std::make_unique<TransactionState>(db)) {}
+    // `clustered`: tables made here keep their rows in key 0 order (the database's layout).
+    SqliteDatabase(sqlite3* db, std::string identity, bool clustered)
+        : db_(db),
+          identity_(std::move(identity)),
+          clustered_(clustered),
+          txn_(std::make_unique<TransactionState>(db)) {}
     ~SqliteDatabase() override {
         if (txn_->InTransaction()) txn_->Rollback();
         txn_.reset();
@@ -486,7 +605,16 @@ class SqliteDatabase final : public Database {
         uint32_t id = 0;
         Status s = EnsureTable(def, name, &id);
         if (!s.ok()) return s;
-        *out = std::make_unique<SqliteTable>(db_, txn_.get(), def, name, id);
+        auto shape = shapes_.find(name);
+        if (shape == shapes_.end()) {
+            Shape found;
+            if (internal::IsClusteredTable(db_, name, &found.clustered) != SQLITE_OK ||
+                HasColumn(name, internal::kSetBySql, &found.marked) != SQLITE_OK)
+                return EngineError(db_, "table layout");
+            shape = shapes_.emplace(name, found).first;
+        }
+        *out = std::make_unique<SqliteTable>(db_, txn_.get(), def, name, id, shape->second.clustered,
+                                             shape->second.marked);
         return Status::Ok();
     }
 
@@ -521,6 +649,24 @@ class SqliteDatabase final : public Database {
     uint64_t session() const override { return 0; }  // a database file is never lost
 
   private:
+    // How a table's rows are stored (see above).
+    struct Shape {
+        bool clustered = false;
+        bool marked = false;
+    };
+
+    int HasColumn(const std::string& table, const char* column, bool* has) {
+        Stmt st;
+        int rc = st.Prepare(db_, "SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2");
+        if (rc != SQLITE_OK) return rc;
+        sqlite3_bind_text(st.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st.get(), 2, column, -1, SQLITE_STATIC);
+        rc = sqlite3_step(st.get());
+        if (rc != SQLITE_ROW) return rc;
+        *has = sqlite3_column_int(st.get(), 0) > 0;
+        return SQLITE_OK;
+    }
+
     // Finds the table in the registry, or creates it with its indexes and registers it.
     Status EnsureTable(const TableDef& def, const std::string& name, uint32_t* id) {
         std::string layout = internal::KeyLayout(def);
@@ -559,18 +705,51 @@ class SqliteDatabase final : public Database {
         std::string begin = inTransaction ? "SAVEPOINT create_table;" : "BEGIN IMMEDIATE;";
         std::string end = inTransaction ? "RELEASE create_table;" : "COMMIT;";
         std::string undo = inTransaction ? "ROLLBACK TO create_table; RELEASE create_table;" : "ROLLBACK;";
-        std::string sql = begin + "CREATE TABLE IF NOT EXISTS " + Quote(name) +
-                          " (bookmark INTEGER PRIMARY KEY AUTOINCREMENT";
-        for (const KeyDef& k : def.keys)
+        const KeyDef* first = clustered_ ? def.Key(0) : nullptr;
+        std::string sql =
+            begin + "CREATE TABLE IF NOT EXISTS " + Quote(name) +
+            (first ? " (bookmark INTEGER NOT NULL" : " (bookmark INTEGER PRIMARY KEY AUTOINCREMENT");
+        for (const KeyDef& k : def.keys) {
             sql += ", " + Quote(internal::KeyColumnName(def, k)) + (k.sqlVisible ? " TEXT" : " BLOB");
+            if (&k == first) sql += " NOT NULL";
+        }
         for (const auto& c : def.columns)
             sql += ", " + Quote(c.name) + " TEXT";
-        sql += ", image BLOB);";
+        sql += ", image BLOB";
+        // The columns that are the authority for bytes of the image, with the image itself.
+        std::string authorities;
         for (const KeyDef& k : def.keys) {
-            std::string col = internal::KeyColumnName(def, k);
+            if (k.sqlVisible) authorities += Quote(internal::KeyColumnName(def, k)) + ", ";
+        }
+        for (const auto& c : def.columns)
+            authorities += Quote(c.name) + ", ";
+        const bool marked = first && !authorities.empty();
+        // A row that SQL inserted is marked: its image may lack its columns' bytes.
+        if (marked) sql += ", " + std::string(internal::kSetBySql) + " INTEGER DEFAULT 1";
+        if (first) {
+            const std::string key0 = Quote(internal::KeyColumnName(def, *first));
+            sql += ", PRIMARY KEY (" + key0 + (first->unique ? "" : ", bookmark") + ")) WITHOUT ROWID;";
+            sql += "CREATE UNIQUE INDEX IF NOT EXISTS " + Quote(name + "_bookmark") + " ON " + Quote(name) +
+                   " (bookmark);";
+        } else {
+            sql += ");";
+        }
+        for (const KeyDef& k : def.keys) {
+            if (&k == first) continue;
+            // In a clustered table an index entry ends with key 0, not the number: a key with
+            // duplicates names it, so that they follow in record-number order.
+            const bool byNumber = first && !k.unique;
             sql += std::string("CREATE ") + (k.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
                    Quote(name + "_key" + std::to_string(k.number)) + " ON " + Quote(name) + " (" +
-                   Quote(col) + ");";
+                   Quote(internal::KeyColumnName(def, k)) + (byNumber ? ", bookmark" : "") + ");";
+        }
+        if (marked) {
+            // An update that leaves the mark as it was is none of the store's.
+            const std::string mark = internal::kSetBySql;
+            sql += "CREATE TRIGGER IF NOT EXISTS " + Quote(name + "_" + mark) + " AFTER UPDATE OF " +
+                   authorities + "image ON " + Quote(name) + " WHEN new." + mark + " IS old." + mark +
+                   " BEGIN UPDATE " + Quote(name) + " SET " + mark +
+                   " = 1 WHERE bookmark = new.bookmark; END;";
         }
         sql +=
             "INSERT OR IGNORE INTO boxwell_tables (name, layout) VALUES ('" + name + "', '" + layout + "');";
@@ -624,7 +803,7 @@ class SqliteDatabase final : public Database {
             }
             if (rc != SQLITE_DONE) return fail(EngineError(db_, "add keys"));
         }
-        SqliteTable table(db_, txn_.get(), def, name, id);
+        SqliteTable table(db_, txn_.get(), def, name, id, false, false);
         for (const auto& [bookmark, image] : rows) {
             Status s = table.Update(bookmark, image.data(), internal::MakeRowValues(def, image.data()));
             if (!s.ok()) return fail(s);
@@ -644,7 +823,9 @@ class SqliteDatabase final : public Database {
 
     sqlite3* db_;
     std::string identity_;
-    std::unique_ptr<TransactionState> txn_;  // goes before db_ closes: it holds statements
+    bool clustered_;
+    std::unordered_map<std::string, Shape> shapes_;  // by table name
+    std::unique_ptr<TransactionState> txn_;          // goes before db_ closes: it holds statements
     internal::LockFile locks_;
 };
 
@@ -665,7 +846,19 @@ std::string LockFilePath(const std::string& databaseFile) {
 std::unique_ptr<Database> OpenSqlite(const std::string& path, std::string* error) {
     sqlite3* db = internal::OpenSqliteHandle(path, error);
     if (db == nullptr) return nullptr;
-    auto database = std::make_unique<SqliteDatabase>(db, RealPath(path));
+    sqlite3_stmt* st = nullptr;
+    int layout = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        layout = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    if (layout < 0) {
+        *error = "cannot use " + path + ": " + sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    auto database =
+        std::make_unique<SqliteDatabase>(db, RealPath(path), layout >= internal::kClusteredLayout);
     if (!database->OpenLocks(LockFilePath(path), error)) return nullptr;
     return database;
 }
@@ -693,8 +886,10 @@ bool CreateSqlite(const std::string& path, std::string* error) {
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(db, internal::kBusyTimeoutMs);
-            const std::string sql =
-                std::string("PRAGMA journal_mode=WAL; BEGIN;") + internal::kBookkeeping + "COMMIT;";
+            const std::string sql = "PRAGMA page_size=" + std::to_string(internal::kPageSize) +
+                                    "; PRAGMA journal_mode=WAL; BEGIN;" + internal::kBookkeeping +
+                                    "PRAGMA user_version=" + std::to_string(internal::kClusteredLayout) +
+                                    "; COMMIT;";
             rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
         }
         if (rc != SQLITE_OK) {
