@@ -8,7 +8,7 @@
 #include "records/Vb_io.h"
 #include "selection/Criteria.h"
 #include "ui/gtest_ui.h"
-#include "workbench/PickListScan.h"
+#include "session/TextUtils.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ TEST(InPlaceFields, CompareAsTheirUpperCaseTextWould) {
         std::memcpy(Vb_io::Block(Tbl::FILE).Buffer + Vb_io::Descriptor(Fld::FILE_DeptCode).Offset,
                     c.stored.data(), 4);
         std::string upper = Selection::Upper(Fld::FILE_DeptCode);
-        if (c.width != std::string_view::npos) upper = PickListScan::Fixed(upper, c.width);
+        if (c.width != std::string_view::npos) upper = General::CutOrPad(upper, c.width);
         EXPECT_EQ(sign(Selection::CompareUpper(Fld::FILE_DeptCode, c.text, c.width)),
                   sign(upper.compare(c.text)))
             << c.stored << " : " << c.text;
