@@ -34,6 +34,7 @@
 #include "records/Vb_io.h"
 #include "session/ModUserSec.h"
 #include "session/RecordSecurity.h"
+#include "session/TextUtils.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
 
@@ -166,7 +167,7 @@ bool MakeOneInAHundredVisible(int& files, int& visible) {
 }
 
 std::string KeyBytes(const std::string& key) {
-    return pickers::Fixed(key, 24);
+    return General::CutOrPad(key, 24);
 }
 
 // The hand-written selects: a visible record is one whose security level the user holds (0 or

@@ -28,6 +28,7 @@
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
 #include "records/Vb_io.h"
+#include "session/TextUtils.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
 
@@ -126,7 +127,7 @@ bool AddSpaces(int spaces) {
 
 // A key of the centre as key 1 holds it: the centre, then the space number.
 std::string KeyBytes(const std::string& spaceNo) {
-    return pickers::Fixed(kCentre, 20) + pickers::Fixed(spaceNo, 20);
+    return General::CutOrPad(kCentre, 20) + General::CutOrPad(spaceNo, 20);
 }
 
 // The hand-written selects: the centre's spaces of the box type (upper case, trailing blanks
@@ -138,8 +139,8 @@ bool OpenSql(bench::SqlFills& sql, std::string& error) {
                      .listed = "upper(rtrim(CAST(substr(image, " + std::to_string(type.Offset + 1) + ", " +
                                std::to_string(type.Length) + ") AS TEXT))) = '" + kBoxType + "'",
                      .probesSkipHidden = false,
-                     .low = pickers::Fixed(kCentre, 20) + std::string(20, ' '),
-                     .high = pickers::Fixed(kCentre, 20) + std::string(20, '\xFF'),
+                     .low = General::CutOrPad(kCentre, 20) + std::string(20, ' '),
+                     .high = General::CutOrPad(kCentre, 20) + std::string(20, '\xFF'),
                      .keyBytes = KeyBytes},
                     error);
 }
