@@ -28,6 +28,7 @@ void Batch::AddStored(std::string_view key, int64_t bookmark, std::string_view s
     const size_t n = internal::StoredImageLength(stored.data(), std::min(stored.size(), size_t{kBufferSize}));
     entries_.push_back({bookmark, keys_.size(), key.size(), used_, n});
     keys_.append(key);
+    if (n == 0) return;  // an image of blanks only: SQLite hands out no bytes for it
     if (images_.size() < used_ + n) images_.resize(used_ + kBufferSize);
     std::memcpy(images_.data() + used_, stored.data(), n);
     used_ += n;
