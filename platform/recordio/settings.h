@@ -55,8 +55,8 @@ void SetSettings(const InstallationSettings& settings);
 // Reads a settings file. False with `error` set, naming the file, when it cannot be read, is no
 // regular file, holds a NUL byte (the error names the key), a number out of its range (0 to 32767
 // for storage_kind, 100 to 9900 for two_digit_year_start, 1 to 65536 for page_cache_mib; a value
-// that is no number keeps the default), or a password (password, stored_password, or one in conninfo) while
-// group or others have access to the file (the error names the mode to set, 0600).
+// that is no number keeps the default), or a password (password, stored_password, or one in
+// conninfo) while group or others have access to the file (the error names the mode to set, 0600).
 bool LoadSettingsFile(const std::string& path, InstallationSettings& out, std::string& error);
 // Writes a settings file with mode 0600 (created or replaced). False with `error` on failure.
 bool SaveSettingsFile(const std::string& path, const InstallationSettings& settings, std::string& error);

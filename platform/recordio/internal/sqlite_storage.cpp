@@ -369,7 +369,7 @@ class SqliteTable final : public BatchScanTable {
             if (s.ok()) *bookmark = sqlite3_last_insert_rowid(db_);
             return s;
         }
-        // The number and the row land together: outside the caller's transaction, in one of their own.
+        // The number and the row land together: in the caller's transaction, else in one of their own.
         const bool own = sqlite3_get_autocommit(db_) != 0;
         if (own && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
             return EngineError(db_, "BEGIN IMMEDIATE");
