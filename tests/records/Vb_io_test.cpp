@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/FailingReads.h"
 #include "fixtures/OtherUser.h"
 #include "fixtures/RaisedError.h"
 #include "fixtures/RecordFixture.h"
@@ -539,6 +540,38 @@ TEST(Fixture, RefusesAFieldOfAnotherTable) {
         EXPECT_EQ(e.Number(), vb::kSubscriptOutOfRange);
         EXPECT_EQ(e.Description(), "DOCS.RegNo is not a field of table FILE (13)");
     }
+}
+
+// The read-failure fixture fails the reads of the one table it names, also after another
+// connection's reads had the pages in its cache, and every table reads again after Restore.
+TEST(Fixture, FailingReadsFailOneTableOnly) {
+    RecordFixture fx;
+    for (const char* reg : {"R1", "R2", "R3"}) {
+        fx.Add(Tbl::DOMV, {{Fld::DOMV_DocInternalNo, "1"}, {Fld::DOMV_RegNo, reg}, {Fld::DOMV_Time, reg}});
+        fx.Add(Tbl::BXMV, {{Fld::BXMV_BoxNo, reg}});
+    }
+    Vb_io::ClearRecord(Tbl::DOMV);
+    Vb_io::vb_io_start(Tbl::DOMV, 0, 0, 1);
+    ASSERT_EQ(IoStatus, 0);
+    Vb_io::vb_io_next(Tbl::DOMV, 0);
+    ASSERT_EQ(IoStatus, 0) << "cached before the failure";
+    Vb_io::vb_io_endstart(Tbl::DOMV);
+
+    fixtures::FailingReads reads(fx.DatabaseFile());
+    reads.Fail("tst_domv");
+    Vb_io::ClearRecord(Tbl::DOMV);
+    Vb_io::vb_io_start(Tbl::DOMV, 0, 0, 1);
+    if (IoStatus == 0) Vb_io::vb_io_next(Tbl::DOMV, 0);
+    const int16_t failed = IoStatus;
+    Vb_io::vb_io_endstart(Tbl::DOMV);
+    EXPECT_NE(failed, 0);
+    EXPECT_NE(failed, 4) << "a failed read is not the table's end";
+    EXPECT_GT(reads.Failures(), 0);
+    EXPECT_TRUE(fx.Read(Tbl::BXMV, 0, {{Fld::BXMV_BoxNo, "R2"}})) << "another table still reads";
+
+    reads.Restore();
+    EXPECT_TRUE(fx.Read(Tbl::DOMV, 0, {{Fld::DOMV_DocInternalNo, "1"}, {Fld::DOMV_Time, "R2"}}))
+        << "reads again after Restore";
 }
 
 }  // namespace
