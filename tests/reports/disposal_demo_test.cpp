@@ -16,6 +16,7 @@
 #include "printing/testing.h"
 #include "report_support.h"
 #include "reports/modPickListArchive.h"
+#include "selection/FileSelect.h"
 #include "session/TextUtils.h"
 #include "startup/neighbours_support.h"
 #include "workbench/demo_support.h"
@@ -37,16 +38,32 @@ class DemoReports : public testing::Test {
         contracts::Install({});
     }
     // The report of `kind` into `file`, with the options given.
-    void Print(ui::OptionButton& kind, const std::string& file, bool detailed, bool byLocation) {
+    void Print(ui::OptionButton& kind, const std::string& file, bool detailed, bool byLocation,
+               bool landscape = false) {
         ui::test::Click(kind);
         ui.OnModal<frmVSPQuestion>([=](frmVSPQuestion& f) {
             ui::test::Click(f.optAll(1));
+            if (landscape) ui::test::Click(f.optLandscape);
             if (detailed && f.fmeFormat.Visible()) ui::test::Click(f.OptionDetail);
             if (byLocation && f.fmeSort.Visible()) ui::test::Click(f.LocationOrder);
             ui::test::Click(f.cmdAll(0));
         });
         ui.AnswerFileDialog(dir.File(file));
         ui::test::Click(office.Window().Print_Btn);
+    }
+    // The file folders numbered from "FIN", picked with the file criteria dialog.
+    void PickFinanceFolders() {
+        Archiving& w = office.Window();
+        ui::test::Click(w.OptF);
+        ui.AnswerMsgBox(ui::vbOK, "WARNING: This may take a long time.");
+        ui.AnswerMsgBox(ui::vbOK, "records were added.");
+        ui.OnModal<FileSelect>([](FileSelect& f) {
+            ui::test::Type(f.FileNumberFrom, "FIN");
+            ui::test::Type(f.FileNumberTo, "FIN/9999/9999");
+            ui::test::Click(f.OkButton);
+        });
+        ui::test::Click(w.SelectBtn);
+        ASSERT_EQ(ui.MsgBoxes().size(), 2u);
     }
     // LibreOffice opens every file of `files` in Writer and saves it as XHTML into `out`; false
     // when it failed. A private profile, so that no user's settings take part.
@@ -165,5 +182,31 @@ TEST_F(DemoReports, EveryKindToPdfHtmlAndRtf) {
     }
 }
 
+// The reports of the finance folders, long enough to run over many pages, as drawn: the rule under
+// every page's header across the printable width and clear of a table carried over, and the
+// signature block below it on a page that the block starts (the file report's last page and the
+// box report's second, on the demo's data of today).
+TEST_F(DemoReports, TheFinanceFoldersReportsDrawTheirHeaderRulesAndBlocksInPlace) {
+    PickFinanceFolders();
+    Archiving& w = office.Window();
+    struct Case {
+        const char* name;
+        ui::OptionButton* kind;
+        bool landscape;
+    };
+    const Case cases[] = {
+        {"files", &w.OptF, false}, {"files landscape", &w.OptF, true}, {"boxes", &w.OptB, false},
+        {"boxes landscape", &w.OptB, true}, {"attached", &w.OptAD, false}, {"attached landscape", &w.OptAD, true},
+    };
+    int blockPages = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = dir.File(std::string(c.name) + ".pdf");
+        Print(*c.kind, pdf.substr(dir.Path().size() + 1), false, true, c.landscape);
+        blockPages += static_cast<int>(report_support::ExpectPagesInPlace(pdf).size());
+    }
+    EXPECT_GT(blockPages, 0) << "no report started a page with the signature block";
+    EXPECT_EQ(ui.MsgBoxes().size(), 2u);
+}
 
 }  // namespace
