@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QProcess>
 #include <algorithm>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,15 @@ std::vector<Lines> Cells(const Tables& tables) {
     return rows;
 }
 
+// The words of a text, split at blanks.
+Lines Words(const std::string& text) {
+    Lines words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
 TEST_F(DemoReports, EveryKindToPdfHtmlAndRtf) {
     Archiving& w = office.Window();
     struct Case {
@@ -206,6 +217,50 @@ TEST_F(DemoReports, TheFinanceFoldersReportsDrawTheirHeaderRulesAndBlocksInPlace
         blockPages += static_cast<int>(report_support::ExpectPagesInPlace(pdf).size());
     }
     EXPECT_GT(blockPages, 0) << "no report started a page with the signature block";
+    EXPECT_EQ(ui.MsgBoxes().size(), 2u);
+}
+
+// The attached documents of the finance folders, many of them destroyed, in either format and
+// orientation: every word of every cell (as the HTML file holds it) stands whole in the PDF, and
+// each document's "Doc #" cell stands on one line with its registration number beside it.
+TEST_F(DemoReports, AttachedDocumentsKeepTheirWordsWholeInEitherFormatAndOrientation) {
+    PickFinanceFolders();
+    Archiving& w = office.Window();
+    for (const bool detailed : {false, true}) {
+        for (const bool landscape : {false, true}) {
+            const std::string name = std::string(detailed ? "detailed" : "simple") + (landscape ? "-landscape" : "");
+            SCOPED_TRACE(name);
+            Print(w.OptAD, name + ".pdf", detailed, false, landscape);
+            Print(w.OptAD, name + ".html", detailed, false, landscape);
+            const auto pages = PdfPages(dir.File(name + ".pdf"));
+            ASSERT_TRUE(pages && !pages->empty());
+            std::map<std::string, int> pdfWords;
+            std::vector<std::string> lines;
+            for (const auto& page : *pages)
+                for (const std::string& line : page) {
+                    lines.push_back(line);
+                    for (const std::string& word : Words(line))
+                        ++pdfWords[word];
+                }
+            std::map<std::string, int> cellWords;
+            int documents = 0;
+            for (const Lines& row : Cells(HtmlTables(ReadFile(dir.File(name + ".html"))))) {
+                for (const std::string& cell : row)
+                    for (const std::string& word : Words(cell))
+                        ++cellWords[word];
+                if (row.size() < 2 || row[0].rfind("FIN/", 0) != 0) continue;
+                ++documents;
+                const std::string start = row[0] + " " + row[1];
+                EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                        [&](const std::string& l) { return l.rfind(start, 0) == 0; }))
+                    << "no line begins with " << start;
+            }
+            EXPECT_GT(documents, 100);
+            EXPECT_GT(cellWords["DESTROYED"], 0);
+            for (const auto& [word, count] : cellWords)
+                EXPECT_GE(pdfWords[word], count) << word;
+        }
+    }
     EXPECT_EQ(ui.MsgBoxes().size(), 2u);
 }
 
