@@ -73,10 +73,12 @@ const char kDocDetailFormat[] = "20%|12%|12%|10%|10%|10%|13%|13%";
 const char kDocDetailHeader[] = "Reg #|Dated|Received|Reply By|Reply Sent|Archive|Status|Doc Type";
 const char kDocSimpleHeader[] = "Reg #|Author|Dated|Received|Reply By|Reply Sent|Archive|Status|Officer";
 // The attached documents: "Doc #", the document's folder and its place in it, before the columns
-// of the loose documents' tables (either orientation).
-const char kAttachedDetailFormat[] = "16%|12%|10%|10%|10%|10%|10%|11%|11%";
+// of the loose documents' tables (either orientation). In portrait the columns still hold a
+// folder of the office's numbering ("ADM/2003/0001/0001 #0001") on one line, a date, and the
+// status "DESTROYED" without cutting it.
+const char kAttachedDetailFormat[] = "18%|10%|10%|10%|10%|10%|10%|11%|11%";
 const char kAttachedDetailHeader[] = "Doc #|Reg #|Dated|Received|Reply By|Reply Sent|Archive|Status|Doc Type";
-const char kAttachedSimpleFormat[] = "14%|10%|18%|8%|8%|8%|8%|8%|9%|9%";
+const char kAttachedSimpleFormat[] = "18%|8%|17%|8%|8%|8%|8%|8%|10%|7%";
 const char kAttachedSimpleHeader[] =
     "Doc #|Reg #|Author|Dated|Received|Reply By|Reply Sent|Archive|Status|Officer";
 const std::vector<int> kAllButTwo10 = {1, 3, 4, 5, 6, 7, 8, 9, 10};

@@ -57,6 +57,11 @@ constexpr StyleDef kStyles[] = {
     {"Title", 10, true}, {"Title2", 10, true}, {"Title3", 8, true}, {"Normal", 8, false}, {"Small", 6, false},
 };
 
+// The rule under the page header: its pen width, and the room between it and what follows the
+// header (twips).
+constexpr double kHeaderRulePen = 25;
+constexpr double kBelowHeaderRule = 100;
+
 // Kept by SavePageMetrics for DrawRule.
 double g_marginLeft = 0;
 double g_marginRight = 0;
@@ -137,13 +142,14 @@ void EndOpenTable(printing::Document& engine) {
     ReportTableOpen = false;
 }
 
-// Moves to the next page when the signature block, `lines` lines of `lineHeight`, does not fit
-// on this one but does on an empty one: its frame must not cross a page break.
+// Begins the next page when the signature block, `lines` lines of `lineHeight`, does not fit on
+// this one but does on an empty one: its frame must not cross a page break. On the new page the
+// block starts below the page header.
 void KeepOnOnePage(printing::Document& engine, double lineHeight, int lines) {
     const double needed = lineHeight * lines;
     const double bottom = engine.PageHeight() - engine.MarginBottom();
     const double room = bottom - engine.MarginTop();
-    if (engine.CurrentY() + needed > bottom && needed <= room) engine.SetCurrentY(bottom);
+    if (engine.CurrentY() + needed > bottom && needed <= room) engine.NewPage();
 }
 
 }  // namespace
@@ -186,6 +192,9 @@ bool StartReport(int16_t kind, const std::string& message) {
             browser.Load();
             ReportStarted = true;
             printing::Document& engine = Engine();
+            // The finished document of an earlier report goes: until it does, the engine answers
+            // that document's page width, not the one of the orientation set here.
+            engine.KillDoc();
             engine.SetOrientation(ReportLandscape ? printing::kLandscape : printing::kPortrait);
             // An earlier report that was stopped left its file name: this one writes no file of its own
             // unless it chooses one.
@@ -380,7 +389,10 @@ void DisplayHeader(printing::Document& engine) {
             engine.SetTextAlign(printing::kAlignRight);
             engine.Text(General::Trim(HeaderProduct) + " " + General::Trim(HeaderVersion));
             engine.SetTextAlign(printing::kAlignLeft);
-            if (VSPrintLine(engine, "") && VSPrintLine(engine, "")) DrawRule(engine, 25);
+            // What follows the header begins clear of its rule, so that a table carried over
+            // from the page before does not draw its top border over the rule.
+            if (VSPrintLine(engine, "") && VSPrintLine(engine, "") && DrawRule(engine, kHeaderRulePen))
+                engine.SetCurrentY(engine.CurrentY() + kBelowHeaderRule);
         }
     } catch (const std::exception&) {
         ReportVbError(kInformation);

@@ -374,6 +374,16 @@ void Document::Text(const std::string& text) {
     d.Progress();
 }
 
+void Document::NewPage() {
+    Impl& d = *d_;
+    if (!d.Writable()) return;
+    Impl::Call call(d);
+    d.FlushLine();
+    if (d.table && !d.killed) d.LayOutTable();
+    if (d.killed || d.inHandler || d.Fresh()) return;
+    d.BeginPage();
+}
+
 void Document::DrawLine(double x1, double y1, double x2, double y2) {
     if (d_->AddShape(Shape::kLine, x1, y1, x2, y2) && y1 == y2 && d_->pending.empty()) {
         // A horizontal rule across the line is a rule in the report files too.

@@ -243,6 +243,10 @@ class Document {
     void Paragraph(const std::string& text);
     // Adds the text to the current line; CurrentX moves past it.
     void Text(const std::string& text);
+    // Ends the page: what follows begins the next page, below its header. The pending line and an
+    // open table are laid out first. Nothing happens on a page that holds nothing yet below its
+    // header, nor inside OnNewPage.
+    void NewPage();
     void DrawLine(double x1, double y1, double x2, double y2);
     void DrawRectangle(double x1, double y1, double x2, double y2);
 

@@ -205,6 +205,33 @@ TEST_F(Layout, AParagraphThatDoesNotFitStartsAPageBelowItsHeader) {
     EXPECT_NEAR(body.bottom - body.top, Where(doc, "filler 1").bottom - Where(doc, "filler 1").top, 0.01);
 }
 
+TEST_F(Layout, NewPageBeginsTheNextPageBelowItsHeaderUnlessThisOneHoldsNothingYet) {
+    doc.OnNewPage = [this](int page) {
+        doc.Paragraph("HEADER " + std::to_string(page));
+        doc.NewPage();  // a header never breaks a page
+    };
+    doc.StartDoc();
+    doc.NewPage();
+    EXPECT_EQ(doc.PageCount(), 1) << "page 1 holds only its header";
+    doc.Text("waiting on the line");
+    doc.NewPage();
+    ASSERT_EQ(doc.PageCount(), 2);
+    const double top = doc.CurrentY();
+    doc.NewPage();
+    EXPECT_EQ(doc.PageCount(), 2) << "page 2 holds only its header";
+    doc.StartTable();
+    doc.AddTable("50%|50%", "", "open table|row");
+    doc.NewPage();
+    doc.Paragraph("after");
+    doc.EndDoc();
+    ASSERT_EQ(doc.PageCount(), 3);
+    EXPECT_EQ(doc.PageText(1), "HEADER 1\nwaiting on the line");
+    EXPECT_EQ(Where(doc, "open table").page, 2);
+    const Box after = Where(doc, "after");
+    EXPECT_EQ(after.page, 3);
+    EXPECT_NEAR(after.top, top, 0.01) << "below the header, where page 2's content began";
+}
+
 TEST_F(Layout, WhatThePageHandlerWritesNeverBreaksAPage) {
     doc.OnNewPage = [this](int) {
         for (int i = 0; i < 200; ++i)

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -149,6 +150,59 @@ int RedPixels(const QImage& image) {
         }
     }
     return red;
+}
+
+namespace {
+
+// Dark enough to be ink: a grid line of one pixel comes out grey where it is smoothed.
+bool Dark(const uchar* row, int x) {
+    return row[x] < 192;
+}
+
+}  // namespace
+
+std::vector<DrawnLine> HorizontalLines(const QImage& image, int minLength) {
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    std::vector<DrawnLine> lines;
+    bool previous = false;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        int best = 0, bestLeft = 0;
+        for (int x = 0; x < grey.width();) {
+            if (!Dark(row, x)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < grey.width() && Dark(row, x))
+                ++x;
+            if (x - start > best) {
+                best = x - start;
+                bestLeft = start;
+            }
+        }
+        const bool line = best >= minLength;
+        if (line && previous) {
+            DrawnLine& l = lines.back();
+            l.bottom = y;
+            l.left = std::min(l.left, bestLeft);
+            l.right = std::max(l.right, bestLeft + best - 1);
+        } else if (line) {
+            lines.push_back(DrawnLine{y, y, bestLeft, bestLeft + best - 1});
+        }
+        previous = line;
+    }
+    return lines;
+}
+
+int DarkPixels(const QImage& image, int y, int left, int right) {
+    if (y < 0 || y >= image.height()) return 0;
+    const QImage grey = image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_Grayscale8);
+    const uchar* row = grey.constScanLine(0);
+    int dark = 0;
+    for (int x = std::max(0, left); x <= right && x < grey.width(); ++x)
+        dark += Dark(row, x);
+    return dark;
 }
 
 std::string ReadFile(const std::string& path) {

@@ -46,6 +46,15 @@ Tables HtmlTables(const std::string& html);
 QImage RenderPdfPage(const std::string& pdf, int page, int dpi);
 // The red pixels of an image: the find mark is drawn in red, the document in black.
 int RedPixels(const QImage& image);
+// A horizontal line of a rendered page: the rows it covers and the columns of its dark run.
+struct DrawnLine {
+    int top, bottom, left, right;
+};
+// The horizontal lines of an image, top to bottom: rows whose longest run of dark pixels is at
+// least `minLength` long; such rows next to each other make one line.
+std::vector<DrawnLine> HorizontalLines(const QImage& image, int minLength);
+// The dark pixels of row `y` from column `left` to column `right`.
+int DarkPixels(const QImage& image, int y, int left, int right);
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QProcess>
 #include <algorithm>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "printing/testing.h"
 #include "report_support.h"
 #include "reports/modPickListArchive.h"
+#include "selection/FileSelect.h"
 #include "session/TextUtils.h"
 #include "startup/neighbours_support.h"
 #include "workbench/demo_support.h"
@@ -37,16 +40,32 @@ class DemoReports : public testing::Test {
         contracts::Install({});
     }
     // The report of `kind` into `file`, with the options given.
-    void Print(ui::OptionButton& kind, const std::string& file, bool detailed, bool byLocation) {
+    void Print(ui::OptionButton& kind, const std::string& file, bool detailed, bool byLocation,
+               bool landscape = false) {
         ui::test::Click(kind);
         ui.OnModal<frmVSPQuestion>([=](frmVSPQuestion& f) {
             ui::test::Click(f.optAll(1));
+            if (landscape) ui::test::Click(f.optLandscape);
             if (detailed && f.fmeFormat.Visible()) ui::test::Click(f.OptionDetail);
             if (byLocation && f.fmeSort.Visible()) ui::test::Click(f.LocationOrder);
             ui::test::Click(f.cmdAll(0));
         });
         ui.AnswerFileDialog(dir.File(file));
         ui::test::Click(office.Window().Print_Btn);
+    }
+    // The file folders numbered from "FIN", picked with the file criteria dialog.
+    void PickFinanceFolders() {
+        Archiving& w = office.Window();
+        ui::test::Click(w.OptF);
+        ui.AnswerMsgBox(ui::vbOK, "WARNING: This may take a long time.");
+        ui.AnswerMsgBox(ui::vbOK, "records were added.");
+        ui.OnModal<FileSelect>([](FileSelect& f) {
+            ui::test::Type(f.FileNumberFrom, "FIN");
+            ui::test::Type(f.FileNumberTo, "FIN/9999/9999");
+            ui::test::Click(f.OkButton);
+        });
+        ui::test::Click(w.SelectBtn);
+        ASSERT_EQ(ui.MsgBoxes().size(), 2u);
     }
     // LibreOffice opens every file of `files` in Writer and saves it as XHTML into `out`; false
     // when it failed. A private profile, so that no user's settings take part.
@@ -92,6 +111,15 @@ std::vector<Lines> Cells(const Tables& tables) {
             if (!row.empty()) rows.push_back(row);
         }
     return rows;
+}
+
+// The words of a text, split at blanks.
+Lines Words(const std::string& text) {
+    Lines words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
 }
 
 TEST_F(DemoReports, EveryKindToPdfHtmlAndRtf) {
@@ -165,5 +193,75 @@ TEST_F(DemoReports, EveryKindToPdfHtmlAndRtf) {
     }
 }
 
+// The reports of the finance folders, long enough to run over many pages, as drawn: the rule under
+// every page's header across the printable width and clear of a table carried over, and the
+// signature block below it on a page that the block starts (the file report's last page and the
+// box report's second, on the demo's data of today).
+TEST_F(DemoReports, TheFinanceFoldersReportsDrawTheirHeaderRulesAndBlocksInPlace) {
+    PickFinanceFolders();
+    Archiving& w = office.Window();
+    struct Case {
+        const char* name;
+        ui::OptionButton* kind;
+        bool landscape;
+    };
+    const Case cases[] = {
+        {"files", &w.OptF, false}, {"files landscape", &w.OptF, true}, {"boxes", &w.OptB, false},
+        {"boxes landscape", &w.OptB, true}, {"attached", &w.OptAD, false}, {"attached landscape", &w.OptAD, true},
+    };
+    int blockPages = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = dir.File(std::string(c.name) + ".pdf");
+        Print(*c.kind, pdf.substr(dir.Path().size() + 1), false, true, c.landscape);
+        blockPages += static_cast<int>(report_support::ExpectPagesInPlace(pdf).size());
+    }
+    EXPECT_GT(blockPages, 0) << "no report started a page with the signature block";
+    EXPECT_EQ(ui.MsgBoxes().size(), 2u);
+}
+
+// The attached documents of the finance folders, many of them destroyed, in either format and
+// orientation: every word of every cell (as the HTML file holds it) stands whole in the PDF, and
+// each document's "Doc #" cell stands on one line with its registration number beside it.
+TEST_F(DemoReports, AttachedDocumentsKeepTheirWordsWholeInEitherFormatAndOrientation) {
+    PickFinanceFolders();
+    Archiving& w = office.Window();
+    for (const bool detailed : {false, true}) {
+        for (const bool landscape : {false, true}) {
+            const std::string name = std::string(detailed ? "detailed" : "simple") + (landscape ? "-landscape" : "");
+            SCOPED_TRACE(name);
+            Print(w.OptAD, name + ".pdf", detailed, false, landscape);
+            Print(w.OptAD, name + ".html", detailed, false, landscape);
+            const auto pages = PdfPages(dir.File(name + ".pdf"));
+            ASSERT_TRUE(pages && !pages->empty());
+            std::map<std::string, int> pdfWords;
+            std::vector<std::string> lines;
+            for (const auto& page : *pages)
+                for (const std::string& line : page) {
+                    lines.push_back(line);
+                    for (const std::string& word : Words(line))
+                        ++pdfWords[word];
+                }
+            std::map<std::string, int> cellWords;
+            int documents = 0;
+            for (const Lines& row : Cells(HtmlTables(ReadFile(dir.File(name + ".html"))))) {
+                for (const std::string& cell : row)
+                    for (const std::string& word : Words(cell))
+                        ++cellWords[word];
+                if (row.size() < 2 || row[0].rfind("FIN/", 0) != 0) continue;
+                ++documents;
+                const std::string start = row[0] + " " + row[1];
+                EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                        [&](const std::string& l) { return l.rfind(start, 0) == 0; }))
+                    << "no line begins with " << start;
+            }
+            EXPECT_GT(documents, 100);
+            EXPECT_GT(cellWords["DESTROYED"], 0);
+            for (const auto& [word, count] : cellWords)
+                EXPECT_GE(pdfWords[word], count) << word;
+        }
+    }
+    EXPECT_EQ(ui.MsgBoxes().size(), 2u);
+}
 
 }  // namespace

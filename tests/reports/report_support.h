@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,6 +88,60 @@ struct TestReport {
         PrintTotalsTable(engine, {{}, {"Total number of items listed:", printed}}, "50%", "10%");
     }
 };
+
+// Pages rendered to be measured: 15 twips a pixel, the margins (an inch) 96 pixels.
+inline constexpr int kPageDpi = 96;
+inline constexpr int kTwipsPerPixel = 1440 / kPageDpi;
+
+// Checks every page of a report's PDF as drawn. The rule under the page header, the first line
+// from the top, spans the printable width, stands where it stands on page 1, and nothing touches
+// it from below (a table carried over from the page before begins below it). On a page that the
+// signature block starts, the block's frame begins below that rule, no lower than a blank line
+// under it. Returns those pages.
+inline std::vector<int> ExpectPagesInPlace(const std::string& pdf) {
+    using namespace printing::test;
+    std::vector<int> blockPages;
+    const auto pages = PdfPages(pdf);
+    if (!pages || pages->empty()) {
+        ADD_FAILURE() << "pdftotext read no pages from " << pdf;
+        return blockPages;
+    }
+    int ruleTop = -1;
+    for (int page = 1; page <= static_cast<int>(pages->size()); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const QImage image = RenderPdfPage(pdf, page, kPageDpi);
+        if (image.isNull()) {
+            ADD_FAILURE() << "pdftoppm rendered nothing";
+            return blockPages;
+        }
+        const int left = kPageDpi, right = image.width() - 1 - kPageDpi;
+        const std::vector<DrawnLine> lines = HorizontalLines(image, image.width() / 4);
+        if (lines.empty()) {
+            ADD_FAILURE() << "no rule under the header";
+            continue;
+        }
+        const DrawnLine& rule = lines[0];
+        EXPECT_NEAR(rule.left, left, 3);
+        EXPECT_NEAR(rule.right, right, 3);
+        EXPECT_EQ(DarkPixels(image, rule.bottom + 1, left, right), 0) << "something touches the rule from below";
+        if (ruleTop < 0) ruleTop = rule.top;
+        EXPECT_NEAR(rule.top, ruleTop, 1);
+        const std::vector<std::string>& text = (*pages)[static_cast<std::size_t>(page) - 1];
+        const auto firstLines = text.begin() + static_cast<long>(std::min<std::size_t>(text.size(), 3));
+        if (std::find(text.begin(), firstLines, "Authority to mark records as destroyed") == firstLines) continue;
+        blockPages.push_back(page);
+        if (lines.size() < 2) {
+            ADD_FAILURE() << "the signature block has no frame";
+            continue;
+        }
+        const DrawnLine& frame = lines[1];
+        EXPECT_GT(frame.top, rule.bottom + 1);
+        EXPECT_LE(frame.top - rule.bottom, 400 / kTwipsPerPixel) << "the frame begins further down than the block";
+        EXPECT_NEAR(frame.left, left, 3);
+        EXPECT_NEAR(frame.right, right, 3);
+    }
+    return blockPages;
+}
 
 // The answers of the options dialog.
 struct Options {
