@@ -46,13 +46,15 @@ void ReceiveData::Start(int port, const std::string& terminalType, const std::st
     if (receiveFile_.empty()) {
         // Nothing is asked of the terminal that could not be stored.
         Fail(Outcome::Failed,
-             "File Open for Write Error - File Transfer Failed\r" + folder_ + ": " + std::strerror(error), folder_);
+             "File Open for Write Error - File Transfer Failed\r" + folder_ + ": " + std::strerror(error),
+             folder_);
         return;
     }
     if (serial_) {
         rxTx_.ReceiveFile(0, receiveFile_, std::string(kDefaultTerminalId), port, *this);
     } else if (ceCopy_) {
-        ceCopy_(std::string(kCeUploadFile), receiveFile_, [this](const OperationResult& copied) { Received(copied); });
+        ceCopy_(std::string(kCeUploadFile), receiveFile_,
+                [this](const OperationResult& copied) { Received(copied); });
     } else {
         DeleteFileQuietly(receiveFile_);
         Fail(Outcome::Failed, kNothingExported, folder_);

@@ -37,11 +37,11 @@ struct Destination {
 };
 
 const char* KindOf(mode_t mode) {
-    return S_ISDIR(mode)                          ? "a folder"
-           : S_ISFIFO(mode)                        ? "a named pipe"
-           : S_ISCHR(mode) || S_ISBLK(mode)        ? "a device"
-           : S_ISSOCK(mode)                        ? "a socket"
-                                                   : "something other";
+    return S_ISDIR(mode)                    ? "a folder"
+           : S_ISFIFO(mode)                 ? "a named pipe"
+           : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+           : S_ISSOCK(mode)                 ? "a socket"
+                                            : "something other";
 }
 
 // Follows a link at `path` as opening it would, the system's link protections included. Where
@@ -83,7 +83,9 @@ class Temporary {
   public:
     explicit Temporary(const QByteArray& target) : target_(target), name_(target) {
         const int slash = target.lastIndexOf('/');
-        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+        const QByteArray folder = slash < 0    ? QByteArray(".")
+                                  : slash == 0 ? QByteArray("/")
+                                               : target.left(slash);
         folder_ = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder_ < 0) {
             error_ = errno;

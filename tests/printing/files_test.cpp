@@ -129,7 +129,8 @@ TEST_F(Files, WhatIsNoRegularFileIsNeverReplaced) {
                 ADD_FAILURE() << "no error";
             } catch (const vb::RuntimeError& e) {
                 EXPECT_EQ(e.Number(), 75);
-                EXPECT_EQ(e.Description(), "Cannot write the report file '" + dir.File(c.name) + "': " + c.reason);
+                EXPECT_EQ(e.Description(),
+                          "Cannot write the report file '" + dir.File(c.name) + "': " + c.reason);
             }
             EXPECT_EQ(fs::symlink_status(dir.File(c.name)).type(), c.type);
         }
@@ -257,8 +258,7 @@ TEST_F(Files, LinksAreFollowedAndFilesTheUserMayNotWriteAreRefused) {
     const Case cases[] = {
         {"link.rtf", ""},
         {"readonly.rtf", std::strerror(EACCES)},
-        {"readonly-link.rtf",
-         "it links to '" + real + "/mine/other/readonly.rtf': " + std::strerror(EACCES)},
+        {"readonly-link.rtf", "it links to '" + real + "/mine/other/readonly.rtf': " + std::strerror(EACCES)},
         {"locked-link.rtf", "it links to '" + real + "/locked/open.rtf': " + std::strerror(EACCES)},
         {"dangling-link.rtf", "it links to 'missing.rtf': " + std::string(std::strerror(ENOENT))},
         {"folder-link", "it links to '" + real + "/mine/folder': it is a folder, not a file"},
@@ -274,9 +274,9 @@ TEST_F(Files, LinksAreFollowedAndFilesTheUserMayNotWriteAreRefused) {
                 lines += WhyNotAReportFile(path) + "|" + WriteReport(path, format) + "\n";
             return lines;
         });
-        const std::string line = c.reason.empty()
-                                     ? "|written\n"
-                                     : c.reason + "|Cannot write the report file '" + path + "': " + c.reason + "\n";
+        const std::string line =
+            c.reason.empty() ? "|written\n"
+                             : c.reason + "|Cannot write the report file '" + path + "': " + c.reason + "\n";
         EXPECT_EQ(said, line + line + line);
     }
 
@@ -285,7 +285,8 @@ TEST_F(Files, LinksAreFollowedAndFilesTheUserMayNotWriteAreRefused) {
     EXPECT_EQ(ReadFile(mine + "/other/target.rtf").rfind("{\\rtf1", 0), 0u);
     EXPECT_EQ(fs::status(mine + "/other/target.rtf").permissions(), fs::perms(0640));
     // Everything refused is as it was, and no temporary file is left anywhere.
-    for (const std::string& kept : {mine + "/readonly.rtf", mine + "/other/readonly.rtf", locked + "/open.rtf"})
+    for (const std::string& kept :
+         {mine + "/readonly.rtf", mine + "/other/readonly.rtf", locked + "/open.rtf"})
         EXPECT_EQ(ReadFile(kept), "the old report") << kept;
     EXPECT_EQ(fs::status(mine + "/readonly.rtf").permissions(), fs::perms(0444));
     for (const Case& c : cases)
@@ -302,8 +303,8 @@ TEST_F(Files, LinksAreFollowedAndFilesTheUserMayNotWriteAreRefused) {
         return found;
     };
     EXPECT_EQ(names(mine), (std::vector<std::string>{"dangling-link.rtf", "folder", "folder-link", "link.rtf",
-                                                     "locked-link.rtf", "loop-link", "other", "pipe", "pipe-link",
-                                                     "readonly-link.rtf", "readonly.rtf"}));
+                                                     "locked-link.rtf", "loop-link", "other", "pipe",
+                                                     "pipe-link", "readonly-link.rtf", "readonly.rtf"}));
     EXPECT_EQ(names(mine + "/other"), (std::vector<std::string>{"readonly.rtf", "target.rtf"}));
     EXPECT_EQ(names(locked), std::vector<std::string>{"open.rtf"});
     ::chmod(locked.c_str(), 0755);
@@ -352,8 +353,10 @@ TEST_F(Files, TheFoldersSyncComesAfterTheRenameAndItsFailureIsReported) {
         };
         const std::string said = WriteReport(path, kExportRtf);
         g_folderSync = nullptr;
-        const std::string via = c.viaLink ? "it links to '" + std::filesystem::canonical(target).string() + "': " : "";
-        EXPECT_EQ(said, c.reason.empty() ? "written" : "Cannot write the report file '" + path + "': " + via + c.reason);
+        const std::string via =
+            c.viaLink ? "it links to '" + std::filesystem::canonical(target).string() + "': " : "";
+        EXPECT_EQ(said, c.reason.empty() ? "written"
+                                         : "Cannot write the report file '" + path + "': " + via + c.reason);
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].rfind("{\\rtf1", 0), 0u) << "synced before the rename";
         EXPECT_EQ(others, 0) << "only the folder of the file replaced is synced";

@@ -437,13 +437,12 @@ TEST_F(ReceiveDataTest, TwoReceivesIntoOneFolderEachExportTheirOwnRecords) {
 TEST_F(ReceiveDataTest, WindowsCeLegThroughTheCopyHook) {
     std::string copiedFrom;
     bool deviceHasFile = true;
-    rig.receive.SetCeCopyFromDevice(
-        [&](const std::string& deviceFile, const std::string& localFile,
-            std::function<void(const OperationResult&)> done) {
-            copiedFrom = deviceFile;
-            if (deviceHasFile) WriteFile(localFile, "M1\r\n");
-            done(deviceHasFile ? OperationResult{} : OperationResult{Outcome::Failed, "not on the device", {}});
-        });
+    rig.receive.SetCeCopyFromDevice([&](const std::string& deviceFile, const std::string& localFile,
+                                        std::function<void(const OperationResult&)> done) {
+        copiedFrom = deviceFile;
+        if (deviceHasFile) WriteFile(localFile, "M1\r\n");
+        done(deviceHasFile ? OperationResult{} : OperationResult{Outcome::Failed, "not on the device", {}});
+    });
     rig.Start("MEMOR");
     EXPECT_EQ(copiedFrom, "\\BACKUP\\TWData\\UPLOAD.TXT");
     ASSERT_EQ(rig.results.size(), 1u);

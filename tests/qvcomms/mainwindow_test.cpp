@@ -191,7 +191,8 @@ TEST_F(MainWindowTest, AReceiveThatBringsNothingSaysWhyOnce) {
     fakes.ports[0]->Deliver(BuildFrame("zzzzzz05     3     999"));
     fakes.timers[0]->Fire();
     EXPECT_TRUE(std::filesystem::is_empty(data));
-    EXPECT_EQ(fakes.messages.errors, std::vector<std::string>{"Timeout - No Response from PDT - File Transfer Failed"});
+    EXPECT_EQ(fakes.messages.errors,
+              std::vector<std::string>{"Timeout - No Response from PDT - File Transfer Failed"});
     EXPECT_FALSE(main->rxTx2().isVisible());
     EXPECT_FALSE(fakes.gate.Busy());
 

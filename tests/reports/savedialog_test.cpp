@@ -116,7 +116,8 @@ TEST_F(ReportTest, ALinkIsJudgedAtTheDialogByTheFileItLeadsTo) {
     EXPECT_EQ(ui.MsgBoxes().size(), 2u);
     EXPECT_TRUE(report.walked);
     EXPECT_EQ(fs::read_symlink(dir.File("items.rtf")), "other/old.rtf");
-    EXPECT_EQ(ReadFile(dir.File("other/old.rtf")).rfind("{\\rtf1", 0), 0u) << "the file it leads to is replaced";
+    EXPECT_EQ(ReadFile(dir.File("other/old.rtf")).rfind("{\\rtf1", 0), 0u)
+        << "the file it leads to is replaced";
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"folder.rtf", "items.rtf", "nowhere.rtf", "other"}));
     EXPECT_EQ(fs::read_symlink(dir.File("nowhere.rtf")), "/proc/items.rtf");
 }
