@@ -59,11 +59,10 @@ TFrmMain::TFrmMain(const MainServices& services, CommandLine commandLine, QWidge
       receiveData_(new qvcomms::ReceiveData(*frmRxTx2_, *frmReFormatTextFile_, services_.serial)),
       imageF734_(Picture("ImageF734", TerminalPicture::SerialCradle)),
       imageMemor_(Picture("ImageMemor", TerminalPicture::WindowsCe)) {
-    receiveData_->SetCeCopyFromDevice(
-        [this](const std::string& deviceFile, const std::string& localFile, std::function<void(bool)> done) {
-            frmRxTxCE_->CopyFromDevice(deviceFile, localFile,
-                                       [done = std::move(done)](const OperationResult& r) { done(r.ok()); });
-        });
+    receiveData_->SetCeCopyFromDevice([this](const std::string& deviceFile, const std::string& localFile,
+                                             std::function<void(const OperationResult&)> done) {
+        frmRxTxCE_->CopyFromDevice(deviceFile, localFile, std::move(done));
+    });
 
     BuildMenu();
 

@@ -45,19 +45,19 @@ void ReceiveData::Start(int port, const std::string& terminalType, const std::st
     receiveFile_ = CreateUniqueFile(folder_, "UPLOAD-", ".TXT", &error);
     if (receiveFile_.empty()) {
         // Nothing is asked of the terminal that could not be stored.
-        services_.messages->ShowError(
-            "File Open for Write Error - File Transfer Failed\r" + folder_ + ": " + std::strerror(error),
-            folder_);
-        Received(Outcome::Failed);
+        Fail(Outcome::Failed,
+             "File Open for Write Error - File Transfer Failed\r" + folder_ + ": " + std::strerror(error),
+             folder_);
         return;
     }
     if (serial_) {
         rxTx_.ReceiveFile(0, receiveFile_, std::string(kDefaultTerminalId), port, *this);
     } else if (ceCopy_) {
         ceCopy_(std::string(kCeUploadFile), receiveFile_,
-                [this](bool copied) { Received(copied ? Outcome::Succeeded : Outcome::Failed); });
+                [this](const OperationResult& copied) { Received(copied); });
     } else {
-        Received(Outcome::Failed);
+        DeleteFileQuietly(receiveFile_);
+        Fail(Outcome::Failed, kNothingExported, folder_);
     }
 }
 
@@ -76,24 +76,26 @@ void ReceiveData::ShowProgress(long long position, long long maximum) {
 }
 void ReceiveData::TransferEnded(const OperationResult& result) {
     rxTx_.view().TransferEnded(result);
-    Received(result.outcome);
+    Received(result);
 }
 
-void ReceiveData::Received(Outcome transfer) {
-    if (transfer == Outcome::Succeeded) {
+void ReceiveData::Received(const OperationResult& transfer) {
+    if (transfer.ok()) {
         Convert();
         return;
     }
     // An upload that did not end properly may be incomplete: none of it is exported. What a serial
-    // terminal was told had arrived is kept; a Windows CE device still holds its upload.
+    // terminal was told had arrived is kept, and the message names the file; a Windows CE device
+    // still holds its upload. The transfer has said why it failed: when nothing arrived, nothing
+    // more is said.
     std::uintmax_t bytes = 0;
     bool regular = !receiveFile_.empty() && IsRegularFile(receiveFile_, &bytes);
     if (serial_ && regular && bytes > 0) {
-        Fail(transfer, kNothingExported + (kKeptIn + receiveFile_), receiveFile_);
+        Fail(transfer.outcome, kNothingExported + (kKeptIn + receiveFile_), receiveFile_);
         return;
     }
     if (regular) DeleteFileQuietly(receiveFile_);
-    Fail(transfer, kNothingExported, folder_);
+    End(OperationResult{transfer.outcome, transfer.message, {}});
 }
 
 void ReceiveData::Convert() {

@@ -26,14 +26,15 @@ void DeleteIfEmpty(const std::string& fileName);
 // Every receive works on files of its own, "UPLOAD-" and "UPLOADR-" with six random characters
 // and ".TXT" in the data folder, so that two receives into one folder never touch each other's
 // files. Records the serial terminal was told had arrived are never deleted: a receive that fails
-// keeps them and names the file that holds them in its message.
+// keeps them and names the file that holds them in its message. A receive that brought nothing adds
+// no message to the one its transfer showed.
 class ReceiveData final : private TransferView {
   public:
     using Done = std::function<void(const OperationResult& result)>;
-    // The Windows CE leg: copies `deviceFile` from the device to `localFile` and then calls
-    // done(true) when the copy succeeded (having shown its own messages), now or later.
+    // The Windows CE leg: copies `deviceFile` from the device to `localFile` and then calls done
+    // with the copy's result (having shown its own messages), now or later.
     using CeCopyFromDevice = std::function<void(const std::string& deviceFile, const std::string& localFile,
-                                                std::function<void(bool copied)> done)>;
+                                                std::function<void(const OperationResult& copied)> done)>;
 
     ReceiveData(TFrmRxTx2& rxTx, TFrmReFormatTextFile& reformat, const Services& services);
 
@@ -63,7 +64,8 @@ class ReceiveData final : private TransferView {
     void ShowProgress(long long position, long long maximum) override;
     void TransferEnded(const OperationResult& result) override;
 
-    void Received(Outcome transfer);
+    // Carries the receive on once the terminal's upload has come in, or not.
+    void Received(const OperationResult& transfer);
     void Convert();
     // Shows `message`, which concerns `subject`, and ends with `outcome`.
     void Fail(Outcome outcome, const std::string& message, const std::string& subject);

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTemporaryFile>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -82,16 +81,6 @@ void DropReport() {
     ui::The<frmPrint>().Dismiss();
 }
 
-// Whether a file can be created in the folder of `path`; the reason when it cannot.
-bool FolderTakesFiles(const std::string& path, std::string& reason) {
-    std::string folder;
-    GetFolderPart(path, folder);
-    QTemporaryFile probe(ui::ToQString(folder) + QStringLiteral(".report-XXXXXX"));
-    if (probe.open()) return true;
-    reason = ui::FromQString(probe.errorString());
-    return false;
-}
-
 // The output of StartReport's step 7: the preview after the print dialog, or a report file.
 void ChooseOutput(printing::Document& engine, frmBrowser& browser) {
     if (!ReportToFile) {
@@ -114,8 +103,9 @@ void ChooseOutput(printing::Document& engine, frmBrowser& browser) {
         AskReportFileName(path, engine, browser.CommonDialog1);
         if (ReportStopped) return;
         if (!ValidReportPath(path)) continue;
-        std::string reason = printing::WhyNotAReportFile(path);
-        if (!reason.empty() || !FolderTakesFiles(path, reason)) {
+        // The writer's own answer: what stands there, through a link what it leads to, whether
+        // the user may write it and whether its folder takes the file.
+        if (const std::string reason = printing::WhyNotAReportFile(path); !reason.empty()) {
             ui::MsgBox("Cannot write the report file '" + path + "': " + reason, kInformation,
                        General::AppTitle);
             continue;

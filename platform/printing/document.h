@@ -147,9 +147,13 @@ class CellValue {
 
 class PrintService;
 
-// Why a report file may not be written at `path`: something that is not a regular file stands
-// there ("it is a named pipe, not a file"), which a report never replaces. Empty when nothing or
-// a regular file is there.
+// Why a report file may not be written at `path`, as the write itself would refuse it: something
+// that is not a regular file stands there ("it is a named pipe, not a file"), which a report never
+// replaces; the user may not write the file; or its folder takes no file (the system's reason,
+// "Permission denied"). A link is judged by the file it leads to, and the reason then names it
+// ("it links to '/srv/reports/items.rtf': Permission denied"); a link that leads nowhere is
+// refused. Empty when the report may be written there. Makes and removes a probe file in the
+// folder of the file replaced.
 std::string WhyNotAReportFile(const std::string& path);
 
 // ---- The document -------------------------------------------------------------------------------
@@ -193,10 +197,11 @@ class Document {
     // report file named now (SetExportFile) is the one EndDoc writes.
     void StartDoc();
     // Ends the open document: the pending line and an open table are laid out; the report file is
-    // written (under a temporary name in its folder, renamed over the file's name once complete;
-    // only a regular file is replaced); then OnEndDoc. A file that cannot be written raises error
-    // 75 with the path and the system's reason ("No space left on device"), after OnEndDoc; the
-    // document is ended all the same. Nothing happens unless a document is open.
+    // written (under a temporary name in its folder, renamed over the file's name once complete,
+    // the folder synced; only a regular file the user may write is replaced, through a link the
+    // file it leads to); then OnEndDoc. A file that cannot be written (WhyNotAReportFile) raises
+    // error 75 with the path and the system's reason ("No space left on device"), after OnEndDoc;
+    // the document is ended all the same. Nothing happens unless a document is open.
     void EndDoc();
     // Drops the document: its pages go, and every write until the next StartDoc does nothing (a
     // report that goes on writing after Close is harmless). Safe inside any callback; no report

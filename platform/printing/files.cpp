@@ -1,8 +1,12 @@
-// Report files: written under a temporary name beside the file and renamed over it once complete.
-// Written with the system's own calls, so that a failure (a full disk, a file too large) is
-// reported with the system's reason. Only a regular file is ever replaced: a folder, a named pipe
-// or a device of that name is left alone and the write refused.
+// Report files: written under a temporary name beside the file and renamed over it once complete,
+// then the folder is synced, so that a power cut leaves the old file or the new one. Written with
+// the system's own calls, so that a failure (a full disk, a file too large, a file the user may
+// not write) is reported with the system's reason. A symbolic link is followed: the file it leads
+// to is replaced, through a temporary in that file's folder, and the link stays. Only a regular
+// file is ever replaced: a folder, a named pipe or a device of that name is left alone and the
+// write refused.
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +16,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "printing/basics_p.h"
@@ -23,15 +28,77 @@ using namespace internal;
 
 namespace {
 
-// The temporary file beside the report file, removed unless it was renamed over it.
+// The file a report named `path` replaces, and why it may not.
+struct Destination {
+    QByteArray file;  // the path itself, or for a link the file the link leads to
+    // "it links to 'target': " for a link, so that every reason names the file it concerns.
+    std::string via;
+    std::string why;  // empty when the file may be written
+};
+
+const char* KindOf(mode_t mode) {
+    return S_ISDIR(mode)                    ? "a folder"
+           : S_ISFIFO(mode)                 ? "a named pipe"
+           : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+           : S_ISSOCK(mode)                 ? "a socket"
+                                            : "something other";
+}
+
+// Follows a link at `path` as opening it would, the system's link protections included. Where
+// nothing stands the file is new, and the temporary file tries its folder.
+Destination Resolve(const std::string& path) {
+    Destination d;
+    d.file = QFile::encodeName(ToQ(path));
+    struct stat st {};
+    if (::lstat(d.file.constData(), &st) != 0) {
+        if (errno != ENOENT) d.why = std::strerror(errno);
+        return d;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(d.file.constData(), target.data(), static_cast<size_t>(target.size()));
+        target.truncate(n < 0 ? 0 : static_cast<qsizetype>(n));
+        char* real = nullptr;
+        // Dangling, a loop, or a link the system does not follow for this user.
+        if (::stat(d.file.constData(), &st) != 0 || !(real = ::realpath(d.file.constData(), nullptr))) {
+            d.why = std::strerror(errno);
+            d.via = "it links to '" + From(QFile::decodeName(target)) + "': ";
+            return d;
+        }
+        d.file = real;
+        std::free(real);
+        d.via = "it links to '" + From(QFile::decodeName(d.file)) + "': ";
+    }
+    if (!S_ISREG(st.st_mode)) {
+        d.why = std::string("it is ") + KindOf(st.st_mode) + ", not a file";
+    } else if (::faccessat(AT_FDCWD, d.file.constData(), W_OK, AT_EACCESS) != 0) {
+        d.why = std::strerror(errno);  // a rename over it would pass over its permissions
+    }
+    return d;
+}
+
+// The temporary file beside the file it replaces, removed unless it was renamed over it. The
+// folder is held open from the start, to be synced after the rename.
 class Temporary {
   public:
-    explicit Temporary(const QByteArray& target) : name_(target) {
+    explicit Temporary(const QByteArray& target) : target_(target), name_(target) {
         const int slash = target.lastIndexOf('/');
+        const QByteArray folder = slash < 0    ? QByteArray(".")
+                                  : slash == 0 ? QByteArray("/")
+                                               : target.left(slash);
+        folder_ = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder_ < 0) {
+            error_ = errno;
+            return;
+        }
         name_.insert(slash + 1, '.');
         name_ += ".XXXXXX";
-        fd_ = ::mkstemp(name_.data());
-        if (fd_ < 0) return;
+        fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            error_ = errno;
+            return;
+        }
+        made_ = true;
         // The mode a new file gets; an existing report file keeps its own.
         struct stat st {};
         const mode_t mask = ::umask(0);
@@ -41,64 +108,76 @@ class Temporary {
     }
     ~Temporary() {
         if (fd_ >= 0) ::close(fd_);
-        if (!renamed_) ::unlink(name_.constData());
+        if (made_ && !renamed_) ::unlink(name_.constData());
+        if (folder_ >= 0) ::close(folder_);
     }
-    bool Open() const { return fd_ >= 0; }
-    // Writes every byte; false with errno set when the system refused.
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    // Whether the file was made; the system's error number when not.
+    bool Open() const { return made_; }
+    int Error() const { return error_; }
+    // Writes every byte; false with Error() set when the system refused.
     bool Write(const QByteArray& bytes) {
         const char* p = bytes.constData();
         qsizetype left = bytes.size();
         while (left > 0) {
             const ssize_t n = ::write(fd_, p, static_cast<size_t>(left));
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                if (n == 0) errno = EIO;
-                return false;
-            }
+            if (n <= 0) return Failed(n == 0 ? EIO : errno);
             p += n;
             left -= n;
         }
         return true;
     }
-    // Flushes, closes and renames over `target`; false with errno set.
-    bool Commit(const QByteArray& target) {
-        if (::fsync(fd_) != 0) return false;
+    // Flushes, closes, renames over the target and syncs the folder; false with Error() set.
+    bool Commit() {
+        if (::fsync(fd_) != 0) return Failed(errno);
         const int fd = fd_;
         fd_ = -1;
-        if (::close(fd) != 0) return false;
-        if (::rename(name_.constData(), target.constData()) != 0) return false;
+        if (::close(fd) != 0) return Failed(errno);
+        if (::rename(name_.constData(), target_.constData()) != 0) return Failed(errno);
         renamed_ = true;
+        // A file system that cannot sync a folder (some network shares) answers EINVAL: there is
+        // nothing more to do.
+        if (::fsync(folder_) != 0 && errno != EINVAL) return Failed(errno);
         return true;
     }
 
   private:
+    bool Failed(int error) {
+        error_ = error;
+        return false;
+    }
+
+    QByteArray target_;
     QByteArray name_;
+    int folder_ = -1;
     int fd_ = -1;
+    bool made_ = false;
     bool renamed_ = false;
+    int error_ = 0;
 };
 
 }  // namespace
 
 std::string WhyNotAReportFile(const std::string& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(ToQ(path)).constData(), &st) != 0 || S_ISREG(st.st_mode)) return {};
-    const char* kind = S_ISDIR(st.st_mode)                          ? "a folder"
-                       : S_ISFIFO(st.st_mode)                        ? "a named pipe"
-                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                       : S_ISSOCK(st.st_mode)                        ? "a socket"
-                                                                     : "something other";
-    return std::string("it is ") + kind + ", not a file";
+    const Destination to = Resolve(path);
+    if (!to.why.empty()) return to.via + to.why;
+    // The write makes its temporary file beside the file it replaces: so does this probe.
+    const Temporary probe(to.file);
+    return probe.Open() ? std::string() : to.via + std::strerror(probe.Error());
 }
 
 void Document::Impl::WriteFile(const std::string& path, int format) {
-    const QByteArray target = QFile::encodeName(ToQ(path));
+    const Destination to = Resolve(path);
     auto fail = [&](const std::string& why) {
-        Raise(kErrFileAccess, "Cannot write the report file '" + path + "': " + why);
+        Raise(kErrFileAccess, "Cannot write the report file '" + path + "': " + to.via + why);
     };
-    auto systemFailure = [&] { fail(std::strerror(errno)); };
-    if (const std::string why = WhyNotAReportFile(path); !why.empty()) fail(why);
+    if (!to.why.empty()) fail(to.why);
 
-    Temporary file(target);
+    Temporary file(to.file);
+    auto systemFailure = [&] { fail(std::strerror(file.Error())); };
     if (!file.Open()) systemFailure();
     QByteArray bytes;
     if (format == kExportPdf) {
@@ -122,7 +201,7 @@ void Document::Impl::WriteFile(const std::string& path, int format) {
         bytes = format == kExportHtml ? Html() : Rtf();
     }
     if (killed) return;
-    if (!file.Write(bytes) || !file.Commit(target)) systemFailure();
+    if (!file.Write(bytes) || !file.Commit()) systemFailure();
 }
 
 }  // namespace printing

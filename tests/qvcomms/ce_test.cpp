@@ -272,10 +272,9 @@ TEST_F(CeJobsTest, WithoutADeviceLinkEveryJobShowsTheActiveSyncMessage) {
         fakes.messages.errors.clear();
         OperationResult r = Run(job);
         EXPECT_EQ(r.outcome, Outcome::Failed);
-        ASSERT_FALSE(fakes.messages.errors.empty());
-        EXPECT_EQ(fakes.messages.errors[0], kActiveSyncMissing);
-        // Only the receive adds that it wrote no export file.
-        EXPECT_EQ(fakes.messages.errors.size(), std::string(name) == "receive" ? 2u : 1u);
+        // The receive, which brought nothing, adds nothing to it.
+        EXPECT_EQ(fakes.messages.errors, std::vector<std::string>{kActiveSyncMissing});
+        EXPECT_EQ(r.message, kActiveSyncMissing);
         EXPECT_FALSE(main->rxTxCE().isVisible());
     }
     EXPECT_TRUE(fakes.messages.information.empty());
@@ -438,8 +437,7 @@ TEST_F(CeJobsTest, SendAndReceiveThroughADeviceFolderWithAborts) {
     WriteFile(root + "BACKUP/TWData/upload.txt", records);
     received = Run([&](auto d) { main->ReceiveData(1, "MEMOR", data, d); });
     EXPECT_FALSE(received.ok());
-    EXPECT_EQ(fakes.messages.errors, (std::vector<std::string>{"User Abort - File Transfer Failed",
-                                                               "Receive Failed - No Export File Written"}));
+    EXPECT_EQ(fakes.messages.errors, std::vector<std::string>{"User Abort - File Transfer Failed"});
     EXPECT_EQ(Names(data), (std::vector<std::string>{"big.txt", "list.txt"}));
 }
 

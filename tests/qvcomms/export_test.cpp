@@ -262,9 +262,11 @@ TEST_F(ReceiveDataTest, AFailedReceiveKeepsWhatTheTerminalWasToldHadArrived) {
         for (const auto& e : std::filesystem::directory_iterator(own.path()))
             left.push_back(e.path().string());
         if (c.records.empty()) {
+            // Nothing arrived: no export file, nothing kept, and only the transfer's message.
             EXPECT_TRUE(left.empty());
-            EXPECT_EQ(r.fakes.messages.errors, (std::vector<std::string>{c.transferError, nothing}));
-            EXPECT_EQ(r.fakes.messages.subjects.back(), own.path());
+            EXPECT_EQ(r.fakes.messages.errors, std::vector<std::string>{c.transferError});
+            EXPECT_EQ(r.results[0].message, c.transferError);
+            EXPECT_FALSE(r.fakes.gate.Busy());
             continue;
         }
         // The records stay as they arrived, in a file of this receive's own that the message names.
@@ -288,9 +290,8 @@ TEST_F(ReceiveDataTest, ADataFolderThatCannotTakeTheUploadAsksTheTerminalNothing
     EXPECT_EQ(r.results[0].outcome, Outcome::Failed);
     EXPECT_EQ(r.port().written, "");
     EXPECT_EQ(r.fakes.messages.errors,
-              (std::vector<std::string>{"File Open for Write Error - File Transfer Failed\r" + nowhere +
-                                            ": No such file or directory",
-                                        "Receive Failed - No Export File Written"}));
+              std::vector<std::string>{"File Open for Write Error - File Transfer Failed\r" + nowhere +
+                                       ": No such file or directory"});
     EXPECT_FALSE(r.fakes.gate.Busy());
 }
 
@@ -436,12 +437,12 @@ TEST_F(ReceiveDataTest, TwoReceivesIntoOneFolderEachExportTheirOwnRecords) {
 TEST_F(ReceiveDataTest, WindowsCeLegThroughTheCopyHook) {
     std::string copiedFrom;
     bool deviceHasFile = true;
-    rig.receive.SetCeCopyFromDevice(
-        [&](const std::string& deviceFile, const std::string& localFile, std::function<void(bool)> done) {
-            copiedFrom = deviceFile;
-            if (deviceHasFile) WriteFile(localFile, "M1\r\n");
-            done(deviceHasFile);
-        });
+    rig.receive.SetCeCopyFromDevice([&](const std::string& deviceFile, const std::string& localFile,
+                                        std::function<void(const OperationResult&)> done) {
+        copiedFrom = deviceFile;
+        if (deviceHasFile) WriteFile(localFile, "M1\r\n");
+        done(deviceHasFile ? OperationResult{} : OperationResult{Outcome::Failed, "not on the device", {}});
+    });
     rig.Start("MEMOR");
     EXPECT_EQ(copiedFrom, "\\BACKUP\\TWData\\UPLOAD.TXT");
     ASSERT_EQ(rig.results.size(), 1u);
@@ -454,7 +455,9 @@ TEST_F(ReceiveDataTest, WindowsCeLegThroughTheCopyHook) {
     rig.Start("f734");  // only the exact "F734" is the serial cradle
     ASSERT_EQ(rig.results.size(), 2u);
     EXPECT_EQ(rig.results[1].outcome, Outcome::Failed);
+    EXPECT_EQ(rig.results[1].message, "not on the device");
     EXPECT_TRUE(Files().empty());  // the device keeps its upload: nothing is kept here
+    EXPECT_TRUE(fakes.messages.errors.empty()) << "the copy has said why";
 }
 
 TEST_F(ReceiveDataTest, ASecondOperationIsRefusedWhileOneRuns) {

@@ -179,5 +179,31 @@ TEST_F(MainWindowTest, AReceiveThatFailsKeepsTheRecordsAndSaysWhere) {
     EXPECT_FALSE(fakes.gate.Busy());
 }
 
+// A receive that brings nothing says why once, in the transfer's own message: no export file, and
+// nothing left in the data folder. The serial cradle times out after the header; then the Windows
+// CE terminal is not there.
+TEST_F(MainWindowTest, AReceiveThatBringsNothingSaysWhyOnce) {
+    auto main = Main();
+    std::string data = dir.path() + "data/";
+    std::filesystem::create_directories(data);
+    WriteFile(services.settingsFile, "[GENERAL]\nDataFilePath=" + data + "\n");
+    Trigger(*main, "ReceiveDataFromTerminal1");
+    fakes.ports[0]->Deliver(BuildFrame("zzzzzz05     3     999"));
+    fakes.timers[0]->Fire();
+    EXPECT_TRUE(std::filesystem::is_empty(data));
+    EXPECT_EQ(fakes.messages.errors,
+              std::vector<std::string>{"Timeout - No Response from PDT - File Transfer Failed"});
+    EXPECT_FALSE(main->rxTx2().isVisible());
+    EXPECT_FALSE(fakes.gate.Busy());
+
+    fakes.messages.errors.clear();
+    device.connected = false;
+    WriteFile(services.settingsFile, "[GENERAL]\nPDEType=MEMOR\nDataFilePath=" + data + "\n");
+    Trigger(*main, "ReceiveDataFromTerminal1");
+    EXPECT_TRUE(std::filesystem::is_empty(data));
+    EXPECT_EQ(fakes.messages.errors, std::vector<std::string>{"CE Device Not Connected"});
+    EXPECT_FALSE(fakes.gate.Busy());
+}
+
 }  // namespace
 }  // namespace qvcomms

@@ -80,7 +80,7 @@ TEST_F(ProgramTest, ExitStatusAndMessages) {
          "[GENERAL]\nCeDeviceFolder={dir}nowhere/\n",
          1,
          "",
-         "{dir}nowhere/: CE Device Not Connected\n{dir}: Receive Failed - No Export File Written\n"},
+         "{dir}nowhere/: CE Device Not Connected\n"},
         {{"SEND", "{port}", "F734", "{dir}", "MISSING.TXT"},
          withDevices,
          1,

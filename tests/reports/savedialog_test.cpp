@@ -1,13 +1,17 @@
 // The report file: the save dialog and what it is asked, paths that bring it back, the format by
-// the name's extension, a folder that takes no files, and a file that cannot be written at the end.
+// the name's extension, a folder that takes no files, links and files the user may not write, and
+// a file that cannot be written at the end.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
+#include "fixtures/PlainUser.h"
 #include "report_support.h"
 
 namespace {
@@ -86,6 +90,84 @@ TEST_F(ReportTest, APathThatIsNoRegularFileIsRefusedWithAMessage) {
     EXPECT_EQ(std::filesystem::status(dir.File("pipe")).type(), std::filesystem::file_type::fifo);
     EXPECT_EQ(ReadFile(dir.File("old.rtf")).rfind("{\\rtf1", 0), 0u) << "the regular file is replaced";
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"folder", "old.rtf", "pipe"}));
+}
+
+// A link chosen in the save dialog is judged by the file it leads to, as the writer judges it: one
+// that leads nowhere or to a folder is refused with the reason and the dialog comes back; one that
+// leads to a file writes the report there and stays a link.
+TEST_F(ReportTest, ALinkIsJudgedAtTheDialogByTheFileItLeadsTo) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.File("other/folder"));
+    WriteFile(dir.File("other/old.rtf"), "the old report");
+    fs::create_symlink("/proc/items.rtf", dir.File("nowhere.rtf"));
+    fs::create_symlink(dir.File("other/folder"), dir.File("folder.rtf"));
+    fs::create_symlink("other/old.rtf", dir.File("items.rtf"));
+    const std::string real = fs::canonical(dir.Path()).string();
+    AnswerOptions({.toFile = true});
+    ui.AnswerFileDialog(dir.File("nowhere.rtf"));
+    ui.AnswerMsgBox(ui::vbOK, "Cannot write the report file '" + dir.File("nowhere.rtf") +
+                                  "': it links to '/proc/items.rtf': " + std::strerror(ENOENT));
+    ui.AnswerFileDialog(dir.File("folder.rtf"));
+    ui.AnswerMsgBox(ui::vbOK, "Cannot write the report file '" + dir.File("folder.rtf") + "': it links to '" +
+                                  real + "/other/folder': it is a folder, not a file");
+    ui.AnswerFileDialog(dir.File("items.rtf"));
+    Print();
+    EXPECT_EQ(ui.FileDialogs().size(), 3u);
+    EXPECT_EQ(ui.MsgBoxes().size(), 2u);
+    EXPECT_TRUE(report.walked);
+    EXPECT_EQ(fs::read_symlink(dir.File("items.rtf")), "other/old.rtf");
+    EXPECT_EQ(ReadFile(dir.File("other/old.rtf")).rfind("{\\rtf1", 0), 0u)
+        << "the file it leads to is replaced";
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"folder.rtf", "items.rtf", "nowhere.rtf", "other"}));
+    EXPECT_EQ(fs::read_symlink(dir.File("nowhere.rtf")), "/proc/items.rtf");
+}
+
+// As a plain user, for whom permissions hold: a file the user may not write, and a link into a
+// folder that takes no files, are refused at the save dialog with the system's reason, before any
+// record is read, and nothing is changed.
+TEST_F(ReportTest, AFileTheUserMayNotWriteIsRefusedAtTheDialog) {
+    namespace fs = std::filesystem;
+    fixtures::PlainUser user;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const std::string mine = dir.File("mine"), locked = dir.File("locked");
+    fs::create_directory(mine);
+    fs::create_directory(locked);
+    user.Give(mine);
+    const std::string readonly = mine + "/readonly.rtf", link = mine + "/link.rtf";
+    WriteFile(readonly, "the old report");
+    user.Give(readonly);
+    ASSERT_EQ(::chmod(readonly.c_str(), 0444), 0);
+    WriteFile(locked + "/open.rtf", "the old report");
+    ASSERT_EQ(::chmod((locked + "/open.rtf").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    fs::create_symlink(locked + "/open.rtf", link);
+    user.Give(link);
+    const std::string denied = std::strerror(EACCES);
+    const std::string said = user.Run([&] {
+        AnswerOptions({.toFile = true});
+        ui.AnswerFileDialog(readonly);
+        ui.AnswerMsgBox(ui::vbOK);
+        ui.AnswerFileDialog(link);
+        ui.AnswerMsgBox(ui::vbOK);
+        ui.AnswerFileDialog(std::nullopt);
+        Print();
+        std::string seen;
+        for (const ui::test::MsgBoxCall& box : ui.MsgBoxes())
+            seen += box.text + "\n";
+        for (const std::string& failure : ui.Failures())
+            seen += "failure: " + failure + "\n";
+        return seen + std::to_string(ui.FileDialogs().size()) + " dialogs" +
+               (modvsPrinter::ReportStopped ? ", stopped" : "") + (report.walked ? ", walked" : "");
+    });
+    const std::string real = fs::canonical(dir.Path()).string();
+    EXPECT_EQ(said, "Cannot write the report file '" + readonly + "': " + denied + "\n" +
+                        "Cannot write the report file '" + link + "': it links to '" + real +
+                        "/locked/open.rtf': " + denied + "\n3 dialogs, stopped");
+    EXPECT_EQ(ReadFile(readonly), "the old report");
+    EXPECT_EQ(ReadFile(locked + "/open.rtf"), "the old report");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"locked", "mine"}));
+    ::chmod(locked.c_str(), 0755);
 }
 
 TEST_F(ReportTest, AFileThatCannotBeWrittenAtTheEndIsShownAndStopsTheReport) {
