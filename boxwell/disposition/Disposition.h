@@ -60,6 +60,9 @@ void ProcessSelectedAttachedDocs(ArchDlg& form);
 class StoreWatch final : public ui::ForwardingServices {
   public:
     StoreWatch();
+    ~StoreWatch() override;
+    // The innermost watch alive, or null: the run an item belongs to.
+    static StoreWatch* Current();
     // True once the database has failed since the watch began.
     bool Failed();
     // The run's one message, shown and traced: `item` names the item at work ("File F1 Part
@@ -72,6 +75,7 @@ class StoreWatch final : public ui::ForwardingServices {
     uint64_t seen_;       // the database's failures when the watch began
     std::string reason_;  // the database's reason for the last one
     bool saying_ = false;
+    StoreWatch* outer_;  // the watch that was current before this one
 };
 
 // ---- One file part ----------------------------------------------------------------------------------
