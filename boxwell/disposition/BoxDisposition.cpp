@@ -110,7 +110,8 @@ bool ForEachBoxEntry(const std::string& boxNo, int16_t lock, const std::function
     for (;;) {
         Vb_io::vb_io_next(Tbl::BXCT, lock);
         if (IoStatus == Vb_io::RecordInUse) return false;
-        if (!Found("BXCT read") || !General::SameText(GetText(Fld::BXCT_BoxNo), boxNo) || !each()) return true;
+        if (!Found("BXCT read") || !General::SameText(GetText(Fld::BXCT_BoxNo), boxNo) || !each())
+            return true;
     }
 }
 
@@ -289,10 +290,8 @@ void WriteContentDoc(const Content& c, const BoxItem& box, std::string& step) {
         modMain::PreviousBoxNo = box.boxNo;
         Vb_io::UseConnection main(modMain::DbHandle);
         Vb_io::vb_io_readrec(Tbl::BXCT, c.entry, 1);
-        if (IoStatus == Vb_io::Ok && General::SameText(GetText(Fld::BXCT_BoxNo), box.boxNo))
+        if (Found("BXCT read") && General::SameText(GetText(Fld::BXCT_BoxNo), box.boxNo))
             Change("BXCT delete", [] { Vb_io::vb_io_delete(Tbl::BXCT); });
-        else if (IoStatus != Vb_io::Ok && IoStatus != Vb_io::NotFound)
-            throw ChangeFailed{"BXCT read", IoStatus};
     }
     step = "RecordDocMovement";
     RecordDocMovement(c.doc);

@@ -82,7 +82,8 @@ bool Validate(ArchDlg& form, DocItem& item, int index, const std::string& boxNo,
         Vb_io::SetField(Fld::BXCT_RegNo, regNo);
         Vb_io::SetField(Fld::BXCT_DatabaseName, modMain::DatabaseName);
         Vb_io::vb_io_read(Tbl::BXCT, 0, 0);
-        modMain::PreviousBoxNo = Found("BXCT read") ? PadRight(GetText(Fld::BXCT_BoxNo), 20) : std::string(20, ' ');
+        modMain::PreviousBoxNo =
+            Found("BXCT read") ? PadRight(GetText(Fld::BXCT_BoxNo), 20) : std::string(20, ' ');
     }
     item.regNo = regNo;
     item.movementDate = date;

@@ -45,7 +45,8 @@ void Rollback(int16_t connection) {
 }  // namespace
 
 std::string Why(const ChangeFailed& failed) {
-    return failed.change + " failed" + (failed.status != 0 ? " (status " + std::to_string(failed.status) + ")" : "");
+    return failed.change + " failed" +
+           (failed.status != 0 ? " (status " + std::to_string(failed.status) + ")" : "");
 }
 
 void Change(const char* change, const std::function<void()>& call, int alsoOk) {

@@ -2,13 +2,13 @@
 // (the pages of one table unreadable, as on a disk whose sectors went bad), from the main window: a
 // read or walk of the item that meets it does not end as if it had come to its end. Nothing of the
 // item changes, and the run stops, said once. And a change of an item that the database refuses
-// without rolling anything back itself (another user's lock) undoes the whole
-// item and names the change.
+// without rolling anything back itself (another user's lock) undoes the whole item and names the
+// change.
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,8 +54,9 @@ class ItemTest : public DispositionTest {
         return Window();
     }
     void ChangeR1(Fld::FieldId field, const Vb_io::FieldValue& value) {
-        Change(Tbl::DOCS, {{Fld::DOCS_FileNo, "F1"}, {Fld::DOCS_PartNo, "0001"}, {Fld::DOCS_SeqInFile, "0001"}},
-               field, value);
+        Change(Tbl::DOCS,
+               {{Fld::DOCS_FileNo, "F1"}, {Fld::DOCS_PartNo, "0001"}, {Fld::DOCS_SeqInFile, "0001"}}, field,
+               value);
     }
     // R1 kept longer than F1: archiving F1 asks whether to go on.
     void KeepR1Longer() { ChangeR1(Fld::DOCS_ArchDesDate, vbdate::Date::Serial(2030, 1, 1)); }
@@ -90,8 +91,8 @@ class ItemTest : public DispositionTest {
     }
     // Presses the action with the first line of the kind's list selected and OK in the dialog;
     // `atOk` acts in the dialog just before OK is pressed.
-    void RunFromTheWindow(Archiving& w, ui::OptionButton Archiving::*kind, ui::CommandButton Archiving::*button,
-                          const std::function<void(ArchDlg&)>& atOk) {
+    void RunFromTheWindow(Archiving& w, ui::OptionButton Archiving::*kind,
+                          ui::CommandButton Archiving::*button, const std::function<void(ArchDlg&)>& atOk) {
         ui::test::Click(w.*kind);
         RunAction(w, w.*button, {0}, [&](ArchDlg& d) {
             if (button == &Archiving::cmdVRReview) d.EffectiveDate.SetText("01/03/2024");
@@ -162,21 +163,26 @@ const ReadCase kReadCases[] = {
      "File F1 Part 0001"},
     {"FilePartsDocumentsMarked", &Archiving::OptF, &Archiving::ArchiveBtn, "tst_docs",
      "have a retention period longer", false, "File F1 Part 0001"},
-    {"FilePartsActions", &Archiving::OptF, &Archiving::ArchiveBtn, "tst_fact", nullptr, true, "File F1 Part 0001"},
+    {"FilePartsActions", &Archiving::OptF, &Archiving::ArchiveBtn, "tst_fact", nullptr, true,
+     "File F1 Part 0001"},
     {"FilePartsResubmits", &Archiving::OptF, &Archiving::ArchiveBtn, "tst_bup", nullptr, true,
      "File F1 Part 0001"},
-    {"FilePartsBox", &Archiving::OptF, &Archiving::ArchiveBtn, "tst_bxct", nullptr, true, "File F1 Part 0001"},
+    {"FilePartsBox", &Archiving::OptF, &Archiving::ArchiveBtn, "tst_bxct", nullptr, true,
+     "File F1 Part 0001"},
     {"FilePartsMovement", &Archiving::OptF, &Archiving::ArchiveBtn, "tst_move", nullptr, false,
      "File F1 Part 0001"},
     {"DocumentsActions", &Archiving::OptLD, &Archiving::ArchiveBtn, "tst_fact", nullptr, true, "Document L1"},
     {"DocumentsBox", &Archiving::OptLD, &Archiving::ArchiveBtn, "tst_bxct", nullptr, true, "Document L1"},
-    {"DocumentsMovement", &Archiving::OptLD, &Archiving::ArchiveBtn, "tst_domv", nullptr, false, "Document L1"},
+    {"DocumentsMovement", &Archiving::OptLD, &Archiving::ArchiveBtn, "tst_domv", nullptr, false,
+     "Document L1"},
     {"ReviewedDocumentsFileFolder", &Archiving::OptAD, &Archiving::cmdVRReview, "tst_file", nullptr, true,
      "Document R1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachRead, ReadFails, testing::ValuesIn(kReadCases),
-                         [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ReadCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- Changes refused by the database ----------------------------------------------------------------
 
@@ -236,6 +242,7 @@ const ChangeCase kChangeCases[] = {
          ASSERT_EQ(other.Lock("BXCT", kF1Entry), recordio::kOk);
      },
      false, nullptr, "File F1 Part 0001 was not changed: BXCT read failed (status 84)."},
+    // Not taken for an entry gone meanwhile: F1 would be listed in both boxes.
     {"FilePartMovingToAnotherBoxWhoseEntryIsHeld", &Archiving::OptF, "B",
      [](ItemTest&, audit_support::OtherConnection& other) {
          ASSERT_EQ(other.Lock("BXCT", kF1Entry), recordio::kOk);
@@ -258,6 +265,8 @@ const ChangeCase kChangeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EachChange, ChangeRefused, testing::ValuesIn(kChangeCases),
-                         [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ChangeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
