@@ -4,7 +4,8 @@
 // One item at a time: validation, lock and checks first (each may tell the user why the item is
 // refused, or ask), then every record change of the item in one transaction on the signed-on
 // connection, then what the user sees (the list line, the banner, the audit warning), then the
-// item's locks are released. A change that fails rolls the item back: nothing of it stays.
+// item's locks are released. A change that fails rolls the item back: nothing of it stays; so
+// does a read or walk of the item that fails, and a failure of the database during the item.
 #pragma once
 
 #include <array>

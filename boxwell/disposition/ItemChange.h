@@ -3,6 +3,8 @@
 // Inside the transaction nothing yields to the event loop, and each change goes through Change,
 // which fails the item when its status is not the expected one. A failed item is rolled back and
 // its locks released: none of its changes stays, and the caller tells the user which change failed.
+// The item's reads and walks, in its checks and in its changes, go through Found: one that fails
+// otherwise than at its own end fails the item the same way.
 #pragma once
 
 #include <functional>
