@@ -94,6 +94,27 @@ bool ArchivingBoxDataValidation(ArchDlg& form, int index, BoxItem& box) {
     }
 }
 
+// Steps through the box's BXCT entries on the signed-on connection, key 1 bounded to the box, each
+// read with `lock` into the BXCT buffer; `each` answers false to stop. False when a step answered
+// that another user holds an entry (lock 2); a step that fails otherwise fails the item. Bounded:
+// a step beyond the box's last entry ends the walk instead of reading the next box's first entry,
+// with a lock another workstation may hold.
+bool ForEachBoxEntry(const std::string& boxNo, int16_t lock, const std::function<bool()>& each) {
+    Vb_io::UseConnection main(modMain::DbHandle);
+    Vb_io::ClearRecord(Tbl::BXCT);
+    Vb_io::SetField(Fld::BXCT_BoxNo, boxNo);
+    Vb_io::vb_io_startRange(Tbl::BXCT, 1);
+    Vb_io::vb_io_start(Tbl::BXCT, 1, 0, 1025);
+    Vb_io::EndBrowse end(Tbl::BXCT);
+    Found("BXCT read");
+    for (;;) {
+        Vb_io::vb_io_next(Tbl::BXCT, lock);
+        if (IoStatus == Vb_io::RecordInUse) return false;
+        if (!Found("BXCT read") || !General::SameText(GetText(Fld::BXCT_BoxNo), boxNo) || !each())
+            return true;
+    }
+}
+
 // The box locked; its content entries probed for another user's lock and left unlocked.
 bool LockBoxAndContents(const std::string& boxNo) {
     Vb_io::SetField(Fld::BOX_BoxNo, boxNo);
@@ -103,26 +124,12 @@ bool LockBoxAndContents(const std::string& boxNo) {
                                                              : "Error locking Box record");
         return false;
     }
-    bool held = false;
-    {
-        // Bounded to the box: a step beyond its last entry ends the browse instead of reading
-        // the next box's first entry with a lock, which another workstation may hold.
-        Vb_io::ClearRecord(Tbl::BXCT);
-        Vb_io::SetField(Fld::BXCT_BoxNo, boxNo);
-        Vb_io::vb_io_startRange(Tbl::BXCT, 1);
-        Vb_io::vb_io_start(Tbl::BXCT, 1, 0, 1025);
-        Vb_io::EndBrowse end(Tbl::BXCT);
-        for (;;) {
-            Vb_io::vb_io_next(Tbl::BXCT, 2);
-            if (IoStatus == Vb_io::RecordInUse) held = true;
-            if (IoStatus != Vb_io::Ok) break;
-            const bool ours = General::SameText(GetText(Fld::BXCT_BoxNo), boxNo);
-            Vb_io::vb_io_unlock(Tbl::BXCT);
-            if (!ours) break;
-        }
-    }
-    if (!held) return true;
+    const bool free = ForEachBoxEntry(boxNo, 2, [] {
+        Vb_io::vb_io_unlock(Tbl::BXCT);
+        return true;
+    });
     Vb_io::vb_io_unlock(Tbl::BXCT);
+    if (free) return true;
     General::ReadyShowMsg("Box Content Record in Use (locked)");
     return false;
 }
@@ -143,11 +150,12 @@ bool CheckBoxAlreadyDone(const std::string& boxNo) {
     return false;
 }
 
+// A read that fails (not a missing record) fails the item.
 bool IsFileArchived(const std::string& fileNo, const std::string& partNo) {
     Vb_io::SetField(Fld::FILE_FileNo, fileNo);
     Vb_io::SetField(Fld::FILE_PartNo, partNo);
     Vb_io::vb_io_read(Tbl::FILE, 0, 0);
-    return IoStatus == Vb_io::Ok && General::SameText(GetText(Fld::FILE_Disposition), "003");
+    return Found("FILE read") && General::SameText(GetText(Fld::FILE_Disposition), "003");
 }
 
 // The box's contents in BXCT order, each with the connection of its database. On archive, a
@@ -157,26 +165,18 @@ bool GetBoxContent(const std::string& boxNo, std::vector<Content>& contents, Con
         contents.clear();
         std::vector<Content> entries;
         entries.reserve(64);
-        {
-            Vb_io::UseConnection main(modMain::DbHandle);
-            Vb_io::ClearRecord(Tbl::BXCT);
-            Vb_io::SetField(Fld::BXCT_BoxNo, boxNo);
-            Vb_io::vb_io_start(Tbl::BXCT, 1, 0, 1);
-            Vb_io::EndBrowse end(Tbl::BXCT);
-            for (;;) {
-                Vb_io::vb_io_next(Tbl::BXCT, 0);
-                if (IoStatus != Vb_io::Ok || !General::SameText(GetText(Fld::BXCT_BoxNo), boxNo)) break;
-                Content c;
-                c.document = General::IsEmptyOrNul(GetText(Fld::BXCT_PartNo));
-                c.regNo = PadRight(GetText(Fld::BXCT_RegNo), 10);
-                c.fileNo = PadRight(GetText(Fld::BXCT_FileNo), 20);
-                c.partNo = PadRight(GetText(Fld::BXCT_PartNo), 4);
-                c.databaseName = GetText(Fld::BXCT_DatabaseName);
-                Vb_io::vb_io_get_bookmark(Tbl::BXCT, c.entry);
-                if (IoStatus != Vb_io::Ok) break;
-                entries.push_back(std::move(c));
-            }
-        }
+        ForEachBoxEntry(boxNo, 0, [&] {
+            Content c;
+            c.document = General::IsEmptyOrNul(GetText(Fld::BXCT_PartNo));
+            c.regNo = PadRight(GetText(Fld::BXCT_RegNo), 10);
+            c.fileNo = PadRight(GetText(Fld::BXCT_FileNo), 20);
+            c.partNo = PadRight(GetText(Fld::BXCT_PartNo), 4);
+            c.databaseName = GetText(Fld::BXCT_DatabaseName);
+            Vb_io::vb_io_get_bookmark(Tbl::BXCT, c.entry);
+            if (IoStatus != Vb_io::Ok) throw ChangeFailed{"BXCT read", IoStatus};
+            entries.push_back(std::move(c));
+            return true;
+        });
         for (Content& c : entries) {
             std::string why;
             c.connection = connections.Connect(c.databaseName, why);
@@ -290,10 +290,8 @@ void WriteContentDoc(const Content& c, const BoxItem& box, std::string& step) {
         modMain::PreviousBoxNo = box.boxNo;
         Vb_io::UseConnection main(modMain::DbHandle);
         Vb_io::vb_io_readrec(Tbl::BXCT, c.entry, 1);
-        if (IoStatus == Vb_io::Ok && General::SameText(GetText(Fld::BXCT_BoxNo), box.boxNo))
+        if (Found("BXCT read") && General::SameText(GetText(Fld::BXCT_BoxNo), box.boxNo))
             Change("BXCT delete", [] { Vb_io::vb_io_delete(Tbl::BXCT); });
-        else if (IoStatus != Vb_io::Ok && IoStatus != Vb_io::NotFound)
-            throw ChangeFailed{"BXCT read", IoStatus};
     }
     step = "RecordDocMovement";
     RecordDocMovement(c.doc);
@@ -448,7 +446,7 @@ bool ProcessBox(ArchDlg& form, int index) {
     try {
         ConnectionTable connections;
         result = RunBox(form, index, connections, resetDate);
-    } catch (const std::exception&) {
+    } catch (...) {
         Vb_io::SetConnection(modMain::DbHandle);
         UnlockRecords();
         Vb_io::vb_io_unlock(Tbl::SPCE);

@@ -4,7 +4,8 @@
 // One item at a time: validation, lock and checks first (each may tell the user why the item is
 // refused, or ask), then every record change of the item in one transaction on the signed-on
 // connection, then what the user sees (the list line, the banner, the audit warning), then the
-// item's locks are released. A change that fails rolls the item back: nothing of it stays.
+// item's locks are released. A change that fails rolls the item back: nothing of it stays; so
+// does a read or walk of the item that fails, and a failure of the database during the item.
 #pragma once
 
 #include <array>
@@ -60,6 +61,9 @@ void ProcessSelectedAttachedDocs(ArchDlg& form);
 class StoreWatch final : public ui::ForwardingServices {
   public:
     StoreWatch();
+    ~StoreWatch() override;
+    // The innermost watch alive, or null: the run an item belongs to.
+    static StoreWatch* Current();
     // True once the database has failed since the watch began.
     bool Failed();
     // The run's one message, shown and traced: `item` names the item at work ("File F1 Part
@@ -72,6 +76,7 @@ class StoreWatch final : public ui::ForwardingServices {
     uint64_t seen_;       // the database's failures when the watch began
     std::string reason_;  // the database's reason for the last one
     bool saying_ = false;
+    StoreWatch* outer_;  // the watch that was current before this one
 };
 
 // ---- One file part ----------------------------------------------------------------------------------

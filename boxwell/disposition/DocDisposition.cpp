@@ -83,7 +83,7 @@ bool Validate(ArchDlg& form, DocItem& item, int index, const std::string& boxNo,
         Vb_io::SetField(Fld::BXCT_DatabaseName, modMain::DatabaseName);
         Vb_io::vb_io_read(Tbl::BXCT, 0, 0);
         modMain::PreviousBoxNo =
-            IoStatus == Vb_io::Ok ? PadRight(GetText(Fld::BXCT_BoxNo), 20) : std::string(20, ' ');
+            Found("BXCT read") ? PadRight(GetText(Fld::BXCT_BoxNo), 20) : std::string(20, ' ');
     }
     item.regNo = regNo;
     item.movementDate = date;
@@ -260,7 +260,7 @@ bool CheckDocAction(const DocItem& item) {
         // The locked record, the buffer kept for the check that follows.
         Vb_io::KeepRecord keep(Tbl::DOCS);
         Vb_io::vb_io_readrec(Tbl::DOCS, item.bookmark, 0);
-        if (IoStatus != Vb_io::Ok) return false;
+        if (IoStatus != Vb_io::Ok) throw ChangeFailed{"DOCS read", IoStatus};
         if (!Disposition::DocHasIncompleteAction()) return true;
         General::ReadyShowMsg(Named(item) + " has Incomplete Action.", ui::vbInformation);
         return false;
@@ -363,7 +363,7 @@ std::string GetDocStatus() {
 bool IsDocArchived(const std::string& regNo) {
     Vb_io::SetField(Fld::DOCS_RegNo, PadRight(regNo, 10));
     Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
-    return IoStatus == Vb_io::Ok && General::SameText(GetDocStatus(), "ARCHIVED");
+    return Found("DOCS read") && General::SameText(GetDocStatus(), "ARCHIVED");
 }
 
 void RefreshAttachedDocLine(ui::ListBox& list, const std::string& regNo, std::string fileNo,

@@ -49,7 +49,8 @@ bool ArchivingDocDataValidation(ArchDlg& form, DocItem& item, int index, const s
 bool ArchivingAttDocDataValidation(ArchDlg& form, DocItem& item, int index);
 // Reads the document with a lock and keeps its record number.
 bool LockDocRecord(DocItem& item);
-// False, told, when an action of the document in FACT has no completion date.
+// False, told, when an action of the document in FACT has no completion date. A read or walk that
+// fails throws ChangeFailed (ItemChange.h).
 bool CheckDocAction(const DocItem& item);
 // On the DOCS buffer as the lock left it: an archived, destroyed or frozen document is refused,
 // and so is one that already has the target status word.
@@ -66,7 +67,8 @@ void RecordDocMovement(const DocItem& item);
 
 // DOCS.Status of the DOCS buffer.
 std::string GetDocStatus();
-// True when the document exists and is archived (letter case and trailing blanks ignored).
+// True when the document exists and is archived (letter case and trailing blanks ignored); a read
+// that fails otherwise than for a missing document throws ChangeFailed.
 bool IsDocArchived(const std::string& regNo);
 
 // Puts one attached-document line into `list`: the line that begins with the registration number

@@ -4,6 +4,7 @@
 #include "disposition/BoxDisposition.h"
 #include "disposition/Disposition.h"
 #include "disposition/DocDisposition.h"
+#include "disposition/ItemChange.h"
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
@@ -113,7 +114,12 @@ void Run(ArchDlg& form, const Loop& loop) {
                 if (stopped()) return;
                 continue;
             }
-            changed = loop.process(form, static_cast<int>(i));
+            try {
+                changed = loop.process(form, static_cast<int>(i));
+            } catch (const ChangeFailed& f) {
+                // A read or walk of the item's checks that failed: the item changed nothing.
+                changed = NotChanged(item, Why(f));
+            }
             if (changed) ++done;
             if (stopped()) return;
         }

@@ -48,20 +48,21 @@ bool HighestPart(const std::string& fileNo, std::string& part) {
     Vb_io::SetField(Fld::FILE_FileNo, fileNo);
     Vb_io::SetField(Fld::FILE_PartNo, "9999");
     Vb_io::vb_io_start(Tbl::FILE, 0, 0, 2);
-    int16_t status;
+    bool found;
     {
         Vb_io::EndBrowse end(Tbl::FILE);
+        Found("FILE read");
         Vb_io::vb_io_prev(Tbl::FILE, 0);
-        status = IoStatus;
+        found = Found("FILE read");
     }
-    IoStatus = status;
-    if (status != Vb_io::Ok || !General::SameText(GetText(Fld::FILE_FileNo), fileNo)) return false;
+    if (!found || !General::SameText(GetText(Fld::FILE_FileNo), fileNo)) return false;
     part = PadRight(GetText(Fld::FILE_PartNo), 4);
     return true;
 }
 
 // Steps through the documents attached to the file part from folio "0001", calling each(bookmark)
-// for every one; each answers false to stop. The browse ends on every way out.
+// for every one; each answers false to stop. The browse ends on every way out; a step that fails
+// fails the item (Found).
 template <class Each>
 void ForEachAttachedDoc(const std::string& fileNo, const std::string& partNo, Each each) {
     Vb_io::ClearRecord(Tbl::DOCS);
@@ -72,15 +73,16 @@ void ForEachAttachedDoc(const std::string& fileNo, const std::string& partNo, Ea
     Vb_io::SetField(Fld::DOCS_SeqInFile, "9999");
     Vb_io::vb_io_start(Tbl::DOCS, 0, 0, 1025);
     Vb_io::EndBrowse end(Tbl::DOCS);
+    Found("DOCS read");
     for (;;) {
         Vb_io::vb_io_next(Tbl::DOCS, 0);
-        if (IoStatus != Vb_io::Ok) return;
+        if (!Found("DOCS read")) return;
         if (General::RTrim(GetText(Fld::DOCS_FileNo)) != General::RTrim(fileNo) ||
             General::RTrim(GetText(Fld::DOCS_PartNo)) != General::RTrim(partNo))
             return;
         int32_t bookmark = 0;
         Vb_io::vb_io_get_bookmark(Tbl::DOCS, bookmark);
-        if (IoStatus != Vb_io::Ok) return;
+        if (IoStatus != Vb_io::Ok) throw ChangeFailed{"DOCS read", IoStatus};
         if (!each(bookmark)) return;
     }
 }
@@ -174,7 +176,7 @@ bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index) {
             Vb_io::SetField(Fld::BXCT_DatabaseName, modMain::DatabaseName);
             Vb_io::vb_io_read(Tbl::BXCT, 0, 0);
             modMain::PreviousBoxNo =
-                IoStatus == Vb_io::Ok ? PadRight(GetText(Fld::BXCT_BoxNo), 20) : std::string(20, ' ');
+                Found("BXCT read") ? PadRight(GetText(Fld::BXCT_BoxNo), 20) : std::string(20, ' ');
         }
         // Keys compare as bytes: the numbers stay as stored.
         item.fileNo = fileNo;
@@ -215,6 +217,7 @@ bool LockFileRecord(FileItem& item) {
                 held = true;
                 return false;
             }
+            if (IoStatus != Vb_io::Ok) throw ChangeFailed{"DOCS read", IoStatus};
             return true;
         });
         if (held) {
@@ -262,8 +265,9 @@ bool CheckResubmitForAnyAO(const FileItem& item) {
         bool found;
         {
             Vb_io::EndBrowse end(Tbl::BUP);
+            Found("BUP read");
             Vb_io::vb_io_next(Tbl::BUP, 0);
-            found = IoStatus == Vb_io::Ok && SamePart(item, Fld::BUP_FileNo, Fld::BUP_PartNo);
+            found = Found("BUP read") && SamePart(item, Fld::BUP_FileNo, Fld::BUP_PartNo);
         }
         if (!found) return true;
         General::ReadyShowMsg(Named(item) + " has resubmits.", ui::vbCritical);
@@ -285,9 +289,10 @@ bool CheckFileAction(const FileItem& item) {
         bool incomplete = false;
         {
             Vb_io::EndBrowse end(Tbl::FACT);
+            Found("FACT read");
             for (;;) {
                 Vb_io::vb_io_next(Tbl::FACT, 0);
-                if (IoStatus != Vb_io::Ok || !SamePart(item, Fld::FACT_FileNo, Fld::FACT_PartNo)) break;
+                if (!Found("FACT read") || !SamePart(item, Fld::FACT_FileNo, Fld::FACT_PartNo)) break;
                 if (!Vb_io::GetDate(Fld::FACT_Field28)) {
                     incomplete = true;
                     break;

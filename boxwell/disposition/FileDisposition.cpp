@@ -29,7 +29,8 @@ using Vb_io::GetText;
 using Vb_io::IoStatus;
 
 // The attached documents take the file part's new status and dates. Each is rewritten by its
-// record number, which keeps the locks of the others.
+// record number, which keeps the locks of the others. A walk that does not come to its end fails
+// the item: no file part is left with only some of its documents marked.
 void MarkAttachedDocs(const FileItem& item) {
     const char* status = modMain::OperationCode == 6 ? "ARCHIVED" : "DESTROYED";
     std::vector<int32_t> bookmarks;
@@ -40,9 +41,10 @@ void MarkAttachedDocs(const FileItem& item) {
         Vb_io::SetField(Fld::DOCS_SeqInFile, "0001");
         Vb_io::vb_io_start(Tbl::DOCS, 0, 0, 1);
         Vb_io::EndBrowse end(Tbl::DOCS);
+        Found("DOCS read");
         for (;;) {
             Vb_io::vb_io_next(Tbl::DOCS, 0);
-            if (IoStatus != Vb_io::Ok || !General::SameText(GetText(Fld::DOCS_FileNo), item.fileNo) ||
+            if (!Found("DOCS read") || !General::SameText(GetText(Fld::DOCS_FileNo), item.fileNo) ||
                 !General::SameText(GetText(Fld::DOCS_PartNo), item.partNo))
                 break;
             int32_t bookmark = 0;

@@ -44,12 +44,23 @@ void Rollback(int16_t connection) {
 
 }  // namespace
 
+std::string Why(const ChangeFailed& failed) {
+    return failed.change + " failed" +
+           (failed.status != 0 ? " (status " + std::to_string(failed.status) + ")" : "");
+}
+
 void Change(const char* change, const std::function<void()>& call, int alsoOk) {
     if (BeforeChange) {
         if (int16_t injected = BeforeChange(change); injected != 0) throw ChangeFailed{change, injected};
     }
     call();
     if (IoStatus != Vb_io::Ok && IoStatus != alsoOk) throw ChangeFailed{change, IoStatus};
+}
+
+bool Found(const char* what) {
+    if (IoStatus == Vb_io::Ok) return true;
+    if (IoStatus == Vb_io::NotFound) return false;
+    throw ChangeFailed{what, IoStatus};
 }
 
 void PickBox(const std::string& boxNo) {
@@ -79,8 +90,9 @@ void UpdateBoxContFile(const std::string& targetBox, const std::string& fileNo, 
     setKey();
     if (General::IsBlank(targetBox)) {
         if (General::IsBlank(modMain::PreviousBoxNo)) return;
+        // An entry held elsewhere answers 84: the item cannot leave its box.
         Vb_io::vb_io_read(Tbl::BXCT, 0, 1);
-        if (IoStatus == Vb_io::Ok) Change("BXCT delete", [] { Vb_io::vb_io_delete(Tbl::BXCT); });
+        if (Found("BXCT read")) Change("BXCT delete", [] { Vb_io::vb_io_delete(Tbl::BXCT); });
         return;
     }
     if (General::IsEmptyOrNul(modMain::PreviousBoxNo)) {
@@ -89,7 +101,7 @@ void UpdateBoxContFile(const std::string& targetBox, const std::string& fileNo, 
         return;
     }
     Vb_io::vb_io_read(Tbl::BXCT, 0, 1);
-    if (IoStatus != Vb_io::Ok) {
+    if (!Found("BXCT read")) {
         // Listed in a box when validated, gone since: the item enters the target box.
         setKey();
         Vb_io::SetField(Fld::BXCT_BoxNo, targetBox);
@@ -106,7 +118,7 @@ bool RunItem(const std::function<bool()>& steps) {
     bool result = false;
     try {
         result = steps();
-    } catch (const std::exception&) {
+    } catch (...) {
         UnlockRecords();
         General::SetScreenPointer(ui::vbDefault);
         throw;
@@ -125,15 +137,20 @@ std::string CommitItem(const std::function<void()>& changes) {
         UnlockRecords();
         return "the change could not begin (status " + std::to_string(begun) + ")";
     }
+    // The run's watch when there is one: a failure of the item's checks counts too.
+    StoreWatch* run = StoreWatch::Current();
+    const uint64_t failures = Vb_io::vb_io_engineFailures();
     try {
         changes();
+        if ((run != nullptr && run->Failed()) || Vb_io::vb_io_engineFailures() != failures)
+            throw ChangeFailed{"a read of the database", 0};
         if (const int16_t committed = Vb_io::vb_io_commit(connection); committed != Vb_io::Ok)
             throw ChangeFailed{"commit", committed};
         // The audit numbers are committed: other writers may read the counter now.
         Audit::ReleaseCounters();
     } catch (const ChangeFailed& f) {
         Rollback(connection);
-        return f.change + " failed" + (f.status != 0 ? " (status " + std::to_string(f.status) + ")" : "");
+        return Why(f);
     } catch (const std::exception&) {
         Rollback(connection);
         throw;
@@ -181,7 +198,21 @@ bool NotChanged(const std::string& item, const std::string& why) {
     return false;
 }
 
-StoreWatch::StoreWatch() : seen_(Vb_io::vb_io_engineFailures()) {}
+namespace {
+StoreWatch* g_currentWatch = nullptr;
+}  // namespace
+
+StoreWatch::StoreWatch() : seen_(Vb_io::vb_io_engineFailures()), outer_(g_currentWatch) {
+    g_currentWatch = this;
+}
+
+StoreWatch::~StoreWatch() {
+    g_currentWatch = outer_;
+}
+
+StoreWatch* StoreWatch::Current() {
+    return g_currentWatch;
+}
 
 bool StoreWatch::Failed() {
     return Vb_io::vb_io_engineFailures(&reason_) != seen_;
@@ -230,9 +261,10 @@ bool DocHasIncompleteAction() {
     Vb_io::SetField(Fld::FACT_Field24, " ");
     Vb_io::vb_io_start(Tbl::FACT, 0, 0, 1);
     Vb_io::EndBrowse end(Tbl::FACT);
+    Found("FACT read");
     for (;;) {
         Vb_io::vb_io_next(Tbl::FACT, 0);
-        if (IoStatus != Vb_io::Ok || !General::SameText(Vb_io::GetText(Fld::FACT_FileNo), fileNo) ||
+        if (!Found("FACT read") || !General::SameText(Vb_io::GetText(Fld::FACT_FileNo), fileNo) ||
             !General::SameText(Vb_io::GetText(Fld::FACT_PartNo), partNo) ||
             !General::SameText(Vb_io::GetText(Fld::FACT_DocSeq), folio))
             return false;

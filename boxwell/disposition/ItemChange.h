@@ -3,6 +3,8 @@
 // Inside the transaction nothing yields to the event loop, and each change goes through Change,
 // which fails the item when its status is not the expected one. A failed item is rolled back and
 // its locks released: none of its changes stays, and the caller tells the user which change failed.
+// The item's reads and walks, in its checks and in its changes, go through Found: one that fails
+// otherwise than at its own end fails the item the same way.
 #pragma once
 
 #include <functional>
@@ -15,15 +17,26 @@ class ArchDlg;
 
 namespace Disposition {
 
-// A record change that did not succeed; `status` 0 when no store status goes with it.
+// A record change that did not succeed, or a read or walk of the item that did not come to its
+// end; `status` 0 when no store status goes with it.
 struct ChangeFailed {
     std::string change;
     int status;
 };
 
+// What the user is told of it: "<change> failed" with " (status N)" when a status goes with it.
+std::string Why(const ChangeFailed& failed);
+
 // Runs one record change (through the BeforeChange hook first); a status other than 0 (or
 // `alsoOk`) throws ChangeFailed.
 void Change(const char* change, const std::function<void()>& call, int alsoOk = -1);
+
+// After a read of the item, or the start or a step of one of its walks: true when IoStatus is 0,
+// false when it is NotFound (no such key; the walk's own end). Any other status throws
+// ChangeFailed{what, IoStatus}: the item does not go on as if the walk had come to its end, nor
+// take a failed read for a missing record. Before the item's transaction the entry loop tells the
+// user; inside it CommitItem rolls the item back.
+bool Found(const char* what);
 
 // Puts the box on the signed-on user's picking list, as the change "PL add" (a box listed already
 // counts as written). Inside the item's transaction: a box never changes without its entry.
@@ -40,13 +53,16 @@ void UpdateBoxContFile(const std::string& targetBox, const std::string& fileNo, 
 
 // Runs one item's steps, which answer whether the item was changed, then releases the item's
 // locks on every way out. After the steps the main window's buttons are brought up to date; the
-// pointer is the default either way. A run-time error is passed on.
+// pointer is the default either way. A run-time error, or a ChangeFailed of the checks, is passed
+// on.
 bool RunItem(const std::function<bool()>& steps);
 
 // Runs `changes` in one transaction on the signed-on connection. Answers "" when it was
 // committed; otherwise the item was rolled back and its locks released, and the answer says why
-// ("PL add failed (status 5)"). A run-time error is rolled back and unlocked the same way, then
-// passed on to the caller.
+// ("PL add failed (status 5)"). An item during which the database failed, in a read of its checks
+// or of its changes that went on regardless (the run's StoreWatch saw it), is rolled back too: what
+// it read is not known. A run-time error is rolled back and unlocked the same way, then passed on
+// to the caller.
 std::string CommitItem(const std::function<void()>& changes);
 
 // Adds the movement record that `fill` and `set` fill in table t's cleared buffer; when one of the

@@ -612,6 +612,68 @@ TEST_P(BoxFailedChange, AChangeThatFailsRollsBackEveryDatabase) {
 
 INSTANTIATE_TEST_SUITE_P(EachCase, BoxFailedChange, testing::Range(0, BoxFailedChange::kCases));
 
+using BoxReadFails = fixtures::EachCase<BoxDisposition, 4>;
+
+// The reads of one table's pages fail from OK until the box's first change: a walk or read of the
+// box's checks that meets it does not end as if it had come to its end. Nothing of the box changes
+// in any database, and the run stops, said once.
+TEST_P(BoxReadFails, AReadThatFailsChangesNothingInAnyDatabaseAndStopsTheRun) {
+    struct Case {
+        const char* name;
+        const char* table;
+        Texts messages;  // before the failure
+        bool withD1 = true;
+    };
+    const Texts passedOver = {"already destroyed", "archived. You are not", "permanent record", "frozen"};
+    const Case cases[] = {
+        {"the box's contents", "std_bxct", {}},
+        {"a document's actions in another database", "tb2_fact", {}},
+        {"a file part's resubmits in another database", "tb3_bup", passedOver},
+        // Without D1 in the box, F1's attached document is the first document its database reads.
+        {"a file part's attached documents", "tst_docs", {"already destroyed"}, false},
+    };
+    static_assert(std::size(cases) == kCases);
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    Archiving& w = Office();
+    if (!c.withD1) {
+        fx().Set(Tbl::BXCT, {{Fld::BXCT_FileNo, ""},
+                             {Fld::BXCT_PartNo, ""},
+                             {Fld::BXCT_RegNo, "D1"},
+                             {Fld::BXCT_DatabaseName, "db1"}});
+        Vb_io::vb_io_read(Tbl::BXCT, 0, 2);
+        ASSERT_EQ(Vb_io::IoStatus, 0);
+        Vb_io::vb_io_delete(Tbl::BXCT);
+        ASSERT_EQ(Vb_io::IoStatus, 0);
+        Vb_io::vb_io_unlock(Tbl::BXCT);
+    }
+    const auto before = Everything();
+    fixtures::FailingReads reads(fx().DatabaseFile());
+    inject = [&](std::string_view) -> int16_t {
+        reads.Restore();
+        return 0;
+    };
+    disposition_support::AtTheMessage atOk("are you sure", [&] { reads.Fail(c.table); });
+    Texts answered = c.messages;
+    answered.push_back("The run was stopped: 0 of 1 item was done.");
+    Run(w, w.DestroyBtn, answered);
+    reads.Restore();
+    EXPECT_TRUE(atOk.Ran());
+    EXPECT_GT(reads.Failures(), 0);
+    Texts told = Told();
+    ASSERT_EQ(told.size(), c.messages.size() + 1) << testing::PrintToString(told);
+    std::string reason;
+    Vb_io::vb_io_engineFailures(&reason);
+    EXPECT_EQ(told.back(), "Box B1 was not changed: the database failed (" + reason +
+                               "). The run was stopped: 0 of 1 item was done.");
+    EXPECT_EQ(Everything(), before);
+    EXPECT_EQ(banners, 0);
+    EXPECT_EQ(Lines(w), (Texts{Pad("B1", 20) + "\t\t"}));
+    ExpectSessionIntact();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCase, BoxReadFails, testing::Range(0, BoxReadFails::kCases));
+
 // Several boxes through one OK, on each engine: B1 of the office and B2, whose contents are in
 // all three databases too, destroyed together.
 class BoxesInOneOk : public disposition_support::OnEachEngine<BoxDisposition> {};
