@@ -17,6 +17,14 @@ namespace {
 class Printing : public ::testing::Test {
   protected:
     void SetUp() override { EnsureApp(); }
+    // The printer chosen in the print dialog, then an ended document of `lines` lines.
+    static void PrintableLines(Document& doc, int lines) {
+        ASSERT_EQ(doc.PrintDialog(kPrintDialogBox), 1);
+        doc.StartDoc();
+        for (int i = 1; i <= lines; ++i)
+            doc.Paragraph("line " + std::to_string(i));
+        doc.EndDoc();
+    }
     TempDir dir;
 };
 
@@ -78,11 +86,7 @@ TEST_F(Printing, APageSetupAfterTheLayoutLeavesTheSheetsOfTheDocumentLaidOut) {
     ScriptedPrintService printers({"Office"});
     printers.PrintTo(dir.File("printed.pdf"));
     Document doc;
-    ASSERT_EQ(doc.PrintDialog(kPrintDialogBox), 1);
-    doc.StartDoc();
-    for (int i = 1; i <= 80; ++i)
-        doc.Paragraph("line " + std::to_string(i));
-    doc.EndDoc();
+    PrintableLines(doc, 80);
     ASSERT_EQ(doc.PageCount(), 2);
 
     printers.ChoosePaper(QPageSize(QPageSize::Letter));
@@ -106,10 +110,7 @@ TEST_F(Printing, AJobThePrintSystemRefusesIsThePrintersErrorWithItsReason) {
     ScriptedPrintService printers({"Office"});
     printers.PrintTo(dir.File("printed.pdf"));
     Document doc;
-    ASSERT_EQ(doc.PrintDialog(kPrintDialogBox), 1);
-    doc.StartDoc();
-    doc.Paragraph("a line");
-    doc.EndDoc();
+    PrintableLines(doc, 1);
     printers.RefuseJobs("Service Unavailable");
     try {
         doc.PrintDoc();
