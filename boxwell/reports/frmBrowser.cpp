@@ -107,14 +107,11 @@ printing::Preview* frmBrowser::Preview() {
 void frmBrowser::Form_Resize() {
     if (WindowState() == ui::vbMinimized) return;
     try {
-        if (Height() < kMinHeight) {
-            SetHeight(kMinHeight);
-            VSPrinter1.SetHeight(kMinHeight - VSPrinter1.Top() - 100);
-        }
-        if (Width() < kMinWidth) {
-            SetWidth(kMinWidth);
-            VSPrinter1.SetWidth(kMinWidth - 60);
-        }
+        // A side below its least size grows back to it on its own; the other side and the
+        // window's place stay as the user left them. The move comes back here with sizes that fit.
+        const double width = Width(), height = Height();
+        if (width < kMinWidth || height < kMinHeight)
+            Move(Left(), Top(), std::max(width, kMinWidth), std::max(height, kMinHeight));
         // The same margin at the left, the right and the bottom.
         const double left = VSPrinter1.Left();
         const double top = VSPrinter1.Top();

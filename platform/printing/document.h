@@ -287,15 +287,17 @@ class Document {
     // ---- Printers ---------------------------------------------------------------------------------
     // Printers installed (the print service's list).
     int PrinterCount() const;
-    // kPrintDialogBox: the print dialog (printer, paper, orientation); the paper and orientation
-    // chosen lay out the next document. kPageSetupDialogBox: paper and orientation for printing
-    // (and the next document). Returns non-zero when the user accepted; raises error 380 for
-    // another type.
+    // kPrintDialogBox: the print dialog (printer, paper, orientation); kPageSetupDialogBox: the
+    // page-setup dialog (paper, orientation). The paper and orientation chosen lay out the next
+    // document; one already laid out keeps its own. Returns non-zero when the user accepted;
+    // raises error 380 for another type.
     int PrintDialog(int type);
-    // Prints the ended document on the printer the print dialog chose (showDialog: asks first).
-    // The preview's find mark is never printed; a paper of another size than the layout's gets the
-    // pages scaled to fit. Returns false when nothing was printed (no ended document, dialog
-    // cancelled); raises error 482 when the printer fails.
+    // Prints the ended document on the printer the print dialog chose (showDialog: asks first), on
+    // sheets of the document's own paper and orientation, page for page as the preview shows it.
+    // The preview's find mark is never printed; a printer that takes another paper gets the pages
+    // scaled to fit. Returns false when nothing was printed (no ended document, dialog cancelled,
+    // the document killed meanwhile); raises error 482 with the reason when the printer fails or
+    // the print system refuses the job.
     bool PrintDoc(bool showDialog = false);
 
     // ---- Find -------------------------------------------------------------------------------------

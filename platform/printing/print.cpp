@@ -45,31 +45,28 @@ bool Document::PrintDoc(bool showDialog) {
     if (showDialog && !PrintDialog(kPrintDialogBox)) return false;
     Impl::Call call(d);
     QPrinter& printer = d.Printer();
+    // The sheets are the document's own, as the preview shows them: what a dialog chose since it
+    // was laid out is for the next document.
     printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer)) Raise(kErrPrinter, "The printer could not start printing");
-    // Twips onto the printer's paper; a paper of another size gets the page scaled to fit.
-    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    const double perTwipX = printer.resolution() / 1440.0;
-    const double fit =
-        std::min({1.0, paper.width() / (d.pageW * perTwipX), paper.height() / (d.pageH * perTwipX)});
-    for (int page = 1; page <= static_cast<int>(d.pages.size()); ++page) {
-        if (page > 1 && !printer.newPage()) {
-            painter.end();
-            Raise(kErrPrinter, "The printer refused page " + std::to_string(page));
-        }
-        painter.save();
-        painter.scale(perTwipX * fit, perTwipX * fit);
-        d.Paint(painter, page, false);
-        painter.restore();
-        d.Progress();
-        if (d.killed) {
-            printer.abort();
-            return false;
-        }
-    }
-    if (!painter.end()) Raise(kErrPrinter, "The printer did not finish printing");
-    return true;
+    printer.setPageSize(d.docPaper);
+    printer.setPageOrientation(ToQt(d.docOrientation));
+    const std::string failed =
+        d.Printers().Print(printer, static_cast<int>(d.pages.size()), [&](QPainter& painter, int page) {
+            // Twips onto the printer's paper; a printer that took another paper gets the page
+            // scaled to fit.
+            const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+            const double perTwip = printer.resolution() / 1440.0;
+            const double fit =
+                std::min({1.0, paper.width() / (d.pageW * perTwip), paper.height() / (d.pageH * perTwip)});
+            painter.save();
+            painter.scale(perTwip * fit, perTwip * fit);
+            d.Paint(painter, page, false);
+            painter.restore();
+            d.Progress();
+            return !d.killed;
+        });
+    if (!failed.empty()) Raise(kErrPrinter, failed);
+    return !d.killed;
 }
 
 }  // namespace printing

@@ -192,6 +192,46 @@ TEST_F(Browsing, TheWindowKeepsItsSmallestSizeAndThePreviewFillsIt) {
     EXPECT_EQ(b.VSPrinter1.Height(), height);
 }
 
+// The user drags the window below its smallest size: the side that is too small grows back to it
+// alone, the other keeps what the user gave it, and the window stays where the user put it.
+TEST_F(Browsing, ResizingByTheUserRaisesOnlyTheSideThatIsTooSmallAndKeepsThePlace) {
+    frmBrowser& b = Browser();
+    struct Case {
+        const char* name;
+        int width, height;  // pixels, as dragged
+        bool widthKept, heightKept;
+    };
+    const Case cases[] = {
+        {"too low", 900, 100, true, false},
+        {"too narrow", 200, 600, false, true},
+        {"both", 150, 80, false, false},
+        {"neither", 950, 640, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* window = b.Window();
+        window->move(200, 150);
+        window->resize(c.width, c.height);
+        EXPECT_EQ(window->pos(), QPoint(200, 150));
+        EXPECT_EQ(b.Left(), ui::PixelsToTwipsX(200));
+        EXPECT_EQ(b.Top(), ui::PixelsToTwipsY(150));
+        if (c.widthKept) {
+            EXPECT_EQ(window->width(), c.width);
+        } else {
+            EXPECT_NEAR(b.Width(), 6200, ui::TwipsPerPixelX());
+        }
+        if (c.heightKept) {
+            EXPECT_EQ(window->height(), c.height);
+        } else {
+            EXPECT_NEAR(b.Height(), 2500, ui::TwipsPerPixelY());
+        }
+        // The preview fills what there is, with its margin.
+        const double tolerance = 2 * ui::TwipsPerPixelX();
+        EXPECT_NEAR(b.VSPrinter1.Width(), b.ScaleWidth() - 60, tolerance);
+        EXPECT_NEAR(b.VSPrinter1.Height(), b.ScaleHeight() - 570, tolerance);
+    }
+}
+
 TEST_F(Browsing, ScreenshotOfThePreviewWithAFoundText) {
     frmBrowser& b = Browser();
     ui::test::Type(b.txtFind, "needle");
