@@ -233,7 +233,8 @@ TEST_P(DocRefused, EachCheckRefusesWithItsMessageAndWritesNothing) {
         // Looked for as typed, then upper-cased: a number stored in lower case is not found in upper.
         {"stored in lower case, typed in upper",
          [this] {
-             fx().Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "l2"}, {Fld::DOCS_InternalNo, 52}, {Fld::DOCS_Attached, "N"}});
+             fx().Add(Tbl::DOCS,
+                      {{Fld::DOCS_RegNo, "l2"}, {Fld::DOCS_InternalNo, 52}, {Fld::DOCS_Attached, "N"}});
          },
          &Archiving::ArchiveBtn, "L2", nullptr, nullptr, "Document not foundL2"},
         {"target box archived",

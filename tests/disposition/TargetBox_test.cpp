@@ -12,6 +12,7 @@
 namespace {
 
 using disposition_support::DispositionTest;
+using disposition_support::kDetachQuestion;
 using window_support::Pad;
 using Texts = std::vector<std::string>;
 
@@ -19,9 +20,9 @@ struct Target {
     const char* name;
     ui::OptionButton Archiving::*kind;
     ui::CommandButton Archiving::*button;
-    const char* typed;     // into the box field
-    Texts contents;        // BXCT afterwards: box|file|document
-    std::string listed;    // the item's main-list line begins so; empty: not looked at
+    const char* typed;   // into the box field
+    Texts contents;      // BXCT afterwards: box|file|document
+    std::string listed;  // the item's main-list line begins so; empty: not looked at
     Texts told;
 };
 
@@ -30,9 +31,6 @@ void PrintTo(const Target& t, std::ostream* os) {
 }
 
 class TargetBoxTyped : public DispositionTest, public testing::WithParamInterface<Target> {};
-
-constexpr const char kDetach[] =
-    "Warning ! ! !\r\rThe selected document(s) will be detached from this file.\rWould you like to continue ?";
 
 TEST_P(TargetBoxTyped, IsFoundAsTypedOrUpperCasedAndRecordedAsStored) {
     const Target& t = GetParam();
@@ -44,7 +42,7 @@ TEST_P(TargetBoxTyped, IsFoundAsTypedOrUpperCasedAndRecordedAsStored) {
     Archiving& w = Window();
     ui::test::Click(w.*t.kind);
     for (const std::string& m : t.told)
-        ui.AnswerMsgBox(m == kDetach ? ui::vbYes : ui::vbOK, m);
+        ui.AnswerMsgBox(m == kDetachQuestion ? ui::vbYes : ui::vbOK, m);
     RunAction(w, w.*t.button, {0}, [&](ArchDlg& d) {
         d.BoxNumber.SetText(t.typed);
         ui::test::Click(d.Ok);
@@ -67,6 +65,7 @@ std::string DocLine(const char* box) {
     return Pad("L1", 10) + "\t" + box + "\t";
 }
 
+// clang-format off
 const Target kTargets[] = {
     // Typed in lower case, stored in upper case: the common case.
     {"FileArchived", &Archiving::OptF, &Archiving::ArchiveBtn, "b2019-0004", {"B2019-0004|F1|"},
@@ -78,9 +77,9 @@ const Target kTargets[] = {
     {"LooseDocumentStored", &Archiving::OptLD, &Archiving::IntStoBtn, "b2019-0004", {"B2019-0004||L1"},
      DocLine("B2019-0004"), kNone},
     {"AttachedDocumentArchived", &Archiving::OptAD, &Archiving::ArchiveBtn, "b2019-0004",
-     {"B2019-0004||R1"}, "", {kDetach}},
+     {"B2019-0004||R1"}, "", {kDetachQuestion}},
     {"AttachedDocumentStored", &Archiving::OptAD, &Archiving::IntStoBtn, "b2019-0004",
-     {"B2019-0004||R1"}, "", {kDetach}},
+     {"B2019-0004||R1"}, "", {kDetachQuestion}},
     // Stored in lower case: found as typed.
     {"StoredInLowerCase", &Archiving::OptF, &Archiving::ArchiveBtn, "b7", {"b7|F1|"},
      FileLine("003", "b7"), kNone},
@@ -91,6 +90,7 @@ const Target kTargets[] = {
     {"AnotherCaseForAnAttachedDocument", &Archiving::OptAD, &Archiving::ArchiveBtn, "B7", {}, "", {"Invalid Box No"}},
     {"NoSuchBox", &Archiving::OptLD, &Archiving::IntStoBtn, "b2019-0005", {}, "", {"Invalid Box No"}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(EachWay, TargetBoxTyped, testing::ValuesIn(kTargets),
                          [](const testing::TestParamInfo<Target>& info) {

@@ -14,6 +14,7 @@
 namespace {
 
 using disposition_support::DispositionTest;
+using disposition_support::kDetachQuestion;
 using window_support::Pad;
 using Texts = std::vector<std::string>;
 
@@ -23,8 +24,8 @@ struct Typed {
     const char* number;
     const char* part;
     const char* stored;  // the number the item was taken as; "" when refused
-    Texts files;  // number/part=disposition, sorted
-    Texts docs;   // number=status, sorted
+    Texts files;         // number/part=disposition, sorted
+    Texts docs;          // number=status, sorted
     Texts told;
 };
 
@@ -46,9 +47,6 @@ class TypedNumber : public DispositionTest, public testing::WithParamInterface<T
     }
 };
 
-constexpr const char kDetach[] =
-    "Warning ! ! !\r\rThe selected document(s) will be detached from this file.\rWould you like to continue ?";
-
 TEST_P(TypedNumber, IsFoundAsTypedOrUpperCasedAndArchivedAsStored) {
     const Typed& t = GetParam();
     AddFile("F1", "0001", "002");
@@ -60,7 +58,7 @@ TEST_P(TypedNumber, IsFoundAsTypedOrUpperCasedAndArchivedAsStored) {
     Archiving& w = Window();
     ui::test::Click(w.*t.kind);
     for (const std::string& m : t.told)
-        ui.AnswerMsgBox(m == kDetach ? ui::vbYes : ui::vbOK, m);
+        ui.AnswerMsgBox(m == kDetachQuestion ? ui::vbYes : ui::vbOK, m);
     RunAction(w, w.ArchiveBtn, {}, [&](ArchDlg& d) {
         ui::test::Type(d.EFileNr, t.number);
         if (*t.part) d.EPartNr.SetText(t.part);
@@ -73,11 +71,13 @@ TEST_P(TypedNumber, IsFoundAsTypedOrUpperCasedAndArchivedAsStored) {
     // The item is listed and picked under its number as stored, never as typed.
     const Texts lines = Lines(w), entries = PickEntries();
     auto listed = [&](const std::string& number) {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(number, 0) == 0; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.rfind(number, 0) == 0; });
     };
     auto picked = [&](const std::string& number) {
-        return std::any_of(entries.begin(), entries.end(),
-                           [&](const std::string& e) { return e.find("|" + number + "|") != std::string::npos; });
+        return std::any_of(entries.begin(), entries.end(), [&](const std::string& e) {
+            return e.find("|" + number + "|") != std::string::npos;
+        });
     };
     if (*t.stored) {
         // A detached document leaves the list of attached documents.
@@ -95,6 +95,7 @@ TEST_P(TypedNumber, IsFoundAsTypedOrUpperCasedAndArchivedAsStored) {
 const Texts kFilesAsThey = {"F1/0001=002", "F1/0002=002", "f9/0001=002"};
 const Texts kDocsAsThey = {"L1=", "R1=", "l2="};
 
+// clang-format off
 const Typed kTyped[] = {
     {"FilePartInLowerCase", &Archiving::OptF, "f1", "0001", "F1", {"F1/0001=003", "F1/0002=002", "f9/0001=002"},
      kDocsAsThey, {}},
@@ -111,8 +112,9 @@ const Typed kTyped[] = {
     {"LooseDocumentStoredInLowerCaseTypedInUpper", &Archiving::OptLD, "L2", "", "", kFilesAsThey, kDocsAsThey,
      {"Document not foundL2"}},
     {"AttachedDocumentInLowerCase", &Archiving::OptAD, "r1", "", "R1", kFilesAsThey, {"L1=", "R1=ARCHIVED", "l2="},
-     {kDetach}},
+     {kDetachQuestion}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(EachWay, TypedNumber, testing::ValuesIn(kTyped),
                          [](const testing::TestParamInfo<Typed>& info) {
