@@ -35,12 +35,12 @@ void PrintTo(const Typed& t, std::ostream* os) {
 
 class TypedNumber : public DispositionTest, public testing::WithParamInterface<Typed> {
   protected:
-    Texts Sorted(int t, std::initializer_list<Fld::FieldId> fields, const char* separator) {
+    // The records of table t as "key/key=value", sorted.
+    Texts Sorted(int t, std::initializer_list<Fld::FieldId> fields) {
         Texts rows = Rows(t, fields);
         for (std::string& r : rows) {
-            const size_t bar = r.rfind('|');
-            r.replace(bar, 1, "=");
-            std::replace(r.begin(), r.end(), '|', *separator);
+            r.replace(r.rfind('|'), 1, "=");
+            std::replace(r.begin(), r.end(), '|', '/');
         }
         std::sort(rows.begin(), rows.end());
         return rows;
@@ -66,8 +66,8 @@ TEST_P(TypedNumber, IsFoundAsTypedOrUpperCasedAndArchivedAsStored) {
         ui::test::PressKey(d, 13);
     });
     EXPECT_EQ(Messages(), t.told);
-    EXPECT_EQ(Sorted(Tbl::FILE, {Fld::FILE_FileNo, Fld::FILE_PartNo, Fld::FILE_Disposition}, "/"), t.files);
-    EXPECT_EQ(Sorted(Tbl::DOCS, {Fld::DOCS_RegNo, Fld::DOCS_Status}, "/"), t.docs);
+    EXPECT_EQ(Sorted(Tbl::FILE, {Fld::FILE_FileNo, Fld::FILE_PartNo, Fld::FILE_Disposition}), t.files);
+    EXPECT_EQ(Sorted(Tbl::DOCS, {Fld::DOCS_RegNo, Fld::DOCS_Status}), t.docs);
     // The item is listed and picked under its number as stored, never as typed.
     const Texts lines = Lines(w), entries = PickEntries();
     auto listed = [&](const std::string& number) {
