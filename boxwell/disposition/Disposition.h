@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,9 +35,22 @@ bool ConfirmDestruction();
 // field emptied.
 bool BoxExists(ArchDlg& form, int index);
 
-// True when the dialog's box field is blank or names a box that is neither destroyed nor archived;
-// otherwise says why and answers false.
-bool CheckTargetBox(ArchDlg& form);
+// One key field of a typed number, with the text as the user typed it.
+struct TypedField {
+    Fld::FieldId field;
+    std::string text;
+};
+
+// Reads table t by key `key` without a lock, the fields set as typed; when no record has that key,
+// once more with the texts upper-cased (unless that changes nothing), so that "b2019-0004" finds
+// B2019-0004 while a number stored in lower case is still found as typed. True when a record was
+// read: the buffer then holds it, with the number as it is stored. IoStatus is the last read's.
+bool ReadAsTypedOrUpper(int t, int16_t key, std::initializer_list<TypedField> fields);
+
+// The dialog's box field as the target box: "" when it is blank, the box's number as it is stored
+// when it names a box that is neither destroyed nor archived (looked up as ReadAsTypedOrUpper
+// does); otherwise says why and answers nothing.
+std::optional<std::string> CheckTargetBox(ArchDlg& form);
 
 // The dialog's numbers as the default numbers of the other modules, unless the field shows the
 // multiple-selection marker.

@@ -69,8 +69,9 @@ bool Validate(ArchDlg& form, DocItem& item, int index, const std::string& boxNo,
     vbdate::Date date;
     if (!ValidMovementDate(form, "Movement Date", !boxMode, date)) return false;
     const int16_t op = modMain::OperationCode;
+    std::optional<std::string> checkedBox;  // the target box as it is stored, once checked
     if (!boxMode) {
-        if ((op == 0 || op == 5 || op == 6) && !CheckTargetBox(form)) {
+        if ((op == 0 || op == 5 || op == 6) && !(checkedBox = CheckTargetBox(form))) {
             if (attached)
                 General::ReadyShowMsg("Invalid Box ! Please Specify a Box", ui::vbOKOnly, "Vellmor Message");
             General::FocusAndSelect(form.BoxNumber);
@@ -90,7 +91,7 @@ bool Validate(ArchDlg& form, DocItem& item, int index, const std::string& boxNo,
     if (boxMode) {
         item.targetBox = boxNo;
     } else if (form.BoxNumber.Visible()) {
-        item.targetBox = General::RTrim(form.BoxNumber.Text());
+        item.targetBox = checkedBox ? *checkedBox : General::RTrim(form.BoxNumber.Text());
     } else {
         item.targetBox.clear();
     }

@@ -14,6 +14,7 @@
 #include "sharedvalues/sharedvalues.h"
 #include "ui/ui.h"
 #include "vb/error.h"
+#include "vb/text1252.h"
 #include "workbench/ArchDlg.h"
 #include "workbench/Archiving.h"
 #include "workbench/Neighbours.h"
@@ -60,6 +61,17 @@ std::string ItemName(const Loop& loop, size_t i) {
         return "File " + number + " Part " + General::RTrim(i < parts.size() ? parts[i] : std::string());
     }
     return (loop.boxField ? "Box " : "Document ") + number;
+}
+
+// Document i of `numbers` exists (DocExists). A registration number typed in other letters than
+// its document stores is taken as stored, as the document's validation upper-cases it; the
+// element then holds the stored number for the item.
+bool DocOnFile(ArchDlg& form, std::vector<std::string>& numbers, int i) {
+    std::string& number = numbers[static_cast<size_t>(i)];
+    const std::string typed = PadRight(General::Trim(number).substr(0, 10), 10);
+    if (!General::IsEmptyOrNul(typed) && ReadAsTypedOrUpper(Tbl::DOCS, 2, {{Fld::DOCS_RegNo, typed}}))
+        number = Vb_io::GetText(Fld::DOCS_RegNo);
+    return DocExists(form, number);
 }
 
 void Run(ArchDlg& form, const Loop& loop) {
@@ -176,24 +188,37 @@ bool BoxExists(ArchDlg& form, int index) {
     return result;
 }
 
-bool CheckTargetBox(ArchDlg& form) {
-    // Keys compare as bytes: a box stored in lower case is named so.
-    const std::string box = PadRight(form.BoxNumber.Text(), 20);
-    if (General::Trim(box).empty()) return true;
-    Vb_io::SetField(Fld::BOX_BoxNo, box);
-    Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+bool ReadAsTypedOrUpper(int t, int16_t key, std::initializer_list<TypedField> fields) {
+    for (const TypedField& f : fields)
+        Vb_io::SetField(f.field, f.text);
+    Vb_io::vb_io_read(t, key, 0);
+    if (IoStatus != Vb_io::NotFound) return IoStatus == Vb_io::Ok;
+    bool differs = false;
+    for (const TypedField& f : fields) {
+        const std::string upper = vb::Upper1252(f.text);
+        differs = differs || upper != f.text;
+        Vb_io::SetField(f.field, upper);
+    }
+    if (!differs) return false;
+    Vb_io::vb_io_read(t, key, 0);
+    return IoStatus == Vb_io::Ok;
+}
+
+std::optional<std::string> CheckTargetBox(ArchDlg& form) {
+    const std::string typed = PadRight(form.BoxNumber.Text(), 20);
+    if (General::Trim(typed).empty()) return std::string();
     const char* refusal = nullptr;
-    if (IoStatus != Vb_io::Ok) {
+    if (!ReadAsTypedOrUpper(Tbl::BOX, 0, {{Fld::BOX_BoxNo, typed}})) {
         refusal = "Invalid Box No";
     } else {
         const std::string status = Vb_io::GetText(Fld::BOX_Status);
         if (status == "DESTROYED") refusal = "Box is destroyed.";
         if (status == "ARCHIVED") refusal = "Box is archived";
     }
-    if (refusal == nullptr) return true;
+    if (refusal == nullptr) return Vb_io::GetText(Fld::BOX_BoxNo);
     Vb_io::vb_io_stopClock();
     General::ReadyShowMsg(refusal, ui::vbInformation);
-    return false;
+    return std::nullopt;
 }
 
 void PublishArchDlgBoxNo(ArchDlg& form) {
@@ -236,14 +261,14 @@ void ProcessSelectedBoxes(ArchDlg& form) {
 void ProcessSelectedLooseDocs(ArchDlg& form) {
     Run(form, {"ProcessSelectedLooseDocs", false, "Document number is mandatory", false, false, true,
                &modMain::SelectedLooseDocNos,
-               [](ArchDlg& f, int i) { return DocExists(f, modMain::SelectedLooseDocNos[i]); },
+               [](ArchDlg& f, int i) { return DocOnFile(f, modMain::SelectedLooseDocNos, i); },
                ProcessLooseDoc, true});
 }
 
 void ProcessSelectedAttachedDocs(ArchDlg& form) {
     Run(form, {"ProcessSelectedAttachedDocs", false, "Document number is mandatory", false, false, true,
                &modMain::SelectedAttachedDocNos,
-               [](ArchDlg& f, int i) { return DocExists(f, modMain::SelectedAttachedDocNos[i]); },
+               [](ArchDlg& f, int i) { return DocOnFile(f, modMain::SelectedAttachedDocNos, i); },
                ProcessAttachedDoc, true});
 }
 

@@ -42,22 +42,33 @@ std::string FormatPart(const std::string& text) {
     return padded + t;
 }
 
-// The highest part of the file, or nothing.
-bool HighestPart(const std::string& fileNo, std::string& part) {
-    Vb_io::ClearRecord(Tbl::FILE);
-    Vb_io::SetField(Fld::FILE_FileNo, fileNo);
-    Vb_io::SetField(Fld::FILE_PartNo, "9999");
-    Vb_io::vb_io_start(Tbl::FILE, 0, 0, 2);
-    bool found;
-    {
-        Vb_io::EndBrowse end(Tbl::FILE);
-        Found("FILE read");
-        Vb_io::vb_io_prev(Tbl::FILE, 0);
-        found = Found("FILE read");
+// The highest part of the file, or nothing. The file is looked for as typed and, when no part has
+// that number, upper-cased; `fileNo` becomes the number as it is stored. A step that fails fails
+// the item (Found).
+bool HighestPart(std::string& fileNo, std::string& part) {
+    const std::string typed = fileNo;
+    const std::string upper = vb::Upper1252(typed);
+    for (const std::string* number : {&typed, &upper}) {
+        if (number == &upper && upper == typed) break;
+        Vb_io::ClearRecord(Tbl::FILE);
+        Vb_io::SetField(Fld::FILE_FileNo, *number);
+        Vb_io::SetField(Fld::FILE_PartNo, "9999");
+        Vb_io::vb_io_start(Tbl::FILE, 0, 0, 2);
+        bool found;
+        {
+            Vb_io::EndBrowse end(Tbl::FILE);
+            Found("FILE read");
+            Vb_io::vb_io_prev(Tbl::FILE, 0);
+            found = Found("FILE read");
+        }
+        // Keys compare as bytes: the step back may land on the same number in other letters.
+        if (found && General::RTrim(GetText(Fld::FILE_FileNo)) == General::RTrim(*number)) {
+            fileNo = PadRight(GetText(Fld::FILE_FileNo), 20);
+            part = PadRight(GetText(Fld::FILE_PartNo), 4);
+            return true;
+        }
     }
-    if (!found || !General::SameText(GetText(Fld::FILE_FileNo), fileNo)) return false;
-    part = PadRight(GetText(Fld::FILE_PartNo), 4);
-    return true;
+    return false;
 }
 
 // Steps through the documents attached to the file part from folio "0001", calling each(bookmark)
@@ -115,6 +126,8 @@ bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index) {
         // The layouts of close and destroy hide the location, which still holds what an earlier
         // action left there: not this item's.
         const std::string typedLocation = form.LocCombo.Visible() ? form.LocCombo.Text() : std::string();
+        // The box as it is stored once the check has found it; as typed where it does not run.
+        std::string targetBox = General::RTrim(form.BoxNumber.Text());
         if (General::IsBlank(part) && General::IsBlank(form.EPartNr.Text())) {
             std::string highest;
             if (!HighestPart(fileNo, highest)) {
@@ -137,13 +150,12 @@ bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index) {
             }
         } else {
             if (General::IsBlank(part)) part = PadRight(FormatPart(form.EPartNr.Text()), 4);
-            Vb_io::SetField(Fld::FILE_FileNo, fileNo);
-            Vb_io::SetField(Fld::FILE_PartNo, part);
-            Vb_io::vb_io_read(Tbl::FILE, 0, 0);
-            if (IoStatus != Vb_io::Ok) {
+            if (!ReadAsTypedOrUpper(Tbl::FILE, 0, {{Fld::FILE_FileNo, fileNo}, {Fld::FILE_PartNo, part}})) {
                 General::ReadyShowMsg("Invalid File/Part number - " + fileNo + " " + part);
                 return false;
             }
+            fileNo = PadRight(GetText(Fld::FILE_FileNo), 20);
+            part = PadRight(GetText(Fld::FILE_PartNo), 4);
             if (!boxContent) form.EPartNr.SetText(General::RTrim(part));
         }
         if (General::FileIsDenied()) {
@@ -164,10 +176,12 @@ bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index) {
                         return false;
                     }
                 }
-                if (!CheckTargetBox(form)) {
+                const std::optional<std::string> box = CheckTargetBox(form);
+                if (!box) {
                     General::FocusAndSelect(form.BoxNumber);
                     return false;
                 }
+                targetBox = *box;
             }
             Vb_io::ClearRecord(Tbl::BXCT);
             Vb_io::SetField(Fld::BXCT_RegNo, "");
@@ -184,7 +198,7 @@ bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index) {
         item.movementDate = date;
         // A blank location is filled from the record by the lock (close, destroy).
         item.location = PadRight(vb::Upper1252(typedLocation), 4);
-        if (!boxContent && form.BoxNumber.Visible()) item.targetBox = General::RTrim(form.BoxNumber.Text());
+        if (!boxContent && form.BoxNumber.Visible()) item.targetBox = targetBox;
         return true;
     } catch (const std::exception&) {
         General::SetScreenPointer(ui::vbDefault);

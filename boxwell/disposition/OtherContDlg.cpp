@@ -36,6 +36,11 @@ std::string BoxLabel(std::size_t i) {
     return conffld::CaptionOr(conffld::BoxLabels, i, conffld::EntryOr(conffld::DefaultBoxLabels(), i, ""));
 }
 
+// Reads the BOX record of a number as the user typed it, else upper-cased; true when found.
+bool FindBox(const std::string& typed) {
+    return Disposition::ReadAsTypedOrUpper(Tbl::BOX, 0, {{Fld::BOX_BoxNo, General::CutOrPad(typed, 20)}});
+}
+
 // The number of lines a text takes: none for an empty text, else one more than its full lines.
 int LineCount(const std::string& text) {
     return text.empty() ? 0 : static_cast<int>(text.size()) / kLineLength + 1;
@@ -104,16 +109,16 @@ void OtherContDlg::Form_Activate() {
     try {
         const auto& boxes = modMain::SelectedContentBoxNos;
         BoxNumber.SetText(boxes.size() == 1 ? boxes.front() : std::string());
-        LoadText();
+        LoadText(BoxNumber.Text());
     } catch (const std::exception&) {
         General::HandleError(kSource, "Form_Activate");
     }
 }
 
-// The text of the box the field names into Content and LoadedContent.
-void OtherContDlg::LoadText() {
+// The text of box `box` (as stored) into Content and LoadedContent.
+void OtherContDlg::LoadText(const std::string& box) {
     std::string text;
-    Archive::GetOtherContent(General::PadOnly(BoxNumber.Text(), 20), text, false);
+    Archive::GetOtherContent(General::PadOnly(box, 20), text, false);
     LoadedContent = " ";
     Content.SetText("");
     if (!text.empty()) {
@@ -125,14 +130,13 @@ void OtherContDlg::LoadText() {
 void OtherContDlg::BoxNumber_Change() {
     try {
         modIndex::BoxBarcodeEntry(BoxNumber);
-        Vb_io::SetField(Fld::BOX_BoxNo, BoxNumber.Text());
-        Vb_io::vb_io_read(Tbl::BOX, 0, 0);
-        if (IoStatus != Vb_io::Ok) {
+        // Found as OK will find it: as typed, else upper-cased.
+        if (!FindBox(BoxNumber.Text())) {
             LoadedContent = " ";
             Content.SetText("");
             return;
         }
-        LoadText();
+        LoadText(Vb_io::GetText(Fld::BOX_BoxNo));
     } catch (const std::exception&) {
         General::HandleError(kSource, "BoxNumber_Change");
     }
@@ -193,7 +197,7 @@ void OtherContDlg::Ok_Click() {
             Disposition::StoreWatch store;
             int done = 0;
             for (const std::string& box : boxes) {
-                const bool saved = ProcessOtherContent(box);
+                const bool saved = ProcessOtherContent(box, text);
                 done += saved ? 1 : 0;
                 if (store.Failed()) {
                     store.SayStopped("Box " + General::RTrim(box) + "'s other content", saved, done,
@@ -213,14 +217,14 @@ void OtherContDlg::Ok_Click() {
     modMain::IsIdle = true;
 }
 
-bool OtherContDlg::ProcessOtherContent(const std::string& selected) {
+bool OtherContDlg::ProcessOtherContent(const std::string& selected, const std::string& text) {
     General::SetScreenPointer(ui::vbHourglass);
     bool result = false;
     std::string box;
     try {
         if (ArchivingOCDataValidation(selected, box) && LockBoxAndOtherContent(box)) {
             contracts::Disposition().PublishOtherContBoxNo();
-            if (CheckBoxAlreadyDone() && SaveOtherContent(box)) {
+            if (CheckBoxAlreadyDone() && SaveOtherContent(box, text)) {
                 result = true;
                 General::FocusAndSelect(Content);
             }
@@ -240,11 +244,8 @@ bool OtherContDlg::ProcessOtherContent(const std::string& selected) {
 
 bool OtherContDlg::ArchivingOCDataValidation(const std::string& selected, std::string& box) {
     try {
-        box = General::CutOrPad(selected, 20);
-        Vb_io::SetField(Fld::BOX_BoxNo, box);
-        Vb_io::vb_io_read(Tbl::BOX, 0, 0);
         // A box the user may not see is refused as if it did not exist.
-        if (IoStatus != Vb_io::Ok || General::BoxIsDenied()) {
+        if (!FindBox(selected) || General::BoxIsDenied()) {
             General::ReadyMsgBox("Invalid Box number");
             General::FocusAndSelect(BoxNumber);
             return false;
@@ -254,7 +255,8 @@ bool OtherContDlg::ArchivingOCDataValidation(const std::string& selected, std::s
             General::ReadyMsgBox("This box has no internal number: its other content cannot be saved.");
             return false;
         }
-        // Keys compare as bytes: the number stays as stored.
+        // The box is named from here on as it is stored.
+        box = General::CutOrPad(Vb_io::GetText(Fld::BOX_BoxNo), 20);
         return true;
     } catch (const vb::RuntimeError& e) {
         General::ReadyMsgBox("Error during ArchivingOCDataValidation - " + std::to_string(e.Number()));
@@ -298,8 +300,7 @@ bool OtherContDlg::CheckBoxAlreadyDone() {
     return true;
 }
 
-bool OtherContDlg::SaveOtherContent(const std::string& box) {
-    const std::string text = Content.Text();
+bool OtherContDlg::SaveOtherContent(const std::string& box, const std::string& text) {
     // A failure of the box record as the user is told it: the error number, 0 for a store's
     // answer, which then follows.
     auto boxFileError = [](int error, int status) {

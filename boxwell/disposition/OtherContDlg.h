@@ -54,15 +54,17 @@ class OtherContDlg : public ui::Form {
 
     // The boxes OK saves into: the one the box field names, else every selected box.
     std::vector<std::string> Targets();
-    bool ProcessOtherContent(const std::string& selected);
+    // `text` is the content as it stood when OK was pressed: the same for every box.
+    bool ProcessOtherContent(const std::string& selected, const std::string& text);
+    // The box as it is stored (20 characters) into `box`, found as typed or upper-cased.
     bool ArchivingOCDataValidation(const std::string& selected, std::string& box);
     bool LockBoxAndOtherContent(const std::string& box);
     bool CheckBoxAlreadyDone();
-    bool SaveOtherContent(const std::string& box);
+    bool SaveOtherContent(const std::string& box, const std::string& text);
     bool WriteContentLines(int32_t owner, const std::string& text);
     void IndexContent(const std::string& text, int32_t internalNo);
     void UnlockBoxAndOtherContent();
     void FlashArchMsg();
     void SetButtonsEnabled(bool enabled);
-    void LoadText();
+    void LoadText(const std::string& box);
 };

@@ -230,7 +230,13 @@ TEST_P(DocRefused, EachCheckRefusesWithItsMessageAndWritesNothing) {
          "Date must not be in future"},
         {"not on file", nullptr, &Archiving::ArchiveBtn, "NOSUCH", nullptr, nullptr,
          "Document not foundNOSUCH"},
-        {"stored as typed", nullptr, &Archiving::ArchiveBtn, "l1", nullptr, nullptr, "Document not foundl1"},
+        // Looked for as typed, then upper-cased: a number stored in lower case is not found in upper.
+        {"stored in lower case, typed in upper",
+         [this] {
+             fx().Add(Tbl::DOCS,
+                      {{Fld::DOCS_RegNo, "l2"}, {Fld::DOCS_InternalNo, 52}, {Fld::DOCS_Attached, "N"}});
+         },
+         &Archiving::ArchiveBtn, "L2", nullptr, nullptr, "Document not foundL2"},
         {"target box archived",
          [this] {
              fx().Add(Tbl::BOX, {{Fld::BOX_BoxNo, "Z"}, {Fld::BOX_Status, "ARCHIVED"}});

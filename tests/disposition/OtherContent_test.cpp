@@ -529,3 +529,93 @@ INSTANTIATE_TEST_SUITE_P(EachFault, OtherContentSaved, testing::ValuesIn(kSaveCa
                          });
 
 }  // namespace
+
+namespace {
+
+// Four boxes, the third archived: the other three take the text as it stood when OK was pressed,
+// though the refusal's message lets the events waiting run, and with them the dialog's activation,
+// which empties its fields for several boxes.
+TEST_F(OtherContent, EveryBoxThatMayChangeTakesTheTextOfOkThoughOneIsRefused) {
+    AddBox("B1", 141);
+    AddBox("B2", 142);
+    AddBox("B3", 143, "ARCHIVED", 1);
+    AddLine(143, 1, "archived text");
+    AddBox("B4", 144);
+    Edit({0, 1, 2, 3}, [&](OtherContDlg& d) {
+        EXPECT_EQ(d.BoxNumber.Text(), "");
+        ui.AnswerMsgBox(ui::vbOK, "Box already archived!");
+        Type(d, "tax returns 1987");
+    });
+    ASSERT_EQ(ui.MsgBoxes().size(), 1u);
+    EXPECT_EQ(ui.MsgBoxes()[0].text, "Box already archived!");
+    for (int32_t owner : {141, 142, 144}) {
+        SCOPED_TRACE(owner);
+        EXPECT_EQ(Lines(owner), (std::map<int, std::string>{{1, "tax returns 1987"}}));
+        EXPECT_EQ(IndexedWords(owner), (Texts{"1987", "RETURNS", "TAX"}));
+    }
+    EXPECT_EQ(Lines(143), (std::map<int, std::string>{{1, "archived text"}}));
+    EXPECT_EQ(ContentLines("B3"), 1);
+    EXPECT_TRUE(IndexedWords(143).empty());
+    EXPECT_EQ(ContentLines("B4"), 1);
+}
+
+// A box typed into the box field: found as typed and, when no box has that number, upper-cased;
+// its text is loaded, saved and listed under the number as the box stores it.
+struct TypedBox {
+    const char* name;
+    const char* typed;
+    const char* loaded;  // the text the field shows once the box is typed
+    int32_t saved;       // the owner whose lines take the new text; 0: none, refused
+};
+
+void PrintTo(const TypedBox& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OtherContentTyped : public OtherContent, public testing::WithParamInterface<TypedBox> {};
+
+TEST_P(OtherContentTyped, IsFoundAsTypedOrUpperCasedAndSavedAsStored) {
+    const TypedBox& c = GetParam();
+    AddBox("B1", 151);
+    AddBox("B2019-0004", 152, "", 1, false);
+    AddLine(152, 1, "old ledgers");
+    AddBox("b7", 153, "", 1, false);
+    AddLine(153, 1, "lower");
+    if (c.saved == 0) ui.AnswerMsgBox(ui::vbOK, "Invalid Box number");
+    Edit({0}, [&](OtherContDlg& d) {
+        d.BoxNumber.SetText(c.typed);
+        EXPECT_EQ(d.Content.Text(), c.loaded);
+        Type(d, "new ledgers");
+    });
+    for (int32_t owner : {151, 152, 153}) {
+        SCOPED_TRACE(owner);
+        if (owner == c.saved) {
+            EXPECT_EQ(Lines(owner), (std::map<int, std::string>{{1, "new ledgers"}}));
+        } else {
+            EXPECT_NE(Lines(owner), (std::map<int, std::string>{{1, "new ledgers"}}));
+        }
+    }
+    const std::string stored = c.saved == 152 ? "B2019-0004" : c.saved == 153 ? "b7" : "";
+    if (stored.empty()) {
+        EXPECT_EQ(ui.MsgBoxes().size(), 1u);
+        EXPECT_EQ(PickedBoxes(), Texts{"B1"});
+        return;
+    }
+    EXPECT_EQ(ui.MsgBoxes().size(), 0u);
+    EXPECT_EQ(PickedBoxes(), (Texts{"B1", stored}));
+    Archiving& w = ui::The<Archiving>();
+    EXPECT_EQ(w.List.List(w.List.ListCount() - 1), Pad(stored, 20) + "\tnew ledgers...");
+}
+
+const TypedBox kTypedBoxes[] = {
+    {"LowerCaseOfAnUpperCaseBox", "b2019-0004", "old ledgers", 152},
+    {"AsStoredInLowerCase", "b7", "lower", 153},
+    {"UpperCaseOfALowerCaseBox", "B7", "", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachWay, OtherContentTyped, testing::ValuesIn(kTypedBoxes),
+                         [](const testing::TestParamInfo<TypedBox>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace

@@ -104,6 +104,11 @@ class FakePickers : public contracts::Pickers {
     }
 };
 
+// The question before an attached document is detached from its file (answered Yes to go on).
+inline constexpr char kDetachQuestion[] =
+    "Warning ! ! !\r\rThe selected document(s) will be detached from this file.\rWould you like to continue "
+    "?";
+
 // Enter on the form's focused control, queued as the window system queues a key that the program
 // is too busy to handle at once.
 inline void QueueEnter(ui::Form& form) {
