@@ -116,7 +116,10 @@ bool DocumentDenied(const Denied& denied) {
         Vb_io::SetField(Fld::FILE_PartNo, partNo);
         Vb_io::vb_io_read(Tbl::FILE, 0, 0);
         // A folder that cannot be read cannot be judged: never "not denied".
-        CheckRead("the file folder " + fileNo + "/" + partNo + " of document " + Vb_io::GetText(Fld::DOCS_RegNo));
+        if (ReadFailed())
+            throw StoreFailure("the file folder " + fileNo + "/" + partNo + " of document " +
+                                   Vb_io::GetText(Fld::DOCS_RegNo),
+                               Vb_io::IoStatus);
         if (Vb_io::IoStatus == 0 && FileDenied(denied)) return true;
     }
     return AnyCodeDenied(kDocumentRules, denied);

@@ -19,9 +19,12 @@ std::string StatusText(int16_t status) {
 StoreFailure::StoreFailure(const std::string& what, int16_t status)
     : std::runtime_error(what + " could not be read (" + StatusText(status) + ")"), status_(status) {}
 
+bool ReadFailed() {
+    return Vb_io::IoStatus != Vb_io::Ok && Vb_io::IoStatus != Vb_io::NotFound;
+}
+
 void CheckRead(const std::string& what) {
-    const int16_t status = Vb_io::IoStatus;
-    if (status != Vb_io::Ok && status != Vb_io::NotFound) throw StoreFailure(what, status);
+    if (ReadFailed()) throw StoreFailure(what, Vb_io::IoStatus);
 }
 
 }  // namespace General

@@ -29,8 +29,10 @@ class StoreFailure : public std::runtime_error {
     int16_t status_;
 };
 
-// After a read, a browse start or a step: raises StoreFailure naming `what` ("the movements of
-// document 12") unless Vb_io::IoStatus is 0 or 4.
+// After a read, a browse start or a step: true when Vb_io::IoStatus is neither 0 nor 4.
+bool ReadFailed();
+// The same, raising StoreFailure naming `what` ("the movements of document 12"). Where the name
+// costs more than the read, test ReadFailed first.
 void CheckRead(const std::string& what);
 
 }  // namespace General
