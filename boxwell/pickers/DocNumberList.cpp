@@ -256,8 +256,7 @@ void DocNumberList::Form_Activate() {
         // empty.
         const bool afresh = loadedAfresh_;
         loadedAfresh_ = false;
-        if (formReady_ &&
-            (pageAttached_ != modDnolist::AttachedDocsMode || (pager_.PageLost() && !afresh))) {
+        if (formReady_ && (pageAttached_ != modDnolist::AttachedDocsMode || (pager_.PageLost() && !afresh))) {
             RefillFromEntry();
             ShowPage();
         }

@@ -159,10 +159,10 @@ std::string DocumentText(const std::string& internalNo, const std::string& datab
     const std::string number = General::Trim(internalNo);
     Vb_io::SetField(Fld::DOMV_DocInternalNo, number);
     FieldValue date = received;
-    if (NewestMovement(Tbl::DOMV, Fld::DOMV_Date, Fld::DOMV_Time, wording == Wording::kDocumentReport,
-                       "the movements of document " + General::RTrim(Vb_io::GetText(Fld::DOCS_RegNo)), [&] {
-                           return General::SameText(Vb_io::GetField(Fld::DOMV_DocInternalNo).ToText(), number);
-                       })) {
+    if (NewestMovement(
+            Tbl::DOMV, Fld::DOMV_Date, Fld::DOMV_Time, wording == Wording::kDocumentReport,
+            "the movements of document " + General::RTrim(Vb_io::GetText(Fld::DOCS_RegNo)),
+            [&] { return General::SameText(Vb_io::GetField(Fld::DOMV_DocInternalNo).ToText(), number); })) {
         date = Vb_io::GetField(Fld::DOMV_Date);
         s.holder = Vb_io::GetText(Fld::DOMV_Holder);
         General::ReplaceNonPrintable(s.holder, " ");

@@ -22,7 +22,8 @@ constexpr int kArrowDown = 40;
 
 // After a start or a step of the policy's browse: a read that the store failed raises StoreFailure.
 void CheckBrowse(const Policy& p) {
-    if (General::ReadFailed()) throw General::StoreFailure("the records of " + Vb_io::TableCode(p.table), Vb_io::IoStatus);
+    if (General::ReadFailed())
+        throw General::StoreFailure("the records of " + Vb_io::TableCode(p.table), Vb_io::IoStatus);
 }
 
 // One record on in direction d; a record outside the range ends the browse. IoStatus tells; a

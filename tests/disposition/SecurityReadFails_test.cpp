@@ -32,8 +32,10 @@ class SecurityReadFails : public DispositionTest {
         AddFilePart("F1", "0001", "002", "", 2);
         ChangeFile(Fld::FILE_SecurityLevel, 9);
         for (const char* r : {"R1", "R2"})
-            Change(Tbl::DOCS, {{Fld::DOCS_FileNo, "F1"}, {Fld::DOCS_PartNo, "0001"},
-                               {Fld::DOCS_SeqInFile, std::string("000") + r[1]}},
+            Change(Tbl::DOCS,
+                   {{Fld::DOCS_FileNo, "F1"},
+                    {Fld::DOCS_PartNo, "0001"},
+                    {Fld::DOCS_SeqInFile, std::string("000") + r[1]}},
                    Fld::DOCS_VitalRecordType, "VITAL");
     }
     void TearDown() override {

@@ -20,7 +20,8 @@ class FailedReads : public window_support::WindowTest {
         ModUserSec::AllDbGroups = {1};
         // A1 in F1, which the user may see; A9 in F9, of group 9, which the user may not.
         AddFile("F1", "0001", "001");
-        fx().Add(Tbl::FILE, {{Fld::FILE_FileNo, "F9"}, {Fld::FILE_PartNo, "0001"}, {Fld::FILE_SecurityLevel, 9}});
+        fx().Add(Tbl::FILE,
+                 {{Fld::FILE_FileNo, "F9"}, {Fld::FILE_PartNo, "0001"}, {Fld::FILE_SecurityLevel, 9}});
         Pick("F", "F9", "0001");
         AddDoc("A1", "", "", "F1", "0001");
         AddDoc("A9", "", "", "F9", "0001");

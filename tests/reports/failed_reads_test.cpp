@@ -55,7 +55,9 @@ const Case kCases[] = {
     {"loose_documents_simple", &Archiving::OptLD, {}, "PL DOCS DOMV AO BOX BXCT BXMV SPCE"},
     {"loose_documents_detailed", &Archiving::OptLD, {.detailed = true}, "PL DOCS DOMV AO BOX BXCT BXMV SPCE"},
     {"attached_documents_simple", &Archiving::OptAD, {}, "PL DOCS FILE DOMV BXCT"},
-    {"attached_documents_detailed", &Archiving::OptAD, {.landscape = true, .detailed = true},
+    {"attached_documents_detailed",
+     &Archiving::OptAD,
+     {.landscape = true, .detailed = true},
      "PL DOCS FILE DOMV BXCT"},
     {"file_folders_by_number", &Archiving::OptF, {}, "PL FILE MOVE AO BXCT BXMV"},
     {"file_folders_by_location", &Archiving::OptF, {.locationOrder = true}, "PL FILE MOVE AO BXCT BXMV"},
@@ -70,8 +72,9 @@ class FailedReads : public DisposalTest, public ::testing::WithParamInterface<Ca
     void SetUp() override {
         DisposalTest::SetUp();
         Officer("RM01", "Jones, A.", "555 0101");
-        fx().Add(Tbl::CODE,
-                 {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "ADM-7"}, {Fld::CODE_Description, "Keep 7 years"}});
+        fx().Add(
+            Tbl::CODE,
+            {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "ADM-7"}, {Fld::CODE_Description, "Keep 7 years"}});
         fx().Add(Tbl::DEPT, {{Fld::DEPT_DeptCode, "ADMN"}, {Fld::DEPT_Name, "Administration"}});
         AddFile("F2", "0001", "004");
         FileMove("F2", "0001", D(2022, 6, 1), "RM01");
@@ -174,7 +177,8 @@ TEST_P(FailedReads, AReportWhoseReadsFailIsStoppedAndSaysWhatCouldNotBeRead) {
             continue;
         }
         stopped.insert(table.code);
-        EXPECT_FALSE(body.has_value()) << "a report file, after reads failed:\n" << ::testing::PrintToString(body);
+        EXPECT_FALSE(body.has_value()) << "a report file, after reads failed:\n"
+                                       << ::testing::PrintToString(body);
         ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
         EXPECT_EQ(told[0].rfind("The report was stopped: ", 0), 0u) << told[0];
         EXPECT_NE(told[0].find(" could not be read (status 110: "), std::string::npos) << told[0];

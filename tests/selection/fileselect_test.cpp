@@ -580,9 +580,9 @@ TEST_P(FailedRead, StopsTheScanAndSaysWhatCouldNotBeRead) {
         const char* what;
         const char* after;  // the message's end
     };
-    const Case cases[] = {
-        {"tst_file", true, "the records of FILE", "). 0 records were added before it."},
-        {"tst_bxct", false, "the box of file F01/0001", "). The picking list did not take the last entries."}};
+    const Case cases[] = {{"tst_file", true, "the records of FILE", "). 0 records were added before it."},
+                          {"tst_bxct", false, "the box of file F01/0001",
+                           "). The picking list did not take the last entries."}};
     static_assert(std::size(cases) == kCases);
     const Case& c = cases[GetParam()];
     AddOffice();

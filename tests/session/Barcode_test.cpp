@@ -129,8 +129,9 @@ TEST_F(Scans, ADocumentWhoseFolderCannotBeReadIsRefused) {
     fixtures::FailingReads reads(fx.DatabaseFile());
     reads.Fail("tst_file");
     f.Number.SetText("DB3[%]");
-    ui.AnswerMsgBox(ui::vbOK, "Access to this document is denied. The file folder F1/0002 of document R3 could "
-                              "not be read (status 110: ");
+    ui.AnswerMsgBox(ui::vbOK,
+                    "Access to this document is denied. The file folder F1/0002 of document R3 could "
+                    "not be read (status 110: ");
     EXPECT_FALSE(General::DocBarcodeEntry(f.Number));
     EXPECT_EQ(f.Number.Text(), "");
     EXPECT_GT(reads.Failures(), 0);

@@ -477,10 +477,11 @@ TEST_F(Denials, AFolderThatCannotBeReadIsNeverAllowed) {
                 ADD_FAILURE() << "answered " << denied << " without its folder";
             } catch (const General::StoreFailure& e) {
                 EXPECT_EQ(e.Status(), recordio::kEngineError);
-                EXPECT_EQ(std::string(e.what()).rfind("the file folder " + std::string(fileNo) +
-                                                          "/0001 of document R7 could not be read (status 110: ",
-                                                      0),
-                          0u)
+                EXPECT_EQ(
+                    std::string(e.what()).rfind("the file folder " + std::string(fileNo) +
+                                                    "/0001 of document R7 could not be read (status 110: ",
+                                                0),
+                    0u)
                     << e.what();
             }
             EXPECT_EQ(Vb_io::IoStatus, 9);
@@ -492,8 +493,10 @@ TEST_F(Denials, AFolderThatCannotBeReadIsNeverAllowed) {
     EXPECT_GT(reads.Failures(), 0);
 
     reads.Restore();
-    for (const auto& [fileNo, denied] : {std::pair{"OPEN", false}, std::pair{"DENIED", true}, std::pair{"GONE", false}}) {
-        fx.Set(Tbl::DOCS, {{Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, fileNo}, {Fld::DOCS_PartNo, "0001"}});
+    for (const auto& [fileNo, denied] :
+         {std::pair{"OPEN", false}, std::pair{"DENIED", true}, std::pair{"GONE", false}}) {
+        fx.Set(Tbl::DOCS,
+               {{Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, fileNo}, {Fld::DOCS_PartNo, "0001"}});
         EXPECT_EQ(General::DocumentIsDenied(), denied) << fileNo;
     }
 }

@@ -100,7 +100,8 @@ class FailedReads : public cards_support::CardTest {
         EXPECT_GT(reads_->Failures(), 0);
         reads_->Restore();
         ASSERT_EQ(MessageTexts().size(), 1u);
-        EXPECT_NE(MessageTexts()[0].find(" in ARCHIVE-DisplayDetailsForm"), std::string::npos) << MessageTexts()[0];
+        EXPECT_NE(MessageTexts()[0].find(" in ARCHIVE-DisplayDetailsForm"), std::string::npos)
+            << MessageTexts()[0];
     }
 
     std::unique_ptr<fixtures::FailingReads> reads_;
@@ -112,7 +113,8 @@ class FailedReads : public cards_support::CardTest {
 TEST_F(FailedReads, TheFileCardIsNotShownWhenItsDocumentsFolderCannotBeRead) {
     Archiving& w = Window();
     std::string listed = "(not shown)";
-    Open<FIC0>(w.OptF, 1, [&](FIC0& f) { listed = std::to_string(f.Table1.ItemCount()); }, &FIC0::Cancel);
+    Open<FIC0>(
+        w.OptF, 1, [&](FIC0& f) { listed = std::to_string(f.Table1.ItemCount()); }, &FIC0::Cancel);
     EXPECT_EQ(listed, "0") << "A1 and A9 are withheld with F9";
 
     FailAfterTheRecordIsRead("tst_file");
@@ -123,9 +125,11 @@ TEST_F(FailedReads, TheFileCardIsNotShownWhenItsDocumentsFolderCannotBeRead) {
 TEST_F(FailedReads, ACardWhoseRecordsMovementsCannotBeReadIsNotShown) {
     Archiving& w = Window();
     std::string at;
-    Open<FIC0>(w.OptF, 0, [&](FIC0& f) { at = f.current_location.Text(); }, &FIC0::Cancel);
+    Open<FIC0>(
+        w.OptF, 0, [&](FIC0& f) { at = f.current_location.Text(); }, &FIC0::Cancel);
     EXPECT_EQ(at, "RM01 - Jones, A. since 20/03/2018");
-    Open<LDV0>(w.OptLD, 0, [&](LDV0& d) { at = d.NowAt.Text(); }, &LDV0::Command3);
+    Open<LDV0>(
+        w.OptLD, 0, [&](LDV0& d) { at = d.NowAt.Text(); }, &LDV0::Command3);
     EXPECT_EQ(at, "RM01 - Jones, A. since 01/05/2023");
     ASSERT_TRUE(MessageTexts().empty());
 
