@@ -570,19 +570,23 @@ TEST_F(FileSelectTest, AFileWhoseEntryCannotBeWrittenIsNeitherListedNorCounted) 
 // A read that the store fails (a disk's bad sectors) stops the scan: the dialog stays open and
 // one message says what could not be read and how many records were added before it, in place of
 // the count of a scan that came to its end; or, when the failed read took the picking list's open
-// batch with it, that the list did not take it. The scan's own browse of FILE, appending, and the
-// box of the first match, replacing (the list's clearing is in the batch).
-using FailedRead = fixtures::EachCase<FileSelectTest, 2>;
+// batch with it, that the list did not take it. The scan's own browse of FILE, appending; the
+// scope notes of the first file's retention code, appending; and the box of the first match,
+// replacing (the list's clearing is in the batch).
+using FailedRead = fixtures::EachCase<FileSelectTest, 3>;
 TEST_P(FailedRead, StopsTheScanAndSaysWhatCouldNotBeRead) {
     struct Case {
         const char* table;
         bool append;
+        const char* scopeNotes;  // the criterion typed, or none
         const char* what;
         const char* after;  // the message's end
     };
-    const Case cases[] = {{"tst_file", true, "the records of FILE", "). 0 records were added before it."},
-                          {"tst_bxct", false, "the box of file F01/0001",
-                           "). The picking list did not take the last entries."}};
+    const Case cases[] = {
+        {"tst_file", true, nullptr, "the records of FILE", "). 0 records were added before it."},
+        {"tst_code", true, "personnel", "the retention code R1", "). 0 records were added before it."},
+        {"tst_bxct", false, nullptr, "the box of file F01/0001",
+         "). The picking list did not take the last entries."}};
     static_assert(std::size(cases) == kCases);
     const Case& c = cases[GetParam()];
     AddOffice();
@@ -593,6 +597,7 @@ TEST_P(FailedRead, StopsTheScanAndSaysWhatCouldNotBeRead) {
     ui.AnswerMsgBox(ui::vbOK, "The selection was stopped: ");
     Select<FileSelect>(w.OptF, [&](FileSelect& f) {
         ui::test::Type(f.FileNumberFrom, "*ALL");
+        if (c.scopeNotes) ui::test::Type(f.txtScopeNotes, c.scopeNotes);
         if (c.append) ui::test::Click(f.Item(1));
         ui::test::Click(f.OkButton);
         ASSERT_TRUE(f.IsLoaded()) << "the dialog stays: the scan did not come to its end";
