@@ -5,8 +5,9 @@
 // works out from such a read cannot be trusted: a record security check would judge a record it
 // has not seen, a location text would say where a record is from the movements it could not read.
 // So the routine raises StoreFailure instead, and the walk it serves (a report, a criteria scan, a
-// picker's fill, a card's load) stops there and says so once. No trap inside a walk holds it
-// back; the handler trap around the walk (TrapErrors) reports it as the walk's failure.
+// picker's fill, a card's load, a disposition run) stops there and says so once: through its own
+// failure path where it has one (the report's stop, the scan's message, the run's StoreWatch),
+// else through the handler trap around it (TrapErrors). No trap inside a walk holds it back.
 //
 // A denial stays a plain true of the check, a record not found stays "not found": only a failure
 // of the store is raised.
