@@ -239,6 +239,7 @@ void DocNumberList::Form_Load() {
         lsvTable.AddColumn("Abstract", conffld::CaptionOr(labels, 7, "Abstract"), w * 30 / 86);
         Grid::LoadColumnLayout(lsvTable, Grid::ListNo::DocumentPicker);
         formReady_ = true;
+        loadedAfresh_ = true;
 
         if (!modDnolist::MultiSelect) ui::The<frmFilesSelected>().lstDocsSelected.Clear();
         modDnolist::ClearDocSelection();
@@ -251,8 +252,11 @@ void DocNumberList::Form_Activate() {
         Grid::StretchLastColumn(lsvTable);
         pager_.deferred.Clear();
         // The page of the other document kind is not offered: loose and attached documents are
-        // never picked for each other.
-        if (formReady_ && pageAttached_ != modDnolist::AttachedDocsMode) {
+        // never picked for each other. Nor is a page that a failed read of an earlier opening left
+        // empty.
+        const bool afresh = loadedAfresh_;
+        loadedAfresh_ = false;
+        if (formReady_ && (pageAttached_ != modDnolist::AttachedDocsMode || (pager_.PageLost() && !afresh))) {
             RefillFromEntry();
             ShowPage();
         }

@@ -66,6 +66,7 @@ class DocNumberList : public ui::Form {
     int selectedAtPress_ = 0;
     bool pageAttached_ = false;  // the document kind the page was filled for  // the list's selected item
                                  // when the mouse went down on it
+    bool loadedAfresh_ = false;  // from Form_Load to the first activation, whose fill Resize made
     int16_t savedConnection_ = 0;
     double initialScaleWidth_ = 0;
     double initialScaleHeight_ = 0;

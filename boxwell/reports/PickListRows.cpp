@@ -97,13 +97,6 @@ void TrapReportErrors(Body&& body) {
 
 }  // namespace
 
-StoreFailure::StoreFailure(const std::string& what, int16_t status)
-    : std::runtime_error(what + " could not be read (status " + std::to_string(status) + ")") {}
-
-void CheckRead(const std::string& what) {
-    if (IoStatus != Vb_io::Ok && IoStatus != Vb_io::NotFound) throw StoreFailure(what, IoStatus);
-}
-
 void ShowReportError() {
     const vb::RuntimeError e = vb::CurrentError();
     try {

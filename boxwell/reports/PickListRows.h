@@ -12,8 +12,9 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
+
+#include "session/StoreFailure.h"
 
 namespace printing {
 class Document;
@@ -25,17 +26,12 @@ namespace modPickListArchive {
 // title. The report code's way of showing its errors.
 void ShowReportError();
 
-// A read of the records that failed: the store answered neither "found" nor "not found". A report
-// cannot be complete without the record, so the walk stops the report (nothing is written); no
-// row trap holds it back. what(): "<what> could not be read (status <n>)".
-class StoreFailure : public std::runtime_error {
-  public:
-    StoreFailure(const std::string& what, int16_t status);
-};
-
-// After a read, a browse start or a step: raises StoreFailure naming `what` unless IoStatus is 0
-// or 4 (not found; the end of a browse).
-void CheckRead(const std::string& what);
+// A read of the records that failed (session/StoreFailure.h), the rows' own reads and those of
+// the session routines they call (record security, the location texts, the group names) alike. A
+// report cannot be complete without the record, so the walk stops the report (nothing is
+// written); no row trap holds it back.
+using General::CheckRead;
+using General::StoreFailure;
 
 // ---- Boxes ------------------------------------------------------------------------------------------
 
@@ -90,7 +86,7 @@ struct DocReportRow {
 // filled stay empty.
 void GetDocData(DocReportRow& row);
 // The report's whereabouts text of the document in the DOCS buffer; false, with an empty text,
-// when an error stopped it.
+// when an error stopped it. A failed read raises StoreFailure.
 bool GetDocLocation(std::string& location);
 
 // The folder of the document in the DOCS buffer and its place in it: "F1/0001 #0002".

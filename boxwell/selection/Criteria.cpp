@@ -3,6 +3,7 @@
 #include "records/Vb_io.h"
 #include "session/DateUtils.h"
 #include "session/ErrorReport.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 #include "ui/ui.h"
 #include "vb/text1252.h"
@@ -17,14 +18,18 @@ std::optional<vbdate::Date> DateOf(const std::string& text) {
     return value.ToDate();
 }
 
-// The scope notes of a retention code, upper-cased; nothing when the code is not on file.
+// The scope notes of a retention code, upper-cased; nothing when the code is not on file. A read
+// that the store fails raises StoreFailure: the scan cannot tell whether the record matches.
 std::optional<std::string> ReadScopeNotes(const std::string& retentionCode) {
+    const std::string code = "the retention code " + General::RTrim(retentionCode);
     Vb_io::ClearRecord(Tbl::CODE);
     Vb_io::SetField(Fld::CODE_CodeType, "S");
     Vb_io::SetField(Fld::CODE_Code, retentionCode);
     Vb_io::vb_io_find(Tbl::CODE, 0);
+    General::CheckRead(code);
     if (Vb_io::IoStatus != Vb_io::Ok) return std::nullopt;
     Vb_io::vb_io_read(Tbl::CODE, 0, 0);
+    General::CheckRead(code);
     if (Vb_io::IoStatus != Vb_io::Ok) return std::nullopt;
     return vb::Upper1252(Vb_io::GetText(Fld::CODE_Remarks));
 }

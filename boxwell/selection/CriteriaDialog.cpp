@@ -7,6 +7,7 @@
 #include "session/DateUtils.h"
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 #include "session/conffld.h"
 #include "session/modMain.h"
@@ -330,16 +331,20 @@ void CriteriaDialog::Scan(const std::string& from, const std::string& to, bool& 
     security_ = General::SecurityScan();
     int32_t added = 0;
     int32_t notAdded = 0;
-    {
+    std::string failure;  // what the store could not read: the scan did not come to its end
+    try {
         // The scan: one forward browse of the table from the first number. Its reads and the
         // lookups of each record share one read transaction between the picking list's batches.
         Vb_io::ReadScope snapshot;
+        const std::string records = "the records of " + Vb_io::TableCode(kind_.table);
         Vb_io::ClearRecord(kind_.table);
         SetStartKey(from);
         Vb_io::vb_io_start(kind_.table, kind_.key, 0, kForwardFromKey);
         Vb_io::EndBrowse end(kind_.table);
+        General::CheckRead(records);
         while (Vb_io::IoStatus == Vb_io::Ok) {
             Vb_io::vb_io_next(kind_.table, 0);
+            General::CheckRead(records);
             if (Vb_io::IoStatus != Vb_io::Ok) break;
             if (CompareUpper(kind_.numberField, to, kind_.width) > 0) break;
             if (Matches()) {
@@ -355,6 +360,23 @@ void CriteriaDialog::Scan(const std::string& from, const std::string& to, bool& 
             }
             Vb_io::IoStatus = Vb_io::Ok;
         }
+    } catch (const General::StoreFailure& e) {
+        failure = e.what();
+    }
+    if (!failure.empty()) {
+        // What was written stays, with its lines, as after any other stop; but a failed read
+        // inside a batch may have taken the batch with it.
+        std::string text = "The selection was stopped: " + failure + ".";
+        try {
+            batch.End();
+            text += " " + std::to_string(added) + " records were added before it.";
+        } catch (const std::exception&) {
+            text += " The picking list did not take the last entries.";
+        }
+        General::TraceMsg(text);
+        General::SetScreenPointer(ui::vbDefault);
+        ui::MsgBox(text, ui::vbCritical, General::AppTitle);
+        return;
     }
     batch.End();
     std::string message = std::to_string(added) + " records were added.";

@@ -8,8 +8,9 @@
 // and unloads after a completed scan.
 //
 // The scan is the main list's only writer while it runs. It ends at the first record whose number
-// (upper-cased) sorts after To, at the end of the table, at a run-time error or when the list is
-// full; what it has written stays. Numbers go into lines, entries and reads as the records hold
+// (upper-cased) sorts after To, at the end of the table, at a run-time error, when the list is
+// full or at a read the store fails (StoreFailure: said once, the dialog stays open); what it has
+// written stays. Numbers go into lines, entries and reads as the records hold
 // them; only the range test upper-cases them.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include "records/Vb_io.h"
 #include "session/General.h"
 #include "session/RecordSecurity.h"
+#include "session/StoreFailure.h"
 #include "ui/services.h"
 #include "vb/text1252.h"
 
@@ -52,12 +53,17 @@ bool ReadByBarcode(int t, Fld::FieldId barcodeField, int16_t keyNo, const std::s
     }
 }
 
-// A check that cannot be made withholds the record.
-bool Withheld(bool (*isDenied)()) {
+// The refusal of the record in the buffer, or empty when the user may see it. A check that cannot
+// be made withholds the record; when the store failed the check's read, the refusal says so.
+std::string Withheld(bool (*isDenied)(), const std::string& refusal) {
     try {
-        return isDenied();
+        return isDenied() ? refusal : std::string();
+    } catch (const General::StoreFailure& failure) {
+        std::string why = failure.what();
+        if (!why.empty()) why[0] = vb::Upper1252(why.substr(0, 1))[0];
+        return refusal + " " + why + ".";
     } catch (const std::exception&) {
-        return true;
+        return refusal;
     }
 }
 
@@ -76,12 +82,12 @@ struct SingleField {
 bool SingleFieldEntry(ui::TextControl& box, const SingleField& kind) {
     const std::optional<std::string> cut = QuietCut(box);
     if (!cut || General::IsBlank(*cut)) return false;
-    const char* refusal = nullptr;
+    std::string refusal;
     if (!ReadByBarcode(kind.table, kind.barcodeField, kind.keyNo, *cut))
         refusal = kind.notFound;
-    else if (kind.isDenied && Withheld(kind.isDenied))
-        refusal = kind.denied;
-    if (refusal) {
+    else if (kind.isDenied)
+        refusal = Withheld(kind.isDenied, kind.denied);
+    if (!refusal.empty()) {
         Quietly([&] { Refuse(refusal); });
         Quietly([&] { box.SetText(""); });
         return false;
@@ -117,9 +123,10 @@ bool FileBarcodeEntry(ui::TextControl& fileBox, ui::TextControl& partBox) {
         emptyBoth();
         return false;
     }
-    if (Withheld(&FileIsDenied)) {
+    const std::string refusal = Withheld(&FileIsDenied, "You are not permitted this file.");
+    if (!refusal.empty()) {
         emptyBoth();
-        Quietly([&] { Refuse("You are not permitted this file."); });
+        Quietly([&] { Refuse(refusal); });
         return false;
     }
     Quietly([&] { fileBox.SetText(General::PadOnly(Vb_io::GetText(Fld::FILE_FileNo), 20)); });

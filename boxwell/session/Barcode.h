@@ -19,7 +19,8 @@ namespace General {
 inline constexpr const char* ScanSuffix = "[%]";
 
 // Document by DOCS.BarcodeNo (key 3): the field gets DOCS.RegNo, 10 characters. Not on file:
-// "Invalid Document barcode number."; withheld: "Access to this document is denied.".
+// "Invalid Document barcode number."; withheld: "Access to this document is denied.", followed by
+// what could not be read when the store failed the check's read (StoreFailure.h).
 bool DocBarcodeEntry(ui::TextControl& box);
 // File part by FILE.BarcodeNo (key 3): the fields get FILE.FileNo (20) and FILE.PartNo (4). Not on
 // file: "Invalid File barcode number." and both emptied; withheld: both emptied, then "You are not

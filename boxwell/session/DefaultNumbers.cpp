@@ -5,6 +5,7 @@
 #include "records/Vb_io.h"
 #include "session/RecordSecurity.h"
 #include "session/SharedValues.h"
+#include "session/StoreFailure.h"
 #include "session/SuiteSettings.h"
 #include "session/TextUtils.h"
 #include "session/modMain.h"
@@ -63,9 +64,21 @@ void PublishDefaultRegNo(const std::string& regNo) {
     if (connection != modMain::DbHandle) return;
     const std::string saved = Vb_io::GetText(Fld::DOCS_RegNo);
     Vb_io::SetField(Fld::DOCS_RegNo, regNo);
-    if (DocumentIsDenied()) {
+    auto withdraw = [&] {
         if (IsPublished(SharedKey::DefaultRegNo, regNo, SharedWidth::DefaultRegNo))
             Extract(SharedKey::DefaultRegNo, SharedWidth::DefaultRegNo);
+    };
+    bool denied = true;
+    try {
+        denied = DocumentIsDenied();
+    } catch (const StoreFailure&) {
+        // A document its check could not judge is withheld as a denied one is.
+        withdraw();
+        Vb_io::SetField(Fld::DOCS_RegNo, saved);
+        throw;
+    }
+    if (denied) {
+        withdraw();
     } else if (!SameText(regNo, kMarker)) {
         Write(SharedKey::DefaultRegNo, CutOrPad(regNo, SharedWidth::DefaultRegNo));
     }

@@ -16,6 +16,8 @@ void PublishDefaultBoxNo(const std::string& boxNo);
 void PublishDefaultFileNo(const std::string& fileNo, const std::string& partNo);
 // For the DOCS record just read: the registration number (10 characters), with the same
 // withdrawal. Nothing at all while the table calls go to another connection than the program's.
+// When the check cannot read the document's folder, the number is withdrawn as a denied one and
+// the StoreFailure reaches the caller.
 void PublishDefaultRegNo(const std::string& regNo);
 
 }  // namespace General

@@ -6,6 +6,7 @@
 #include "records/Vb_io.h"
 #include "session/DateUtils.h"
 #include "session/Lookups.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 #include "session/modMain.h"
 
@@ -31,6 +32,7 @@ struct Since {
 std::string Officer(const std::string& holder, const std::string& aoNo) {
     Vb_io::SetField(Fld::AO_AONo, aoNo);
     Vb_io::vb_io_read(Tbl::AO, 0, 0);
+    General::CheckRead("the officer " + General::RTrim(aoNo));
     const std::string number = General::RTrim(holder);
     if (IoStatus != Vb_io::Ok) return number;
     return number + " - " + Vb_io::GetText(Fld::AO_Name);
@@ -38,9 +40,11 @@ std::string Officer(const std::string& holder, const std::string& aoNo) {
 
 // The newest movement of the record whose key fields the caller has set (all but the date and
 // time): true, with its record in the buffer, when one was read and `ownsIt` accepts it. With
-// `bounded`, the browse is first limited to the record's own number (blank date and time).
+// `bounded`, the browse is first limited to the record's own number (blank date and time). `what`
+// names the movements in a StoreFailure.
 template <class OwnsIt>
-bool NewestMovement(int table, Fld::FieldId dateField, Fld::FieldId timeField, bool bounded, OwnsIt ownsIt) {
+bool NewestMovement(int table, Fld::FieldId dateField, Fld::FieldId timeField, bool bounded,
+                    const std::string& what, OwnsIt ownsIt) {
     if (bounded) {
         Vb_io::SetField(dateField, " ");
         Vb_io::SetField(timeField, "    ");
@@ -50,7 +54,9 @@ bool NewestMovement(int table, Fld::FieldId dateField, Fld::FieldId timeField, b
     Vb_io::SetField(timeField, kLatestTime);
     Vb_io::EndBrowse end(table);
     Vb_io::vb_io_start(table, 0, 0, 1);
+    General::CheckRead(what);
     Vb_io::vb_io_next(table, 0);
+    General::CheckRead(what);
     return IoStatus == Vb_io::Ok && ownsIt();
 }
 
@@ -62,6 +68,7 @@ std::string BoxText(const std::string& boxNo, Since& since, Wording wording) {
     std::string holder, space, centre;
     const bool moved =
         NewestMovement(Tbl::BXMV, Fld::BXMV_Date, Fld::BXMV_Time, wording == Wording::kDocumentReport,
+                       "the movements of box " + General::RTrim(boxNo),
                        [&] { return Vb_io::GetText(Fld::BXMV_BoxNo) == boxNo; });
     if (moved) {
         holder = Vb_io::GetText(Fld::BXMV_Holder);
@@ -111,6 +118,7 @@ std::string Compose(const Subject& s, Since since, Wording wording) {
     } else {
         Vb_io::SetField(Fld::BOX_BoxNo, s.boxNo);
         Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+        General::CheckRead("box " + General::RTrim(s.boxNo));
         if (IoStatus == Vb_io::Ok)
             text = BoxText(s.boxNo, since, wording);
         else if (wording != Wording::kDocumentReport)
@@ -151,9 +159,10 @@ std::string DocumentText(const std::string& internalNo, const std::string& datab
     const std::string number = General::Trim(internalNo);
     Vb_io::SetField(Fld::DOMV_DocInternalNo, number);
     FieldValue date = received;
-    if (NewestMovement(Tbl::DOMV, Fld::DOMV_Date, Fld::DOMV_Time, wording == Wording::kDocumentReport, [&] {
-            return General::SameText(Vb_io::GetField(Fld::DOMV_DocInternalNo).ToText(), number);
-        })) {
+    if (NewestMovement(
+            Tbl::DOMV, Fld::DOMV_Date, Fld::DOMV_Time, wording == Wording::kDocumentReport,
+            "the movements of document " + General::RTrim(Vb_io::GetText(Fld::DOCS_RegNo)),
+            [&] { return General::SameText(Vb_io::GetField(Fld::DOMV_DocInternalNo).ToText(), number); })) {
         date = Vb_io::GetField(Fld::DOMV_Date);
         s.holder = Vb_io::GetText(Fld::DOMV_Holder);
         General::ReplaceNonPrintable(s.holder, " ");
@@ -168,6 +177,9 @@ bool TrappedDocumentText(const std::string& internalNo, const std::string& datab
     try {
         location = DocumentText(internalNo, databaseName, wording);
         return true;
+    } catch (const General::StoreFailure&) {
+        location.clear();
+        throw;
     } catch (...) {
         location.clear();
         return false;
@@ -187,9 +199,11 @@ void GetFileLocationText(const std::string& databaseName, std::string& location)
     Vb_io::SetField(Fld::MOVE_FileNo, fileNo);
     Vb_io::SetField(Fld::MOVE_PartNo, partNo);
     FieldValue date = created;
-    if (NewestMovement(Tbl::MOVE, Fld::MOVE_Date, Fld::MOVE_Time, false, [&] {
-            return Vb_io::GetText(Fld::MOVE_FileNo) == fileNo && Vb_io::GetText(Fld::MOVE_PartNo) == partNo;
-        })) {
+    if (NewestMovement(Tbl::MOVE, Fld::MOVE_Date, Fld::MOVE_Time, false,
+                       "the movements of file " + fileNo + "/" + partNo, [&] {
+                           return Vb_io::GetText(Fld::MOVE_FileNo) == fileNo &&
+                                  Vb_io::GetText(Fld::MOVE_PartNo) == partNo;
+                       })) {
         date = Vb_io::GetField(Fld::MOVE_Date);
         s.holder = Vb_io::GetText(Fld::MOVE_Holder);
     }

@@ -4,6 +4,7 @@
 #include "records/Vb_io.h"
 #include "session/General.h"
 #include "session/RecordSecurity.h"
+#include "session/StoreFailure.h"
 #include "session/modMain.h"
 
 namespace General {
@@ -19,6 +20,10 @@ std::string ContentBoxNo(const std::string& fileNo, const std::string& partNo, c
     Vb_io::SetField(Fld::BXCT_RegNo, regNo);
     Vb_io::SetField(Fld::BXCT_DatabaseName, dbName);
     Vb_io::vb_io_read(Tbl::BXCT, 0, 0);
+    const std::string item = regNo.find_first_not_of(' ') == std::string::npos
+                                 ? "file " + RTrim(fileNo) + "/" + RTrim(partNo)
+                                 : "document " + RTrim(regNo);
+    CheckRead("the box of " + item);
     return Vb_io::IoStatus == 0 ? Vb_io::GetText(Fld::BXCT_BoxNo) : std::string();
 }
 
@@ -35,6 +40,7 @@ bool ReadDocument(const std::string& regNo) {
     try {
         Vb_io::SetField(Fld::DOCS_RegNo, regNo);
         Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
+        CheckRead("document " + RTrim(regNo));
         if (Vb_io::IoStatus != 0) return false;
         const bool denied = DocumentIsDenied();
         if (SameText(Vb_io::GetText(Fld::DOCS_Attached), "Y")) {
@@ -43,6 +49,8 @@ bool ReadDocument(const std::string& regNo) {
             Vb_io::vb_io_read(Tbl::FILE, 0, 0);
         }
         return !denied;
+    } catch (const StoreFailure&) {
+        throw;
     } catch (const std::exception&) {
         return false;
     }
@@ -66,6 +74,7 @@ std::string GetSpaceName(const std::string& spaceNo) {
     Vb_io::UseConnection main(modMain::DbHandle);
     Vb_io::SetField(Fld::SPCE_SpaceNo, spaceNo);
     Vb_io::vb_io_read(Tbl::SPCE, 0, 0);
+    CheckRead("space " + RTrim(spaceNo));
     return Vb_io::IoStatus == 0 ? Vb_io::GetText(Fld::SPCE_RecordsCenter) : std::string();
 }
 

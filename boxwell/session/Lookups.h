@@ -1,6 +1,7 @@
 // One-record look-ups of module General by key: a document, a file number, a space's records
 // centre, a database's directory and prefix, and the box that holds a file part or a loose
-// document. Each leaves the record it read in its table's buffer for the caller.
+// document. Each leaves the record it read in its table's buffer for the caller. A read that the
+// store fails raises StoreFailure (StoreFailure.h) where said: it is not "not found".
 #pragma once
 
 #include <string>
@@ -9,7 +10,8 @@ namespace General {
 
 // Reads DOCS by registration number (key 2). True when found and the user may see it; for an
 // attached document the file part is read into the FILE buffer as well (whatever that read
-// finds). A run-time error answers false.
+// finds). A run-time error answers false; a failed read of the document or of its folder's
+// security raises StoreFailure.
 bool ReadDocument(const std::string& regNo);
 
 // True when the first FILE record from (fileNo, blank part) carries fileNo (letter case and
@@ -18,6 +20,7 @@ bool ReadDocument(const std::string& regNo);
 bool FileExists(const std::string& fileNo);
 
 // The records centre of space spaceNo (SPCE key 0, on the main connection); empty when none.
+// StoreFailure when the read fails.
 std::string GetSpaceName(const std::string& spaceNo);
 
 // The data directory or table prefix of database dbName (DB key 0); empty when DB has no such
@@ -26,7 +29,8 @@ std::string GetDatabaseDirectory(const std::string& dbName);
 std::string GetDatabasePrefix(const std::string& dbName);
 
 // The box holding loose document regNo (or file part fileNo, partNo) in database dbName, from
-// BXCT on the main connection; empty when it is in no box there.
+// BXCT on the main connection; empty when it is in no box there. StoreFailure when the read
+// fails.
 void GetDocumentBoxNo(const std::string& regNo, std::string& boxNo, const std::string& dbName);
 void GetFilePartBoxNo(const std::string& fileNo, const std::string& partNo, std::string& boxNo,
                       const std::string& dbName);

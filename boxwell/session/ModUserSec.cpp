@@ -6,6 +6,7 @@
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/General.h"
+#include "session/StoreFailure.h"
 #include "session/modMain.h"
 #include "vb/text1252.h"
 
@@ -141,7 +142,13 @@ void LoadUserSecurityAllDatabases() {
 
 std::string GetSecurityName(int32_t groupNo) {
     Vb_io::ClearRecord(Tbl::SEC);
-    Vb_io::vb_io_readrec(Tbl::SEC, groupNo, 0);
+    // A number of 0 or less names no record: the store refuses it as an argument.
+    if (groupNo > 0) {
+        Vb_io::vb_io_readrec(Tbl::SEC, groupNo, 0);
+        General::CheckRead("the security group " + std::to_string(groupNo));
+    } else {
+        Vb_io::IoStatus = Vb_io::NotFound;
+    }
     if (Vb_io::IoStatus != 0) {
         Vb_io::IoStatus = 0;
         return std::string(30, ' ');

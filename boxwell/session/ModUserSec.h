@@ -59,7 +59,8 @@ bool LoadUserDatabases(const std::string& userId);
 void LoadUserSecurityAllDatabases();
 
 // The name of group groupNo (SEC record number groupNo); 30 blanks, with IoStatus 0, when there
-// is no such record. The SEC buffer holds the record read (or blanks).
+// is no such record (a number of 0 or less is read as none). The SEC buffer holds the record read
+// (or blanks). A read that the store fails raises StoreFailure (StoreFailure.h).
 std::string GetSecurityName(int32_t groupNo);
 
 }  // namespace ModUserSec

@@ -5,6 +5,7 @@
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -19,7 +20,14 @@ constexpr int kPageDown = 34;
 constexpr int kArrowUp = 38;
 constexpr int kArrowDown = 40;
 
-// One record on in direction d; a record outside the range ends the browse. IoStatus tells.
+// After a start or a step of the policy's browse: a read that the store failed raises StoreFailure.
+void CheckBrowse(const Policy& p) {
+    if (General::ReadFailed())
+        throw General::StoreFailure("the records of " + Vb_io::TableCode(p.table), Vb_io::IoStatus);
+}
+
+// One record on in direction d; a record outside the range ends the browse. IoStatus tells; a
+// step that the store fails raises StoreFailure.
 void RawStep(const Policy& p, Direction d, int& reads) {
     if (d == Direction::Forward) {
         Vb_io::vb_io_next(p.table, 0);
@@ -27,6 +35,7 @@ void RawStep(const Policy& p, Direction d, int& reads) {
         Vb_io::vb_io_prev(p.table, 0);
     }
     ++reads;
+    CheckBrowse(p);
     if (Vb_io::IoStatus == Vb_io::Ok && p.inRange && !p.inRange()) Vb_io::IoStatus = Vb_io::EndOfScan;
 }
 
@@ -71,6 +80,7 @@ void Page::StartAt(const std::string& key, Direction d, int16_t flag) {
     policy_.setKey(key, d);
     Vb_io::vb_io_start(policy_.table, policy_.keyNo, flag,
                        d == Direction::Forward ? policy_.forwardMode : policy_.backwardMode);
+    CheckBrowse(policy_);
 }
 
 void Page::Step(Direction d, bool skipHidden, Fill& f) {
@@ -169,6 +179,7 @@ int Scan(const Policy& policy, const std::string& key, bool atKey, int16_t mode,
     Vb_io::EndBrowse end(policy.table);
     policy.setKey(key, Direction::Forward);
     Vb_io::vb_io_start(policy.table, policy.keyNo, atKey ? kAtKey : kBeyondKey, mode);
+    CheckBrowse(policy);
     if (Vb_io::IoStatus != Vb_io::Ok) return reads;
     RawStep(policy, Direction::Forward, reads);
     SkipHidden(policy, Direction::Forward, reads);
@@ -248,8 +259,18 @@ Fill Pager::Run(Direction d, const std::string& key, int n) {
         c_.form->SetMousePointer(ui::vbHourglass);
         EnableNavigation(false);
         const int size = PageSize();
-        f = d == Direction::Forward ? page_.Forward(key, n, size, navigationActive)
-                                    : page_.Backward(key, n, size);
+        try {
+            f = d == Direction::Forward ? page_.Forward(key, n, size, navigationActive)
+                                        : page_.Backward(key, n, size);
+        } catch (const General::StoreFailure&) {
+            // A page read only in part is not offered as if it were the page.
+            page_.Clear();
+            c_.list->ClearItems();
+            last_ = Fill{};
+            lost_ = true;
+            throw;
+        }
+        lost_ = false;
         SetDefaultButton();
         if (syncEntry) syncEntry(d, f);
         c_.nxt->SetEnabled(f.after);

@@ -51,6 +51,11 @@
 //   count, which is still that of the page before the fill.
 // Its Busy flag is Pager::Filling(), its SuppressChange Pager::navigationActive.
 //
+// A read that the store fails, a step of the fill's own browse or one that `listed` makes (record
+// security), raises StoreFailure (StoreFailure.h): the fill leaves the page and its list empty
+// (PageLost) and the pointer normal, and the form's handler trap says what could not be read.
+// Scan lets it through to its caller the same way.
+//
 // Fills never yield to the event loop and read at most n records that are listed plus the hidden
 // ones between them, one probe before the key (Edges::Probe, forward) and one beyond the page.
 // There is no bound on the hidden records skipped: a bound would hide listed records behind them.
@@ -273,6 +278,9 @@ class Pager {
     int PageSize() const;
     // The last fill's result.
     const Fill& LastFill() const { return last_; }
+    // True when the last fill met a read that the store failed: the page is empty, not the
+    // table's, until a fill succeeds.
+    bool PageLost() const { return lost_; }
 
     // ---- Fills and steps ------------------------------------------------------------------------
     // One fill: busy pointer, paging buttons off, the reads, the default button, syncEntry, the
@@ -311,6 +319,7 @@ class Pager {
     Page page_;
     Controls c_;
     bool filling_ = false;
+    bool lost_ = false;
     Fill last_;
 };
 

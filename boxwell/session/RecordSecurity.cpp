@@ -8,6 +8,7 @@
 #include "records/Vb_io.h"
 #include "session/General.h"
 #include "session/ModUserSec.h"
+#include "session/StoreFailure.h"
 #include "session/modMain.h"
 #include "vb/text1252.h"
 
@@ -109,9 +110,16 @@ bool DocumentDenied(const Denied& denied) {
     if (LevelDenied(Fld::DOCS_SecurityLevel, ModUserSec::UserGroups)) return true;
     if (Vb_io::GetText(Fld::DOCS_Attached) == "Y") {
         Vb_io::KeepRecord keep(Tbl::FILE);
-        Vb_io::SetField(Fld::FILE_FileNo, Vb_io::GetText(Fld::DOCS_FileNo));
-        Vb_io::SetField(Fld::FILE_PartNo, Vb_io::GetText(Fld::DOCS_PartNo));
+        const std::string fileNo = Vb_io::GetText(Fld::DOCS_FileNo);
+        const std::string partNo = Vb_io::GetText(Fld::DOCS_PartNo);
+        Vb_io::SetField(Fld::FILE_FileNo, fileNo);
+        Vb_io::SetField(Fld::FILE_PartNo, partNo);
         Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+        // A folder that cannot be read cannot be judged: never "not denied".
+        if (ReadFailed())
+            throw StoreFailure("the file folder " + fileNo + "/" + partNo + " of document " +
+                                   Vb_io::GetText(Fld::DOCS_RegNo),
+                               Vb_io::IoStatus);
         if (Vb_io::IoStatus == 0 && FileDenied(denied)) return true;
     }
     return AnyCodeDenied(kDocumentRules, denied);

@@ -9,6 +9,8 @@
 // Every check answers true for denied, shows nothing, and looks at the record in its table's
 // buffer. The checks leave IoStatus and every record buffer as they found them, so a scan may
 // test the status of its own read right after a check. An unrestricted user is denied nothing.
+// The one check that reads (an attached document's file folder) raises StoreFailure
+// (StoreFailure.h) when the store fails that read: a record it cannot judge is never allowed.
 #pragma once
 
 #include <cstdint>
@@ -84,7 +86,8 @@ bool FileIsDenied();
 bool BoxIsDenied();
 // The DOCS record: its level; for a document attached to a file folder, the file folder's own
 // check (its FILE record is read for it; the FILE buffer is put back afterwards); then the code
-// rules on the document's codes. A file part that cannot be read adds no denial.
+// rules on the document's codes. A file part that is not found adds no denial; a read of it that
+// the store fails raises StoreFailure.
 bool DocumentIsDenied();
 
 // The three checks above for a scan that tests many records. Made when the scan begins: each code

@@ -15,6 +15,7 @@
 #include "session/ModUserSec.h"
 #include "session/RecordSecurity.h"
 #include "session/RetentionRules.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 #include "session/conffld.h"
 #include "session/modMain.h"
@@ -289,14 +290,20 @@ void FIC0::FillDocuments() {
     Vb_io::vb_io_startRange(Tbl::DOCS, 0);
     Vb_io::SetField(Fld::DOCS_SeqInFile, "9999");
     Vb_io::EndBrowse end(Tbl::DOCS);
+    // A list of documents that a failed read ended early would pass for the whole list.
+    const std::string documents = "the documents of file " + fileNo + "/" + PartNo;
     Vb_io::vb_io_start(Tbl::DOCS, 0, 0, 1025);
+    General::CheckRead(documents);
     Vb_io::vb_io_next(Tbl::DOCS, 0);
+    General::CheckRead(documents);
     {
         Vb_io::KeepStatus status;
         Grid::LoadColumnLayout(Table1, Grid::ListNo::FileDocuments);
     }
     while (Vb_io::IoStatus == Vb_io::Ok && GetText(Fld::DOCS_FileNo) == fileNo &&
            GetText(Fld::DOCS_PartNo) == PartNo) {
+        // The check raises StoreFailure when it cannot read the document's folder: the card is
+        // then not shown.
         if (!General::DocumentIsDenied()) {
             Grid::InsertGridRow(
                 -1,
@@ -305,6 +312,7 @@ void FIC0::FillDocuments() {
                 DocRows);
         }
         Vb_io::vb_io_next(Tbl::DOCS, 0);
+        General::CheckRead(documents);
     }
 }
 

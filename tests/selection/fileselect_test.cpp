@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/EachCase.h"
+#include "fixtures/FailingReads.h"
 #include "selection/selection_support.h"
 #include "session/RecordSecurity.h"
 
@@ -564,5 +566,60 @@ TEST_F(FileSelectTest, AFileWhoseEntryCannotBeWrittenIsNeitherListedNorCounted) 
     Vb_io::vb_io_disconnect(1, other);
     Vb_io::SetConnection(main);
 }
+
+// A read that the store fails (a disk's bad sectors) stops the scan: the dialog stays open and
+// one message says what could not be read and how many records were added before it, in place of
+// the count of a scan that came to its end; or, when the failed read took the picking list's open
+// batch with it, that the list did not take it. The scan's own browse of FILE, appending; the
+// scope notes of the first file's retention code, appending; and the box of the first match,
+// replacing (the list's clearing is in the batch).
+using FailedRead = fixtures::EachCase<FileSelectTest, 3>;
+TEST_P(FailedRead, StopsTheScanAndSaysWhatCouldNotBeRead) {
+    struct Case {
+        const char* table;
+        bool append;
+        const char* scopeNotes;  // the criterion typed, or none
+        const char* what;
+        const char* after;  // the message's end
+    };
+    const Case cases[] = {
+        {"tst_file", true, nullptr, "the records of FILE", "). 0 records were added before it."},
+        {"tst_code", true, "personnel", "the retention code R1", "). 0 records were added before it."},
+        {"tst_bxct", false, nullptr, "the box of file F01/0001",
+         "). The picking list did not take the last entries."}};
+    static_assert(std::size(cases) == kCases);
+    const Case& c = cases[GetParam()];
+    AddOffice();
+    Archiving& w = Window();
+    fixtures::FailingReads reads(fx().DatabaseFile());
+    reads.Fail(c.table);
+    ui.AnswerMsgBox(ui::vbOK, selection_support::kWarning);
+    ui.AnswerMsgBox(ui::vbOK, "The selection was stopped: ");
+    Select<FileSelect>(w.OptF, [&](FileSelect& f) {
+        ui::test::Type(f.FileNumberFrom, "*ALL");
+        if (c.scopeNotes) ui::test::Type(f.txtScopeNotes, c.scopeNotes);
+        if (c.append) ui::test::Click(f.Item(1));
+        ui::test::Click(f.OkButton);
+        ASSERT_TRUE(f.IsLoaded()) << "the dialog stays: the scan did not come to its end";
+        EXPECT_TRUE(f.Enabled());
+        EXPECT_TRUE(f.OkButton.Enabled());
+        ui::test::Click(f.CancelButton);
+    });
+    EXPECT_GT(reads.Failures(), 0);
+    reads.Restore();
+    ASSERT_EQ(ui.MsgBoxes().size(), 2u);
+    const std::string& told = ui.MsgBoxes()[1].text;
+    EXPECT_TRUE(told.starts_with(std::string("The selection was stopped: ") + c.what +
+                                 " could not be read (status 110: "))
+        << told;
+    EXPECT_TRUE(told.ends_with(c.after)) << told;
+    EXPECT_EQ(ui.MsgBoxes()[1].style, ui::vbCritical);
+    EXPECT_EQ(Files(), Texts{});
+    EXPECT_EQ(Entries("F"), Texts{});
+    EXPECT_TRUE(w.Enabled());
+    EXPECT_TRUE(modMain::IsIdle);
+    EXPECT_EQ(ui.ScreenPointer(), ui::vbDefault);
+}
+INSTANTIATE_TEST_SUITE_P(EachCase, FailedRead, testing::Range(0, FailedRead::kCases));
 
 }  // namespace

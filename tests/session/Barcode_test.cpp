@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/FailingReads.h"
 #include "fixtures/RecordFixture.h"
 #include "fixtures/SecurityFixture.h"
 #include "session/General.h"
@@ -115,6 +116,28 @@ TEST_F(Scans, Documents) {
     f.Number.SetText("DB1[%]");
     ASSERT_TRUE(General::DocBarcodeEntry(f.Number));
     EXPECT_EQ(Vb_io::GetText(Fld::DOCS_RegNo), "R1");  // the record found is in the buffer
+}
+
+// An attached document whose folder the store cannot read is refused as withheld, and the
+// refusal says what could not be read; its own barcode read still finds it.
+TEST_F(Scans, ADocumentWhoseFolderCannotBeReadIsRefused) {
+    sec.Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R3"},
+                        {Fld::DOCS_BarcodeNo, "DB3"},
+                        {Fld::DOCS_Attached, "Y"},
+                        {Fld::DOCS_FileNo, "F1"},
+                        {Fld::DOCS_PartNo, "0002"}});
+    fixtures::FailingReads reads(fx.DatabaseFile());
+    reads.Fail("tst_file");
+    f.Number.SetText("DB3[%]");
+    ui.AnswerMsgBox(ui::vbOK,
+                    "Access to this document is denied. The file folder F1/0002 of document R3 could "
+                    "not be read (status 110: ");
+    EXPECT_FALSE(General::DocBarcodeEntry(f.Number));
+    EXPECT_EQ(f.Number.Text(), "");
+    EXPECT_GT(reads.Failures(), 0);
+    reads.Restore();
+    f.Number.SetText("DB3[%]");
+    EXPECT_TRUE(General::DocBarcodeEntry(f.Number));
 }
 
 TEST_F(Scans, FileParts) {

@@ -6,10 +6,12 @@
 #include <tuple>
 #include <vector>
 
+#include "fixtures/FailingReads.h"
 #include "fixtures/RecordFixture.h"
 #include "fixtures/SecurityFixture.h"
 #include "session/General.h"
 #include "session/ModUserSec.h"
+#include "session/StoreFailure.h"
 #include "session/modList.h"
 #include "session/modMain.h"
 #include "ui/gtest_ui.h"
@@ -446,6 +448,73 @@ TEST_F(Denials, ChecksLeaveTheStatusAndTheFileBufferAsTheyFoundThem) {
         EXPECT_TRUE(General::FileIsDenied());
         EXPECT_EQ(Vb_io::IoStatus, status);
     }
+}
+
+// The store fails the read of an attached document's folder (its pages unreadable): the check
+// cannot judge the document and never answers "allowed"; it raises StoreFailure naming the
+// folder, with the status and the FILE buffer as it found them. A folder that is not found still
+// adds no denial, and a loose document is judged without its folder, as before.
+TEST_F(Denials, AFolderThatCannotBeReadIsNeverAllowed) {
+    Build("Y");
+    sec.SignOn("AO1");
+    sec.Add(Tbl::FILE, {{Fld::FILE_FileNo, "OPEN"}, {Fld::FILE_PartNo, "0001"}});
+    fixtures::FailingReads reads(fx.DatabaseFile());
+    reads.Fail("tst_file");
+    for (const char* fileNo : {"OPEN", "DENIED", "GONE"}) {
+        SCOPED_TRACE(fileNo);
+        fx.Set(Tbl::FILE, {{Fld::FILE_FileNo, "MINE"}, {Fld::FILE_PartNo, "0002"}});
+        const std::string before(Vb_io::Block(Tbl::FILE).Buffer, recordio::kBufferSize);
+        fx.Set(Tbl::DOCS, {{Fld::DOCS_RegNo, "R7"},
+                           {Fld::DOCS_Attached, "Y"},
+                           {Fld::DOCS_FileNo, fileNo},
+                           {Fld::DOCS_PartNo, "0001"}});
+        const General::SecurityScan scan;
+        for (const auto& check : std::vector<std::function<bool()>>{
+                 [] { return General::DocumentIsDenied(); }, [&] { return scan.DocumentIsDenied(); }}) {
+            Vb_io::IoStatus = 9;
+            try {
+                const bool denied = check();
+                ADD_FAILURE() << "answered " << denied << " without its folder";
+            } catch (const General::StoreFailure& e) {
+                EXPECT_EQ(e.Status(), recordio::kEngineError);
+                EXPECT_EQ(
+                    std::string(e.what()).rfind("the file folder " + std::string(fileNo) +
+                                                    "/0001 of document R7 could not be read (status 110: ",
+                                                0),
+                    0u)
+                    << e.what();
+            }
+            EXPECT_EQ(Vb_io::IoStatus, 9);
+            EXPECT_EQ(std::string(Vb_io::Block(Tbl::FILE).Buffer, recordio::kBufferSize), before);
+        }
+    }
+    fx.Set(Tbl::DOCS, {{Fld::DOCS_RegNo, "R8"}, {Fld::DOCS_SecurityLevel, 7}});
+    EXPECT_FALSE(General::DocumentIsDenied()) << "a loose document reads no folder";
+    EXPECT_GT(reads.Failures(), 0);
+
+    reads.Restore();
+    for (const auto& [fileNo, denied] :
+         {std::pair{"OPEN", false}, std::pair{"DENIED", true}, std::pair{"GONE", false}}) {
+        fx.Set(Tbl::DOCS,
+               {{Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, fileNo}, {Fld::DOCS_PartNo, "0001"}});
+        EXPECT_EQ(General::DocumentIsDenied(), denied) << fileNo;
+    }
+}
+
+// A group's name that cannot be read is not the blanks of a group without a name.
+TEST(SecurityName, ANameThatCannotBeReadRaisesStoreFailure) {
+    RecordFixture fx;
+    SecurityFixture sec(fx);
+    sec.Groups({{2, "Personnel"}});
+    sec.OpenTables();
+    fixtures::FailingReads reads(fx.DatabaseFile());
+    reads.Fail("std_sec");
+    EXPECT_THROW(ModUserSec::GetSecurityName(2), General::StoreFailure);
+    Vb_io::IoStatus = 9;
+    EXPECT_EQ(ModUserSec::GetSecurityName(0), std::string(30, ' ')) << "no group: nothing read";
+    EXPECT_EQ(Vb_io::IoStatus, 0);
+    reads.Restore();
+    EXPECT_EQ(ModUserSec::GetSecurityName(2), "Personnel");
 }
 
 // A scan that tests the status of its own read after each check.

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "fixtures/FailingReads.h"
 #include "fixtures/RecordFixture.h"
 #include "records/Vb_io.h"
 #include "session/DefaultNumbers.h"
 #include "session/ModUserSec.h"
 #include "session/SharedValues.h"
+#include "session/StoreFailure.h"
 #include "sharedvalues/sharedvalues.h"
 
 namespace {
@@ -81,6 +83,26 @@ TEST_F(Publishers, ADeniedRecordTakesBackOnlyItsOwnNumber) {
     EXPECT_EQ(Value(SharedKey::DefaultRegNo), "[R2]");
     General::PublishDefaultRegNo("R2");
     EXPECT_EQ(Value(SharedKey::DefaultRegNo), "(none)");
+}
+
+// An attached document whose folder the store cannot read is withheld as a denied one: its
+// number is taken back, the buffer put back, and the failure reaches the caller.
+TEST_F(Publishers, ADocumentWhoseFolderCannotBeReadIsTakenBack) {
+    fx.Open(Tbl::FILE);
+    fx.Add(Tbl::FILE, {{Fld::FILE_FileNo, "F1"}, {Fld::FILE_PartNo, "0001"}});
+    fx.Set(Tbl::DOCS, {{Fld::DOCS_RegNo, "BUFFER"},
+                       {Fld::DOCS_Attached, "Y"},
+                       {Fld::DOCS_FileNo, "F1"},
+                       {Fld::DOCS_PartNo, "0001"}});
+    store.Write(SharedKey::DefaultRegNo, "R2");
+    fixtures::FailingReads reads(fx.DatabaseFile());
+    reads.Fail("tst_file");
+    EXPECT_THROW(General::PublishDefaultRegNo("R2"), General::StoreFailure);
+    EXPECT_EQ(Value(SharedKey::DefaultRegNo), "(none)");
+    EXPECT_EQ(Vb_io::GetText(Fld::DOCS_RegNo), "BUFFER");
+    reads.Restore();
+    General::PublishDefaultRegNo("R2");
+    EXPECT_EQ(Value(SharedKey::DefaultRegNo), "[R2        ]");
 }
 
 TEST_F(Publishers, NoDocumentNumberWhileAnotherConnectionIsInUse) {

@@ -1,0 +1,30 @@
+#include "session/StoreFailure.h"
+
+#include "records/Vb_io.h"
+
+namespace General {
+namespace {
+
+// The status, with the database's reason when the database itself failed.
+std::string StatusText(int16_t status) {
+    std::string text = "status " + std::to_string(status);
+    if (status != recordio::kEngineError) return text;
+    std::string reason;
+    Vb_io::vb_io_engineFailures(&reason);
+    return reason.empty() ? text : text + ": " + reason;
+}
+
+}  // namespace
+
+StoreFailure::StoreFailure(const std::string& what, int16_t status)
+    : std::runtime_error(what + " could not be read (" + StatusText(status) + ")"), status_(status) {}
+
+bool ReadFailed() {
+    return Vb_io::IoStatus != Vb_io::Ok && Vb_io::IoStatus != Vb_io::NotFound;
+}
+
+void CheckRead(const std::string& what) {
+    if (ReadFailed()) throw StoreFailure(what, Vb_io::IoStatus);
+}
+
+}  // namespace General

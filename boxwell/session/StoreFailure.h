@@ -1,0 +1,39 @@
+// A read that the record store failed, as the session routines raise it.
+//
+// A read, browse start or step answers 0 (found) or 4 (not found, the end of a browse); any other
+// answer means the records could not be read (a disk that failed, a server gone). What a routine
+// works out from such a read cannot be trusted: a record security check would judge a record it
+// has not seen, a location text would say where a record is from the movements it could not read.
+// So the routine raises StoreFailure instead, and the walk it serves (a report, a criteria scan, a
+// picker's fill, a card's load, a disposition run) stops there and says so once: through its own
+// failure path where it has one (the report's stop, the scan's message, the run's StoreWatch),
+// else through the handler trap around it (TrapErrors). No trap inside a walk holds it back.
+//
+// A denial stays a plain true of the check, a record not found stays "not found": only a failure
+// of the store is raised.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace General {
+
+// what(): "<what> could not be read (status <n>)", or with the database's own reason for a
+// failure of the database itself (status 110): "(status 110: disk I/O error)".
+class StoreFailure : public std::runtime_error {
+  public:
+    StoreFailure(const std::string& what, int16_t status);
+    int16_t Status() const noexcept { return status_; }
+
+  private:
+    int16_t status_;
+};
+
+// After a read, a browse start or a step: true when Vb_io::IoStatus is neither 0 nor 4.
+bool ReadFailed();
+// The same, raising StoreFailure naming `what` ("the movements of document 12"). Where the name
+// costs more than the read, test ReadFailed first.
+void CheckRead(const std::string& what);
+
+}  // namespace General
