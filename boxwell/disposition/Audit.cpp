@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "disposition/Disposition.h"
+#include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/SharedValues.h"
@@ -128,7 +129,7 @@ Added AddNumbered(int64_t& counter, int64_t& taken) {
     return Added::kNoNumber;
 }
 
-// What ended a write that left nothing, for the trace; empty while nothing failed.
+// The step that left nothing written, with its status, for the trace.
 std::string StatusText(const char* step, int status) {
     return std::string(step) + " (status " + std::to_string(status) + ")";
 }
@@ -142,7 +143,11 @@ void ReadCounter(int waits) {
         if (Vb_io::IoStatus != Vb_io::RecordInUse || wait >= waits) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(kC00WaitMs));
     }
-    if (Vb_io::IoStatus == Vb_io::Ok) Vb_io::vb_io_holdLocks(Tbl::CONF);
+    if (Vb_io::IoStatus != Vb_io::Ok) return;
+    Vb_io::vb_io_holdLocks(Tbl::CONF);
+    if (Vb_io::IoStatus == Vb_io::Ok) return;
+    const Vb_io::KeepStatus refused;
+    Vb_io::vb_io_unlock(Tbl::CONF);
 }
 
 // The steps both writers share: the write lock of the database, "C00" for update, the switch,

@@ -207,10 +207,12 @@ TEST_F(Details, AViewingTheTrailDidNotTakeIsSaidAndNotShown) {
         Select(w, {0}, 0);
         views.calls.clear();
         dialogs.calls.clear();
+        const std::size_t boxes = ui.MsgBoxes().size();
         ui.AnswerMsgBox(ui::vbOK, "could not be written");
         ui::test::Click(w.DetailsBtn);
         EXPECT_EQ(views.calls, Texts{});
         EXPECT_EQ(dialogs.calls, Texts{});
+        ASSERT_EQ(ui.MsgBoxes().size(), boxes + 1);
         EXPECT_EQ(ui.MsgBoxes().back().text,
                   "Boxwell Run Time Error: 51 The audit record of the viewing could not be written in "
                   "ARCHIVE-DisplayDetailsForm");
