@@ -337,8 +337,8 @@ class ArchivedWhileViewed : public TwoWorkstations, public testing::WithParamInt
     std::string Engine() const override { return GetParam(); }
 };
 
-// ALPHA archives file parts while BETA looks at the details of others. They meet where a viewer's
-// audit record once went missing on SQLite: BETA's record under way while ALPHA's item has begun.
+// ALPHA archives file parts while BETA looks at the details of others. They meet where the lock
+// orders of the two writers could cross: BETA's record under way while ALPHA's item has begun.
 // Each viewing is on record before its view shows, or BETA is told and sees no view.
 TEST_P(ArchivedWhileViewed, EveryViewingIsOnRecordOrSaidAndTheNumbersFollowEachOther) {
     constexpr int kFiles = 8;
@@ -354,14 +354,14 @@ TEST_P(ArchivedWhileViewed, EveryViewingIsOnRecordOrSaidAndTheNumbersFollowEachO
 
     EXPECT_TRUE(RunBoth("F", "V"));
 
-    std::map<std::string, std::string> states, expected;
+    std::map<std::string, std::string> expected;
     for (int i = 1; i <= kFiles; ++i)
         expected[Number("F", i)] = "003 1";
     for (int i = kFiles + 1; i <= 2 * kFiles; ++i)
         expected[Number("F", i)] = "002 0";
     EXPECT_EQ(FileStates(), expected);
     const std::map<std::string, std::string> audited = AuditedOnce(100);
-    Texts viewed, shownAsAudited;
+    Texts viewed;
     for (int i = kFiles + 1; i <= 2 * kFiles; ++i) {
         auto it = audited.find(Number("F", i));
         if (it == audited.end()) continue;
