@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <set>
 #include <thread>
 
 #include "disposition/Disposition.h"
@@ -27,7 +26,7 @@ constexpr const char* kProcedure = "AuditTrail";
 struct Scope {
     int depth = 0;
     bool nearlyFull = false;
-    std::set<int16_t> counters;  // the connections whose "C00" the writers keep for the transaction
+    bool holdsCounter = false;  // a writer took a "C00" for the transaction
 };
 Scope scope;
 
@@ -130,31 +129,56 @@ Added AddNumbered(int64_t& counter, int64_t& taken) {
     return Added::kNoNumber;
 }
 
-// The steps both writers share: "C00" for update, the switch, `count` records each filled by
-// fill(i) and numbered here, the counter written back, and the exit steps.
+// The step that left nothing written, with its status, for the trace.
+std::string StatusText(const char* step, int status) {
+    return std::string(step) + " (status " + std::to_string(status) + ")";
+}
+
+// Reads "C00" for update into the CONF buffer, waiting up to `waits` times while another writer
+// holds it; keeps it locked until the transaction ends. The status is left in IoStatus.
+void ReadCounter(int waits) {
+    for (int wait = 0;; ++wait) {
+        Vb_io::SetField(Fld::SystemConfig_RecordId, "C00");
+        Vb_io::vb_io_read(Tbl::CONF, 0, 1);
+        if (Vb_io::IoStatus != Vb_io::RecordInUse || wait >= waits) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kC00WaitMs));
+    }
+    if (Vb_io::IoStatus != Vb_io::Ok) return;
+    Vb_io::vb_io_holdLocks(Tbl::CONF);
+    if (Vb_io::IoStatus == Vb_io::Ok) return;
+    const Vb_io::KeepStatus refused;
+    Vb_io::vb_io_unlock(Tbl::CONF);
+}
+
+// The steps both writers share: the write lock of the database, "C00" for update, the switch,
+// `count` records each filled by fill(i) and numbered here, the counter written back, and the
+// exit steps. The records go into the transaction open on the connection (one item's), else
+// into a short one of the writer's own: every writer takes the database's write lock before
+// "C00", and keeps "C00" until its records are committed or rolled back.
 bool WriteNumbered(int count, const std::function<void(int)>& fill) {
     General::TraceMsg("AuditTrail Start");
     bool result = false;
     int64_t taken = 0;
     int64_t limit = 0;
-    // Inside a transaction "C00" stays locked until the transaction has ended.
-    const bool keep = scope.depth > 0;
+    const bool inScope = scope.depth > 0;
     int16_t connection = -1;
     Vb_io::GetConnection(connection);
+    bool own = false;  // the transaction is the writer's own, still open
+    std::string failed;
     try {
-        // A counter held by this writer reads at once: waiting means another writer has it.
-        const int waits = !keep ? 0 : scope.counters.empty() ? kC00Waits : kC00ShortWaits;
-        for (int wait = 0;; ++wait) {
-            Vb_io::SetField(Fld::SystemConfig_RecordId, "C00");
-            Vb_io::vb_io_read(Tbl::CONF, 0, 1);
-            if (Vb_io::IoStatus != Vb_io::RecordInUse || wait >= waits) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(kC00WaitMs));
-        }
-        if (keep && Vb_io::IoStatus == Vb_io::Ok) scope.counters.insert(connection);
-        if (Vb_io::IoStatus == Vb_io::Ok) {
-            if (General::SameText(Vb_io::GetText(Fld::SystemConfig_AuditSwitch), "N")) {
+        const int16_t begun = Vb_io::vb_io_begin(connection);
+        own = begun == Vb_io::Ok;
+        if (!own && begun != recordio::kTransaction) {
+            failed = StatusText("begin", begun);
+        } else {
+            // A counter this writer holds reads at once: waiting means another writer has it.
+            ReadCounter(inScope && scope.holdsCounter ? kC00ShortWaits : kC00Waits);
+            if (Vb_io::IoStatus != Vb_io::Ok) {
+                failed = StatusText("C00 read", Vb_io::IoStatus);
+            } else if (General::SameText(Vb_io::GetText(Fld::SystemConfig_AuditSwitch), "N")) {
                 result = true;
             } else {
+                if (inScope) scope.holdsCounter = true;
                 int64_t counter = std::max<int64_t>(0, Vb_io::GetNumber(Fld::SystemConfig_AuditCounter));
                 limit = Vb_io::GetNumber(Fld::SystemConfig_AuditLimit);
                 Added added = Added::kYes;
@@ -162,35 +186,38 @@ bool WriteNumbered(int count, const std::function<void(int)>& fill) {
                     fill(i);
                     added = AddNumbered(counter, taken);
                 }
-                if (added == Added::kYes) {
+                if (added == Added::kFailed) {
+                    failed = StatusText("AUD add", Vb_io::IoStatus);
+                } else if (added == Added::kNoNumber) {
+                    failed = "no free audit number";
+                } else {
                     Vb_io::SetField(Fld::SystemConfig_AuditCounter, counter);
-                    if (keep) {
-                        // By its record number, which keeps the lock.
-                        int32_t bookmark = 0;
-                        Vb_io::vb_io_get_bookmark(Tbl::CONF, bookmark);
-                        if (Vb_io::IoStatus == Vb_io::Ok) Vb_io::vb_io_rewrec(Tbl::CONF, bookmark);
-                    } else {
-                        Vb_io::vb_io_rewrite(Tbl::CONF);
-                    }
+                    int32_t bookmark = 0;
+                    Vb_io::vb_io_get_bookmark(Tbl::CONF, bookmark);
+                    if (Vb_io::IoStatus == Vb_io::Ok) Vb_io::vb_io_rewrec(Tbl::CONF, bookmark);
+                    if (Vb_io::IoStatus != Vb_io::Ok) failed = StatusText("C00 rewrite", Vb_io::IoStatus);
                 }
-                result = scope.depth > 0 ? added == Added::kYes && Vb_io::IoStatus == Vb_io::Ok
-                                         : added != Added::kNoNumber;
+                if (failed.empty() && own) {
+                    own = false;
+                    if (const int16_t committed = Vb_io::vb_io_commit(connection); committed != Vb_io::Ok)
+                        failed = StatusText("commit", committed);
+                }
+                result = failed.empty();
             }
         }
-    } catch (const vb::RuntimeError& e) {
-        // Inside a transaction the caller rolls back, which releases the counter, then reports.
-        if (keep) throw;
+    } catch (const std::exception&) {
+        const vb::RuntimeError e = vb::CurrentError();
+        if (own) Vb_io::vb_io_rollback(connection);
+        own = false;
+        // Inside an item the caller rolls back, which releases the counter, then reports.
+        if (inScope) throw;
         General::HandleError(e, kSourceFile, kProcedure);
     }
-    if (!keep) {
-        try {
-            Vb_io::vb_io_unlock(Tbl::CONF);
-        } catch (const std::exception&) {
-            // passed over: the writer is on its way out
-        }
-    }
+    // The switch off, or a failure: nothing of the writer's own transaction stays, "C00" goes.
+    if (own) Vb_io::vb_io_rollback(connection);
+    if (!failed.empty()) General::TraceMsg("AuditTrail: nothing written: " + failed);
     if (taken > limit) {
-        if (scope.depth > 0) {
+        if (inScope) {
             scope.nearlyFull = true;
         } else {
             General::ShowMsg("Audit trail is nearly full!", 0, "");
@@ -314,24 +341,14 @@ bool AuditTrailEvent(const std::string& eventCode, const std::string& text) {
 }
 
 InTransaction::InTransaction() {
-    if (scope.depth++ == 0) scope.nearlyFull = false;
+    if (scope.depth++ == 0) {
+        scope.nearlyFull = false;
+        scope.holdsCounter = false;
+    }
 }
 
 InTransaction::~InTransaction() {
-    if (--scope.depth == 0) ReleaseCounters();
-}
-
-void ReleaseCounters() {
-    Vb_io::KeepStatus status;
-    for (int16_t connection : scope.counters) {
-        try {
-            Vb_io::UseConnection on(connection);
-            Vb_io::vb_io_unlock(Tbl::CONF);
-        } catch (const std::exception&) {
-            // a connection closed meanwhile took its locks with it
-        }
-    }
-    scope.counters.clear();
+    --scope.depth;
 }
 
 void InTransaction::ShowWarning() {

@@ -3,9 +3,11 @@
 //
 // The writers never read the audited record: they take its key from the record buffers (FILE,
 // DOCS, BOX and the others) as the caller left them, and work on AUD and CONF as they are open at
-// the call. Both read "C00" for update, so writers in other processes wait their turn; an audit
-// switch of "N" turns the trail off. Inside a transaction they keep "C00" until it ends
-// (InTransaction).
+// the call. Every writer takes the database's write lock before "C00": its records go into the
+// transaction open on the connection (one disposition item's), else into a short transaction of
+// its own. It reads "C00" for update, waiting while another writer holds it, and keeps it until
+// that transaction ends, so that no other writer reads the counter before the numbers taken are
+// committed or rolled back. An audit switch of "N" turns the trail off.
 //
 // Numbering: the counter plus one, then the next number for as long as the add finds the number
 // taken (by a writer that does not go through the counter), at most kMaxAttempts times. Numbers
@@ -32,15 +34,17 @@ inline constexpr int kHighestNumber = 999999;
 // whose second record is keyed by the description (characters 1-20, and 21-24 as the part number
 // for "N"). The object key comes from the buffer the code names: documents for "E" to "L", boxes
 // for "O" to "S", the file folder for every other code.
-// True when the records were written and the counter rewritten, when the trail is switched off,
-// and when an add failed with a status other than a duplicate (that record is missing, the counter
-// is left as it was). False when "C00" could not be read for update, when no free number was found,
-// and after a run-time error, which is reported ("AUDIT", "AuditTrail").
+// True when the records were written and the counter rewritten (in the writer's own transaction:
+// committed), and when the trail is switched off. False, with the reason traced, when nothing was
+// written: "C00" could not be read for update, an add or the counter's rewrite failed, no free
+// number was found, the writer's own transaction could not begin or commit (nothing of it stays),
+// and after a run-time error, which is reported ("AUDIT", "AuditTrail"). A caller never takes
+// false for written: it tells the user through its own failure path.
 bool AuditTrail(const std::string& eventCode, const std::string& description);
 
 // Writes the record of a two-character event code (class digit, action character), its object key
 // chosen by KeySourceOf; the text is not used. A code not in the table leaves the key blank.
-// Results as for AuditTrail; no caller uses them.
+// Results as for AuditTrail.
 bool AuditTrailEvent(const std::string& eventCode, const std::string& text);
 
 // The object-key setters, from the current buffers:
@@ -77,18 +81,12 @@ KeySource KeySourceOf(std::string_view code);
 std::vector<std::string> EventCodes();
 
 // While one lives, the writers work inside the caller's transaction (one disposition item): they
-// keep "Audit trail is nearly full!" for ShowWarning, answer false when an add failed, pass a
-// run-time error on to the caller unreported (the caller rolls back first, then reports), wait for
-// a "C00" that another writer holds, and keep every "C00" they read until ReleaseCounters.
-//
-// The counter is kept locked until the transaction has ended, so that another writer reads it
-// only once the numbers taken are committed (or rolled back): a writer that released it at once
-// would let another take the same numbers under a server's read-committed isolation, and then
-// wait on the uncommitted records while holding the counter the first one needs again.
+// keep "Audit trail is nearly full!" for ShowWarning, so that no message waits inside the
+// transaction, and pass a run-time error on to the caller unreported (the caller rolls back
+// first, then reports). The "C00" locks they take go when the transaction ends.
 class InTransaction {
   public:
     InTransaction();
-    // Releases the counters when the outermost one goes (ReleaseCounters).
     ~InTransaction();
     InTransaction(const InTransaction&) = delete;
     InTransaction& operator=(const InTransaction&) = delete;
@@ -98,15 +96,9 @@ class InTransaction {
     bool TakeWarning();
 };
 
-// Releases the "C00" locks the writers keep for a transaction, on every connection they wrote
-// on, as CONF is open there now. Called once the transaction has committed or rolled back, and
-// before AUD and CONF are closed to be opened in another data set (the lock of a closed table
-// could no longer be released). Never throws.
-void ReleaseCounters();
-
-// How long a writer inside a transaction waits for a "C00" that another writer holds: as long as
-// a whole item of another workstation may take (kC00Waits times kC00WaitMs), but only briefly
-// (kC00ShortWaits) while it holds another data set's counter itself, as two writers that each hold
+// How long a writer waits for a "C00" that another writer holds: as long as a whole item of
+// another workstation may take (kC00Waits times kC00WaitMs), but only briefly (kC00ShortWaits)
+// while it holds another data set's counter for its item itself, as two writers that each hold
 // one and want the other's would otherwise wait for each other to the end.
 inline constexpr int kC00Waits = 1500;
 inline constexpr int kC00ShortWaits = 100;

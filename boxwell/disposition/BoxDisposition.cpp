@@ -336,10 +336,9 @@ void RecordBoxMovement(const BoxItem& box) {
         });
 }
 
-// Points AUD and CONF of the signed-on connection at a data set. The counters kept so far are
-// released first: a closed table's lock could not be.
+// Points AUD and CONF of the signed-on connection at a data set. The counters taken so far stay
+// locked until the box's transaction ends, whatever data set CONF is open in.
 void PointAudit(const std::string& directory, const std::string& prefix) {
-    Audit::ReleaseCounters();
     Vb_io::vb_io_close(Tbl::AUD);
     Vb_io::vb_io_close(Tbl::CONF);
     Vb_io::vb_io_setDirectory(modMain::DbHandle, directory, prefix);

@@ -1,7 +1,6 @@
 // One item's record changes in one transaction, and the changes the item kinds share.
 #include "disposition/ItemChange.h"
 
-#include "disposition/Audit.h"
 #include "disposition/Disposition.h"
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
@@ -39,7 +38,6 @@ void Rollback(int16_t connection) {
         UnlockRecords();
     } catch (const std::exception&) {
     }
-    Audit::ReleaseCounters();
 }
 
 }  // namespace
@@ -146,8 +144,6 @@ std::string CommitItem(const std::function<void()>& changes) {
             throw ChangeFailed{"a read of the database", 0};
         if (const int16_t committed = Vb_io::vb_io_commit(connection); committed != Vb_io::Ok)
             throw ChangeFailed{"commit", committed};
-        // The audit numbers are committed: other writers may read the counter now.
-        Audit::ReleaseCounters();
     } catch (const ChangeFailed& f) {
         Rollback(connection);
         return Why(f);

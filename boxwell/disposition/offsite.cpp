@@ -509,6 +509,8 @@ std::string offsite::AuditInStandardSet(const std::string& boxNo, const std::str
         Reopen({Tbl::AUD, Tbl::CONF}, true, failure);
         if (failure.empty()) {
             Vb_io::SetField(Fld::BOX_BoxNo, boxNo);
+            // The standard set's "C00" stays locked until the move commits or rolls back, also
+            // once its CONF is closed below.
             Audit::InTransaction inTransaction;
             written = Audit::AuditTrail("R", place);
             auditNearlyFull_ = inTransaction.TakeWarning();

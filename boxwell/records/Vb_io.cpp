@@ -196,6 +196,10 @@ int16_t vb_io_rollback(int16_t connection) {
     return recordio::io_rollback(connection);
 }
 
+void vb_io_holdLocks(int t) {
+    SetStatus(t, [](TableControlBlock& b) { return recordio::io_holdLocks(b); });
+}
+
 int16_t vb_io_shareSession(int16_t connection, int16_t leader) {
     return recordio::io_shareSession(connection, leader);
 }

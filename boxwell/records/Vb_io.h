@@ -120,6 +120,9 @@ int16_t vb_io_stopClock();
 int16_t vb_io_begin(int16_t connection);
 int16_t vb_io_commit(int16_t connection);
 int16_t vb_io_rollback(int16_t connection);
+// Inside a transaction the locks on table t stay until it ends, whatever unlocks or closes t
+// meanwhile (recordio.h, io_holdLocks). Sets IoStatus.
+void vb_io_holdLocks(int t);
 // The connections of one process sharing one transaction (recordio.h, io_shareSession).
 int16_t vb_io_shareSession(int16_t connection, int16_t leader);
 int16_t vb_io_leaveSession(int16_t connection);

@@ -9,6 +9,7 @@
 #include "session/TextUtils.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
+#include "vb/error.h"
 #include "workbench/ArchDlg.h"
 #include "workbench/Archiving.h"
 #include "workbench/Neighbours.h"
@@ -129,25 +130,31 @@ void Archiving::DisplayDetailsForm() {
             if (IoStatus == Vb_io::NotFound) ui::MsgBox("Record not found", ui::vbOKOnly, General::AppTitle);
             return;
         }
+        // The viewing is on record before the view shows; a view the trail did not take is not
+        // shown, and the failure is reported below.
+        auto audited = [](const char* event) {
+            if (!contracts::Audit().AuditTrailEvent(event, ""))
+                vb::Raise(vb::kInternalError, "The audit record of the viewing could not be written");
+        };
         switch (kind) {
             case ObjectKinds::Files:
-                contracts::Audit().AuditTrailEvent("4V", "");
+                audited("4V");
                 contracts::Views().ShowFileDetails();
                 break;
             case ObjectKinds::Boxes:
-                contracts::Audit().AuditTrailEvent("4Z", "");
+                audited("4Z");
                 contracts::Views().ShowBoxDetails();
                 break;
             case ObjectKinds::LooseDocuments:
-                contracts::Audit().AuditTrailEvent("4X", "");
+                audited("4X");
                 contracts::Views().ShowDocumentDetails(false);
                 break;
             case ObjectKinds::AttachedDocuments:
-                contracts::Audit().AuditTrailEvent("4W", "");
+                audited("4W");
                 contracts::Views().ShowDocumentDetails(true);
                 break;
             default:
-                contracts::Audit().AuditTrailEvent("4Y", "");
+                audited("4Y");
                 contracts::Disposition().ShowOtherContentReadOnly(number);
                 break;
         }

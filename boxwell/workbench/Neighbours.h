@@ -119,12 +119,13 @@ class AuditWriter {
   public:
     virtual ~AuditWriter() = default;
     // Audit.AuditTrail: a one-letter event, upper-cased by the writer; for "C" the file number
-    // and part in the FILE buffer. False when "C00" could not be read for update, when no free
-    // number was found and after a reported error; true also while the trail is off.
+    // and part in the FILE buffer. True when the record was written (committed), or the trail is
+    // off; false when nothing was written ("C00" not to be had, the store failing, after a
+    // reported error), which the caller tells the user as its own failure.
     virtual bool AuditTrail(const std::string& eventCode, const std::string& description) = 0;
     // Audit.AuditTrailEvent: a two-character event code (class digit, action character), its key
     // from the buffer the code names ("4V" FILE, "4W" and "4X" DOCS, "4Z" BOX, "4Y" none); the
-    // text is not used. Results as for AuditTrail; no caller uses them.
+    // text is not used. Results as for AuditTrail.
     virtual bool AuditTrailEvent(const std::string& eventCode, const std::string& text) = 0;
 };
 

@@ -234,6 +234,10 @@ bool RecordDispositionChangeInAuditTrail(const std::string& fileNo, const std::s
     try {
         SetFileKey(fileNo, partNo);
         written = contracts::Audit().AuditTrail("C", "");
+        // The file is active now: a record that is missing is said, never passed over.
+        if (!written)
+            vb::Raise(vb::kInternalError, "File " + General::Trim(fileNo) + " Part " + General::Trim(partNo) +
+                                              " was set active, but its audit record could not be written");
     } catch (const vb::RuntimeError& e) {
         ui::Svc().SetScreenPointer(ui::vbDefault);
         General::HandleError(e, "ARCHIVING", "RecordDispositionChangeInAuditTrail");

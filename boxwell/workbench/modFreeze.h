@@ -56,7 +56,8 @@ void FreezeOrUnfreezeFile(const std::string& internalNo, const std::string& subt
                           const std::string& reason, frmFrzReason::Mode mode);
 
 // Puts the numbers into the FILE buffer and writes audit event "C"; the audit writer's result.
-// A run-time error is reported ("ARCHIVING", "RecordDispositionChangeInAuditTrail").
+// A run-time error, and a record the writer could not write, are reported ("ARCHIVING",
+// "RecordDispositionChangeInAuditTrail").
 bool RecordDispositionChangeInAuditTrail(const std::string& fileNo, const std::string& partNo);
 
 }  // namespace modFreeze

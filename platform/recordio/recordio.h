@@ -63,7 +63,8 @@ enum Status : int16_t {
 // Lock values of io_read, io_next, io_prev and io_readrec: 0 reads without a lock; 1 and 2 both
 // take the record's exclusive lock for the block's connection. A connection may lock a record
 // again and hold many; another connection's locking read or write of a locked record answers
-// kRecordInUse at once. Locks end with io_unlock, io_disconnect or the death of the process.
+// kRecordInUse at once. Locks end with io_unlock, io_disconnect or the death of the process, and
+// those held to the end of a transaction (io_holdLocks) with the transaction.
 //
 // The current record of an open table is the one its last read, step or add loaded; rewrite,
 // delete and get_bookmark act on it.
@@ -123,6 +124,15 @@ int16_t io_begin(int16_t connection);
 int16_t io_commit(int16_t connection);
 int16_t io_rollback(int16_t connection);
 
+// Locks held to the end of a transaction (beyond the original call list): inside a transaction,
+// io_holdLocks gives the connection's locks on the block's table, those it holds now and those it
+// takes there later, to the transaction. io_unlock then leaves them, and they stay while the
+// table is closed or opened again in another data set; the end of the transaction (io_commit, one
+// that fails too, io_rollback, io_disconnect) frees them, on every connection of a shared session.
+// So a counter read for update stays locked until the numbers taken from it are committed or
+// rolled back. kTransaction outside a transaction.
+int16_t io_holdLocks(TableControlBlock& block);
+
 // Shared transaction sessions (beyond the original call list): after io_shareSession(connection,
 // leader) the two connections' transactions are one: io_begin, io_commit and io_rollback on either
 // begin or end one transaction spanning the changes made through both. Each keeps its own data set,
@@ -158,7 +168,7 @@ int16_t io_endRead(int16_t connection);
 // database failure; kBadName for a pick-list user that is not a plain name; kNoConnection.
 int16_t io_open(TableControlBlock& block, std::string& path);
 // Closes the table; its browse ends. Locks stay with the connection (io_unlock after a reopen,
-// or io_disconnect, frees them).
+// or io_disconnect, frees them; those held to the end of a transaction go with it).
 int16_t io_close(TableControlBlock& block);
 
 // Keyed calls. The key fields of key `keyNo` are set in Buffer beforehand. On any non-zero result
@@ -179,7 +189,8 @@ int16_t io_rewrite(TableControlBlock& block);
 // Deletes the current record (kRecordInUse when another owner has it locked); this connection's
 // lock on it goes with it. A browse positioned on it steps on to its neighbour.
 int16_t io_delete(TableControlBlock& block);
-// Releases every lock this connection holds on the block's table.
+// Releases every lock this connection holds on the block's table, unless they are held to the end
+// of the transaction (io_holdLocks).
 int16_t io_unlock(TableControlBlock& block);
 // The record number of the current record (growing, never reused; kNoCurrentRecord when none).
 int16_t io_get_bookmark(TableControlBlock& block, int32_t& bookmark);

@@ -76,6 +76,8 @@ struct Connection {
     int readScopes = 0;  // io_beginRead not yet ended
     // Records this connection has locked, per table lock id, in database session `heldSession`.
     std::unordered_map<uint32_t, std::unordered_set<int64_t>> held;
+    // The lock ids whose locks the transaction holds until it ends (io_holdLocks).
+    std::unordered_set<uint32_t> heldToEnd;
     uint64_t heldSession = 0;
     // Declared after own: tables (and their statements) go before the database closes.
     std::unordered_map<uint64_t, std::unique_ptr<OpenTable>> tables;
@@ -196,14 +198,33 @@ void Changed(OpenTable& t) {
     ++t.shared->changes;
 }
 
-// The records the connection holds locked on the table. A connection made again after a loss
-// holds none of the old ones.
+// Forgets the locks of a database session the connection has lost: a connection made again
+// after a loss holds none of the old ones.
+void ForgetLostLocks(Connection& c) {
+    if (c.heldSession == c.own->session()) return;
+    c.held.clear();
+    c.heldToEnd.clear();
+    c.heldSession = c.own->session();
+}
+
+// The records the connection holds locked on the table.
 std::unordered_set<int64_t>& Held(Connection& c, const OpenTable& t) {
-    if (c.heldSession != c.own->session()) {
-        c.held.clear();
-        c.heldSession = c.own->session();
-    }
+    ForgetLostLocks(c);
     return c.held[t.table->lock_id()];
+}
+
+// Frees the locks held to the end of the transaction of session `db`, on every connection of it.
+void EndHeldLocks(const storage::Database* db) {
+    for (auto& [number, k] : Store().connections) {
+        if (k->db != db) continue;
+        ForgetLostLocks(*k);
+        for (uint32_t id : k->heldToEnd) {
+            auto& held = k->held[id];
+            if (!held.empty()) k->own->UnlockTable(id);
+            held.clear();
+        }
+        k->heldToEnd.clear();
+    }
 }
 
 // Takes the record's lock for the connection (again, if it has it). kRecordInUse when another
@@ -374,12 +395,17 @@ int16_t Transaction(int16_t connection, TransactionStep step) {
             return Mapped(c->db->Begin(), "io_begin");
         case TransactionStep::kCommit:
             s = c->db->Commit();
-            if (s.ok()) return kOk;
+            if (s.ok()) {
+                EndHeldLocks(c->db);
+                return kOk;
+            }
             break;  // a failed commit leaves nothing of the transaction
         case TransactionStep::kRollback:
             s = c->db->Rollback();
             break;
     }
+    // The transaction has ended, also when its commit failed: its locks go.
+    EndHeldLocks(c->db);
     // Rolled-back changes may sit in a browse's read-ahead, of every connection of the session.
     for (auto& [number, k] : Store().connections) {
         if (k->db != c->db) continue;
@@ -796,8 +822,19 @@ int16_t io_delete(TableControlBlock& block) {
 int16_t io_unlock(TableControlBlock& block) {
     return TableCall("io_unlock", block, {}, [&](Connection& c, OpenTable& t) {
         auto& held = Held(c, t);
+        // Locks held to the end of the transaction go with it, not before.
+        if (c.heldToEnd.count(t.table->lock_id())) return kOk;
         if (!held.empty()) c.own->UnlockTable(t.table->lock_id());
         held.clear();
+        return kOk;
+    });
+}
+
+int16_t io_holdLocks(TableControlBlock& block) {
+    return TableCall("io_holdLocks", block, {}, [&](Connection& c, OpenTable& t) -> int16_t {
+        if (!c.db->InTransaction()) return kTransaction;
+        ForgetLostLocks(c);
+        c.heldToEnd.insert(t.table->lock_id());
         return kOk;
     });
 }

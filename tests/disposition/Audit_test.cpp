@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <set>
+#include <thread>
 
+#include "disposition/Disposition.h"
 #include "disposition/audit_support.h"
+#include "recordio/child_process.h"
 #include "recordio/recordio.h"
+#include "recordio/settings.h"
 #include "session/SharedValues.h"
 #include "session/modMain.h"
 #include "sharedvalues/session_fixture.h"
@@ -136,23 +142,86 @@ TEST_F(AuditTest, WithoutC00NothingIsWritten) {
     EXPECT_EQ(AuditRecords(fx()), Records{});
 }
 
-TEST_F(AuditTest, C00HeldByAnotherWriterWritesNothingAndIsNotTakenOver) {
-    AddSystemConfig(fx(), "000041");
-    audit_support::OtherConnection other(fx());
-    ASSERT_EQ(other.Lock("CONF", {{0, "C00"}}), recordio::kOk);
-    EXPECT_FALSE(Audit::AuditTrail("C", ""));
-    EXPECT_EQ(AuditRecords(fx()), Records{});
-    other.UnlockAll();
-    EXPECT_TRUE(Audit::AuditTrail("C", ""));
-    // Released on the way out: the other writer gets it again.
-    EXPECT_EQ(other.Lock("CONF", {{0, "C00"}}), recordio::kOk);
-}
-
-TEST_F(AuditTest, AnAddThatFailsOtherwiseKeepsTheCounterAndSucceeds) {
+TEST_F(AuditTest, AnAddThatFailsOtherwiseWritesNothingAndAnswersFalse) {
     AddSystemConfig(fx(), "000041");
     Vb_io::vb_io_close(Tbl::AUD);
-    EXPECT_TRUE(Audit::AuditTrail("C", ""));
+    EXPECT_FALSE(Audit::AuditTrail("C", ""));
     EXPECT_EQ(StoredCounter(fx()), "000041");
+    Vb_io::vb_io_open(Tbl::AUD, "");
+
+    // A pair whose second record fails leaves neither: the writer's own transaction goes back.
+    int adds = 0;
+    Disposition::BeforeChange = [&](std::string_view change) -> int16_t {
+        return change == "AUD add" && ++adds == 2 ? recordio::kEngineError : 0;
+    };
+    EXPECT_FALSE(Audit::AuditTrail("N", "F9                  0009"));
+    Disposition::BeforeChange = nullptr;
+    EXPECT_EQ(adds, 2);
+    EXPECT_EQ(AuditRecords(fx()), Records{});
+    EXPECT_EQ(StoredCounter(fx()), "000041");
+    // Nothing stays locked or open: the next writer numbers on.
+    EXPECT_TRUE(Audit::AuditTrailEvent("4V", ""));
+    EXPECT_EQ(AuditRecords(fx()), Records{"000042|F1|0001|4V|TESTER|AO7|"});
+    audit_support::OtherConnection other(fx());
+    EXPECT_EQ(other.Lock("CONF", {{0, "C00"}}), recordio::kOk);
+    EXPECT_EQ(recordio::io_rollback(modMain::DbHandle), recordio::kTransaction);
+}
+
+// "C00" held by a writer of another process, which lets it go a moment after this one has begun
+// to wait for it.
+class AuditWaitTest : public AuditTest {
+  protected:
+    void SetUp() override {
+        // Forked before the test connects anything: a database handle must not cross a fork.
+        holder_ = std::make_unique<storetest::Child>(&HoldCounter);
+        AuditTest::SetUp();
+    }
+    void TearDown() override {
+        holder_.reset();
+        AuditTest::TearDown();
+    }
+    // The child: on the database and data set the parent names, takes the database's write lock,
+    // then "C00" (the order of every writer), and says 'L'; on 'G' waits a moment, moves the
+    // counter on to 000050 and commits, which lets "C00" go.
+    static int HoldCounter(storetest::Child& self) {
+        recordio::InstallationSettings settings;
+        settings.databaseFile = self.ReceiveLine();
+        std::string directory = self.ReceiveLine(), prefix = self.ReceiveLine(), path;
+        recordio::SetSettings(settings);
+        int16_t c = -1;
+        if (recordio::io_connect(1, c) != recordio::kOk ||
+            recordio::io_setDirectory(c, directory, prefix) != recordio::kOk)
+            return 1;
+        recordio::TableControlBlock conf;
+        std::memset(&conf, 0, sizeof conf);
+        std::memcpy(conf.Code, "CONF", 4);
+        std::memset(conf.Buffer, ' ', sizeof conf.Buffer);
+        std::memcpy(conf.Buffer, "C00", 3);
+        conf.ConnectionNo = c;
+        if (recordio::io_open(conf, path) != recordio::kOk || recordio::io_begin(c) != recordio::kOk ||
+            recordio::io_read(conf, 0, 1) != recordio::kOk || recordio::io_holdLocks(conf) != recordio::kOk)
+            return 2;
+        self.Send('L');
+        if (self.Receive() != 'G') return 3;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::memcpy(conf.Buffer + 378, "000050", 6);
+        if (recordio::io_rewrite(conf) != recordio::kOk || recordio::io_commit(c) != recordio::kOk) return 4;
+        return 0;
+    }
+    std::unique_ptr<storetest::Child> holder_;
+};
+
+TEST_F(AuditWaitTest, AWriterWaitsItsTurnAndNumbersOnFromTheCounterAsTheOtherLeftIt) {
+    AddSystemConfig(fx(), "000041");
+    holder_->SendLine(fx().DatabaseFile());
+    holder_->SendLine(fx().options().directory);
+    holder_->SendLine(fx().options().prefix);
+    ASSERT_EQ(holder_->Receive(), 'L');
+    holder_->Send('G');
+    EXPECT_TRUE(Audit::AuditTrail("C", ""));
+    EXPECT_EQ(AuditRecords(fx()), Records{"000051|F1|0001|C|TESTER|AO7|0000"});
+    EXPECT_EQ(StoredCounter(fx()), "000051");
+    EXPECT_EQ(holder_->Wait(), 0);
 }
 
 TEST_F(AuditTest, TheLimitWarnsAfterEveryCallAboveIt) {
@@ -182,13 +251,13 @@ TEST_F(AuditTest, InsideATransactionTheWarningWaitsAndAFailedAddAnswersFalse) {
         Vb_io::vb_io_close(Tbl::AUD);
         EXPECT_FALSE(Audit::AuditTrail("C", ""));
     }
-    // Outside a transaction the failed add still answers true, and the warning shows at once.
+    // Outside a transaction a failed add answers false too, and the warning shows at once.
     ui_.AnswerMsgBox(ui::vbOK, "Audit trail is nearly full!");
-    EXPECT_TRUE(Audit::AuditTrail("C", ""));
+    EXPECT_FALSE(Audit::AuditTrail("C", ""));
     EXPECT_EQ(ui_.MsgBoxes().size(), 2u);
 }
 
-TEST_F(AuditTest, InsideATransactionTheCounterStaysLockedUntilItIsReleased) {
+TEST_F(AuditTest, TheCounterStaysLockedUntilTheTransactionEnds) {
     AddSystemConfig(fx(), "000041");
     audit_support::OtherConnection other(fx());
     {
@@ -196,17 +265,33 @@ TEST_F(AuditTest, InsideATransactionTheCounterStaysLockedUntilItIsReleased) {
         ASSERT_EQ(Vb_io::vb_io_begin(modMain::DbHandle), 0);
         EXPECT_TRUE(Audit::AuditTrailEvent("44", ""));
         EXPECT_TRUE(Audit::AuditTrail("D", ""));  // the counter kept is read again at once
+        // Unlocking CONF, or pointing it at another data set and back, lets nothing go.
+        Vb_io::vb_io_unlock(Tbl::CONF);
+        fx().InDataSet("db2", "tsb", [&] { fx().Open(Tbl::CONF); });
+        fx().Open(Tbl::AUD);
+        fx().Open(Tbl::CONF);
         EXPECT_EQ(other.Lock("CONF", {{0, "C00"}}), recordio::kRecordInUse) << "before the commit";
         ASSERT_EQ(Vb_io::vb_io_commit(modMain::DbHandle), 0);
-        Audit::ReleaseCounters();
-        EXPECT_EQ(other.Lock("CONF", {{0, "C00"}}), recordio::kOk) << "after the release";
+        EXPECT_EQ(other.Lock("CONF", {{0, "C00"}}), recordio::kOk) << "after the commit";
         other.UnlockAll();
-        // The next item's counter goes when the transaction's scope does, however it ends.
+        // A rolled-back item's counter goes with its rollback.
+        ASSERT_EQ(Vb_io::vb_io_begin(modMain::DbHandle), 0);
         EXPECT_TRUE(Audit::AuditTrail("D", ""));
         EXPECT_EQ(other.Lock("CONF", {{0, "C00"}}), recordio::kRecordInUse);
+        ASSERT_EQ(Vb_io::vb_io_rollback(modMain::DbHandle), 0);
+        EXPECT_EQ(other.Lock("CONF", {{0, "C00"}}), recordio::kOk);
+        other.UnlockAll();
     }
+    EXPECT_EQ(StoredCounter(fx()), "000043");
+
+    // A caller's transaction without the scope takes the record as well, and keeps the counter.
+    ASSERT_EQ(Vb_io::vb_io_begin(modMain::DbHandle), 0);
+    EXPECT_TRUE(Audit::AuditTrail("C", ""));
+    EXPECT_EQ(other.Lock("CONF", {{0, "C00"}}), recordio::kRecordInUse);
+    ASSERT_EQ(Vb_io::vb_io_rollback(modMain::DbHandle), 0);
     EXPECT_EQ(other.Lock("CONF", {{0, "C00"}}), recordio::kOk);
-    EXPECT_EQ(StoredCounter(fx()), "000044");
+    EXPECT_EQ(StoredCounter(fx()), "000043");
+    EXPECT_EQ(AuditRecords(fx()).size(), 2u);
 }
 
 TEST_F(AuditTest, PairedCodesWriteTwoConsecutiveRecords) {

@@ -734,6 +734,31 @@ TEST_P(BoxesInOneOk, EachWithItsContentsInEveryDatabase) {
 INSTANTIATE_TEST_SUITE_P(Engines, BoxesInOneOk, testing::ValuesIn(storetest::Engines()),
                          disposition_support::EngineName);
 
+// Another workstation that reads a data set's "C00" for update while a box's item runs finds it
+// held by the item until the item has committed, however often the item points the audit tables
+// at another data set meanwhile; then it reads the counter the item left, never the old one.
+class BoxCounters : public disposition_support::OnEachEngine<BoxDisposition> {};
+
+TEST_P(BoxCounters, EveryDataSetsCounterStaysHeldUntilTheBoxIsCommitted) {
+    Archiving& w = Office();
+    Workstation db1(kDb1), db3(kDb3), std(kStd);
+    Texts seen;
+    inject = [&](std::string_view change) -> int16_t {
+        // The standard set's "R" record: the contents' and the box's events are written.
+        if (change == "AUD add" && Vb_io::GetText(Fld::AUD_EventCode) == "R")
+            seen = {"DB1 " + db1.Counter(), "DB3 " + db3.Counter()};
+        return 0;
+    };
+    Run(w, w.DestroyBtn, {"already destroyed", "archived. You are not", "permanent record", "frozen"});
+    EXPECT_EQ(seen, (Texts{"DB1 84", "DB3 84"}));
+    EXPECT_EQ(Lines(w), (Texts{Pad("B1", 20) + "\tDESTROYED\t"}));
+    EXPECT_EQ((Texts{db1.Counter(), db3.Counter(), std.Counter()}), (Texts{"000104", "000303", "000501"}));
+    ExpectSessionIntact();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BoxCounters, testing::ValuesIn(storetest::Engines()),
+                         disposition_support::EngineName);
+
 TEST(ConnectionTable, OneConnectionPerDatabaseClosedAtTheEnd) {
     fixtures::RecordFixture fx;
     fx.InStandardSet([&] {

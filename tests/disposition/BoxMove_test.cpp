@@ -595,6 +595,38 @@ TEST_P(BoxMoveStoreFails, TheRunStopsAtTheBoxAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Engines, BoxMoveStoreFails, testing::ValuesIn(storetest::Engines()),
                          disposition_support::EngineName);
 
+// Another workstation that reads the standard set's "C00" for update while a move runs finds it
+// held by the move until the move has committed, also once the audit tables have gone back to
+// the user's data set; then it reads the counter the move left, never the old one.
+class BoxMoveCounter : public disposition_support::OnEachEngine<BoxMove> {
+  protected:
+    void TearDown() override {
+        Disposition::BeforeChange = nullptr;
+        OnEachEngine<BoxMove>::TearDown();
+    }
+};
+
+TEST_P(BoxMoveCounter, TheStandardSetsCounterStaysHeldUntilTheMoveIsCommitted) {
+    AddSpace("NEW", "RC1", 10, 5, 5);
+    AddBoxIn("B1", "");
+    audit_support::OtherConnection standard("data", "std");
+    std::string seen;
+    // The picking-list entry, the move's last change: its audit record is written.
+    Disposition::BeforeChange = [&](std::string_view change) -> int16_t {
+        if (change == "PL add") seen = standard.Counter();
+        return 0;
+    };
+    Open({0}, [&](offsite& d) { MoveTo(d, "RC1", "NEW"); });
+    EXPECT_EQ(seen, "84");
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(SpaceOf("B1"), "NEW");
+    EXPECT_EQ(standard.Counter(), "000501");
+    EXPECT_EQ(AuditState().standard, (Texts{"000501|B1||R|TESTER|NEW|0000"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BoxMoveCounter, testing::ValuesIn(storetest::Engines()),
+                         disposition_support::EngineName);
+
 // Run by BoxMoveKilled below in a process of its own, which is killed in the banner.
 TEST_F(BoxMove, KilledInTheBannerWorker) {
     AddSpace("OLD", "RC1", 10, 3, 7);

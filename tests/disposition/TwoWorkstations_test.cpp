@@ -1,8 +1,9 @@
 // Two workstations working through their picking lists at the same time, each in a process of its
 // own from its main window, on one store: file parts archived (halves of their own, or the same
-// ones), and boxes of many contents destroyed. Every item is changed exactly once, and the audit
-// numbers of each data set are unique and follow each other from the counter on, however the two
-// runs interleave.
+// ones), boxes of many contents destroyed, and file parts archived on one while the other looks at
+// the details of others. Every item is changed exactly once, every viewing is on record or said,
+// and the audit numbers of each data set are unique and follow each other from the counter on,
+// however the two runs interleave.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,7 +28,8 @@ using Texts = std::vector<std::string>;
 
 // What a workstation's process is told, by its environment.
 constexpr const char* kUser = "BOXWELL_WORKSTATION_USER";      // its user id
-constexpr const char* kWork = "BOXWELL_WORKSTATION_WORK";      // "F": archive file parts, "B": destroy boxes
+// "F": archive file parts, "B": destroy boxes, "V": view the details of each line
+constexpr const char* kWork = "BOXWELL_WORKSTATION_WORK";
 constexpr const char* kEngine = "BOXWELL_WORKSTATION_ENGINE";  // the store's engine
 constexpr const char* kStore = "BOXWELL_WORKSTATION_STORE";    // its database file, or conninfo
 constexpr const char* kMeeting = "BOXWELL_WORKSTATION_MEETING";  // the folder both look at
@@ -93,17 +95,51 @@ class Workstation : public DispositionTest {
 
 TEST_F(Workstation, RunsItsPickingList) {
     const std::filesystem::path meeting = Env(kMeeting);
-    const bool boxes = Env(kWork) == "B";
+    const std::string work = Env(kWork);
     Archiving& w = Window();
-    if (boxes) ui::test::Click(w.OptB);
+    if (work == "B") ui::test::Click(w.OptB);
     std::vector<int> lines;
     for (int i = 0; i < w.List.ListCount(); ++i)
         lines.push_back(i);
     ASSERT_FALSE(lines.empty());
     AnswerEverything answers;
+    // With a viewer beside it, the two meet at the first viewing's audit record: the viewer
+    // writes it while the archive's first item has begun (the viewer waits a moment for that),
+    // and the archive begins its first item only once the viewer has reached that record.
+    const bool meet = std::filesystem::exists(meeting / "viewer");
+    bool met = false;
+    if (meet) {
+        Disposition::BeforeChange = [&](std::string_view change) -> int16_t {
+            if (met) return 0;
+            if (work == "V" && change == "AUD add") {
+                met = true;
+                std::ofstream(meeting / "viewer-writes");
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+                while (!std::filesystem::exists(meeting / "item-begun") && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            } else if (work == "F" && change == "FILE rewrite") {
+                met = true;
+                std::ofstream(meeting / "item-begun");
+            }
+            return 0;
+        };
+    }
     std::ofstream(meeting / ("ready-" + Env(kUser)));
     ASSERT_TRUE(AwaitFile(meeting / "go"));
-    RunAction(w, boxes ? w.DestroyBtn : w.ArchiveBtn, lines, [](ArchDlg& d) { ui::test::Click(d.Ok); });
+    if (work == "V") {
+        for (int i : lines) {
+            Select(w, {i}, i);
+            ui::test::Click(w.DetailsBtn);
+        }
+        std::ofstream shown(meeting / ("shown-" + Env(kUser)));
+        for (const std::string& v : views.calls)
+            shown << v << "\n";
+    } else {
+        if (meet) {
+            ASSERT_TRUE(AwaitFile(meeting / "viewer-writes"));
+        }
+        RunAction(w, work == "B" ? w.DestroyBtn : w.ArchiveBtn, lines, [](ArchDlg& d) { ui::test::Click(d.Ok); });
+    }
     std::ofstream told(meeting / ("told-" + Env(kUser)));
     for (const std::string& t : answers.told)
         told << t << "\n";
@@ -165,13 +201,15 @@ class TwoWorkstations : public testing::Test {
                            {Fld::PL_Part, part}});
     }
 
-    // Both workstations' runs at once; false when one did not pass. What each was told is kept.
-    bool RunBoth(const char* work) {
+    // Both workstations' runs at once, BETA's work `betaWork` when given; false when one did not
+    // pass. What each was told, and the views it showed, are kept.
+    bool RunBoth(const char* work, const char* betaWork = nullptr) {
         std::vector<std::unique_ptr<killed_worker::Worker>> workers;
         for (const char* user : kUsers) {
+            const char* its = betaWork && std::string(user) == "BETA" ? betaWork : work;
             workers.push_back(std::make_unique<killed_worker::Worker>(
                 "Workstation.RunsItsPickingList",
-                Texts{std::string(kUser) + "=" + user, std::string(kWork) + "=" + work,
+                Texts{std::string(kUser) + "=" + user, std::string(kWork) + "=" + its,
                       std::string(kEngine) + "=" + Engine(),
                       std::string(kStore) + "=" +
                           (Engine() == "postgres" ? server_.conninfo() : fx().DatabaseFile()),
@@ -187,6 +225,9 @@ class TwoWorkstations : public testing::Test {
             std::ifstream in(meeting_ / ("told-" + std::string(user)));
             for (std::string line; std::getline(in, line);)
                 told[user].push_back(line);
+            std::ifstream views(meeting_ / ("shown-" + std::string(user)));
+            for (std::string line; std::getline(views, line);)
+                shown[user].push_back(line);
         }
         return passed;
     }
@@ -233,6 +274,7 @@ class TwoWorkstations : public testing::Test {
     std::unique_ptr<fixtures::RecordFixture> fx_;
     std::filesystem::path meeting_;
     std::map<std::string, Texts> told;
+    std::map<std::string, Texts> shown;
 };
 
 // File parts 1 to `files`, ALPHA's list holding the first `alphaTo` of them and BETA's those from
@@ -289,6 +331,58 @@ INSTANTIATE_TEST_SUITE_P(Lists, ArchivedAtOnce,
                          [](const auto& info) {
                              return std::get<0>(info.param).name + std::string("_") + std::get<1>(info.param);
                          });
+
+class ArchivedWhileViewed : public TwoWorkstations, public testing::WithParamInterface<std::string> {
+  protected:
+    std::string Engine() const override { return GetParam(); }
+};
+
+// ALPHA archives file parts while BETA looks at the details of others. They meet where the lock
+// orders of the two writers could cross: BETA's record under way while ALPHA's item has begun.
+// Each viewing is on record before its view shows, or BETA is told and sees no view.
+TEST_P(ArchivedWhileViewed, EveryViewingIsOnRecordOrSaidAndTheNumbersFollowEachOther) {
+    constexpr int kFiles = 8;
+    Begin();
+    fx().Add(Tbl::LOCN, {{Fld::LOCN_LocationCode, "LOC1"}});
+    Config("000100");
+    for (int i = 1; i <= 2 * kFiles; ++i) {
+        AddFile(Number("F", i));
+        Pick(i <= kFiles ? "ALPHA" : "BETA", "F", Number("F", i), "0001");
+    }
+    Commit();
+    std::ofstream(meeting_ / "viewer");
+
+    EXPECT_TRUE(RunBoth("F", "V"));
+
+    std::map<std::string, std::string> expected;
+    for (int i = 1; i <= kFiles; ++i)
+        expected[Number("F", i)] = "003 1";
+    for (int i = kFiles + 1; i <= 2 * kFiles; ++i)
+        expected[Number("F", i)] = "002 0";
+    EXPECT_EQ(FileStates(), expected);
+    const std::map<std::string, std::string> audited = AuditedOnce(100);
+    Texts viewed;
+    for (int i = kFiles + 1; i <= 2 * kFiles; ++i) {
+        auto it = audited.find(Number("F", i));
+        if (it == audited.end()) continue;
+        EXPECT_EQ(it->second, "4V") << Number("F", i);
+        viewed.push_back("FIC0 " + Number("F", i) + "/0001");
+    }
+    for (int i = 1; i <= kFiles; ++i)
+        EXPECT_EQ(audited.count(Number("F", i)) ? audited.at(Number("F", i)) : "", "44 D") << Number("F", i);
+    // Every view shown is on record; every viewing not on record was said.
+    EXPECT_EQ(shown["BETA"], viewed);
+    int said = 0;
+    for (const std::string& t : told["BETA"]) {
+        EXPECT_NE(t.find("The audit record of the viewing could not be written"), std::string::npos) << t;
+        ++said;
+    }
+    EXPECT_EQ(static_cast<int>(viewed.size()) + said, kFiles) << "each viewing on record or said";
+    EXPECT_TRUE(told["ALPHA"].empty()) << testing::PrintToString(told["ALPHA"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ArchivedWhileViewed, testing::ValuesIn(storetest::Engines()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 class DestroyedAtOnce : public TwoWorkstations, public testing::WithParamInterface<std::string> {
   protected:

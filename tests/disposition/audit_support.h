@@ -99,6 +99,14 @@ class OtherConnection {
         for (auto& b : blocks_)
             recordio::io_unlock(b);
     }
+    // Reads "C00" with lock 1 and lets it go again: the audit counter read ("000104"), or the
+    // status when the lock was not to be had ("84").
+    std::string Counter() {
+        if (int16_t st = Lock("CONF", {{0, "C00"}}); st != recordio::kOk) return std::to_string(st);
+        recordio::TableControlBlock& conf = blocks_.back();
+        recordio::io_unlock(conf);
+        return std::string(conf.Buffer + 378, 6);
+    }
 
   private:
     int16_t connection_ = -1;

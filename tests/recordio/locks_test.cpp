@@ -217,6 +217,104 @@ TEST_P(Locks, DisconnectRollsBackAnOpenTransaction) {
     EXPECT_EQ(BoxKey(seen, "B1").Read(0), kNotFound);
 }
 
+TEST_P(Locks, LocksHeldToTheEndOfATransactionOutliveUnlockAndCloseAndGoWithIt) {
+    Block conf = Opened("CONF");
+    for (const char* id : {"C00", "C01"})
+        ASSERT_EQ(conf.Clear().Set(0, 3, id).Add(), kOk);
+    Block box = Opened("BOX");
+    ASSERT_EQ(BoxKey(box, "B1").Add(), kOk);
+    int16_t outside = Connect();
+    Block theirConf = Opened("CONF", outside);
+    Block theirBox = Opened("BOX", outside);
+    // What a connection outside the transaction gets when it locks the record (and lets it go).
+    auto theirs = [](Block& b, std::function<void(Block&)> key) {
+        key(b.Clear());
+        int16_t st = b.Read(0, 1);
+        if (st == kOk) b.Unlock();
+        return st;
+    };
+    auto c00 = [](Block& b) { b.Set(0, 3, "C00"); };
+    auto c01 = [](Block& b) { b.Set(0, 3, "C01"); };
+    auto b1 = [](Block& b) { b.Set(0, 20, "B1"); };
+
+    EXPECT_EQ(io_holdLocks(conf.b), kTransaction) << "outside a transaction";
+    // The holder is the connection itself, or one that shares its session; the end comes on either.
+    struct Case {
+        const char* name;
+        bool joined;
+        std::function<int16_t(int16_t holder)> end;
+    };
+    const Case cases[] = {
+        {"commit", false, [](int16_t holder) { return io_commit(holder); }},
+        {"rollback", false, [](int16_t holder) { return io_rollback(holder); }},
+        {"the shared transaction's commit", true, [this](int16_t) { return io_commit(conn_); }},
+        {"the shared transaction's rollback", true, [this](int16_t) { return io_rollback(conn_); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int16_t holder = c.joined ? Connect() : conn_;
+        if (c.joined) {
+            ASSERT_EQ(io_shareSession(holder, conn_), kOk);
+        }
+        Block held = Opened("CONF", holder);
+        Block heldBox = Opened("BOX", holder);
+        ASSERT_EQ(io_begin(conn_), kOk);
+        c00(held.Clear());
+        ASSERT_EQ(held.Read(0, 1), kOk);
+        ASSERT_EQ(io_holdLocks(held.b), kOk);
+        c01(held.Clear());
+        ASSERT_EQ(held.Read(0, 1), kOk) << "taken after the hold";
+        ASSERT_EQ(BoxKey(heldBox, "B1").Read(0, 1), kOk);
+        held.Set(3, 6, "000084");
+        ASSERT_EQ(held.Rewrite(), kOk);
+
+        EXPECT_EQ(held.Unlock(), kOk);
+        EXPECT_EQ(heldBox.Unlock(), kOk);
+        EXPECT_EQ(theirs(theirBox, b1), kOk) << "another table's locks go with io_unlock";
+        EXPECT_EQ(theirs(theirConf, c00), kRecordInUse) << "io_unlock leaves them";
+        // Closed, opened in another data set, closed and opened again in its own.
+        std::string data = "data", other = "oth", own = "tst";
+        ASSERT_EQ(held.Close(), kOk);
+        ASSERT_EQ(io_setDirectory(holder, data, other), kOk);
+        ASSERT_EQ(held.Open(), kOk);
+        EXPECT_EQ(held.Unlock(), kOk);
+        ASSERT_EQ(held.Close(), kOk);
+        EXPECT_EQ(theirs(theirConf, c00), kRecordInUse) << "while the table is closed";
+        EXPECT_EQ(theirs(theirConf, c01), kRecordInUse);
+        ASSERT_EQ(io_setDirectory(holder, data, own), kOk);
+        ASSERT_EQ(held.Open(), kOk);
+        EXPECT_EQ(theirs(theirConf, c00), kRecordInUse) << "opened again";
+
+        ASSERT_EQ(c.end(holder), kOk);
+        EXPECT_EQ(theirs(theirConf, c00), kOk) << "after the end";
+        EXPECT_EQ(theirs(theirConf, c01), kOk);
+        // The next transaction's locks are no longer held: io_unlock frees them again.
+        c00(held.Clear());
+        ASSERT_EQ(held.Read(0, 1), kOk);
+        EXPECT_EQ(theirs(theirConf, c00), kRecordInUse);
+        EXPECT_EQ(held.Unlock(), kOk);
+        EXPECT_EQ(theirs(theirConf, c00), kOk);
+        if (c.joined) Disconnect(holder);
+    }
+    // What the commit kept, and nothing of the rollbacks: the counter as the commits left it.
+    Block seen = Opened("CONF", Connect());
+    ASSERT_EQ(seen.Clear().Set(0, 3, "C01").Read(0), kOk);
+    EXPECT_EQ(seen.Text(3, 6), "000084");
+}
+
+TEST_P(Locks, ADisconnectInsideATransactionFreesTheLocksItHeldToTheEnd) {
+    Block conf = Opened("CONF");
+    ASSERT_EQ(conf.Clear().Set(0, 3, "C00").Add(), kOk);
+    int16_t holder = Connect();
+    Block held = Opened("CONF", holder);
+    ASSERT_EQ(io_begin(holder), kOk);
+    ASSERT_EQ(held.Clear().Set(0, 3, "C00").Read(0, 1), kOk);
+    ASSERT_EQ(io_holdLocks(held.b), kOk);
+    EXPECT_EQ(conf.Clear().Set(0, 3, "C00").Read(0, 1), kRecordInUse);
+    Disconnect(holder);
+    EXPECT_EQ(conf.Clear().Set(0, 3, "C00").Read(0, 1), kOk);
+}
+
 // ---- Between processes -------------------------------------------------------------------------
 
 using TwoProcesses = StoreTest;

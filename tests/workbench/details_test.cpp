@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "disposition/Disposition.h"
 #include "disposition/audit_support.h"
+#include "recordio/recordio.h"
 #include "session/TextUtils.h"
 #include "vb/error.h"
 #include "workbench/ArchDlg.h"
@@ -184,6 +186,48 @@ TEST_F(Details, ShowTheSelectedLinesRecordAndRecordTheViewing) {
     ui::test::DoubleClickLine(w.List, 0);
     EXPECT_EQ(views.calls, Texts{"FIC0 F1/0001"});
     EXPECT_TRUE(ui.MsgBoxes().empty());
+}
+
+TEST_F(Details, AViewingTheTrailDidNotTakeIsSaidAndNotShown) {
+    AddFile("F1", "0001", "001");
+    AddBox("B1", "");
+    AddDoc("D1", "");
+    AddDoc("A1", "", "", "F1", "0001");
+    Archiving& w = Window();
+    // The store refuses every audit record, as a database that stays locked does.
+    Disposition::BeforeChange = [](std::string_view change) -> int16_t {
+        return change == "AUD add" ? recordio::kEngineError : 0;
+    };
+    struct Reset {
+        ~Reset() { Disposition::BeforeChange = nullptr; }
+    } reset;
+    for (ui::OptionButton* option : {&w.OptF, &w.OptB, &w.OptLD, &w.OptAD, &w.OptOC}) {
+        SCOPED_TRACE(option->Name());
+        ui::test::Click(*option);
+        Select(w, {0}, 0);
+        views.calls.clear();
+        dialogs.calls.clear();
+        const std::size_t boxes = ui.MsgBoxes().size();
+        ui.AnswerMsgBox(ui::vbOK, "could not be written");
+        ui::test::Click(w.DetailsBtn);
+        EXPECT_EQ(views.calls, Texts{});
+        EXPECT_EQ(dialogs.calls, Texts{});
+        ASSERT_EQ(ui.MsgBoxes().size(), boxes + 1);
+        EXPECT_EQ(ui.MsgBoxes().back().text,
+                  "Boxwell Run Time Error: 51 The audit record of the viewing could not be written in "
+                  "ARCHIVE-DisplayDetailsForm");
+        EXPECT_EQ(ui.ScreenPointer(), ui::vbDefault);
+    }
+    EXPECT_EQ(ui.MsgBoxes().size(), 5u);
+    EXPECT_EQ(Audits(), Texts{});
+    EXPECT_EQ(audit_support::StoredCounter(fx()), "000100");
+    // The store working again, the next viewing is on record and shown.
+    Disposition::BeforeChange = nullptr;
+    ui::test::Click(w.OptF);
+    Select(w, {0}, 0);
+    ui::test::Click(w.DetailsBtn);
+    EXPECT_EQ(views.calls, Texts{"FIC0 F1/0001"});
+    EXPECT_EQ(Audits(), Texts{"F1 4V"});
 }
 
 TEST_F(Details, NothingToShowOrARecordThatIsGone) {

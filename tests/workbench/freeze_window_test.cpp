@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "disposition/Disposition.h"
+#include "recordio/recordio.h"
 #include "recordio/settings.h"
 #include "workbench/frmFrzReason.h"
 #include "workbench/window_support.h"
@@ -113,6 +115,36 @@ TEST_F(FreezeWindow, APasswordHoldingASemicolonFreezesAndShowsNothingOfIt) {
     Press(w, w.unfreezeBtn, "dried");
     EXPECT_EQ(Lines(w), (Texts{Line("F1", "003") + " [selected]"}));
     EXPECT_TRUE(ui.MsgBoxes().empty());
+}
+
+TEST_F(FreezeWindow, MakeActiveSaysWhichFilesAuditRecordCouldNotBeWritten) {
+    AddFolder("F1", 17, "003");
+    AddFolder("F2", 18, "002");
+    AddFolder("F3", 19, "005");
+    Archiving& w = Window();
+    // The store refuses the second audit record, as a database that stays locked does.
+    int adds = 0;
+    Disposition::BeforeChange = [&](std::string_view change) -> int16_t {
+        return change == "AUD add" && ++adds == 2 ? recordio::kEngineError : 0;
+    };
+    struct Reset {
+        ~Reset() { Disposition::BeforeChange = nullptr; }
+    } reset;
+    Select(w, {0, 1, 2}, 0);
+    ui.AnswerMsgBox(ui::vbYes, "do you wish to change them to 001");
+    ui.AnswerMsgBox(ui::vbOK, "its audit record could not be written");
+    ui::test::Click(w.cmdActive);
+
+    ASSERT_EQ(ui.MsgBoxes().size(), 2u);
+    EXPECT_EQ(ui.MsgBoxes()[1].text,
+              "Boxwell Run Time Error: 51 File F2 Part 0001 was set active, but its audit record could not "
+              "be written in ARCHIVING-RecordDispositionChangeInAuditTrail");
+    EXPECT_EQ(Lines(w), (Texts{Line("F1", "001") + " [selected]", Line("F2", "001"), Line("F3", "001")}));
+    std::vector<std::string> keys;
+    for (const std::string& r : audit_support::AuditRecords(fx()))
+        keys.push_back(r.substr(0, r.find('|', 7)));
+    EXPECT_EQ(keys, (Texts{"000101|F1", "000102|F3"}));
+    EXPECT_EQ(audit_support::StoredCounter(fx()), "000102");
 }
 
 }  // namespace
