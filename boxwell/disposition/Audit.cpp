@@ -369,4 +369,14 @@ bool Writer::AuditTrailEvent(const std::string& eventCode, const std::string& te
     return Audit::AuditTrailEvent(eventCode, text);
 }
 
+void Writer::InCallersTransaction(const std::function<void()>& body) {
+    bool warn = false;
+    {
+        InTransaction item;
+        body();
+        warn = item.TakeWarning();
+    }
+    if (warn) General::ShowMsg("Audit trail is nearly full!", 0, "");
+}
+
 }  // namespace Audit

@@ -110,6 +110,7 @@ class Writer final : public contracts::AuditWriter {
   public:
     bool AuditTrail(const std::string& eventCode, const std::string& description) override;
     bool AuditTrailEvent(const std::string& eventCode, const std::string& text) override;
+    void InCallersTransaction(const std::function<void()>& body) override;
 };
 
 }  // namespace Audit

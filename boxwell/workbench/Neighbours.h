@@ -127,6 +127,11 @@ class AuditWriter {
     // from the buffer the code names ("4V" FILE, "4W" and "4X" DOCS, "4Z" BOX, "4Y" none); the
     // text is not used. Results as for AuditTrail.
     virtual bool AuditTrailEvent(const std::string& eventCode, const std::string& text) = 0;
+    // Runs body, which begins a transaction on the connection, writes through the writers above
+    // and ends the transaction, so that a change and its audit record land together or not at
+    // all. While body runs the writers show nothing: a run-time error passes on to body's caller
+    // unreported, and "Audit trail is nearly full!" is shown once body has returned.
+    virtual void InCallersTransaction(const std::function<void()>& body) = 0;
 };
 
 // The read-only detail views, each shown modal on the record just read into its table's buffer.

@@ -230,20 +230,77 @@ void FreezeOrUnfreezeFile(const std::string& internalNo, const std::string& subt
 }
 
 bool RecordDispositionChangeInAuditTrail(const std::string& fileNo, const std::string& partNo) {
-    bool written = false;
+    SetFileKey(fileNo, partNo);
+    return contracts::Audit().AuditTrail("C", "");
+}
+
+namespace {
+
+// Sets one file part active together with its audit record "C", in one transaction: the file never
+// changes without its record. A part that is gone, in use by another user, or active or frozen
+// already is passed over. What went wrong is said once, after the transaction has ended; false
+// when the database itself failed, which stops the run.
+bool MakeActive(const std::string& fileNo, const std::string& partNo) {
+    const uint64_t failuresBefore = Vb_io::vb_io_engineFailures();
+    std::string failure;
+    auto status = [](const char* what, int16_t status) {
+        return std::string(what) + " failed (status " + std::to_string(status) + ")";
+    };
     try {
-        SetFileKey(fileNo, partNo);
-        written = contracts::Audit().AuditTrail("C", "");
-        // The file is active now: a record that is missing is said, never passed over.
-        if (!written)
+        contracts::Audit().InCallersTransaction([&] {
+            if (const int16_t begun = Vb_io::vb_io_begin(modMain::DbHandle); begun != Vb_io::Ok) {
+                failure = status("the transaction's begin", begun);
+                return;
+            }
+            bool changed = false;
+            try {
+                SetFileKey(fileNo, partNo);
+                Vb_io::vb_io_read(Tbl::FILE, 0, 1);
+                const int16_t read = Vb_io::IoStatus;
+                if (read == Vb_io::Ok && !ActiveOrFrozen()) {
+                    Vb_io::SetField(Fld::FILE_Disposition, kActive);
+                    Vb_io::SetField(Fld::FILE_Disposition2, kActive);
+                    Vb_io::SetField(Fld::FILE_Disposition3, kActive);
+                    Vb_io::vb_io_rewrite(Tbl::FILE);
+                    if (Vb_io::IoStatus != Vb_io::Ok)
+                        failure = status("FILE rewrite", Vb_io::IoStatus);
+                    else if (!RecordDispositionChangeInAuditTrail(fileNo, partNo))
+                        failure = "its audit record could not be written";
+                    else
+                        changed = true;
+                } else if (read != Vb_io::Ok && read != Vb_io::NotFound && read != Vb_io::RecordInUse) {
+                    failure = status("FILE read", read);
+                }
+            } catch (...) {
+                Vb_io::vb_io_rollback(modMain::DbHandle);
+                Vb_io::vb_io_unlock(Tbl::FILE);
+                throw;
+            }
+            if (changed) {
+                if (const int16_t committed = Vb_io::vb_io_commit(modMain::DbHandle); committed != Vb_io::Ok)
+                    failure = status("the commit", committed);
+            } else {
+                Vb_io::vb_io_rollback(modMain::DbHandle);
+            }
+            Vb_io::vb_io_unlock(Tbl::FILE);
+        });
+        if (!failure.empty())
             vb::Raise(vb::kInternalError, "File " + General::Trim(fileNo) + " Part " + General::Trim(partNo) +
-                                              " was set active, but its audit record could not be written");
+                                              " was not set active: " + failure);
     } catch (const vb::RuntimeError& e) {
         ui::Svc().SetScreenPointer(ui::vbDefault);
+        std::string why;
+        if (Vb_io::vb_io_engineFailures(&why) != failuresBefore) {
+            General::HandleError(vb::RuntimeError(e.Number(), e.Description() + " (" + why + ")"), "ARCHIVING",
+                                 "RecordDispositionChangeInAuditTrail");
+            return false;
+        }
         General::HandleError(e, "ARCHIVING", "RecordDispositionChangeInAuditTrail");
     }
-    return written;
+    return true;
 }
+
+}  // namespace
 
 void MakeSelectedActive(MainWindow& window) {
     if (!CheckSelection(window, kActive)) return;
@@ -272,19 +329,8 @@ void MakeSelectedActive(MainWindow& window) {
         "Disposition changed.";
     if (ui::MsgBox(question, ui::vbQuestion | ui::vbYesNo, General::AppTitle) != ui::vbYes) return;
 
-    for (size_t k = 0; k < fileNos.size(); ++k) {
-        SetFileKey(fileNos[k], partNos[k]);
-        Vb_io::vb_io_read(Tbl::FILE, 0, 1);
-        if (Vb_io::IoStatus != Vb_io::Ok) continue;  // gone, or in use by another user
-        if (!ActiveOrFrozen()) {
-            Vb_io::SetField(Fld::FILE_Disposition, kActive);
-            Vb_io::SetField(Fld::FILE_Disposition2, kActive);
-            Vb_io::SetField(Fld::FILE_Disposition3, kActive);
-            Vb_io::vb_io_rewrite(Tbl::FILE);
-            if (Vb_io::IoStatus == Vb_io::Ok) RecordDispositionChangeInAuditTrail(fileNos[k], partNos[k]);
-        }
-        Vb_io::vb_io_unlock(Tbl::FILE);
-    }
+    for (size_t k = 0; k < fileNos.size(); ++k)
+        if (!MakeActive(fileNos[k], partNos[k])) break;  // the database failed: said once
     AfterAction(window);
 }
 

@@ -56,8 +56,9 @@ void FreezeOrUnfreezeFile(const std::string& internalNo, const std::string& subt
                           const std::string& reason, frmFrzReason::Mode mode);
 
 // Puts the numbers into the FILE buffer and writes audit event "C"; the audit writer's result.
-// A run-time error, and a record the writer could not write, are reported ("ARCHIVING",
-// "RecordDispositionChangeInAuditTrail").
+// Make active calls it inside the transaction of the file's change, and reports a run-time error
+// and a record the writer could not write once that transaction has ended ("ARCHIVING",
+// "RecordDispositionChangeInAuditTrail"): the file stays as it was.
 bool RecordDispositionChangeInAuditTrail(const std::string& fileNo, const std::string& partNo);
 
 }  // namespace modFreeze

@@ -15,6 +15,7 @@
 
 #include "disposition/Disposition.h"
 #include "disposition/audit_support.h"
+#include "fixtures/AtTheMessage.h"
 #include "fixtures/FailingReads.h"
 #include "fixtures/FullDisk.h"
 #include "pickers/SpaceNoList2.h"
@@ -117,23 +118,7 @@ inline void QueueEnter(ui::Form& form) {
         QCoreApplication::postEvent(target, new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier, "\r"));
 }
 
-// The services in force, but for one message box: before the first whose text holds `text` is
-// shown, `action` runs, once (a question of the run before its items read: arming a failure
-// there makes the items' own reads meet it).
-class AtTheMessage final : public ui::ForwardingServices {
-  public:
-    AtTheMessage(std::string text, std::function<void()> action)
-        : text_(std::move(text)), action_(std::move(action)) {}
-    bool Ran() const { return !action_; }
-    int MsgBox(const std::string& text, int style, const std::string& title) override {
-        if (action_ && text.find(text_) != std::string::npos) std::exchange(action_, nullptr)();
-        return ForwardingServices::MsgBox(text, style, title);
-    }
-
-  private:
-    std::string text_;
-    std::function<void()> action_;
-};
+using fixtures::AtTheMessage;
 
 class DispositionTest : public window_support::WindowTest {
   protected:

@@ -31,6 +31,7 @@ class AfterTheViewsAudit : public contracts::AuditWriter {
         if (then_) then_();
         return written;
     }
+    void InCallersTransaction(const std::function<void()>& body) override { writer_.InCallersTransaction(body); }
 
   private:
     contracts::AuditWriter& writer_;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "disposition/Disposition.h"
+#include "fixtures/AtTheMessage.h"
+#include "fixtures/FullDisk.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
 #include "workbench/frmFrzReason.h"
@@ -117,7 +119,10 @@ TEST_F(FreezeWindow, APasswordHoldingASemicolonFreezesAndShowsNothingOfIt) {
     EXPECT_TRUE(ui.MsgBoxes().empty());
 }
 
-TEST_F(FreezeWindow, MakeActiveSaysWhichFilesAuditRecordCouldNotBeWritten) {
+// A file part whose audit record cannot be written is not set active: the file and its record
+// land together or not at all, the failure is said once the transaction has ended, and the parts
+// after it go on.
+TEST_F(FreezeWindow, MakeActiveLeavesAFileWhoseAuditRecordCouldNotBeWrittenAsItWas) {
     AddFolder("F1", 17, "003");
     AddFolder("F2", 18, "002");
     AddFolder("F3", 19, "005");
@@ -137,14 +142,45 @@ TEST_F(FreezeWindow, MakeActiveSaysWhichFilesAuditRecordCouldNotBeWritten) {
 
     ASSERT_EQ(ui.MsgBoxes().size(), 2u);
     EXPECT_EQ(ui.MsgBoxes()[1].text,
-              "Boxwell Run Time Error: 51 File F2 Part 0001 was set active, but its audit record could not "
+              "Boxwell Run Time Error: 51 File F2 Part 0001 was not set active: its audit record could not "
               "be written in ARCHIVING-RecordDispositionChangeInAuditTrail");
-    EXPECT_EQ(Lines(w), (Texts{Line("F1", "001") + " [selected]", Line("F2", "001"), Line("F3", "001")}));
+    EXPECT_EQ(Lines(w), (Texts{Line("F1", "001") + " [selected]", Line("F2", "002"), Line("F3", "001")}));
     std::vector<std::string> keys;
     for (const std::string& r : audit_support::AuditRecords(fx()))
         keys.push_back(r.substr(0, r.find('|', 7)));
     EXPECT_EQ(keys, (Texts{"000101|F1", "000102|F3"}));
     EXPECT_EQ(audit_support::StoredCounter(fx()), "000102");
+    EXPECT_FALSE(Vb_io::vb_io_begin(modMain::DbHandle) == recordio::kTransaction) << "no transaction left open";
+    Vb_io::vb_io_rollback(modMain::DbHandle);
+}
+
+// A full disk: the first part's change cannot be committed. Nothing is changed, the run stops
+// there and the database's failure is said once, with its reason.
+TEST_F(FreezeWindow, MakeActiveStopsOnAFailureOfTheDatabaseSaidOnce) {
+    AddFolder("F1", 17, "003");
+    AddFolder("F2", 18, "002");
+    Archiving& w = Window();
+    Select(w, {0, 1}, 0);
+    fixtures::FullDisk disk;
+    ui.AnswerMsgBox(ui::vbYes, "do you wish to change them to 001");
+    ui.AnswerMsgBox(ui::vbOK, "was not set active");
+    {
+        // The question is answered with the disk full behind it.
+        fixtures::AtTheMessage atTheQuestion("do you wish to change them to 001", [&] { disk.Fill(); });
+        ui::test::Click(w.cmdActive);
+        disk.Free();
+        EXPECT_TRUE(atTheQuestion.Ran());
+    }
+    ASSERT_EQ(ui.MsgBoxes().size(), 2u) << ui.MsgBoxes().back().text;
+    EXPECT_EQ(ui.MsgBoxes()[1].text.rfind("Boxwell Run Time Error: 51 File F1 Part 0001 was not set active: ", 0),
+              0u)
+        << ui.MsgBoxes()[1].text;
+    EXPECT_NE(ui.MsgBoxes()[1].text.find("full"), std::string::npos) << ui.MsgBoxes()[1].text;
+    ASSERT_TRUE(fx().Read(Tbl::FILE, 0, {{Fld::FILE_FileNo, "F1"}, {Fld::FILE_PartNo, "0001"}}));
+    EXPECT_EQ(Vb_io::GetText(Fld::FILE_Disposition), "003");
+    ASSERT_TRUE(fx().Read(Tbl::FILE, 0, {{Fld::FILE_FileNo, "F2"}, {Fld::FILE_PartNo, "0001"}}));
+    EXPECT_EQ(Vb_io::GetText(Fld::FILE_Disposition), "002");
+    EXPECT_TRUE(audit_support::AuditRecords(fx()).empty());
 }
 
 }  // namespace
