@@ -165,27 +165,26 @@ class ReviewPeriodFails : public FailedReads {
                              {Fld::DOCS_LastReviewDate, D(2023, 1, 2)}});
         Pick("D", "L3");
     }
-    static constexpr char kTold[] = "the review period of vital-record type V1 could not be read (status 110: ";
+    // The card of line 1 of `option`'s kind shows the next review date 30 days after the last;
+    // with the period unreadable it is not shown.
+    template <class Card>
+    void NextReviewOrNone(ui::OptionButton& option, ui::MaskEdBox Card::*field, ui::CommandButton Card::*close) {
+        std::string next;
+        Open<Card>(
+            option, 1, [&](Card& card) { next = (card.*field).Text(); }, close);
+        EXPECT_EQ(next, "01/02/2023");
+        ASSERT_TRUE(MessageTexts().empty());
+        FailAfterTheRecordIsRead("tst_code");
+        NotShown<Card>(option, 1, "the review period of vital-record type V1 could not be read (status 110: ");
+    }
 };
 
 TEST_F(ReviewPeriodFails, TheFileCardIsNotShown) {
-    std::string next;
-    Open<FIC0>(
-        Window().OptF, 1, [&](FIC0& f) { next = f.dtNextReviewDate.Text(); }, &FIC0::Cancel);
-    EXPECT_EQ(next, "01/02/2023");
-    ASSERT_TRUE(MessageTexts().empty());
-    FailAfterTheRecordIsRead("tst_code");
-    NotShown<FIC0>(Window().OptF, 1, kTold);
+    NextReviewOrNone<FIC0>(Window().OptF, &FIC0::dtNextReviewDate, &FIC0::Cancel);
 }
 
 TEST_F(ReviewPeriodFails, TheDocumentCardIsNotShown) {
-    std::string next;
-    Open<LDV0>(
-        Window().OptLD, 1, [&](LDV0& d) { next = d.dtNextReviewDate.Text(); }, &LDV0::Command3);
-    EXPECT_EQ(next, "01/02/2023");
-    ASSERT_TRUE(MessageTexts().empty());
-    FailAfterTheRecordIsRead("tst_code");
-    NotShown<LDV0>(Window().OptLD, 1, kTold);
+    NextReviewOrNone<LDV0>(Window().OptLD, &LDV0::dtNextReviewDate, &LDV0::Command3);
 }
 
 }  // namespace
