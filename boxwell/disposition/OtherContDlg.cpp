@@ -152,7 +152,8 @@ void OtherContDlg::Unreadable(const General::StoreFailure& failure) {
     Content.SetText("");
     unread_ = true;
     Ok.SetEnabled(false);
-    const std::string text = failure.Sentence() + " The box keeps its other content: it cannot be changed now.";
+    const std::string text =
+        failure.Sentence() + " The box keeps its other content: it cannot be changed now.";
     Disposition::StoreWatch* run = Disposition::StoreWatch::Current();
     if (run != nullptr && run->Failed()) {
         General::TraceMsg(text);

@@ -73,7 +73,7 @@ class OtherContDlg : public ui::Form {
     void LoadText(const std::string& box);
     void Unreadable(const General::StoreFailure& failure);
 
-    bool activating_ = false;      // Form_Activate presets the box field
-    bool unread_ = false;          // the box's text could not be read: OK is not offered
-    bool buttonsEnabled_ = true;   // SetButtonsEnabled's last word
+    bool activating_ = false;     // Form_Activate presets the box field
+    bool unread_ = false;         // the box's text could not be read: OK is not offered
+    bool buttonsEnabled_ = true;  // SetButtonsEnabled's last word
 };

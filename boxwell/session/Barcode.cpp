@@ -98,8 +98,7 @@ bool SingleFieldEntry(ui::TextControl& box, const SingleField& kind) {
     std::string refusal;
     if (!ReadByBarcode(kind.table, kind.barcodeField, kind.keyNo, *cut, kind.record, refusal)) {
         if (refusal.empty()) refusal = kind.notFound;
-    }
-    else if (kind.isDenied)
+    } else if (kind.isDenied)
         refusal = Withheld(kind.isDenied, kind.denied);
     if (!refusal.empty()) {
         Quietly([&] { Refuse(refusal); });
@@ -116,8 +115,8 @@ namespace General {
 
 bool DocBarcodeEntry(ui::TextControl& box) {
     return SingleFieldEntry(
-        box, {"document", Tbl::DOCS, Fld::DOCS_BarcodeNo, 3, Fld::DOCS_RegNo, 10, "Invalid Document barcode number.",
-              &DocumentIsDenied, "Access to this document is denied."});
+        box, {"document", Tbl::DOCS, Fld::DOCS_BarcodeNo, 3, Fld::DOCS_RegNo, 10,
+              "Invalid Document barcode number.", &DocumentIsDenied, "Access to this document is denied."});
 }
 
 bool SpaceBarcodeEntry(ui::TextControl& box) {

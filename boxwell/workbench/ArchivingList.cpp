@@ -278,10 +278,11 @@ void Archiving::ClearPickListFile_Click() {
             ui::MsgBox("User Picking List was cleared", ui::vbOKOnly, General::AppTitle);
         } else {
             // The list stays as it was; what was deleted before the stop stays deleted.
-            const std::string text = "The User Picking List was not cleared: " + stopped + ". " +
-                                     (deleted == 0   ? std::string("No entry was deleted.")
-                                      : deleted == 1 ? std::string("1 entry was deleted before it.")
-                                                     : std::to_string(deleted) + " entries were deleted before it.");
+            const std::string text =
+                "The User Picking List was not cleared: " + stopped + ". " +
+                (deleted == 0   ? std::string("No entry was deleted.")
+                 : deleted == 1 ? std::string("1 entry was deleted before it.")
+                                : std::to_string(deleted) + " entries were deleted before it.");
             General::TraceMsg(text);
             ui::MsgBox(text, ui::vbCritical, General::AppTitle);
         }
@@ -323,13 +324,13 @@ std::string Archiving::GetItemDisposition(int index) {
             Vb_io::SetField(Fld::BOX_BoxNo, line.substr(0, 20));
             Vb_io::vb_io_read(Tbl::BOX, 0, 0);
             return Found("box " + RTrim(line.substr(0, 20))) ? CodeOfStatus(GetText(Fld::BOX_Status))
-                                                               : std::string();
+                                                             : std::string();
         case ObjectKinds::LooseDocuments:
         case ObjectKinds::AttachedDocuments:
             Vb_io::SetField(Fld::DOCS_RegNo, line.substr(0, 10));
             Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
             return Found("document " + RTrim(line.substr(0, 10))) ? CodeOfStatus(GetText(Fld::DOCS_Status))
-                                                                    : std::string();
+                                                                  : std::string();
         default:
             return "\"";
     }

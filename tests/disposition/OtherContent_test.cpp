@@ -364,7 +364,8 @@ TEST_F(OtherContent, ATextThatCannotBeReadIsNotOfferedForSaving) {
     EXPECT_EQ(ContentLines("B1"), 2);
     const Texts told = MessageTexts();
     ASSERT_EQ(told.size(), 2u) << testing::PrintToString(told);
-    EXPECT_TRUE(told[0].ends_with("). The box keeps its other content: it cannot be changed now.")) << told[0];
+    EXPECT_TRUE(told[0].ends_with("). The box keeps its other content: it cannot be changed now."))
+        << told[0];
 
     // Opened again on a sound disk: the whole text, and OK.
     Edit({0}, [&](OtherContDlg& d) {
@@ -435,7 +436,8 @@ TEST_F(OtherContent, ALineThatCannotBeReadAfterTheSaveShowsTheTextSaved) {
     } failing(reads);
     Vb_io::vb_io_close(Tbl::WORD);
     ui.AnswerMsgBox(ui::vbOK, "Can't initialize index module. Erc=-4");
-    ui.AnswerMsgBox(ui::vbOK, ") after Box B1's other content was changed. The run was stopped: 1 of 1 item was done.");
+    ui.AnswerMsgBox(ui::vbOK,
+                    ") after Box B1's other content was changed. The run was stopped: 1 of 1 item was done.");
     Edit({0}, [&](OtherContDlg& d) { Type(d, "new text"); });
     EXPECT_GT(reads.Failures(), 0);
     reads.Restore();

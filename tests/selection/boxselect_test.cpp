@@ -309,8 +309,8 @@ TEST_P(BoxScanFails, StopsTheScanAndSaysWhatCouldNotBeRead) {
     const Texts lines = Lines();
     fixtures::FailingReads reads(fx().DatabaseFile());
     ui.AnswerMsgBox(ui::vbOK, selection_support::kWarning);
-    ui.AnswerMsgBox(ui::vbOK, std::string("The selection was stopped: ") + c.what +
-                                  " could not be read (status 110: ");
+    ui.AnswerMsgBox(ui::vbOK,
+                    std::string("The selection was stopped: ") + c.what + " could not be read (status 110: ");
     Select<BoxSelect>(kind, [&](BoxSelect& b) {
         ui::test::Type(b.BoxNumberFrom, "*ALL");
         c.criteria(b);

@@ -168,14 +168,16 @@ class ReviewPeriodFails : public FailedReads {
     // The card of line 1 of `option`'s kind shows the next review date 30 days after the last;
     // with the period unreadable it is not shown.
     template <class Card>
-    void NextReviewOrNone(ui::OptionButton& option, ui::MaskEdBox Card::*field, ui::CommandButton Card::*close) {
+    void NextReviewOrNone(ui::OptionButton& option, ui::MaskEdBox Card::*field,
+                          ui::CommandButton Card::*close) {
         std::string next;
         Open<Card>(
             option, 1, [&](Card& card) { next = (card.*field).Text(); }, close);
         EXPECT_EQ(next, "01/02/2023");
         ASSERT_TRUE(MessageTexts().empty());
         FailAfterTheRecordIsRead("tst_code");
-        NotShown<Card>(option, 1, "the review period of vital-record type V1 could not be read (status 110: ");
+        NotShown<Card>(option, 1,
+                       "the review period of vital-record type V1 could not be read (status 110: ");
     }
 };
 

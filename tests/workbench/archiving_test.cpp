@@ -217,8 +217,9 @@ TEST_F(MainWindow, ClearAsksAndStopsWhenADeleteFails) {
     Vb_io::SetConnection(mine);
 
     ui.AnswerMsgBox(ui::vbOK, "Click OK");
-    ui.AnswerMsgBox(ui::vbOK, "The User Picking List was not cleared: an entry could not be deleted (status 84). "
-                              "1 entry was deleted before it.");
+    ui.AnswerMsgBox(ui::vbOK,
+                    "The User Picking List was not cleared: an entry could not be deleted (status 84). "
+                    "1 entry was deleted before it.");
     ui::test::Click(w.ClearPickListFile);
     EXPECT_EQ(ui.MsgBoxes().back().style, ui::vbCritical);
     EXPECT_EQ(w.List.ListCount(), 2);

@@ -38,7 +38,8 @@ class FailedReads : public window_support::WindowTest {
             Pick("B", box);
         }
         for (const auto& [line, text] : {std::pair{1, "first line"}, std::pair{2, "second line"}})
-            fx().Add(Tbl::CONT, {{Fld::CONT_BoxInternalNo, 11}, {Fld::CONT_SeqNo, line}, {Fld::CONT_Text, text}});
+            fx().Add(Tbl::CONT,
+                     {{Fld::CONT_BoxInternalNo, 11}, {Fld::CONT_SeqNo, line}, {Fld::CONT_Text, text}});
         fx().Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "D1"},
                              {Fld::DOCS_Author, "Ames"},
                              {Fld::DOCS_Attached, "N"},
@@ -156,7 +157,8 @@ TEST_F(FailedReads, AClearThatCannotReadTheListSaysItStopped) {
     fixtures::FailingReads reads(fx().DatabaseFile());
     reads.Fail("tst_pl");
     ui.AnswerMsgBox(ui::vbOK, "Click OK to clear User Picking List");
-    ui.AnswerMsgBox(ui::vbOK, std::string("The User Picking List was not cleared: the picking list") + kFailed);
+    ui.AnswerMsgBox(ui::vbOK,
+                    std::string("The User Picking List was not cleared: the picking list") + kFailed);
     ui::test::Click(w.ClearPickListFile);
     EXPECT_GT(reads.Failures(), 0);
     reads.Restore();
