@@ -317,6 +317,8 @@ void ArchDlgHandlers::ShowNextReviewDate(ArchDlg& form) {
             return;
     }
     if (Vb_io::IoStatus != Vb_io::Ok) return;
+    // No date stays shown should the review period not be read.
+    form.dtNextReviewDate.SetText(General::DateToMaskText(" "));
     const int16_t days = modDoD::GetReviewPeriod(Vb_io::GetText(vital));
     Vb_io::FieldValue movement;
     General::TextToDate(form.EffectiveDate.Text(), movement);

@@ -15,6 +15,7 @@
 #include "session/FormUtils.h"
 #include "session/RecordSecurity.h"
 #include "session/SharedState.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 #include "session/conffld.h"
 #include "session/modMain.h"
@@ -108,35 +109,76 @@ void OtherContDlg::Form_Unload(int&) {
 void OtherContDlg::Form_Activate() {
     try {
         const auto& boxes = modMain::SelectedContentBoxNos;
-        BoxNumber.SetText(boxes.size() == 1 ? boxes.front() : std::string());
+        {
+            // The box is loaded once, below, whether or not the field changes.
+            activating_ = true;
+            struct Done {
+                bool& flag;
+                ~Done() { flag = false; }
+            } done{activating_};
+            BoxNumber.SetText(boxes.size() == 1 ? boxes.front() : std::string());
+        }
         LoadText(BoxNumber.Text());
     } catch (const std::exception&) {
         General::HandleError(kSource, "Form_Activate");
     }
 }
 
-// The text of box `box` (as stored) into Content and LoadedContent.
+// The text of box `box` (as stored; blank: no box) into Content and LoadedContent. A text the
+// store could not read whole is not shown, and OK is not offered until a box's text is loaded:
+// saving would replace the box's whole text, the lines not read with it.
 void OtherContDlg::LoadText(const std::string& box) {
-    std::string text;
-    Archive::GetOtherContent(General::PadOnly(box, 20), text, false);
     LoadedContent = " ";
     Content.SetText("");
+    std::string text;
+    try {
+        if (!General::IsBlank(box)) Archive::GetOtherContent(General::PadOnly(box, 20), text, false);
+    } catch (const General::StoreFailure& failure) {
+        Unreadable(failure);
+        return;
+    }
+    unread_ = false;
+    Ok.SetEnabled(buttonsEnabled_);
     if (!text.empty()) {
         Content.SetText(text);
         LoadedContent = text;
     }
 }
 
+// The box's text could not be read: nothing of it is shown or saved, and the user is told why,
+// unless a run of OK that has seen the database fail is to say it.
+void OtherContDlg::Unreadable(const General::StoreFailure& failure) {
+    LoadedContent = " ";
+    Content.SetText("");
+    unread_ = true;
+    Ok.SetEnabled(false);
+    const std::string text =
+        failure.Sentence() + " The box keeps its other content: it cannot be changed now.";
+    Disposition::StoreWatch* run = Disposition::StoreWatch::Current();
+    if (run != nullptr && run->Failed()) {
+        General::TraceMsg(text);
+        return;
+    }
+    General::ReadyShowMsg(text, ui::vbCritical);
+}
+
 void OtherContDlg::BoxNumber_Change() {
+    // A box preset before the dialog shows is loaded when it shows, once.
+    if (activating_ || !Visible()) return;
     try {
         modIndex::BoxBarcodeEntry(BoxNumber);
-        // Found as OK will find it: as typed, else upper-cased.
-        if (!FindBox(BoxNumber.Text())) {
+        // Found as OK will find it: as typed, else upper-cased. A blank field names no box.
+        const std::string typed = BoxNumber.Text();
+        const bool found = !General::IsBlank(typed) && FindBox(typed);
+        if (!General::IsBlank(typed)) General::CheckRead("box " + General::RTrim(typed));
+        if (!found) {
             LoadedContent = " ";
             Content.SetText("");
             return;
         }
         LoadText(Vb_io::GetText(Fld::BOX_BoxNo));
+    } catch (const General::StoreFailure& failure) {
+        Unreadable(failure);
     } catch (const std::exception&) {
         General::HandleError(kSource, "BoxNumber_Change");
     }
@@ -354,7 +396,12 @@ bool OtherContDlg::SaveOtherContent(const std::string& box, const std::string& t
 
     IndexContent(General::Trim(text), internalNo);
     std::string first;
-    Archive::GetOtherContent(box, first, true);
+    try {
+        Archive::GetOtherContent(box, first, true);
+    } catch (const General::StoreFailure&) {
+        // Saved all the same: the line shows the first line written.
+        first = General::RTrim(text.substr(0, kLineLength));
+    }
     General::CrLfToBlanks(first);
     Archive::AddOrReplaceContentLine(ui::The<Archiving>().List, box, first);
     FlashArchMsg();
@@ -463,7 +510,8 @@ void OtherContDlg::FlashArchMsg() {
 }
 
 void OtherContDlg::SetButtonsEnabled(bool enabled) {
-    Ok.SetEnabled(enabled);
+    buttonsEnabled_ = enabled;
+    Ok.SetEnabled(enabled && !unread_);
     Cancel.SetEnabled(enabled);
     Box_button.SetEnabled(enabled);
 }

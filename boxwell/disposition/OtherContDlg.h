@@ -13,6 +13,10 @@
 
 #include "ui/ui.h"
 
+namespace General {
+class StoreFailure;
+}
+
 class OtherContDlg : public ui::Form {
   public:
     OtherContDlg();
@@ -67,4 +71,9 @@ class OtherContDlg : public ui::Form {
     void FlashArchMsg();
     void SetButtonsEnabled(bool enabled);
     void LoadText(const std::string& box);
+    void Unreadable(const General::StoreFailure& failure);
+
+    bool activating_ = false;     // Form_Activate presets the box field
+    bool unread_ = false;         // the box's text could not be read: OK is not offered
+    bool buttonsEnabled_ = true;  // SetButtonsEnabled's last word
 };

@@ -320,12 +320,7 @@ void CriteriaDialog::Scan(const std::string& from, const std::string& to, bool& 
     // The scan does not yield to pending events, not even inside the picking-list writer.
     const Uplist::HoldEvents held;
     WriteBatch batch(Vb_io::Block(Tbl::PL).ConnectionNo);
-    if (!append) {
-        list.Clear();
-        batch.Open();
-        Archive::ClearPickList(kind_.entryType);
-        batch.Written();
-    }
+    if (!append) list.Clear();
     ScanLines lines(list, append, kind_.lineKeyWidth);
     lookups_ = CodeLookups();
     security_ = General::SecurityScan();
@@ -333,6 +328,21 @@ void CriteriaDialog::Scan(const std::string& from, const std::string& to, bool& 
     int32_t notAdded = 0;
     std::string failure;  // what the store could not read: the scan did not come to its end
     try {
+        if (!append) {
+            // Replace: the scan runs only once the user's entries of the kind are all gone; a walk
+            // of them that fails stops the scan as below.
+            batch.Open();
+            if (const int16_t cleared = Archive::ClearPickList(kind_.entryType); cleared != Vb_io::Ok) {
+                batch.End();
+                const std::string text = "The picking list could not be cleared (status " +
+                                         std::to_string(cleared) + "): no records were added.";
+                General::TraceMsg(text);
+                General::SetScreenPointer(ui::vbDefault);
+                ui::MsgBox(text, ui::vbCritical, General::AppTitle);
+                return;
+            }
+            batch.Written();
+        }
         // The scan: one forward browse of the table from the first number. Its reads and the
         // lookups of each record share one read transaction between the picking list's batches.
         Vb_io::ReadScope snapshot;

@@ -41,12 +41,26 @@ void Refuse(const std::string& text) {
     General::AppMsgBox(text, ui::vbCritical);
 }
 
-// Reads table t by key keyNo with `barcode` in its barcode field. A read that fails, or raises
-// an error, finds nothing.
-bool ReadByBarcode(int t, Fld::FieldId barcodeField, int16_t keyNo, const std::string& barcode) {
+// After the look-up of a barcode: empty when the store answered found or not found, else the
+// refusal that says what it could not read ("The document of barcode 12 could not be read
+// (status 110: disk I/O error).").
+std::string FailedLookUp(const std::string& what) {
+    if (!General::ReadFailed()) return {};
+    return General::StoreFailure(what, Vb_io::IoStatus).Sentence();
+}
+
+std::string OfBarcode(const std::string& record, const std::string& barcode) {
+    return "the " + record + " of barcode " + General::Trim(barcode);
+}
+
+// Reads table t by key keyNo with `barcode` in its barcode field: true when found. A read that
+// fails finds nothing and puts its refusal into `failed`; a run-time error finds nothing.
+bool ReadByBarcode(int t, Fld::FieldId barcodeField, int16_t keyNo, const std::string& barcode,
+                   const std::string& record, std::string& failed) {
     try {
         Vb_io::SetField(barcodeField, barcode);
         Vb_io::vb_io_read(t, keyNo, 0);
+        failed = FailedLookUp(OfBarcode(record, barcode));
         return Vb_io::IoStatus == 0;
     } catch (const std::exception&) {
         return false;
@@ -59,9 +73,7 @@ std::string Withheld(bool (*isDenied)(), const std::string& refusal) {
     try {
         return isDenied() ? refusal : std::string();
     } catch (const General::StoreFailure& failure) {
-        std::string why = failure.what();
-        if (!why.empty()) why[0] = vb::Upper1252(why.substr(0, 1))[0];
-        return refusal + " " + why + ".";
+        return refusal + " " + failure.Sentence();
     } catch (const std::exception&) {
         return refusal;
     }
@@ -69,6 +81,7 @@ std::string Withheld(bool (*isDenied)(), const std::string& refusal) {
 
 // The document and space members: one field, one table.
 struct SingleField {
+    const char* record;  // "document": what a failed read names
     int table;
     Fld::FieldId barcodeField;
     int16_t keyNo;
@@ -83,9 +96,9 @@ bool SingleFieldEntry(ui::TextControl& box, const SingleField& kind) {
     const std::optional<std::string> cut = QuietCut(box);
     if (!cut || General::IsBlank(*cut)) return false;
     std::string refusal;
-    if (!ReadByBarcode(kind.table, kind.barcodeField, kind.keyNo, *cut))
-        refusal = kind.notFound;
-    else if (kind.isDenied)
+    if (!ReadByBarcode(kind.table, kind.barcodeField, kind.keyNo, *cut, kind.record, refusal)) {
+        if (refusal.empty()) refusal = kind.notFound;
+    } else if (kind.isDenied)
         refusal = Withheld(kind.isDenied, kind.denied);
     if (!refusal.empty()) {
         Quietly([&] { Refuse(refusal); });
@@ -102,12 +115,12 @@ namespace General {
 
 bool DocBarcodeEntry(ui::TextControl& box) {
     return SingleFieldEntry(
-        box, {Tbl::DOCS, Fld::DOCS_BarcodeNo, 3, Fld::DOCS_RegNo, 10, "Invalid Document barcode number.",
-              &DocumentIsDenied, "Access to this document is denied."});
+        box, {"document", Tbl::DOCS, Fld::DOCS_BarcodeNo, 3, Fld::DOCS_RegNo, 10,
+              "Invalid Document barcode number.", &DocumentIsDenied, "Access to this document is denied."});
 }
 
 bool SpaceBarcodeEntry(ui::TextControl& box) {
-    return SingleFieldEntry(box, {Tbl::SPCE, Fld::SPCE_BarcodeNo, 4, Fld::SPCE_SpaceNo, 20,
+    return SingleFieldEntry(box, {"space", Tbl::SPCE, Fld::SPCE_BarcodeNo, 4, Fld::SPCE_SpaceNo, 20,
                                   "Invalid Space barcode number.", nullptr, nullptr});
 }
 
@@ -118,8 +131,9 @@ bool FileBarcodeEntry(ui::TextControl& fileBox, ui::TextControl& partBox) {
         Quietly([&] { fileBox.SetText(""); });
         Quietly([&] { partBox.SetText(""); });
     };
-    if (!ReadByBarcode(Tbl::FILE, Fld::FILE_BarcodeNo, 3, *cut)) {
-        Quietly([&] { Refuse("Invalid File barcode number."); });
+    std::string failed;
+    if (!ReadByBarcode(Tbl::FILE, Fld::FILE_BarcodeNo, 3, *cut, "file folder", failed)) {
+        Quietly([&] { Refuse(failed.empty() ? "Invalid File barcode number." : failed); });
         emptyBoth();
         return false;
     }
@@ -158,13 +172,15 @@ bool BcAOVal(ui::TextControl& box) {
     });
     if (!scanned || IsBlank(text)) return false;
     bool found = false;
+    std::string failed;
     reported([&] {
         Vb_io::SetField(Fld::AO_AONo, text);
         Vb_io::vb_io_find(Tbl::AO, 0);
         found = Vb_io::IoStatus == 0;
+        failed = FailedLookUp("the action officer " + RTrim(text));
     });
     if (found || vb::Upper1252(RTrim(text)) == "REGISTRY") return true;
-    reported([] { Refuse("Invalid Action Officer barcode number."); });
+    reported([&] { Refuse(failed.empty() ? "Invalid Action Officer barcode number." : failed); });
     reported([&] { box.SetText(""); });
     return false;
 }
@@ -178,10 +194,14 @@ bool BoxBarcodeEntry(ui::TextControl& box) {
     if (!cut || General::IsBlank(*cut)) return false;
     Vb_io::SetField(Fld::BOX_BarcodeNo, General::Trim(*cut));
     Vb_io::vb_io_find(Tbl::BOX, 3);
-    if (Vb_io::IoStatus != 0) return false;
-    Vb_io::vb_io_read(Tbl::BOX, 3, 0);
+    std::string failed = FailedLookUp(OfBarcode("box", *cut));
+    if (Vb_io::IoStatus != 0 && failed.empty()) return false;
+    if (failed.empty()) {
+        Vb_io::vb_io_read(Tbl::BOX, 3, 0);
+        failed = FailedLookUp(OfBarcode("box", *cut));
+    }
     if (Vb_io::IoStatus != 0) {
-        Refuse("Invalid Box barcode number.");
+        Refuse(failed.empty() ? "Invalid Box barcode number." : failed);
         box.SetText("");
         return false;
     }

@@ -5,8 +5,10 @@
 // empties the field and says why (stop icon, application title). True only when a complete scan
 // became the number of a record the user may see; the record is then in its table's buffer.
 //
-// A failed read counts as "not found" whatever the status held before. Setting the field's text
-// raises Change again, which finds no suffix and answers false.
+// A barcode read that the store fails finds nothing whatever the status held before: the refusal
+// then says what could not be read ("The document of barcode 12 could not be read (status 110:
+// disk I/O error).") in place of the not-on-file text. Setting the field's text raises Change
+// again, which finds no suffix and answers false.
 #pragma once
 
 #include <string>
@@ -40,7 +42,8 @@ namespace modIndex {
 
 // Box by BOX.BarcodeNo (key 3), the scanned text trimmed: the field gets BOX.BoxNo (20). A barcode
 // the store does not find ends quietly with the cut text left in the field; one found but then
-// not read gives "Invalid Box barcode number." and an empty field. Run-time errors reach the caller.
+// not read gives "Invalid Box barcode number." and an empty field; a look-up that the store fails
+// is refused as above, the field emptied. Run-time errors reach the caller.
 bool BoxBarcodeEntry(ui::TextControl& box);
 // Cuts the field's text at the scan suffix, if there is one. Always true.
 bool StripScanSuffix(ui::TextControl& box);

@@ -4,6 +4,7 @@
 
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 #include "ui/services.h"
 
@@ -47,6 +48,7 @@ CutoffRule ReadCutoffRule(const std::string& retentionCode) {
     Vb_io::SetField(Fld::CODE_CodeType, "S");
     Vb_io::SetField(Fld::CODE_Code, retentionCode);
     Vb_io::vb_io_read(Tbl::CODE, 0, 0);
+    CheckRead("the cut-off rule of retention code " + RTrim(retentionCode));
     CutoffRule rule;
     if (Vb_io::IoStatus != Vb_io::Ok || !SameText(Vb_io::GetText(Fld::CODE_CutoffFlag), "Y")) return rule;
     rule.cuts = true;
@@ -112,6 +114,7 @@ int16_t GetReviewPeriod(const std::string& vitalRecordType) {
     Vb_io::SetField(Fld::CODE_CodeType, "V");
     Vb_io::SetField(Fld::CODE_Code, vitalRecordType);
     Vb_io::vb_io_read(Tbl::CODE, 0, 0);
+    General::CheckRead("the review period of vital-record type " + General::RTrim(vitalRecordType));
     if (Vb_io::IoStatus != Vb_io::Ok) return 0;
     return static_cast<int16_t>(Vb_io::GetNumber(Fld::CODE_Cycle));
 }

@@ -5,6 +5,8 @@
 // Dates are vbdate::Date; a value that may be no date is a Vb_io::FieldValue, as GetField gives it
 // (the one-blank text " " for no date), so that results can go straight back into a date field.
 // The look-ups leave the record they read in the CODE or KWTH buffer; the date rules touch no table.
+// The cut-off and review look-ups raise StoreFailure (StoreFailure.h) on a read that the store
+// fails: a date worked out without the rule would be shown or written as if it were the rule's.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "session/StoreFailure.h"
 
 #include "records/Vb_io.h"
+#include "vb/text1252.h"
 
 namespace General {
 namespace {
@@ -18,6 +19,12 @@ std::string StatusText(int16_t status) {
 
 StoreFailure::StoreFailure(const std::string& what, int16_t status)
     : std::runtime_error(what + " could not be read (" + StatusText(status) + ")"), status_(status) {}
+
+std::string StoreFailure::Sentence() const {
+    std::string text = what();
+    if (!text.empty()) text[0] = vb::Upper1252(text.substr(0, 1))[0];
+    return text + ".";
+}
 
 bool ReadFailed() {
     return Vb_io::IoStatus != Vb_io::Ok && Vb_io::IoStatus != Vb_io::NotFound;

@@ -25,6 +25,8 @@ class StoreFailure : public std::runtime_error {
   public:
     StoreFailure(const std::string& what, int16_t status);
     int16_t Status() const noexcept { return status_; }
+    // what() as a sentence of a message: "<What> could not be read (status <n>)."
+    std::string Sentence() const;
 
   private:
     int16_t status_;

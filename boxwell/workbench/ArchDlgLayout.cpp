@@ -10,6 +10,7 @@
 #include "session/Lookups.h"
 #include "session/SharedState.h"
 #include "session/SharedValues.h"
+#include "session/StoreFailure.h"
 #include "session/SuiteSettings.h"
 #include "session/TextUtils.h"
 #include "session/modMain.h"
@@ -192,13 +193,16 @@ bool Archiving::PresetBoxForFile() {
 }
 
 bool Archiving::PresetBoxForDocument() {
-    // Each step goes on when the one before it failed.
+    // Each step goes on when the one before it failed; but a box that the store could not read
+    // is not preset as "in no box": the StoreFailure stops the action.
     std::string box;
     try {
         const auto& numbers = modMain::ObjectKind == ObjectKinds::LooseDocuments
                                   ? modMain::SelectedLooseDocNos
                                   : modMain::SelectedAttachedDocNos;
         General::GetDocumentBoxNo(modMain::FirstOf(numbers, 10), box, modMain::DatabaseName);
+    } catch (const General::StoreFailure&) {
+        throw;
     } catch (const std::exception&) {
         box.clear();
     }

@@ -45,7 +45,9 @@ class Archiving : public ui::Form {
     // Rebuild List from the picking list, one line per entry of the kind. REQUIRES: List emptied,
     // its columns laid out, the busy pointer shown. When the list ends up not empty, line 0 is
     // current and selected and DetailsBtn enabled. A full list is reported and cut at the last
-    // line that fitted; other errors are reported.
+    // line that fitted; other errors are reported. A read that the store fails (of PL, or of a
+    // record behind an entry) is reported and leaves the list empty: a list that stops short, or
+    // shows as deleted what could not be read, is never shown as the picking list.
     void FillFilePickList();
     void FillBoxPickList();
     void FillDocPickList();
@@ -62,7 +64,8 @@ class Archiving : public ui::Form {
     void GetCurrentFilePart(std::string& fileNo, std::string& partNo);
     // The disposition code of line `index` for the kind in force: the file line's column, or the
     // code of the box's or document's status word ("003", "005", "007", else empty; empty also for
-    // a record that is gone). Kind 3 and unknown kinds give a single quotation mark.
+    // a record that is gone; a read that the store fails raises General::StoreFailure). Kind 3 and
+    // unknown kinds give a single quotation mark.
     std::string GetItemDisposition(int index);
 
     // Deselects the selected lines that cannot take `code` (a disposition code, or "unfreeze"),
@@ -117,7 +120,8 @@ class Archiving : public ui::Form {
     // The box row back at its standard place (top 1200).
     static void RestoreArchDlgBoxRow(ArchDlg& form);
     // The dialog's box field: the box that holds the first selected file part (or document, of the
-    // kind in force), else the published default box number, else empty. Always true.
+    // kind in force), else the published default box number, else empty. Always true; a read of
+    // the holding box that the store fails raises General::StoreFailure.
     static bool PresetBoxForFile();
     static bool PresetBoxForDocument();
     // The other-content dialog's box field: line `index`'s box, published as the default box;

@@ -11,6 +11,7 @@
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/SharedState.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
@@ -152,26 +153,32 @@ std::string EntryText(const std::vector<std::string>& numbers) {
 }
 
 // True when the record of the list line has a blank vital record type; false also when it is gone.
+// A read that the store fails raises StoreFailure: the action is not prepared on a guess.
 bool LacksVitalRecordType(const std::string& line) {
     Fld::FieldId type{};
+    std::string record;
     switch (modMain::ObjectKind) {
         case ObjectKinds::Files:
             Vb_io::SetField(Fld::FILE_FileNo, Mid(line, 0, 20));
             Vb_io::SetField(Fld::FILE_PartNo, Mid(line, 21, 4));
             Vb_io::vb_io_read(Tbl::FILE, 0, 0);
             type = Fld::FILE_VitalRecordType;
+            record = "file " + General::RTrim(Mid(line, 0, 20)) + "/" + General::RTrim(Mid(line, 21, 4));
             break;
         case ObjectKinds::Boxes:
             Vb_io::SetField(Fld::BOX_BoxNo, Mid(line, 0, 20));
             Vb_io::vb_io_read(Tbl::BOX, 0, 0);
             type = Fld::BOX_VitalRecordType;
+            record = "box " + General::RTrim(Mid(line, 0, 20));
             break;
         default:
             Vb_io::SetField(Fld::DOCS_RegNo, Mid(line, 0, 10));
             Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
             type = Fld::DOCS_VitalRecordType;
+            record = "document " + General::RTrim(Mid(line, 0, 10));
             break;
     }
+    General::CheckRead(record);
     return Vb_io::IoStatus == Vb_io::Ok && General::IsBlank(Vb_io::GetText(type));
 }
 

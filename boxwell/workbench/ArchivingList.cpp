@@ -6,6 +6,7 @@
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
 #include "session/SharedState.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
@@ -17,11 +18,26 @@
 
 namespace {
 
+using General::CheckRead;
 using General::CutOrPad;
+using General::RTrim;
 using Vb_io::GetText;
 using Vb_io::IoStatus;
 
 const std::string kDeletedBox = CutOrPad("Deleted", 20);
+constexpr char kPickList[] = "the picking list";
+
+// A record of the list: a fill, or a check of the action buttons, reads it by key. True when it
+// was found; a read that the store failed raises StoreFailure naming `what`, so that a record
+// that could not be read is never shown or judged as deleted.
+bool Found(const std::string& what) {
+    CheckRead(what);
+    return IoStatus == Vb_io::Ok;
+}
+
+std::string FilePart(const std::string& fileNo, const std::string& partNo) {
+    return "file " + RTrim(fileNo) + "/" + RTrim(partNo);
+}
 
 // The box that BXCT records for a file part (blank registration number) or a loose document
 // (blank file number and part) of this database; 20 blanks when none.
@@ -31,7 +47,9 @@ std::string BoxOf(const std::string& fileNo, const std::string& partNo, const st
     Vb_io::SetField(Fld::BXCT_RegNo, regNo);
     Vb_io::SetField(Fld::BXCT_DatabaseName, modMain::DatabaseName);  // cut or padded to its 10
     Vb_io::vb_io_read(Tbl::BXCT, 0, 0);
-    if (IoStatus != Vb_io::Ok) return std::string(20, ' ');
+    const bool file = regNo.find_first_not_of(' ') == std::string::npos;
+    if (!Found("the box of " + (file ? FilePart(fileNo, partNo) : "document " + RTrim(regNo))))
+        return std::string(20, ' ');
     return CutOrPad(GetText(Fld::BXCT_BoxNo), 20);
 }
 
@@ -43,9 +61,11 @@ struct Entry {
 };
 
 // Steps the PL browse begun by PickListScan::Start: the next of the user's entries of `type`, or
-// false at the end of them (the browse's own status decides, whatever the last record read).
+// false at the end of them (the browse's own status decides, whatever the last record read). A
+// step that the store fails is not the end: it raises StoreFailure.
 bool NextEntry(const char* type, Entry& e) {
     Vb_io::vb_io_next(Tbl::PL, 0);
+    CheckRead(kPickList);
     if (IoStatus != Vb_io::Ok) return false;
     if (!PickListScan::IsOwnEntry() || GetText(Fld::PL_EntryType) != type) return false;
     e.number = CutOrPad(GetText(Fld::PL_Number), 20);
@@ -61,6 +81,7 @@ void ScanPickList(const char* type, Line line) {
     Vb_io::ReadScope snapshot;
     PickListScan::Start(type);
     Vb_io::EndBrowse end(Tbl::PL);
+    CheckRead(kPickList);
     if (IoStatus != Vb_io::Ok) return;
     Entry e;
     while (NextEntry(type, e))
@@ -79,10 +100,13 @@ void ListAttachedDocs(Archiving& form, const std::string& box, const std::string
     Vb_io::SetField(Fld::DOCS_SeqInFile, "9999");
     Vb_io::vb_io_start(Tbl::DOCS, 0, 0, 1025);
     Vb_io::EndBrowse end(Tbl::DOCS);
+    const std::string documents = "the documents of " + FilePart(fileNo, part);
+    CheckRead(documents);
     const std::string file = General::Trim(fileNo);
     const std::string ownPart = General::RTrim(part);
     while (IoStatus == Vb_io::Ok) {
         Vb_io::vb_io_next(Tbl::DOCS, 0);
+        CheckRead(documents);
         if (IoStatus != Vb_io::Ok) break;
         // Only this part's documents: another part of the same file is listed under its own.
         if (General::Trim(GetText(Fld::DOCS_FileNo)) != file || GetText(Fld::DOCS_PartNo) != ownPart) break;
@@ -100,8 +124,15 @@ std::string CodeOfStatus(const std::string& word) {
 }
 
 // A fill stopped by a run-time error: a full list loses its last line, anything else is reported.
+// A fill that the store failed shows nothing: what it read so far is not the picking list.
 void ReportFillError(ui::ListBox& list, const char* procedure) {
     const vb::RuntimeError error = vb::CurrentError();
+    try {
+        throw;
+    } catch (const General::StoreFailure&) {
+        list.Clear();
+    } catch (...) {
+    }
     if (error.Number() == vb::kOutOfMemory) {
         ui::MsgBox("ListBox is full - too many items.", ui::vbOKOnly, General::AppTitle);
         if (list.ListCount() > 0) list.RemoveItem(list.ListCount() - 1);
@@ -132,7 +163,7 @@ void Archiving::FillFilePickList() {
             Vb_io::SetField(Fld::FILE_PartNo, e.part);
             Vb_io::vb_io_read(Tbl::FILE, 0, 0);
             std::string disposition, location, box;
-            if (IoStatus == Vb_io::Ok) {
+            if (Found(FilePart(e.number, e.part))) {
                 disposition = GetText(Fld::FILE_Disposition);
                 location = GetText(Fld::FILE_LocationCode);
                 box = BoxOf(e.number, e.part, "");
@@ -155,7 +186,7 @@ void Archiving::FillBoxPickList() {
             Vb_io::SetField(Fld::BOX_BoxNo, e.number);
             Vb_io::vb_io_read(Tbl::BOX, 0, 0);
             std::string status, description = "Deleted";
-            if (IoStatus == Vb_io::Ok) {
+            if (Found("box " + RTrim(e.number))) {
                 status = GetText(Fld::BOX_Status);
                 description = GetText(Fld::BOX_Description);
                 General::CrLfToBlanks(description);
@@ -175,7 +206,7 @@ void Archiving::FillDocPickList() {
             Vb_io::SetField(Fld::DOCS_RegNo, e.number);
             Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
             std::string author, box = kDeletedBox;
-            if (IoStatus == Vb_io::Ok) {
+            if (Found("document " + RTrim(e.number))) {
                 author = GetText(Fld::DOCS_Author);
                 box = BoxOf("", "", e.number.substr(0, 10));
             }
@@ -231,12 +262,29 @@ void Archiving::ClearPickListFile_Click() {
         const char* type = modMain::ObjectKind == ObjectKinds::Files            ? PickListEntryType::File
                            : modMain::ObjectKind == ObjectKinds::LooseDocuments ? PickListEntryType::Document
                                                                                 : PickListEntryType::Box;
-        const int16_t status = Archive::ClearPickList(type);
+        int deleted = 0;
+        std::string stopped;  // why the walk ended before the end of the entries
+        try {
+            const int16_t status = Archive::ClearPickList(type, &deleted);
+            if (status != Vb_io::Ok)
+                stopped = "an entry could not be deleted (status " + std::to_string(status) + ")";
+        } catch (const General::StoreFailure& failure) {
+            stopped = failure.what();
+        }
         Vb_io::vb_io_stopClock();
-        if (status == Vb_io::Ok) {
+        if (stopped.empty()) {
             List.Clear();
             DetailsBtn.SetEnabled(false);
             ui::MsgBox("User Picking List was cleared", ui::vbOKOnly, General::AppTitle);
+        } else {
+            // The list stays as it was; what was deleted before the stop stays deleted.
+            const std::string text =
+                "The User Picking List was not cleared: " + stopped + ". " +
+                (deleted == 0   ? std::string("No entry was deleted.")
+                 : deleted == 1 ? std::string("1 entry was deleted before it.")
+                                : std::to_string(deleted) + " entries were deleted before it.");
+            General::TraceMsg(text);
+            ui::MsgBox(text, ui::vbCritical, General::AppTitle);
         }
     } catch (const std::exception&) {
         Vb_io::vb_io_stopClock();
@@ -275,12 +323,14 @@ std::string Archiving::GetItemDisposition(int index) {
         case ObjectKinds::Boxes:
             Vb_io::SetField(Fld::BOX_BoxNo, line.substr(0, 20));
             Vb_io::vb_io_read(Tbl::BOX, 0, 0);
-            return IoStatus == Vb_io::Ok ? CodeOfStatus(GetText(Fld::BOX_Status)) : std::string();
+            return Found("box " + RTrim(line.substr(0, 20))) ? CodeOfStatus(GetText(Fld::BOX_Status))
+                                                             : std::string();
         case ObjectKinds::LooseDocuments:
         case ObjectKinds::AttachedDocuments:
             Vb_io::SetField(Fld::DOCS_RegNo, line.substr(0, 10));
             Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
-            return IoStatus == Vb_io::Ok ? CodeOfStatus(GetText(Fld::DOCS_Status)) : std::string();
+            return Found("document " + RTrim(line.substr(0, 10))) ? CodeOfStatus(GetText(Fld::DOCS_Status))
+                                                                  : std::string();
         default:
             return "\"";
     }

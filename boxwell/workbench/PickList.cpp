@@ -2,6 +2,7 @@
 
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 #include "session/modMain.h"
 #include "ui/services.h"
@@ -40,14 +41,14 @@ int16_t AddAndUnlock(bool keyOnly) {
     return status;
 }
 
-// A writer stopped by a run-time error: nothing of it stays locked.
-int16_t Abandon() {
+// A writer stopped by a run-time error, or by the store's `status`: nothing of it stays locked.
+int16_t Abandon(int16_t status = Uplist::kWriterError) {
     try {
         Vb_io::vb_io_unlock(Tbl::PL);
     } catch (const vb::RuntimeError&) {
     }
-    IoStatus = Uplist::kWriterError;
-    return Uplist::kWriterError;
+    IoStatus = status;
+    return status;
 }
 
 // Per-user form: delete the entry with this key if it is there, then add it afresh.
@@ -113,6 +114,8 @@ int16_t AddFileToPickList(const std::string& fileNo, const std::string& partNo, 
             while (IoStatus == Vb_io::Ok) {
                 if (g_eventsHeld == 0) ui::DoEvents();
                 Vb_io::vb_io_next(Tbl::PL, 1);
+                // A step the store failed may have passed over the entry to replace.
+                if (General::ReadFailed() && IoStatus != Vb_io::RecordInUse) return Abandon(IoStatus);
                 if (IoStatus != Vb_io::Ok) break;
                 const bool sameFile = PickListScan::IsOwnEntry() &&
                                       GetText(Fld::PL_EntryType) == PickListEntryType::File &&
@@ -152,14 +155,20 @@ int16_t AddFileToPickList(const std::string& fileNo, const std::string& partNo, 
 
 namespace Archive {
 
-int16_t ClearPickList(const std::string& entryType) {
+int16_t ClearPickList(const std::string& entryType, int* deleted) {
     const bool restart = !Uplist::Shared();
     int16_t status = Vb_io::Ok;
     {
-        PickListScan::Start(entryType);
+        // A start or step that the store fails is not the end of the entries.
+        auto start = [&] {
+            PickListScan::Start(entryType);
+            General::CheckRead("the picking list");
+        };
         Vb_io::EndBrowse end(Tbl::PL);
+        start();
         while (IoStatus == Vb_io::Ok) {
             Vb_io::vb_io_next(Tbl::PL, 0);
+            General::CheckRead("the picking list");
             if (IoStatus != Vb_io::Ok) break;
             if (!PickListScan::IsOwnEntry() || GetText(Fld::PL_EntryType) != entryType) break;
             Vb_io::vb_io_delete(Tbl::PL);
@@ -167,7 +176,8 @@ int16_t ClearPickList(const std::string& entryType) {
                 status = IoStatus;
                 break;
             }
-            if (restart) PickListScan::Start(entryType);
+            if (deleted != nullptr) ++*deleted;
+            if (restart) start();
         }
     }
     IoStatus = status;

@@ -63,8 +63,10 @@ int16_t AddFileToPickList(const std::string& fileNo, const std::string& partNo, 
 namespace Archive {
 
 // Deletes every entry of `entryType` ("F", "B" or "D") on the signed-on user's list. Returns 0, or
-// the status of the delete that failed (the entries deleted before it stay deleted). Run-time
-// errors reach the caller.
-int16_t ClearPickList(const std::string& entryType);
+// the status of the delete that failed (the entries deleted before it stay deleted). A start or
+// step of the walk that the store fails raises General::StoreFailure (session/StoreFailure.h):
+// the walk did not reach the end of the entries. Run-time errors reach the caller. `deleted`, when
+// given, counts the entries deleted, also on the way out of a failure.
+int16_t ClearPickList(const std::string& entryType, int* deleted = nullptr);
 
 }  // namespace Archive

@@ -10,6 +10,7 @@
 #include "disposition/audit_support.h"
 #include "disposition/disposition_support.h"
 #include "disposition/killed_worker.h"
+#include "fixtures/FailingReads.h"
 #include "keywordindex/keywordindex.h"
 #include "session/TextUtils.h"
 #include "workbench/window_support.h"
@@ -318,6 +319,62 @@ TEST_P(OtherContentStoreFails, TheRunStopsAtTheBoxAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Engines, OtherContentStoreFails, testing::ValuesIn(storetest::Engines()),
                          disposition_support::EngineName);
 
+// A box's text that the store cannot read is neither shown nor offered for saving: OK replaces
+// the box's whole text, and the lines not read would be lost with it. The dialog says so once;
+// OK comes back when a box's text is loaded, typed or on the next opening. The box keeps its lines.
+TEST_F(OtherContent, ATextThatCannotBeReadIsNotOfferedForSaving) {
+    AddBox("B1", 51, "", 2);
+    AddLine(51, 1, "first");
+    AddLine(51, 2, "second");
+    AddBox("B2", 52);
+    AddLine(52, 1, "other box");
+    fixtures::FailingReads reads(fx().DatabaseFile());
+    const std::string unread = "The other content of box B1 could not be read (status 110: ";
+    Archiving& w = Window();
+    ui::test::Click(w.OptOC);
+    Select(w, {0}, 0);
+    w.IntStoBtn.SetEnabled(true);
+    ui.OnModal<OtherContDlg>([&](OtherContDlg& d) {
+        EXPECT_EQ(d.Content.Text(), "");
+        EXPECT_FALSE(d.Ok.Enabled());
+        reads.Restore();
+        // The disk sound again: what is typed is still not saved over the lines not read.
+        d.Content.SetText("edited");
+        EXPECT_FALSE(ui::test::Click(d.Ok));
+        ui::test::Type(d.BoxNumber, "");
+        EXPECT_FALSE(d.Ok.Enabled()) << "a blank box field saves into the selected box";
+        // Another box loads and may be saved; B1 typed while its lines cannot be read may not.
+        ui::test::Type(d.BoxNumber, "B2");
+        EXPECT_EQ(d.Content.Text(), "other box");
+        EXPECT_TRUE(d.Ok.Enabled());
+        reads.Fail("tst_cont");
+        ui.AnswerMsgBox(ui::vbOK, unread);
+        ui::test::Type(d.BoxNumber, "B1");
+        EXPECT_EQ(d.Content.Text(), "");
+        EXPECT_FALSE(d.Ok.Enabled());
+        reads.Restore();
+        ui::test::Click(d.Cancel);
+    });
+    reads.Fail("tst_cont");
+    ui.AnswerMsgBox(ui::vbOK, unread);
+    ui::test::Click(w.IntStoBtn);
+    reads.Restore();
+    EXPECT_EQ(Lines(51), (std::map<int, std::string>{{1, "first"}, {2, "second"}}));
+    EXPECT_EQ(Lines(52), (std::map<int, std::string>{{1, "other box"}}));
+    EXPECT_EQ(ContentLines("B1"), 2);
+    const Texts told = MessageTexts();
+    ASSERT_EQ(told.size(), 2u) << testing::PrintToString(told);
+    EXPECT_TRUE(told[0].ends_with("). The box keeps its other content: it cannot be changed now."))
+        << told[0];
+
+    // Opened again on a sound disk: the whole text, and OK.
+    Edit({0}, [&](OtherContDlg& d) {
+        EXPECT_EQ(d.Content.Text(), "firstsecond");
+        EXPECT_TRUE(d.Ok.Enabled());
+    });
+    EXPECT_EQ(MessageTexts().size(), 2u);
+}
+
 TEST_F(OtherContent, IndexProgressMovesTheMeter) {
     OtherContDlg& d = ui::The<OtherContDlg>();
     d.oUM_UserMsg(1280, 0, 0);
@@ -359,6 +416,58 @@ TEST_F(OtherContent, DetailsShowsTheTextReadOnlyAndPutsTheDialogBack) {
 namespace {
 
 // Box numbers are keys, compared as bytes: a box stored in lower case is locked and saved as it is.
+// The store fails after a box's text was saved, as the main list's line is read again: the line
+// shows the text saved, and the run, stopped, says the box was changed.
+TEST_F(OtherContent, ALineThatCannotBeReadAfterTheSaveShowsTheTextSaved) {
+    AddBox("B1", 61, "", 1);
+    AddLine(61, 1, "old");
+    fixtures::FailingReads reads(fx().DatabaseFile());
+    // The index cannot begin (its table closed): its message comes once the box is saved.
+    class FailAtTheIndexMessage : public ui::ForwardingServices {
+      public:
+        explicit FailAtTheIndexMessage(fixtures::FailingReads& reads) : reads_(reads) {}
+        int MsgBox(const std::string& text, int style, const std::string& title) override {
+            if (text.starts_with("Can't initialize index module.")) reads_.Fail("tst_cont");
+            return ForwardingServices::MsgBox(text, style, title);
+        }
+
+      private:
+        fixtures::FailingReads& reads_;
+    } failing(reads);
+    Vb_io::vb_io_close(Tbl::WORD);
+    ui.AnswerMsgBox(ui::vbOK, "Can't initialize index module. Erc=-4");
+    ui.AnswerMsgBox(ui::vbOK,
+                    ") after Box B1's other content was changed. The run was stopped: 1 of 1 item was done.");
+    Edit({0}, [&](OtherContDlg& d) { Type(d, "new text"); });
+    EXPECT_GT(reads.Failures(), 0);
+    reads.Restore();
+    fx().Open(Tbl::WORD);
+    EXPECT_EQ(MessageTexts().size(), 2u);
+    EXPECT_EQ(Lines(61), (std::map<int, std::string>{{1, "new text"}}));
+    EXPECT_EQ(Window().List.List(0), Pad("B1", 20) + "\tnew text...");
+}
+
+// Details on a box whose text the store cannot read: the view shows no text, and says why once
+// (the box preset into the dialog before it shows is read when it shows).
+TEST_F(OtherContent, DetailsOfATextThatCannotBeReadShowsNoneAndSaysWhyOnce) {
+    AddBox("B1", 91);
+    AddLine(91, 1, "shown only");
+    Archiving& w = Window();
+    ui::test::Click(w.OptOC);
+    Select(w, {0}, 0);
+    fixtures::FailingReads reads(fx().DatabaseFile());
+    reads.Fail("tst_cont");
+    ui.AnswerMsgBox(ui::vbOK, "The other content of box B1 could not be read (status 110: ");
+    ui.OnModal<OtherContDlg>([&](OtherContDlg& d) {
+        EXPECT_EQ(d.Content.Text(), "");
+        ui::test::Click(d.Cancel);
+    });
+    ui::test::Click(w.DetailsBtn);
+    EXPECT_GT(reads.Failures(), 0);
+    reads.Restore();
+    EXPECT_EQ(MessageTexts().size(), 1u);
+}
+
 TEST_F(OtherContent, ABoxStoredInLowerCaseIsSavedUnderItsOwnNumber) {
     AddBox("b2", 12);
     AddBox("B2", 13);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/EachCase.h"
+#include "fixtures/FailingReads.h"
 #include "selection/selection_support.h"
 
 namespace {
@@ -276,5 +278,57 @@ TEST_F(BoxSelectTest, NoneDisablesTheDisposalCombosAndCancelAtTheWarningChangesN
     EXPECT_EQ(Entries("B"), Texts{"OLD||"});
     EXPECT_TRUE(modMain::IsIdle);
 }
+
+// A read that the store fails inside the box scan stops it and is said once, in place of the
+// count of a scan that came to its end: the first line of a box's other content (the line would
+// show the box as having none), the review period of the next-review criterion (the box would be
+// judged by its last review date), and, replacing, the clearing of the user's box entries (the
+// scan would add to entries it was to replace). The picking list keeps what it held.
+using BoxScanFails = fixtures::EachCase<BoxSelectTest, 3>;
+TEST_P(BoxScanFails, StopsTheScanAndSaysWhatCouldNotBeRead) {
+    struct Case {
+        bool otherContent;
+        bool append;
+        const char* table;
+        void (*criteria)(BoxSelect&);
+        const char* what;
+    };
+    const Case cases[] = {
+        {true, true, "tst_cont", [](BoxSelect&) {}, "the other content of box B1"},
+        {false, true, "std_code", [](BoxSelect& b) { ui::test::Type(b.NRDFrom, "01/02/2023"); },
+         "the review period of vital-record type V1"},
+        {false, false, "tst_pl", [](BoxSelect&) {}, "the picking list"},
+    };
+    static_assert(std::size(cases) == kCases);
+    const Case& c = cases[GetParam()];
+    AddOffice();
+    Pick("B", "OLD");
+    Archiving& w = Window();
+    ui::OptionButton& kind = c.otherContent ? w.OptOC : w.OptB;
+    ui::test::Click(kind);
+    const Texts lines = Lines();
+    fixtures::FailingReads reads(fx().DatabaseFile());
+    ui.AnswerMsgBox(ui::vbOK, selection_support::kWarning);
+    ui.AnswerMsgBox(ui::vbOK,
+                    std::string("The selection was stopped: ") + c.what + " could not be read (status 110: ");
+    Select<BoxSelect>(kind, [&](BoxSelect& b) {
+        ui::test::Type(b.BoxNumberFrom, "*ALL");
+        c.criteria(b);
+        if (c.append) ui::test::Click(b.Item(1));
+        reads.Fail(c.table);
+        ui::test::Click(b.OkButton);
+        EXPECT_TRUE(b.IsLoaded()) << "the dialog stays: the scan did not come to its end";
+        reads.Restore();
+        ui::test::Click(b.CancelButton);
+    });
+    EXPECT_GT(reads.Failures(), 0);
+    EXPECT_EQ(ui.MsgBoxes().size(), 2u);
+    if (c.append) {
+        EXPECT_EQ(Lines(), lines);
+    }
+    EXPECT_EQ(Entries("B"), Texts{"OLD||"});
+    EXPECT_TRUE(modMain::IsIdle);
+}
+INSTANTIATE_TEST_SUITE_P(EachCase, BoxScanFails, testing::Range(0, BoxScanFails::kCases));
 
 }  // namespace

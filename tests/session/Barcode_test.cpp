@@ -206,8 +206,8 @@ TEST_F(Scans, ActionOfficers) {
     }
 }
 
-// A failed read is "not found", even though the status and the buffer still hold a record found
-// before.
+// A failed read finds nothing, even though the status and the buffer still hold a record found
+// before; the refusal says what could not be read.
 TEST_F(Scans, AFailedReadIsNeverThePreviousRecord) {
     f.Number.SetText("DB1[%]");
     ASSERT_TRUE(General::DocBarcodeEntry(f.Number));
@@ -219,16 +219,16 @@ TEST_F(Scans, AFailedReadIsNeverThePreviousRecord) {
     Vb_io::IoStatus = 0;
 
     Run("document", f.Number, [&] { return General::DocBarcodeEntry(f.Number); },
-        {{"DB1[%]", false, "", "Invalid Document barcode number."}});
+        {{"DB1[%]", false, "", "The document of barcode DB1 could not be read (status 100)."}});
     Vb_io::IoStatus = 0;
     Run("file", f.Number, [&] { return General::FileBarcodeEntry(f.Number, f.Part); },
-        {{"FB1[%]", false, "", "Invalid File barcode number."}});
+        {{"FB1[%]", false, "", "The file folder of barcode FB1 could not be read (status 100)."}});
     Vb_io::IoStatus = 0;
     Run("space", f.Number, [&] { return General::SpaceBarcodeEntry(f.Number); },
-        {{"SB1[%]", false, "", "Invalid Space barcode number."}});
+        {{"SB1[%]", false, "", "The space of barcode SB1 could not be read (status 100)."}});
     Vb_io::IoStatus = 0;
     Run("officer", f.Number, [&] { return General::BcAOVal(f.Number); },
-        {{"1234[%]", false, "", "Invalid Action Officer barcode number."}});
+        {{"1234[%]", false, "", "The action officer 1234 could not be read (status 100)."}});
 }
 
 }  // namespace

@@ -143,4 +143,51 @@ TEST_F(FailedReads, ADocumentCardWhoseMovementsCannotBeReadIsNotShown) {
     NotShown<LDV0>(Window().OptLD, 0, "the movements of document L1 could not be read (status 110: ");
 }
 
+// The next review date of a card is its last review date plus its vital-record type's review
+// period: a period that cannot be read would show the last review date as the next one. F3 and L3
+// are reviewed under V1, every 30 days.
+class ReviewPeriodFails : public FailedReads {
+  protected:
+    void SetUp() override {
+        FailedReads::SetUp();
+        fx().Add(Tbl::CODE, {{Fld::CODE_CodeType, "V"}, {Fld::CODE_Code, "V1"}, {Fld::CODE_Cycle, 30}});
+        fx().Add(Tbl::FILE, {{Fld::FILE_FileNo, "F3"},
+                             {Fld::FILE_PartNo, "0001"},
+                             {Fld::FILE_Disposition, "002"},
+                             {Fld::FILE_DateCreated, D(2016, 2, 1)},
+                             {Fld::FILE_SecurityLevel, 1},
+                             {Fld::FILE_VitalRecordType, "V1"},
+                             {Fld::FILE_LastReviewDate, D(2023, 1, 2)}});
+        Pick("F", "F3", "0001");
+        fx().Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "L3"},
+                             {Fld::DOCS_InternalNo, 33},
+                             {Fld::DOCS_Attached, "N"},
+                             {Fld::DOCS_VitalRecordType, "V1"},
+                             {Fld::DOCS_LastReviewDate, D(2023, 1, 2)}});
+        Pick("D", "L3");
+    }
+    // The card of line 1 of `option`'s kind shows the next review date 30 days after the last;
+    // with the period unreadable it is not shown.
+    template <class Card>
+    void NextReviewOrNone(ui::OptionButton& option, ui::MaskEdBox Card::*field,
+                          ui::CommandButton Card::*close) {
+        std::string next;
+        Open<Card>(
+            option, 1, [&](Card& card) { next = (card.*field).Text(); }, close);
+        EXPECT_EQ(next, "01/02/2023");
+        ASSERT_TRUE(MessageTexts().empty());
+        FailAfterTheRecordIsRead("tst_code");
+        NotShown<Card>(option, 1,
+                       "the review period of vital-record type V1 could not be read (status 110: ");
+    }
+};
+
+TEST_F(ReviewPeriodFails, TheFileCardIsNotShown) {
+    NextReviewOrNone<FIC0>(Window().OptF, &FIC0::dtNextReviewDate, &FIC0::Cancel);
+}
+
+TEST_F(ReviewPeriodFails, TheDocumentCardIsNotShown) {
+    NextReviewOrNone<LDV0>(Window().OptLD, &LDV0::dtNextReviewDate, &LDV0::Command3);
+}
+
 }  // namespace

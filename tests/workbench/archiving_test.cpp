@@ -201,7 +201,7 @@ TEST_F(MainWindow, ClearAsksAndStopsWhenADeleteFails) {
     EXPECT_EQ(w.List.ListCount(), 2);
 
     // Another program of the user holds the second entry: the first goes, the list stays, and
-    // no success is claimed.
+    // the stop is said in place of a success.
     int16_t mine = modMain::DbHandle, other = -1;
     Vb_io::vb_io_connect(1, other);
     Vb_io::SetConnection(other);
@@ -217,7 +217,11 @@ TEST_F(MainWindow, ClearAsksAndStopsWhenADeleteFails) {
     Vb_io::SetConnection(mine);
 
     ui.AnswerMsgBox(ui::vbOK, "Click OK");
+    ui.AnswerMsgBox(ui::vbOK,
+                    "The User Picking List was not cleared: an entry could not be deleted (status 84). "
+                    "1 entry was deleted before it.");
     ui::test::Click(w.ClearPickListFile);
+    EXPECT_EQ(ui.MsgBoxes().back().style, ui::vbCritical);
     EXPECT_EQ(w.List.ListCount(), 2);
     EXPECT_TRUE(w.Enabled());
     ui::test::Click(w.OptB);
