@@ -176,6 +176,8 @@ class Form {
     void ApplyTabOrder();
     void ShowWindowForShow();
     void BecomeActive();
+    // Asks the platform to activate the window; its activation, when it comes, raises nothing new.
+    void AskForActivation();
     void SetInitialFocus();
     void FireResizeIfChanged(bool force);
     double FrameWidthTwips() const;
