@@ -184,6 +184,8 @@ void Form::ShowWindowForShow() {
     const bool wasShown = shown_;
     shown_ = true;
     if (!window_->isVisible()) {
+        // Shown again where the user left it.
+        TakePresentGeometry();
         ApplyGeometry();
         switch (st_.windowState) {
             case vbMinimized:
@@ -340,6 +342,8 @@ void Form::ApplyGeometry() {
     if (!window_) return;
     if (st_.clientPxW < 0) st_.clientPxW = std::max(0, TwipsToPixelsX(st_.width - FrameWidthTwips()));
     if (st_.clientPxH < 0) st_.clientPxH = std::max(0, TwipsToPixelsY(st_.height - FrameHeightTwips()));
+    // The place first: a Resize raised by the new size finds the window where it is to stand.
+    window_->move(TwipsToPixelsX(st_.left), TwipsToPixelsY(st_.top));
     const bool sizable = st_.borderStyle == vbSizable || st_.borderStyle == vbSizableToolWindow;
     if (sizable) {
         window_->setMinimumSize(0, 0);
@@ -348,7 +352,19 @@ void Form::ApplyGeometry() {
     } else {
         window_->setFixedSize(st_.clientPxW, st_.clientPxH);
     }
-    window_->move(TwipsToPixelsX(st_.left), TwipsToPixelsY(st_.top));
+}
+
+void Form::TakePresentGeometry() {
+    // Before the first layout there is nothing on screen to keep; a minimised or maximised
+    // window keeps the place and size it goes back to.
+    if (!window_ || st_.clientPxW < 0 || st_.clientPxH < 0) return;
+    if (window_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    st_.left = Left();
+    st_.top = Top();
+    st_.width = Width();
+    st_.height = Height();
+    st_.clientPxW = window_->width();
+    st_.clientPxH = window_->height();
 }
 
 double Form::Left() {
@@ -375,18 +391,21 @@ double Form::Height() {
 
 void Form::SetLeft(double twips) {
     EnsureLoaded();
+    TakePresentGeometry();
     st_.left = twips;
     window_->move(TwipsToPixelsX(twips), window_->y());
 }
 
 void Form::SetTop(double twips) {
     EnsureLoaded();
+    TakePresentGeometry();
     st_.top = twips;
     window_->move(window_->x(), TwipsToPixelsY(twips));
 }
 
 void Form::SetWidth(double twips) {
     EnsureLoaded();
+    TakePresentGeometry();
     st_.width = twips;
     st_.clientPxW = std::max(0, TwipsToPixelsX(twips - FrameWidthTwips()));
     ApplyGeometry();
@@ -395,6 +414,7 @@ void Form::SetWidth(double twips) {
 
 void Form::SetHeight(double twips) {
     EnsureLoaded();
+    TakePresentGeometry();
     st_.height = twips;
     st_.clientPxH = std::max(0, TwipsToPixelsY(twips - FrameHeightTwips()));
     ApplyGeometry();
@@ -425,6 +445,7 @@ double Form::ScaleHeight() {
 
 void Form::SetClientSize(double width, double height) {
     EnsureLoaded();
+    TakePresentGeometry();
     st_.width = width + FrameWidthTwips();
     st_.height = height + FrameHeightTwips();
     st_.clientPxW = std::max(0, TwipsToPixelsX(width));
@@ -440,6 +461,7 @@ int Form::BorderStyle() {
 
 void Form::SetBorderStyle(int style) {
     EnsureLoaded();
+    TakePresentGeometry();
     // The client area stays; the outer size follows the new frame.
     const double cw = st_.width - FrameWidthTwips(), ch = st_.height - FrameHeightTwips();
     st_.borderStyle = style;
