@@ -43,10 +43,6 @@ TEST_F(FromTheMainWindow, TheDocumentKindDecidesWhatTheDocumentPickerLists) {
     EXPECT_EQ(DocumentsListed(), "L1 L2");  // the other kinds leave it
 }
 
-}  // namespace
-
-namespace {
-
 // The file picker, opened from the disposition dialog's file button, is moved by the user and then
 // dragged lower than its least height: the height comes back to the least alone, and the window
 // keeps the width the user gave it and stays where the user put it.

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ui/gtest_ui.h"
 
@@ -135,10 +137,9 @@ TEST(Activation, AMessageBoxInsideAModalRunLetsNoLateActivationEmptyTheDialog) {
     }
 }
 
-}  // namespace
-
-namespace {
-
+// The main window and a modeless window (as the report browser) shown one after the other: the
+// activations still on their way raise nothing; the user's own switches do, but not behind a modal
+// form.
 TEST(Activation, ModelessFormsTakeTheUsersActivationsButNotTheLateOnes) {
     TestUi ui;
     Log log;
