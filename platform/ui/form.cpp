@@ -22,6 +22,10 @@ namespace {
 struct Registry {
     std::vector<Form*> loaded;  // load order
     Form* active = nullptr;
+    // The form whose window the layer last asked the platform to activate, until that activation
+    // arrives or the window goes: activations of other windows delivered meanwhile were queued
+    // before the request and are stale.
+    Form* activating = nullptr;
     int32_t nextWindow = 0x10000;
     std::vector<std::pair<const void*, Form*>> defaults;  // creation order
     bool postRoutineAdded = false;
@@ -140,6 +144,7 @@ void Form::Teardown() {
     if (modalLoop_) modalLoop_->quit();
     std::erase(Reg().loaded, this);
     if (Reg().active == this) Reg().active = nullptr;
+    if (Reg().activating == this) Reg().activating = nullptr;
     FocusHelper::Instance().FormGone(*this);
     if (window_) {
         window_->DetachForm();
@@ -170,6 +175,7 @@ void Form::Show(int mode) {
     // that follows the Show.
     if (opener && opener != this && opener->loaded_ && opener->shown_ && Reg().active != opener) {
         Reg().active = opener;
+        opener->AskForActivation();
         opener->Form_Activate();
     }
 }
@@ -178,6 +184,8 @@ void Form::ShowWindowForShow() {
     const bool wasShown = shown_;
     shown_ = true;
     if (!window_->isVisible()) {
+        // Shown again where the user left it.
+        TakePresentGeometry();
         ApplyGeometry();
         switch (st_.windowState) {
             case vbMinimized:
@@ -206,8 +214,18 @@ void Form::ShowWindowForShow() {
 void Form::BecomeActive() {
     if (Reg().active == this) return;
     Reg().active = this;
-    if (window_) window_->activateWindow();
+    AskForActivation();
     Form_Activate();
+}
+
+void Form::AskForActivation() {
+    if (!window_ || !window_->isVisible()) return;
+    Form* asked = Reg().activating;
+    const bool askedElsewhere = asked && asked != this && asked->window_ && asked->window_->isVisible();
+    // A window that is active already gets no new activation on every platform: nothing to wait
+    // for, unless another request is still on its way and this one undoes it.
+    if (askedElsewhere || QApplication::activeWindow() != window_) Reg().activating = this;
+    window_->activateWindow();
 }
 
 void Form::SetInitialFocus() {
@@ -238,6 +256,7 @@ void Form::Hide() {
     if (window_->isVisible()) window_->hide();
     if (wasShown && modalLoop_) modalLoop_->quit();
     if (Reg().active == this) Reg().active = nullptr;
+    if (Reg().activating == this) Reg().activating = nullptr;
 }
 
 bool Form::Unload() {
@@ -267,6 +286,7 @@ void Form::Close() {
 
 void Form::HideWindow() {
     if (loaded_ && window_) window_->hide();
+    if (Reg().activating == this) Reg().activating = nullptr;
 }
 
 void Form::ShowWindowNoActivate() {
@@ -280,7 +300,7 @@ void Form::ZOrder(int position) {
     EnsureLoaded();
     if (position == 0) {
         window_->raise();
-        if (window_->isVisible()) window_->activateWindow();
+        AskForActivation();
     } else {
         window_->lower();
     }
@@ -322,6 +342,8 @@ void Form::ApplyGeometry() {
     if (!window_) return;
     if (st_.clientPxW < 0) st_.clientPxW = std::max(0, TwipsToPixelsX(st_.width - FrameWidthTwips()));
     if (st_.clientPxH < 0) st_.clientPxH = std::max(0, TwipsToPixelsY(st_.height - FrameHeightTwips()));
+    // The place first: a Resize raised by the new size finds the window where it is to stand.
+    window_->move(TwipsToPixelsX(st_.left), TwipsToPixelsY(st_.top));
     const bool sizable = st_.borderStyle == vbSizable || st_.borderStyle == vbSizableToolWindow;
     if (sizable) {
         window_->setMinimumSize(0, 0);
@@ -330,7 +352,19 @@ void Form::ApplyGeometry() {
     } else {
         window_->setFixedSize(st_.clientPxW, st_.clientPxH);
     }
-    window_->move(TwipsToPixelsX(st_.left), TwipsToPixelsY(st_.top));
+}
+
+void Form::TakePresentGeometry() {
+    // Before the first layout there is nothing on screen to keep; a minimised or maximised
+    // window keeps the place and size it goes back to.
+    if (!window_ || st_.clientPxW < 0 || st_.clientPxH < 0) return;
+    if (window_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    st_.left = Left();
+    st_.top = Top();
+    st_.width = Width();
+    st_.height = Height();
+    st_.clientPxW = window_->width();
+    st_.clientPxH = window_->height();
 }
 
 double Form::Left() {
@@ -357,18 +391,21 @@ double Form::Height() {
 
 void Form::SetLeft(double twips) {
     EnsureLoaded();
+    TakePresentGeometry();
     st_.left = twips;
     window_->move(TwipsToPixelsX(twips), window_->y());
 }
 
 void Form::SetTop(double twips) {
     EnsureLoaded();
+    TakePresentGeometry();
     st_.top = twips;
     window_->move(window_->x(), TwipsToPixelsY(twips));
 }
 
 void Form::SetWidth(double twips) {
     EnsureLoaded();
+    TakePresentGeometry();
     st_.width = twips;
     st_.clientPxW = std::max(0, TwipsToPixelsX(twips - FrameWidthTwips()));
     ApplyGeometry();
@@ -377,6 +414,7 @@ void Form::SetWidth(double twips) {
 
 void Form::SetHeight(double twips) {
     EnsureLoaded();
+    TakePresentGeometry();
     st_.height = twips;
     st_.clientPxH = std::max(0, TwipsToPixelsY(twips - FrameHeightTwips()));
     ApplyGeometry();
@@ -407,6 +445,7 @@ double Form::ScaleHeight() {
 
 void Form::SetClientSize(double width, double height) {
     EnsureLoaded();
+    TakePresentGeometry();
     st_.width = width + FrameWidthTwips();
     st_.height = height + FrameHeightTwips();
     st_.clientPxW = std::max(0, TwipsToPixelsX(width));
@@ -422,6 +461,7 @@ int Form::BorderStyle() {
 
 void Form::SetBorderStyle(int style) {
     EnsureLoaded();
+    TakePresentGeometry();
     // The client area stays; the outer size follows the new frame.
     const double cw = st_.width - FrameWidthTwips(), ch = st_.height - FrameHeightTwips();
     st_.borderStyle = style;
@@ -651,10 +691,20 @@ void Form::WindowStateChanged() {
 }
 
 void Form::WindowActivated() {
-    // The user brought this window forward. Returning from a message box or a modal child finds
-    // the form active already and raises nothing.
-    if (!loaded_ || !shown_ || Reg().active == this) return;
-    Reg().active = this;
+    Registry& r = Reg();
+    const bool asked = r.activating == this;
+    if (asked) r.activating = nullptr;
+    // Returning from a message box or a modal child finds the form active already: nothing.
+    if (!loaded_ || !shown_ || r.active == this) return;
+    // Stale: delivered before an activation the layer asked for since (this window was shown or
+    // brought forward before another), overtaken by a later one, or of a window that an open
+    // modal form keeps behind it. The form active in the layer's sense stays so.
+    if (!asked && r.activating && r.activating->window_ && r.activating->window_->isVisible()) return;
+    if (QApplication::activeWindow() != window_) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != window_) return;
+    // The user brought this window forward.
+    r.active = this;
     Form_Activate();
 }
 

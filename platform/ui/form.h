@@ -8,9 +8,10 @@
 // is then not loaded.
 //
 // Sizes follow the original windows: Width and Height are the outer size in twips, frame included;
-// ScaleWidth and ScaleHeight the client area. Activate fires when the form is shown and when it
-// becomes active again after a modal child closed (before that child's Show returns), never after
-// a message box. Modal Show returns when the form is hidden or unloaded by any path.
+// ScaleWidth and ScaleHeight the client area. Activate fires when the form is shown, when it
+// becomes active again after a modal child closed (before that child's Show returns) and when the
+// user brings its window forward; never after a message box, nor from an activation the platform
+// delivers late. Modal Show returns when the form is hidden or unloaded by any path.
 #pragma once
 
 #include <cstdint>
@@ -79,7 +80,9 @@ class Form {
     // ---- Properties -------------------------------------------------------------------------------
     std::string Caption();
     void SetCaption(const std::string& caption);
-    // Outer position and size in twips.
+    // Outer position and size in twips: what the window has now, as the user may have moved or
+    // sized it. Setting one side keeps the other side and the place where the window stands;
+    // setting the place keeps the size.
     double Left();
     double Top();
     double Width();
@@ -172,10 +175,16 @@ class Form {
     void Register(Control* c);
     void Unregister(Control* c);
     void Teardown();
+    // Sets the window to the place and size in st_.
     void ApplyGeometry();
+    // Takes into st_ the place and size the window has now (the user may have moved or sized it
+    // since code set them), so that setting one of them keeps the others as they stand.
+    void TakePresentGeometry();
     void ApplyTabOrder();
     void ShowWindowForShow();
     void BecomeActive();
+    // Asks the platform to activate the window; its activation, when it comes, raises nothing new.
+    void AskForActivation();
     void SetInitialFocus();
     void FireResizeIfChanged(bool force);
     double FrameWidthTwips() const;
@@ -217,7 +226,7 @@ class Form {
     struct State {
         std::string caption;
         double left = 0, top = 0;
-        double width = 4800, height = 3600;  // outer, as last set
+        double width = 4800, height = 3600;  // outer; as last set, or as the window stood when taken
         int clientPxW = -1, clientPxH = -1;  // the client size that width/height stand for
         int borderStyle = vbSizable;
         int windowState = vbNormal;

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "sample_forms.h"
 #include "ui/gtest_ui.h"
@@ -127,6 +131,77 @@ TEST(FormGeometry, OuterSizeIsClientPlusFrame) {
     // The client area is what the frame leaves, in whole pixels.
     EXPECT_DOUBLE_EQ(f.ScaleWidth(), 7965);
     EXPECT_DOUBLE_EQ(f.ScaleHeight(), 1530);
+}
+
+// A sizable window whose Resize raises its height to a least size, as the pickers do.
+class Sizable : public ui::Form {
+  public:
+    Sizable() : Form("Sizable") {}
+    static constexpr double kLeastHeight = 3215;
+
+  protected:
+    void Design() override { Move(1500, 1200, 6000, 4500); }
+    void Form_Resize() override {
+        if (Height() < kLeastHeight) SetHeight(kLeastHeight);
+    }
+};
+
+// Left, top, width and height in twips, and what is on screen: the frame's place and the client
+// size in pixels.
+std::string Geometry(ui::Form& f) {
+    const QWidget* w = f.Window();
+    std::ostringstream out;
+    out << f.Left() << "," << f.Top() << "," << f.Width() << "," << f.Height() << " | " << w->x() << ","
+        << w->y() << " " << w->width() << "x" << w->height();
+    return out.str();
+}
+
+TEST(FormGeometry, CodeSettingOneSideAfterTheUserMovedAndSizedTheWindowKeepsTheRestAsItStands) {
+    // The sizable frame: 4 pixels each side and a 19-pixel caption, 120 and 405 twips.
+    struct Case {
+        const char* name;
+        std::function<void(Sizable&)> act;
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Sizable&) {}, "4500,3000,7620,5655 | 300,200 500x350"},
+        {"width", [](Sizable& f) { f.SetWidth(7020); }, "4500,3000,7020,5655 | 300,200 460x350"},
+        {"height", [](Sizable& f) { f.SetHeight(4005); }, "4500,3000,7620,4005 | 300,200 500x240"},
+        {"width, then height",
+         [](Sizable& f) {
+             f.SetWidth(7020);
+             f.SetHeight(4005);
+         },
+         "4500,3000,7020,4005 | 300,200 460x240"},
+        {"left", [](Sizable& f) { f.SetLeft(600); }, "600,3000,7620,5655 | 40,200 500x350"},
+        {"top", [](Sizable& f) { f.SetTop(450); }, "4500,450,7620,5655 | 300,30 500x350"},
+        {"move", [](Sizable& f) { f.Move(750, 600, 5070, 4005); }, "750,600,5070,4005 | 50,40 330x240"},
+        // Below the least height the form's Resize raises the height alone.
+        {"move below the least height", [](Sizable& f) { f.Move(750, 600, 5070, 2000); },
+         "750,600,5070,3215 | 50,40 330x187"},
+        {"the user shrinks it below the least height", [](Sizable& f) { f.Window()->resize(400, 100); },
+         "4500,3000,6120,3215 | 300,200 400x187"},
+        {"hidden and shown again",
+         [](Sizable& f) {
+             f.Hide();
+             f.Show();
+         },
+         "4500,3000,7620,5655 | 300,200 500x350"},
+        {"the frame changes: the client area and the place stay",
+         [](Sizable& f) { f.SetBorderStyle(ui::vbFixedSingle); }, "4500,3000,7590,5625 | 300,200 500x350"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestUi ui;
+        Sizable f;
+        f.Show();
+        EXPECT_EQ(Geometry(f), "1500,1200,6000,4500 | 100,80 392x273");
+        // The user drags the window elsewhere and sizes it.
+        f.Window()->move(300, 200);
+        f.Window()->resize(500, 350);
+        c.act(f);
+        EXPECT_EQ(Geometry(f), c.after);
+    }
 }
 
 TEST(FormGeometry, ControlPositionsAreTwipsInTheirContainer) {
