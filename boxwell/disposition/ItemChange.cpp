@@ -8,6 +8,7 @@
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
 #include "session/SharedState.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
@@ -56,9 +57,8 @@ void Change(const char* change, const std::function<void()>& call, int alsoOk) {
 }
 
 bool Found(const char* what) {
-    if (IoStatus == Vb_io::Ok) return true;
-    if (IoStatus == Vb_io::NotFound) return false;
-    throw ChangeFailed{what, IoStatus};
+    if (General::ReadFailed()) throw ChangeFailed{what, IoStatus};
+    return IoStatus == Vb_io::Ok;
 }
 
 void PickBox(const std::string& boxNo) {

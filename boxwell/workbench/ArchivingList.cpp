@@ -5,6 +5,7 @@
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
+#include "session/Lookups.h"
 #include "session/SharedState.h"
 #include "session/StoreFailure.h"
 #include "session/TextUtils.h"
@@ -42,15 +43,12 @@ std::string FilePart(const std::string& fileNo, const std::string& partNo) {
 // The box that BXCT records for a file part (blank registration number) or a loose document
 // (blank file number and part) of this database; 20 blanks when none.
 std::string BoxOf(const std::string& fileNo, const std::string& partNo, const std::string& regNo) {
-    Vb_io::SetField(Fld::BXCT_FileNo, fileNo);
-    Vb_io::SetField(Fld::BXCT_PartNo, partNo);
-    Vb_io::SetField(Fld::BXCT_RegNo, regNo);
-    Vb_io::SetField(Fld::BXCT_DatabaseName, modMain::DatabaseName);  // cut or padded to its 10
-    Vb_io::vb_io_read(Tbl::BXCT, 0, 0);
-    const bool file = regNo.find_first_not_of(' ') == std::string::npos;
-    if (!Found("the box of " + (file ? FilePart(fileNo, partNo) : "document " + RTrim(regNo))))
-        return std::string(20, ' ');
-    return CutOrPad(GetText(Fld::BXCT_BoxNo), 20);
+    std::string box;
+    if (regNo.empty())
+        General::GetFilePartBoxNo(fileNo, partNo, box, modMain::DatabaseName);
+    else
+        General::GetDocumentBoxNo(regNo, box, modMain::DatabaseName);
+    return CutOrPad(box, 20);
 }
 
 // One picking-list entry of the scan in progress, as the fills read it.
