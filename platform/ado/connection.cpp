@@ -181,7 +181,8 @@ Status Recordset::Open(std::string_view sql, Connection& connection) {
     Close();
     if (!connection.session_) return Status::Error(Code::kNotOpen, "the connection is not open");
     // Its reads fail as the record store's do when the tests' seam says so.
-    if (recordio::readfaults::FailsNow()) return Status::Error(Code::kStatementFailed, recordio::readfaults::kReason);
+    if (recordio::readfaults::FailsNow())
+        return Status::Error(Code::kStatementFailed, recordio::readfaults::kReason);
     internal::Rows rows;
     Status s = connection.session_->Run(sql, &rows, nullptr);
     if (!s.ok()) return s;
