@@ -1,0 +1,66 @@
+// The failed-read sweep, one test per row and engine ("Sweep.FileArchive/postgres"), so that ctest
+// runs them side by side. A row passes when no run breaks an invariant; a row of the list of known
+// faults below passes while its fault still shows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sweep/harness.h"
+#include "sweep/known_faults.h"
+#include "sweep/office.h"
+#include "ui/testing.h"
+
+namespace {
+
+class SweepTest : public testing::Test {
+  public:
+    SweepTest(const sweep::Row* row, std::string engine) : row_(row), engine_(std::move(engine)) {}
+    void TestBody() override {
+        ui::test::EnsureApplication();
+        sweep::Office office(engine_);
+        if (!office.Error().empty()) {
+            if (engine_ == "postgres" && office.Error().find("no PostgreSQL server") != std::string::npos)
+                GTEST_SKIP() << office.Error();
+            FAIL() << office.Error();
+        }
+        office.Snapshot();
+        ASSERT_EQ(office.Error(), "");
+        const sweep::Findings found = sweep::SweepRow(*row_, office);
+        ASSERT_EQ(found.error, "") << row_->name << " on " << engine_;
+        std::string report;
+        for (const std::string& b : found.broken)
+            report += "\n  " + b;
+        const auto known = sweep::kKnownFaults.find(row_->name);
+        if (known != sweep::kKnownFaults.end()) {
+            EXPECT_FALSE(found.broken.empty())
+                << row_->name << ": the known fault \"" << known->second
+                << "\" no longer shows: take the row off the list of known faults";
+            std::printf("%s on %s, known fault \"%s\" (%zu reads):%s\n", row_->name.c_str(), engine_.c_str(),
+                        known->second.c_str(), static_cast<size_t>(found.reads), report.c_str());
+            return;
+        }
+        EXPECT_TRUE(found.broken.empty())
+            << row_->name << " on " << engine_ << ", " << found.reads << " reads:" << report;
+        std::printf("%s on %s: %zu reads, every run sound\n", row_->name.c_str(), engine_.c_str(),
+                    static_cast<size_t>(found.reads));
+    }
+
+  private:
+    const sweep::Row* row_;
+    std::string engine_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    for (const sweep::Row& row : sweep::Rows()) {
+        for (const char* engine : {"sqlite", "postgres"}) {
+            const std::string name = row.name + "/" + engine;
+            testing::RegisterTest(
+                "Sweep", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                [r = &row, e = std::string(engine)]() -> testing::Test* { return new SweepTest(r, e); });
+        }
+    }
+    return RUN_ALL_TESTS();
+}
