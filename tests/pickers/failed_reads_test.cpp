@@ -86,4 +86,70 @@ TEST_F(FailedReads, TheDocumentPickerListsNothingItCouldNotJudgeAndSaysWhy) {
     EXPECT_EQ(MessageTexts().size(), 2u);
 }
 
+// The box picker's rows show a box's first line of other content: with the lines unreadable the
+// picker says so once and shows no box as if it had none (a row without its text), neither at its
+// opening nor after a number is typed.
+TEST_F(FailedReads, TheBoxPickerShowsNoBoxWithoutTheTextItCouldNotRead) {
+    for (const auto& [box, internalNo] : {std::pair{"B1", 11}, std::pair{"B2", 12}})
+        fx().Add(
+            Tbl::BOX,
+            {{Fld::BOX_BoxNo, box}, {Fld::BOX_InternalNo, internalNo}, {Fld::BOX_Description, "papers"}});
+    fx().Add(Tbl::CONT, {{Fld::CONT_BoxInternalNo, 11}, {Fld::CONT_SeqNo, 1}, {Fld::CONT_Text, "minutes"}});
+    fx().Open(Tbl::CONT);
+    Archiving& w = Window();
+    Select(w, {});
+    std::vector<std::string> shown;
+    ui.OnModal<ArchDlg>([&](ArchDlg& d) {
+        fixtures::FailingReads reads(fx().DatabaseFile());
+        reads.Fail("tst_cont");
+        ui.AnswerMsgBox(ui::vbOK, "the other content of box B1 could not be read (status 110: ");
+        ui.OnModal<BoxNumberList>([&](BoxNumberList& f) {
+            shown.push_back(picker_support::Items(f.lsvTable, 1));
+            ui::test::Click(f.Cancel);
+        });
+        ui::test::Click(d.Box_button);
+        EXPECT_GT(reads.Failures(), 0);
+        reads.Restore();
+        ui.OnModal<BoxNumberList>([&](BoxNumberList& f) {
+            shown.push_back(picker_support::Items(f.lsvTable, 1));
+            ui::test::Click(f.Cancel);
+        });
+        ui::test::Click(d.Box_button);
+        ui::test::Click(d.Cancel);
+    });
+    ui::test::Click(w.ArchiveBtn);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].find("B1/papers -"), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[1], "B1/papers - minutes B2/papers -");
+    EXPECT_EQ(MessageTexts().size(), 1u);
+}
+
+// A registration number typed and taken with OK whose record cannot be read is said so: never
+// "Invalid reg number" for a number that is right.
+TEST_F(FailedReads, ADocumentNumberThatCannotBeReadIsSaidSoNotRefused) {
+    AddDoc("L1", "");
+    Archiving& w = Window();
+    ui::test::Click(w.OptLD);
+    Select(w, {});
+    ui.OnModal<ArchDlg>([&](ArchDlg& d) {
+        ui.OnModal<DocNumberList>([&](DocNumberList& f) {
+            ui::test::Type(f.RegNo, "L1");
+            f.Timer1.Tick();
+            fixtures::FailingReads reads(fx().DatabaseFile());
+            reads.Fail("tst_docs");
+            ui.AnswerMsgBox(ui::vbOK, "document L1 could not be read (status 110: ");
+            ui::test::Click(f.Ok);
+            EXPECT_GT(reads.Failures(), 0);
+            reads.Restore();
+            EXPECT_EQ(modMain::PickAccepted, 0);
+            ui::test::Click(f.Cancel);
+        });
+        ui::test::Click(d.DocNumber);
+        ui::test::Click(d.Cancel);
+    });
+    ui::test::Click(w.ArchiveBtn);
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_NE(MessageTexts()[0].find("in DNUMLIST-Ok_Click"), std::string::npos) << MessageTexts()[0];
+}
+
 }  // namespace

@@ -12,11 +12,15 @@
 #include <set>
 #include <sstream>
 
+#include "disposition/Disposition.h"
+#include "disposition/OtherContDlg.h"
+#include "disposition/offsite.h"
 #include "keywordindex/keywordindex.h"
 #include "pickers/modBxnumlst.h"
 #include "pickers/modDnolist.h"
 #include "pickers/modFnolist.h"
 #include "printing/document.h"
+#include "printing/testing.h"
 #include "recordio/catalogue.h"
 #include "recordio/readfaults.h"
 #include "records/Vb_io.h"
@@ -67,7 +71,7 @@ class Services final : public ui::Services {
     ~Services() override { ui::InstallServices(previous_); }
 
     int MsgBox(const std::string& text, int style, const std::string& title) override {
-        p_.capture.told.push_back({text, style, title});
+        p_.capture.told.push_back({text, style, title, p_.later_});
         for (const auto& [contains, answer] : p_.answers_)
             if (text.find(contains) != std::string::npos) return answer;
         switch (style & 7) {
@@ -191,6 +195,10 @@ void FreshModuleState() {
 
 // The state the main window and its dialogs share, as the program begins with it.
 void FreshWindowState() {
+    // The banners of the dialogs stand for no time.
+    Disposition::BannerWait = [] {};
+    offsite::BannerMilliseconds = 0;
+    OtherContDlg::BannerMilliseconds = 0;
     modMain::ObjectKind = ObjectKinds::Files;
     modMain::OperationCode = 0;
     modMain::TargetDisposition.clear();
@@ -261,7 +269,8 @@ struct Run {
 // ended it, when a run must begin from start-up, or when asked.
 class Session {
   public:
-    Session(const Row& row, Office& office) : row_(row), office_(office), services_(program_) {
+    Session(const Row& row, Office& office)
+        : row_(row), office_(office), services_(program_), printers_(std::vector<std::string>{"Office"}) {
         startup::InstallNeighbours();
         built_ = office_.ReadAll();
     }
@@ -283,6 +292,7 @@ class Session {
         program_.scripts_.clear();
         program_.answers_.clear();
         program_.acting_ = false;
+        printers_.AnswerPrintDialog(true);
         Program& p = program_;
         const double t1 = Seconds();
         if (restart) {
@@ -342,6 +352,7 @@ class Session {
     Office& office_;
     Program program_;
     Services services_;
+    printing::test::ScriptedPrintService printers_;  // the office's printer, its dialog answered OK
     Tables built_;
     bool running_ = false;
 };
@@ -370,11 +381,14 @@ int TableNumber(const std::string& code) {
 // audit counter left out (the counter is checked against the audit records on its own).
 struct Items {
     std::map<std::string, std::vector<std::string>> records;
-    std::map<std::string, long> counters;  // data set -> audit counter of "C00"
-    std::map<std::string, long> audits;    // data set -> audit records
+    std::map<std::string, long> counters;                 // data set -> audit counter of "C00"
+    std::map<std::string, long> audits;                   // data set -> audit records
+    std::map<std::string, std::pair<long, long>> spaces;  // space -> boxes present, space left
+    std::map<std::string, long> boxesIn;                  // space -> boxes whose record names it
 };
 
-Items ByItem(const Tables& tables) {
+// `wholeList`: the entry type whose entries of the user's picking list are one item, or empty.
+Items ByItem(const Tables& tables, const std::string& wholeList = {}) {
     // Internal numbers name documents, boxes and file parts in the tables that refer to them.
     std::map<std::string, std::string> docOf, boxOf, fileOf;
     for (const auto& [name, images] : tables) {
@@ -420,13 +434,32 @@ Items ByItem(const Tables& tables) {
             if (code == "domv") item = docOf[Field(t, image, Fld::DOMV_DocInternalNo)];
             if (code == "bxmv") item = Field(t, image, Fld::BXMV_BoxNo);
             if (code == "cont") item = boxOf[Field(t, image, Fld::CONT_BoxInternalNo)];
-            if (code == "matr") item = boxOf[number(Field(t, image, Fld::MATR_DocumentNo))];
+            // A box's words in the keyword index are derived from its text, written after it: an
+            // item of their own.
+            if (code == "matr") item = "index of " + boxOf[number(Field(t, image, Fld::MATR_DocumentNo))];
             if (code == "word") item = "word " + Field(t, image, Fld::WORD_Word);
             if (code == "frz") item = fileOf[Field(t, image, Fld::FRZ_Field2)];
-            if (code == "pl") item = part(Fld::PL_Number, Fld::PL_Part);
-            if (code == "spce") item = "space " + Field(t, image, Fld::SPCE_SpaceNo);
+            if (code == "pl") {
+                item = part(Fld::PL_Number, Fld::PL_Part);
+                // A scan that replaces the user's entries of a kind works on them as one list.
+                const std::string type = Field(t, image, Fld::PL_EntryType);
+                if (wholeList == type && Field(t, image, Fld::PL_UserId) == kUser)
+                    item = "picking list " + type;
+            }
+            if (code == "spce") {
+                // A space's counts follow the boxes moved into it and out: checked against the boxes.
+                const std::string space = Field(t, image, Fld::SPCE_SpaceNo);
+                item = "space " + space;
+                out.spaces[space] = {std::atol(Field(t, image, Fld::SPCE_BoxesPresent).c_str()),
+                                     std::atol(Field(t, image, Fld::SPCE_SpaceLeft).c_str())};
+                std::memset(image.data() + 204, ' ', 8);  // SpaceLeft, BoxesPresent
+            }
+            if (code == "box") ++out.boxesIn[Field(t, image, Fld::BOX_SpaceNo)];
             if (code == "aud") {
-                item = part(Fld::AUD_RecordNo, Fld::AUD_PartNo);
+                // A document's records are kept under "L.D. Reg# " and its number.
+                const std::string record = Field(t, image, Fld::AUD_RecordNo);
+                item = record.rfind("L.D. Reg# ", 0) == 0 ? record.substr(10)
+                                                          : part(Fld::AUD_RecordNo, Fld::AUD_PartNo);
                 std::memset(image.data() + 20, ' ', 6);  // the audit number
                 ++out.audits[prefix];
             }
@@ -452,18 +485,61 @@ std::string Difference(const std::vector<std::string>& a, const std::vector<std:
     return "the same";
 }
 
+// Each space's counts moved as the boxes that name it: boxes present by their number, the space
+// left the other way.
+std::vector<std::string> SpaceCounts(const Items& before, const Items& after) {
+    std::vector<std::string> out;
+    for (const auto& [space, counts] : after.spaces) {
+        auto was = before.spaces.find(space);
+        if (was == before.spaces.end()) continue;
+        auto boxes = [&](const Items& s) {
+            auto it = s.boxesIn.find(space);
+            return it == s.boxesIn.end() ? 0L : it->second;
+        };
+        const long boxesMoved = boxes(after) - boxes(before);
+        const long present = counts.first - was->second.first, left = counts.second - was->second.second;
+        if (present != boxesMoved || left != -present)
+            out.push_back("space " + space + " counts " + std::to_string(present) + " boxes more and " +
+                          std::to_string(left) + " places more, for " + std::to_string(boxesMoved) +
+                          " boxes more that name it");
+    }
+    return out;
+}
+
 // ---- The invariants ---------------------------------------------------------------------------------
 
-// A message that names a failure of the store.
+}  // namespace
+
 bool NamesTheFailure(const std::string& text) {
     static const std::regex status(R"re((^|[^0-9])110([^0-9]|$))re");
     return text.find(rf::kReason) != std::string::npos || std::regex_search(text, status);
 }
 
-// A message that says something was done.
+bool Program::Said() const {
+    for (const Told& t : capture.told)
+        if (NamesTheFailure(t.text)) return true;
+    return false;
+}
+
+void Program::Later(const std::function<void()>& step) {
+    const bool was = later_;
+    later_ = was || Said();
+    try {
+        step();
+    } catch (...) {
+        later_ = was;
+        throw;
+    }
+    later_ = was;
+}
+
+namespace {
+
+// A message that says something was done: "4 records were added.", "... have been updated.".
 bool SaysDone(const std::string& text) {
     static const std::regex done(
-        R"re(\b(added|written|printed|saved|cleared|updated|completed?|done|success))re", std::regex::icase);
+        R"re(\b(was|were|been|is|are) (\w+ )?(added|written|printed|saved|cleared|updated|changed|deleted|recorded|moved|archived|destroyed|frozen|unfrozen|done)\b|\bsuccess|\bcompleted?\b)re",
+        std::regex::icase);
     return std::regex_search(text, done);
 }
 
@@ -536,7 +612,15 @@ std::vector<std::string> Check(const Run& clean, const Items& cleanItems, const 
     // said
     std::vector<std::string> said;
     for (const Told& t : c.told)
-        if (NamesTheFailure(t.text)) said.push_back(t.text);
+        if (NamesTheFailure(t.text) && !t.later) said.push_back(t.text);
+    // What a later action tells names the failure too, or is what the clean run told.
+    for (const Told& t : c.told)
+        if (t.later && !NamesTheFailure(t.text) &&
+            std::find_if(clean.capture.told.begin(), clean.capture.told.end(),
+                         [&](const Told& o) { return o.text == t.text; }) == clean.capture.told.end()) {
+            broken.push_back("said: closing after the failure tells \"" + Short(t.text) + "\"");
+            break;
+        }
     const bool sameDatabase = runItems.records == cleanItems.records;
     if (said.empty()) {
         std::string differs;
@@ -592,8 +676,8 @@ std::vector<std::string> Check(const Run& clean, const Items& cleanItems, const 
         std::set<std::string> allowed;
         if (auto it = clean.capture.shown.find(view); it != clean.capture.shown.end())
             allowed.insert(it->second.begin(), it->second.end());
-        if (auto it = c.before.find(view); it != c.before.end())
-            allowed.insert(it->second.begin(), it->second.end());
+        for (const auto& [earlier, shown] : c.before)
+            allowed.insert(shown.begin(), shown.end());
         for (const std::string& l : lines)
             if (!allowed.count(l)) {
                 broken.push_back("shown: " + view + " shows " + Short(l) +
@@ -622,11 +706,18 @@ std::vector<std::string> Check(const Run& clean, const Items& cleanItems, const 
         };
         const auto now = get(runItems), then = get(beforeItems), done = get(cleanItems);
         if (now != then) changed.insert(item);
-        if (now != then && now != done)
-            broken.push_back("records: item " + item +
-                             " is neither as before nor as the clean run left it: it " +
-                             Difference(now, done));
+        if (now == then || now == done) continue;
+        // A list replaced as a whole keeps, after a stop it has said, what it wrote before the stop.
+        if (item.rfind("picking list ", 0) == 0 && !said.empty() &&
+            std::all_of(now.begin(), now.end(), [&](const std::string& r) {
+                return std::count(then.begin(), then.end(), r) + std::count(done.begin(), done.end(), r) > 0;
+            }))
+            continue;
+        broken.push_back("records: item " + item + " is neither as before nor as the clean run left it: it " +
+                         Difference(now, done));
     }
+    for (const std::string& b : SpaceCounts(beforeItems, runItems))
+        broken.push_back("records: " + b);
     for (const auto& [set, counter] : runItems.counters) {
         const long before = beforeItems.counters.count(set) ? beforeItems.counters.at(set) : 0;
         const long audits = (runItems.audits.count(set) ? runItems.audits.at(set) : 0) -
@@ -677,12 +768,37 @@ std::vector<std::string> Check(const Run& clean, const Items& cleanItems, const 
     return broken;
 }
 
+// What a run showed, told and changed, for the one who writes a row (SWEEP_SHOW=1).
+void Print(const Row& row, const Capture& c, const Items& before, const Items& after) {
+    std::fprintf(stderr, "---- %s: %llu reads%s\n", row.name.c_str(),
+                 static_cast<unsigned long long>(c.reads), c.ended ? ", the program ended" : "");
+    for (const Told& t : c.told)
+        std::fprintf(stderr, "told [%d] %s\n", t.style, Short(t.text).c_str());
+    for (const std::string& f : c.forms)
+        std::fprintf(stderr, "form %s\n", f.c_str());
+    for (const auto* views : {&c.before, &c.shown})
+        for (const auto& [view, lines] : *views)
+            for (const std::string& l : lines)
+                std::fprintf(stderr, "%s %s: %s\n", views == &c.before ? "before" : "shown", view.c_str(),
+                             Short(l).c_str());
+    for (const auto& [item, records] : after.records) {
+        auto it = before.records.find(item);
+        if (it == before.records.end() || it->second != records)
+            std::fprintf(
+                stderr, "changed %s: %s\n", item.c_str(),
+                Difference(records, it == before.records.end() ? std::vector<std::string>{} : it->second)
+                    .c_str());
+    }
+    for (const std::string& t : c.trouble)
+        std::fprintf(stderr, "trouble %s\n", t.c_str());
+}
+
 }  // namespace
 
 Findings SweepRow(const Row& row, Office& office) {
     Findings out;
     Session session(row, office);
-    const Items before = ByItem(session.Built());
+    const Items before = ByItem(session.Built(), row.wholeList);
     Run clean = session.RunOnce(kClean, 0, true);
     for (const std::string& t : clean.capture.trouble)
         out.error += (out.error.empty() ? "" : "; ") + ("the clean run: " + t);
@@ -696,12 +812,16 @@ Findings SweepRow(const Row& row, Office& office) {
     for (const std::string& d : denied)
         out.broken.push_back("clean run: " + d);
     if (clean.capture.locksLeft) out.broken.push_back("clean run: locks: a record lock is left");
+    const Items cleanItems = ByItem(clean.tables, row.wholeList);
+    for (const std::string& b : SpaceCounts(before, cleanItems))
+        out.broken.push_back("clean run: records: " + b);
+    if (std::getenv("SWEEP_SHOW") != nullptr) Print(row, clean.capture, before, cleanItems);
+    if (std::getenv("SWEEP_CLEAN") != nullptr) return out;
     if (!out.error.empty()) return out;
     out.reads = clean.capture.reads;
-    const Items cleanItems = ByItem(clean.tables);
     const auto sameAsClean = [&](const Run& run) {
         return Texts(run.capture) == Texts(clean.capture) && run.capture.shown == clean.capture.shown &&
-               ByItem(run.tables).records == cleanItems.records;
+               ByItem(run.tables, row.wholeList).records == cleanItems.records;
     };
     // The clean run on the program as it runs on: the same as from start-up.
     if (!sameAsClean(session.RunOnce(kClean, 0, false)))
@@ -711,14 +831,17 @@ Findings SweepRow(const Row& row, Office& office) {
     for (uint64_t n = 1; n <= out.reads && out.error.empty(); ++n) {
         for (int mode : {kOnce, kFromNth}) {
             Run run = session.RunOnce(mode, n, restart);
-            std::vector<std::string> broken = Check(clean, cleanItems, before, run, ByItem(run.tables));
+            std::vector<std::string> broken =
+                Check(clean, cleanItems, before, run, ByItem(run.tables, row.wholeList));
             // What a run breaks must not be the run before's doing: seen again from start-up, or it
             // is not the row's.
             if (!broken.empty() && !restart) {
                 run = session.RunOnce(mode, n, true);
-                broken = Check(clean, cleanItems, before, run, ByItem(run.tables));
+                broken = Check(clean, cleanItems, before, run, ByItem(run.tables, row.wholeList));
             }
             restart = !broken.empty();
+            if (const char* show = std::getenv("SWEEP_RUN"); show && std::to_string(n) == show)
+                Print(row, run.capture, before, ByItem(run.tables, row.wholeList));
             for (const std::string& b : broken)
                 out.broken.push_back("N=" + std::to_string(n) + " " + ModeName(mode) + ": " + b);
         }

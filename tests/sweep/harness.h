@@ -45,6 +45,9 @@ struct Told {
     std::string text;
     int style = 0;
     std::string title;
+    // Told during a step the user takes after the run said its failure (closing what is open): a
+    // later action's own message.
+    bool later = false;
 };
 
 // What one run showed and told.
@@ -82,6 +85,10 @@ class Program {
 
     // True while a form is shown: a row's script goes on with a form only while it is.
     static bool Up(ui::Form& form) { return form.IsLoaded() && form.IsShown(); }
+    // True once the run has shown a message naming a failure of the store.
+    bool Said() const;
+    // Runs a step the user takes, after a failure was said, as a later action of its own.
+    void Later(const std::function<void()>& step);
 
     Capture capture;
 
@@ -91,16 +98,33 @@ class Program {
     std::map<std::string, std::function<void(ui::Form&)>> scripts_;
     std::vector<std::pair<std::string, int>> answers_;
     bool acting_ = false;
+    bool later_ = false;
 };
 
 // One user action.
 struct Row {
+    Row(std::string name, std::function<void(Program&)> prepare, std::function<void(Program&)> act,
+        std::function<void(Program&)> after = {}, bool fromStartUp = false, std::string wholeList = {})
+        : name(std::move(name)),
+          prepare(std::move(prepare)),
+          act(std::move(act)),
+          after(std::move(after)),
+          fromStartUp(fromStartUp),
+          wholeList(std::move(wholeList)) {}
+
     std::string name;
     std::function<void(Program&)> prepare;  // after start-up, before the failure is armed
     std::function<void(Program&)> act;      // the action, with the failure armed
     std::function<void(Program&)> after;    // once the failure is disarmed
-    bool fromStartUp = false;               // the failure is armed before start-up
+    bool fromStartUp;                       // the failure is armed before start-up
+    // The entry type ("F", "B", "D") whose entries of the user's picking list the action replaces
+    // as one list (a criteria scan's Replace); a stop it has said may leave that list in part
+    // replaced, with what it wrote before the stop. Empty for the others.
+    std::string wholeList;
 };
+
+// A message that names a failure of the store: its reason, or its status 110.
+bool NamesTheFailure(const std::string& text);
 
 // Every row, in the order they were registered.
 std::vector<Row>& Rows();

@@ -263,21 +263,26 @@ void Office::Build() {
     for (int group : {1, 2})
         add(Tbl::ASEC, {{Fld::ASEC_GroupNo, group}, {Fld::ASEC_Kind, "A"}, {Fld::ASEC_AONo, kAoNo}});
 
+    // F1/0001 and F5/0001 are vital records under V1, reviewed on 1 June 2023.
     auto file = [&](const char* no, const char* part, const char* code, const char* location, int internalNo,
                     const char* retention = "") {
-        add(Tbl::FILE, {{Fld::FILE_FileNo, no},
-                        {Fld::FILE_PartNo, part},
-                        {Fld::FILE_Disposition, code},
-                        {Fld::FILE_Disposition2, code},
-                        {Fld::FILE_Disposition3, code},
-                        {Fld::FILE_LocationCode, location},
-                        {Fld::FILE_DeptCode, "ADMN"},
-                        {Fld::FILE_FileType, "GEN"},
-                        {Fld::FILE_Field84, internalNo},
-                        {Fld::FILE_RetentionCode, retention},
-                        {Fld::FILE_Title, std::string("Lease of ") + no},
-                        {Fld::FILE_DateCreated, D(2010, 4, 1)},
-                        {Fld::FILE_BarcodeNo, std::string("BC-") + no + "-" + part}});
+        const bool vital = internalNo == 101 || internalNo == 107;
+        add(Tbl::FILE,
+            {{Fld::FILE_FileNo, no},
+             {Fld::FILE_PartNo, part},
+             {Fld::FILE_Disposition, code},
+             {Fld::FILE_Disposition2, code},
+             {Fld::FILE_Disposition3, code},
+             {Fld::FILE_LocationCode, location},
+             {Fld::FILE_DeptCode, "ADMN"},
+             {Fld::FILE_FileType, "GEN"},
+             {Fld::FILE_Field84, internalNo},
+             {Fld::FILE_RetentionCode, retention},
+             {Fld::FILE_Title, std::string("Lease of ") + no},
+             {Fld::FILE_DateCreated, D(2010, 4, 1)},
+             {Fld::FILE_BarcodeNo, std::string("BC-") + no + "-" + part},
+             {Fld::FILE_VitalRecordType, vital ? "V1" : ""},
+             {Fld::FILE_LastReviewDate, vital ? Vb_io::FieldValue(D(2023, 6, 1)) : Vb_io::FieldValue()}});
     };
     file("F1", "0001", "002", "LOC1", 101);
     file("F1", "0002", "001", "LOC2", 102);
@@ -285,6 +290,7 @@ void Office::Build() {
     file("F3", "0001", "007", "LOC1", 104);
     file("FX", "0001", "002", "LOCX", 105);
     file("F4", "0001", "002", "LOC1", 106, "RX");
+    file("F5", "0001", "002", "LOC1", 107);
     add(Tbl::FRZ, {{Fld::FRZ_Field0, "F"},
                    {Fld::FRZ_Field1, "F"},
                    {Fld::FRZ_Field2, 104},
@@ -310,7 +316,9 @@ void Office::Build() {
                         {Fld::DOCS_PartNo, part},
                         {Fld::DOCS_SeqInFile, folio},
                         {Fld::DOCS_Attached, attached ? "Y" : "N"},
-                        {Fld::DOCS_SecurityLevel, group}});
+                        {Fld::DOCS_SecurityLevel, group},
+                        {Fld::DOCS_VitalRecordType, group == 0 ? "V1" : ""},
+                        {Fld::DOCS_LastReviewDate, D(2023, 6, 1)}});
     };
     doc("A1", 21, "F1", "0001", "0001", 0);
     doc("A2", 22, "F1", "0001", "0002", 0);
@@ -331,7 +339,7 @@ void Office::Build() {
         };
         for (const auto& [no, part] :
              {std::pair{"F1", "0001"}, std::pair{"F1", "0002"}, std::pair{"F2", "0001"},
-              std::pair{"F3", "0001"}, std::pair{"F4", "0001"}})
+              std::pair{"F3", "0001"}, std::pair{"F4", "0001"}, std::pair{"F5", "0001"}})
             pick("F", no, part);
         for (const char* box : {"B1", "B2", "B3", "BX"})
             pick("B", box, "");
@@ -355,12 +363,14 @@ void Office::Build() {
     add(Tbl::UDB, {{Fld::UDB_UserId, kUser}, {Fld::UDB_DatabaseName, kDbName}, {Fld::UDB_AONo, kAoNo}});
     add(Tbl::UID, {{Fld::UID_UserId, kUser}});
     add(Tbl::BOXT, {{Fld::BOXT_BoxTypeCode, "STD"}, {Fld::BOXT_Description, "Standard carton"}});
+    add(Tbl::RPST, {{Fld::RPST_RecordsCenter, "NORTHGATE RC"}});
     for (const auto& [space, left] : {std::pair{"SP-1", 9}, std::pair{"SP-2", 10}})
         add(Tbl::SPCE, {{Fld::SPCE_SpaceNo, space},
                         {Fld::SPCE_RecordsCenter, "NORTHGATE RC"},
                         {Fld::SPCE_Capacity, 10},
                         {Fld::SPCE_SpaceLeft, left},
-                        {Fld::SPCE_BoxesPresent, 10 - left}});
+                        {Fld::SPCE_BoxesPresent, 10 - left},
+                        {Fld::SPCE_BoxType, "STD"}});
     auto box = [&](const char* no, int internalNo, const char* status, const char* retention,
                    const char* space) {
         add(Tbl::BOX, {{Fld::BOX_BoxNo, no},
@@ -373,7 +383,9 @@ void Office::Build() {
                        {Fld::BOX_KeyContact, "RM01"},
                        {Fld::BOX_Description, std::string("Papers of ") + no},
                        {Fld::BOX_DateCreated, D(2004, 3, 5)},
-                       {Fld::BOX_BarcodeNo, std::string("BC-") + no}});
+                       {Fld::BOX_BarcodeNo, std::string("BC-") + no},
+                       {Fld::BOX_VitalRecordType, "V1"},
+                       {Fld::BOX_LastReviewDate, D(2023, 6, 1)}});
     };
     box("B1", 11, "", "R1", "SP-1");
     box("B2", 12, "", "R1", "");
@@ -396,7 +408,7 @@ void Office::Build() {
                     {Fld::BXCT_PartNo, "0001"},
                     {Fld::BXCT_DatabaseName, kDbName}});
     add(Tbl::BXCT, {{Fld::BXCT_BoxNo, "B2"}, {Fld::BXCT_RegNo, "D1"}, {Fld::BXCT_DatabaseName, kDbName}});
-    for (int t : {Tbl::MATR, Tbl::WORD, Tbl::SERS, Tbl::RPST, Tbl::CIT, Tbl::AUD})
+    for (int t : {Tbl::MATR, Tbl::WORD, Tbl::SERS, Tbl::CIT, Tbl::AUD})
         b.Open(t);
     b.Close();
     Vb_io::vb_io_disconnect(1, conn);

@@ -1,22 +1,13 @@
-// Rows: the main list's fill for each kind.
-#include "sweep/harness.h"
-#include "ui/testing.h"
-#include "ui/ui.h"
-#include "workbench/Archiving.h"
+// Rows: the main list's fill for each kind, and its Clear.
+#include "sweep/rows_support.h"
 
 namespace sweep {
 namespace {
 
-// The option button of a kind.
-ui::OptionButton& Option(Archiving& w, int kind) {
-    ui::OptionButton* options[] = {&w.OptF, &w.OptB, &w.OptLD, &w.OptOC, &w.OptAD};
-    return *options[kind];
-}
-
-// The fill of `kind`, from the kind before it.
+// The fill of `kind`, from another kind.
 Row Fill(const char* name, int kind) {
     return {name,
-            [kind](Program& p) { ui::test::Click(Option(p.Window(), kind == 0 ? 1 : 0)); },
+            [kind](Program& p) { ui::test::Click(Option(p.Window(), kind == kFiles ? kBoxes : kFiles)); },
             [kind](Program& p) {
                 ui::test::Click(Option(p.Window(), kind));
                 p.ShowList();
@@ -24,11 +15,33 @@ Row Fill(const char* name, int kind) {
             {}};
 }
 
-Register files(Fill("FillFiles", 0));
-Register boxes(Fill("FillBoxes", 1));
-Register loose(Fill("FillLooseDocuments", 2));
-Register other(Fill("FillOtherContent", 3));
-Register attached(Fill("FillAttachedDocuments", 4));
+Register files(Fill("FillFiles", kFiles));
+Register boxes(Fill("FillBoxes", kBoxes));
+Register loose(Fill("FillLooseDocuments", kLoose));
+Register other(Fill("FillOtherContent", kOther));
+Register attached(Fill("FillAttachedDocuments", kAttached));
+
+// Clear of the picking list's entries of a kind, confirmed.
+Row Clear(const char* name, int kind) {
+    return {name,
+            [kind](Program& p) {
+                ui::test::Click(Option(p.Window(), kind));
+                p.ShowList();
+            },
+            [](Program& p) {
+                ui::test::Click(p.Window().ClearPickListFile);
+                p.ShowList();
+            },
+            [kind](Program& p) {
+                // The list as the picking list now fills it.
+                ui::test::Click(Option(p.Window(), kind == kFiles ? kBoxes : kFiles));
+                ui::test::Click(Option(p.Window(), kind));
+                p.ShowList("list filled again");
+            }};
+}
+
+Register clearFiles(Clear("ClearFiles", kFiles));
+Register clearBoxes(Clear("ClearBoxes", kBoxes));
 
 }  // namespace
 }  // namespace sweep

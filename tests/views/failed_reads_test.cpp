@@ -143,6 +143,36 @@ TEST_F(FailedReads, ADocumentCardWhoseMovementsCannotBeReadIsNotShown) {
     NotShown<LDV0>(Window().OptLD, 0, "the movements of document L1 could not be read (status 110: ");
 }
 
+// Details on a line whose record cannot be read says so once and opens no card: it neither passes
+// over the click without a word nor takes the record for one not found.
+TEST_F(FailedReads, DetailsOfARecordThatCannotBeReadSaysSo) {
+    Archiving& w = Window();
+    ui::test::Click(w.OptF);
+    Select(w, {0}, 0);
+    reads_->Fail("tst_file");
+    ui.AnswerMsgBox(ui::vbOK, "file F1/0001 could not be read (status 110: ");
+    ui::test::Click(w.DetailsBtn);
+    EXPECT_FALSE(ui::The<FIC0>().IsLoaded());
+    EXPECT_GT(reads_->Failures(), 0);
+    reads_->Restore();
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_NE(MessageTexts()[0].find(" in ARCHIVE-DisplayDetailsForm"), std::string::npos)
+        << MessageTexts()[0];
+}
+
+// A card shows a code with its name ("002 - Closed"): a name that cannot be read is no name, and
+// the card is not shown with the code alone.
+TEST_F(FailedReads, ACardWhoseCodeNameCannotBeReadIsNotShown) {
+    FailAfterTheRecordIsRead("tst_code");
+    NotShown<FIC0>(Window().OptF, 0, "the code D 002 could not be read (status 110: ");
+}
+
+// The viewing's audit record that cannot be written is said with the database's reason.
+TEST_F(FailedReads, TheViewingsAuditRecordNotWrittenSaysWhy) {
+    reads_->Fail("tst_conf");
+    NotShown<FIC0>(Window().OptF, 0, "The audit record of the viewing could not be written (");
+}
+
 // The next review date of a card is its last review date plus its vital-record type's review
 // period: a period that cannot be read would show the last review date as the next one. F3 and L3
 // are reviewed under V1, every 30 days.
