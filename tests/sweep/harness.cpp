@@ -286,8 +286,13 @@ class Session {
         if (restart) Stop();
         NoForms();
         FreshWindowState();
+        const double tr = Seconds();
         office_.Restore();
+        const double ts = Seconds();
         office_.SignOn();
+        if (timing)
+            std::fprintf(stderr, "  forms %.1f ms, restore %.1f ms, sign-on %.1f ms\n", (tr - t0) * 1e3,
+                         (ts - tr) * 1e3, (Seconds() - ts) * 1e3);
         program_.capture = Capture{};
         program_.scripts_.clear();
         program_.answers_.clear();

@@ -158,6 +158,7 @@ Office::Office(const std::string& engine) {
 
 Office::~Office() {
     if (reader_ >= 0) recordio::io_disconnect(1, reader_);
+    if (raw_ != nullptr) sqlite3_close(raw_);
     PgDone();
     ::unsetenv(sharedvalues::kSessionVariable);
     if (!session_.empty()) sharedvalues::RemoveSession(session_);
@@ -483,18 +484,25 @@ void Office::Snapshot() {
                              (row[2] == "t" ? "true" : "false") + ");");
 }
 
+sqlite3* Office::Raw() const {
+    if (raw_ == nullptr) {
+        // The office's own connection, with the snapshot beside it; what it writes needs no sync.
+        sqlite3_open_v2(settings_.databaseFile.c_str(), &raw_, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(raw_, 10000);
+        sqlite3_exec(raw_, ("PRAGMA synchronous = OFF; ATTACH '" + golden_ + "' AS golden;").c_str(), nullptr,
+                     nullptr, nullptr);
+    }
+    return raw_;
+}
+
 std::set<std::string> Office::Changed() const {
     std::set<std::string> out;
     if (Engine() == "sqlite") {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(settings_.databaseFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_busy_timeout(db, 10000);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT name FROM sweep_touched", -1, &st, nullptr);
+        sqlite3_prepare_v2(Raw(), "SELECT name FROM sweep_touched", -1, &st, nullptr);
         while (sqlite3_step(st) == SQLITE_ROW)
             out.insert(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
-        sqlite3_close(db);
         return out;
     }
     std::vector<std::vector<std::string>> rows;
@@ -509,21 +517,19 @@ void Office::Restore() {
     const std::set<std::string> changed = Changed();
     if (changed.empty()) return;
     if (Engine() == "sqlite") {
-        std::string sql = "ATTACH '" + golden_ + "' AS golden; BEGIN IMMEDIATE;";
+        std::string sql = "BEGIN IMMEDIATE;";
         for (const std::string& t : changed)
             sql += "DELETE FROM main." + Quoted(t) + "; INSERT INTO main." + Quoted(t) +
                    " SELECT * FROM golden." + Quoted(t) + ";";
         sql +=
             "DELETE FROM main.boxwell_sequences; INSERT INTO main.boxwell_sequences SELECT * FROM "
-            "golden.boxwell_sequences; DELETE FROM sweep_touched; COMMIT; DETACH golden;";
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(settings_.databaseFile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(db, 10000);
+            "golden.boxwell_sequences; DELETE FROM sweep_touched; COMMIT;";
         char* why = nullptr;
-        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &why) != SQLITE_OK)
+        if (sqlite3_exec(Raw(), sql.c_str(), nullptr, nullptr, &why) != SQLITE_OK) {
             error_ = std::string("cannot put the office back: ") + (why ? why : "");
+            sqlite3_exec(Raw(), "ROLLBACK", nullptr, nullptr, nullptr);
+        }
         sqlite3_free(why);
-        sqlite3_close(db);
         return;
     }
     std::string sql = "BEGIN;";

@@ -25,6 +25,8 @@
 
 #include "recordio/settings.h"
 
+struct sqlite3;
+
 namespace sweep {
 
 inline constexpr char kUser[] = "TESTER";
@@ -71,12 +73,15 @@ class Office {
   private:
     void Build();
     Tables Read(const std::set<std::string>& names, bool all);
+    // SQLite: the connection the office keeps for its own reads and writes, the snapshot attached.
+    sqlite3* Raw() const;
 
     recordio::InstallationSettings settings_;
     std::string folder_, session_, golden_, error_;
     std::string database_;  // PostgreSQL: the office's own database on the test server
     std::vector<std::string> sequences_;
     int16_t reader_ = -1;  // the connection Read uses
+    mutable sqlite3* raw_ = nullptr;
 };
 
 }  // namespace sweep

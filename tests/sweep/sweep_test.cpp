@@ -3,6 +3,8 @@
 // faults below passes while its fault still shows.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "sweep/harness.h"
@@ -17,6 +19,7 @@ class SweepTest : public testing::Test {
     SweepTest(const sweep::Row* row, std::string engine) : row_(row), engine_(std::move(engine)) {}
     void TestBody() override {
         ui::test::EnsureApplication();
+        const auto t0 = std::chrono::steady_clock::now();
         sweep::Office office(engine_);
         if (!office.Error().empty()) {
             if (engine_ == "postgres" && office.Error().find("no PostgreSQL server") != std::string::npos)
@@ -25,6 +28,9 @@ class SweepTest : public testing::Test {
         }
         office.Snapshot();
         ASSERT_EQ(office.Error(), "");
+        if (std::getenv("SWEEP_TIMING"))
+            std::fprintf(stderr, "office %.0f ms\n",
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e3);
         const sweep::Findings found = sweep::SweepRow(*row_, office);
         ASSERT_EQ(found.error, "") << row_->name << " on " << engine_;
         std::string report;
