@@ -65,10 +65,9 @@ bool CheckSelection(MainWindow& window, const std::string& action) {
 // (`told`), a refill that fails too leaves the list empty without a second message.
 void AfterAction(MainWindow& window, bool told = false) {
     window.Repaint();
-    if (told) {
-        General::SaidAlready quiet;
-        window.ShowFileFoldersMode();
-    } else {
+    {
+        std::optional<General::SaidAlready> quiet;
+        if (told) quiet.emplace();
         window.ShowFileFoldersMode();
     }
     window.ListClick();

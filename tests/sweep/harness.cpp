@@ -15,6 +15,8 @@
 #include "disposition/Disposition.h"
 #include "disposition/OtherContDlg.h"
 #include "disposition/offsite.h"
+#include "fixtures/ReportState.h"
+#include "fixtures/SecurityFixture.h"
 #include "keywordindex/keywordindex.h"
 #include "pickers/modBxnumlst.h"
 #include "pickers/modDnolist.h"
@@ -171,24 +173,7 @@ void Step(Program& p, const std::function<void(Program&)>& step, const char* wha
 
 // The module state a fresh program begins with, where start-up leaves it as it found it.
 void FreshModuleState() {
-    General::CodeSecuritySwitch.clear();
-    for (General::CodeSecurityList* list :
-         {&General::ThesaurusSecurity, &General::DepartmentSecurity, &General::LocationSecurity,
-          &General::SeriesSecurity, &General::AuthorSecurity, &General::RetentionSecurity,
-          &General::VitalRecordSecurity, &General::MediaTypeSecurity, &General::FormatSecurity,
-          &General::OriginatingOrgSecurity, &General::FileUserCode1Security, &General::FileUserCode2Security,
-          &General::FileUserCode3Security, &General::DocUserCode1Security, &General::DocUserCode2Security,
-          &General::DocUserCode3Security, &General::MarkupSecurity})
-        list->clear();
-    ModUserSec::UserAONo.clear();
-    ModUserSec::Unrestricted = false;
-    ModUserSec::UserGroups.clear();
-    ModUserSec::UserGroupNames.clear();
-    ModUserSec::AllDbGroups.clear();
-    ModUserSec::AllDbGroupNames.clear();
-    ModUserSec::UserDbNames.clear();
-    ModUserSec::UserDbPrefixes.clear();
-    ModUserSec::UserDbAONos.clear();
+    fixtures::ResetSecurityState();
     ornidx::clear_important();
     ornstop::clear_noise();
 }
@@ -221,16 +206,8 @@ void FreshWindowState() {
     modDnolist::AnchorKey.clear();
     modDnolist::LimitWarned = false;
     modBxnumlst::SingleBox = false;
-    using namespace modvsPrinter;
-    Engine().KillDoc();
-    ReportTitle.clear();
-    ReportPage = 0;
-    ReportToFile = ReportLandscape = ReportDetailed = ReportLocationOrder = false;
-    ReportStopped = ReportStarted = ReportTableOpen = AuthorityBlockDone = false;
-    ReportRows = 0;
-    HeaderLicencee.clear();
-    HeaderProduct.clear();
-    HeaderVersion.clear();
+    modvsPrinter::Engine().KillDoc();
+    fixtures::ResetReportState();
 }
 
 // Every form gone, without its events, as when the program ends.

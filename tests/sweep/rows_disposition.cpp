@@ -21,7 +21,7 @@ Row Disposition(const char* name, int kind, std::vector<std::string> items, Butt
             },
             [button, fill](Program& p) {
                 p.OnModal<ArchDlg>([&p, fill](ArchDlg& d) {
-                    if (fill) fill(d);
+                    if (fill) Then(p, d, [&] { fill(d); });
                     Then(p, d, [&] { ui::test::Click(d.Ok); });
                     IfShown(p, d, [&] { ui::test::Click(d.Cancel); });
                 });

@@ -30,7 +30,7 @@ Row FromTheDialog(const char* name, int kind, std::function<void(Program&, ArchD
             [kind](Program& p) { PickLines(p, kind, {}); },
             [open](Program& p) {
                 p.OnModal<ArchDlg>([&p, open](ArchDlg& d) {
-                    open(p, d);
+                    Then(p, d, [&] { open(p, d); });
                     IfShown(p, d, [&] { p.Show("dialog", Fields(d)); });
                     IfShown(p, d, [&] { ui::test::Click(d.Cancel); });
                 });

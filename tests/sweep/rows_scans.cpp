@@ -19,9 +19,9 @@ Row Scan(const char* name, int kind, Number number, bool append) {
             },
             [number, append](Program& p) {
                 p.OnModal<Dialog>([&p, number, append](Dialog& d) {
-                    ui::test::Type(d.*number, "*all");
-                    if (append) ui::test::Click(d.Item(1));
-                    ui::test::Click(d.OkButton);
+                    Then(p, d, [&] { ui::test::Type(d.*number, "*all"); });
+                    if (append) Then(p, d, [&] { ui::test::Click(d.Item(1)); });
+                    Then(p, d, [&] { ui::test::Click(d.OkButton); });
                     IfShown(p, d, [&] { ui::test::Click(d.CancelButton); });
                 });
                 ui::test::Click(p.Window().SelectBtn);
