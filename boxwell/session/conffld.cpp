@@ -2,6 +2,7 @@
 
 #include "records/Vb_io.h"
 #include "session/DateUtils.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 
 namespace conffld {
@@ -43,6 +44,8 @@ void LoadLevelRights(const std::string& level) {
     Vb_io::SetField(Fld::CODE_CodeType, "L");
     Vb_io::SetField(Fld::CODE_Code, level);
     Vb_io::vb_io_read(Tbl::CODE, 0, 0);
+    // Rights that could not be read are not the defaults of a level without its record.
+    General::CheckRead("the rights of security level " + General::RTrim(level));
     if (Vb_io::IoStatus != Vb_io::Ok) {
         SetDefaultRights();
         return;

@@ -9,6 +9,7 @@
 #include "session/General.h"
 #include "session/HostMessages.h"
 #include "session/ModUserSec.h"
+#include "session/StoreFailure.h"
 #include "session/modMain.h"
 #include "sharedvalues/sharedvalues.h"
 #include "ui/ui.h"
@@ -179,6 +180,8 @@ void init(Archiving& mainWindow) {
 
         Vb_io::SetField(Fld::SystemConfig_RecordId, conffld::SystemConfigId);
         Vb_io::vb_io_read(Tbl::CONF, 0, 0);
+        // A configuration that could not be read is not one that is missing: start-up stops.
+        General::CheckRead("the system configuration (C00)");
         // Without its configuration the module still answers the host; only its actions wait.
         modMain::ConfigurationMissing = Vb_io::IoStatus != Vb_io::Ok;
         if (!modMain::ConfigurationMissing) {
