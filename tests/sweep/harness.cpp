@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -493,8 +492,14 @@ std::vector<std::string> SpaceCounts(const Items& before, const Items& after) {
 }  // namespace
 
 bool NamesTheFailure(const std::string& text) {
-    static const std::regex status(R"re((^|[^0-9])110([^0-9]|$))re");
-    return text.find(rf::kReason) != std::string::npos || std::regex_search(text, status);
+    if (text.find(rf::kReason) != std::string::npos) return true;
+    // The status on its own: "110", not a part of a longer number.
+    auto digit = [&](size_t i) {
+        return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+    };
+    for (size_t at = text.find("110"); at != std::string::npos; at = text.find("110", at + 1))
+        if ((at == 0 || !digit(at - 1)) && !digit(at + 3)) return true;
+    return false;
 }
 
 bool Program::Said() const {
@@ -517,12 +522,35 @@ void Program::Later(const std::function<void()>& step) {
 
 namespace {
 
+// The words of a text, lower-cased, in order.
+std::vector<std::string> LowerWords(const std::string& text) {
+    std::vector<std::string> out;
+    std::string w;
+    for (char c : text + " ") {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!w.empty()) {
+            out.push_back(w);
+            w.clear();
+        }
+    }
+    return out;
+}
+
 // A message that says something was done: "4 records were added.", "... have been updated.".
 bool SaysDone(const std::string& text) {
-    static const std::regex done(
-        R"re(\b(was|were|been|is|are) (\w+ )?(added|written|printed|saved|cleared|updated|changed|deleted|recorded|moved|archived|destroyed|frozen|unfrozen|done)\b|\bsuccess|\bcompleted?\b)re",
-        std::regex::icase);
-    return std::regex_search(text, done);
+    static const std::set<std::string> verbs = {"was", "were", "been", "is", "are"};
+    static const std::set<std::string> done = {"added",    "written",   "printed", "saved",    "cleared",
+                                               "updated",  "changed",   "deleted", "recorded", "moved",
+                                               "archived", "destroyed", "frozen",  "unfrozen", "done"};
+    const std::vector<std::string> w = LowerWords(text);
+    for (size_t i = 0; i < w.size(); ++i) {
+        if (w[i].rfind("success", 0) == 0 || w[i] == "complete" || w[i] == "completed") return true;
+        if (!verbs.count(w[i])) continue;
+        if ((i + 1 < w.size() && done.count(w[i + 1])) || (i + 2 < w.size() && done.count(w[i + 2])))
+            return true;
+    }
+    return false;
 }
 
 // The words of a line, for the denied records.

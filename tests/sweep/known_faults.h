@@ -17,6 +17,7 @@ inline const std::map<std::string, std::string> kKnownFaults = {
     {"Unfreeze", "unfreeze does nothing when its check fails"},
     // The number checks of the file picker say "Invalid file number" when the read failed.
     {"FilePicker", "a failed read is told as a wrong number"},
+    {"BoxPickerTyped", "a failed read is told as a wrong number"},
     // The file card drops the freeze reason when the freeze history cannot be read.
     {"FrozenFileCard", "the file card drops the freeze reason"},
     // FileExists says "Error during FileExists - 110" and the dialog still opens.

@@ -52,6 +52,17 @@ Register boxPicker(FromTheDialog("BoxPicker", kFiles, [](Program& p, ArchDlg& d)
     ui::test::Click(d.Box_button);
 }));
 
+// A box number typed and taken at once, before the type-ahead has moved the page: the picker
+// checks the number typed.
+Register boxPickerTyped(FromTheDialog("BoxPickerTyped", kFiles, [](Program& p, ArchDlg& d) {
+    p.OnModal<BoxNumberList>([&p](BoxNumberList& f) {
+        Then(p, f, [&] { ui::test::Type(f.boxno, "B2"); });
+        Then(p, f, [&] { ui::test::Click(f.Ok); });
+        IfShown(p, f, [&] { ui::test::Click(f.Cancel); });
+    });
+    ui::test::Click(d.Box_button);
+}));
+
 // The space picker from the box move of B1, and the box move of a box number typed in.
 Register spacePicker({"SpacePicker",
                       [](Program& p) { PickLines(p, kBoxes, {"B1"}); },
