@@ -97,10 +97,15 @@ void RecordTransfer::StartSend(int fileNo, const std::string& fileName, const st
             Finish(Outcome::Failed, readFailed, fileName);
             return;
         case ReadStatus::NotRegular:  // a folder, a named pipe or a device is never read
-        case ReadStatus::ReadError:
             view_->ShowStatus("File Read Error " + fileName);
             Finish(Outcome::Failed, readFailed, fileName);
             return;
+        case ReadStatus::ReadError: {
+            std::string reason = std::strerror(errno);
+            view_->ShowStatus("File Read Error " + fileName);
+            Finish(Outcome::Failed, readFailed + ("\r" + fileName + ": " + reason), fileName);
+            return;
+        }
         case ReadStatus::TooLarge:
             view_->ShowStatus("File Too Large " + fileName);
             Finish(Outcome::Failed, readFailed, fileName);

@@ -148,7 +148,12 @@ ReadStatus ReadTextLines(const std::string& name, std::vector<std::string>* line
             content.resize(had);
             continue;
         }
-        if (n < 0) return ReadStatus::ReadError;
+        if (n < 0) {
+            int error = errno;
+            fd.reset();
+            errno = error;  // the reason, for the caller
+            return ReadStatus::ReadError;
+        }
         content.resize(had + static_cast<std::size_t>(n));
         if (n == 0) break;
         if (content.size() > maxBytes) return ReadStatus::TooLarge;  // grown since it was measured

@@ -90,6 +90,7 @@ inline constexpr std::uintmax_t kMaxTextFileBytes = 16u << 20;
 FilePtr OpenRegularFile(const std::string& name, ReadStatus* status, std::uintmax_t* bytes);
 
 // Reads every line of the regular file `name` of at most `maxBytes`; *bytes gets the file's size.
+// On ReadError errno holds the system's reason.
 ReadStatus ReadTextLines(const std::string& name, std::vector<std::string>* lines, std::uintmax_t* bytes,
                          std::uintmax_t maxBytes = kMaxTextFileBytes);
 
