@@ -77,7 +77,8 @@ Exported PlaceExport(const std::string& folder, const std::string& convertedFile
 
 // Converts the receive file `receiveFile` of `folder` into the export file of `at`, by way of its
 // converted file. The receive file is deleted only once the converted file holds every record on
-// the disk, so that no moment leaves the records in two files, nor in none.
+// the disk, and before the converted file is named: a converted file beside its receive file is
+// never an export, and one alone is complete.
 Exported ExportRecords(const std::string& folder, const std::string& receiveFile,
                        TFrmReFormatTextFile& reformat, const QDateTime& at) {
     std::string convertedFile =
@@ -235,6 +236,7 @@ std::string ReceiveData::FinishLeftoversLocked(const std::string& folder) {
         text += "\r" + line;
     return text;
 }
+
 void ReceiveData::ShowTransfer(const std::string& fromDevice, const std::string& fromFile,
                                const std::string& toDevice, const std::string& toFile) {
     rxTx_.view().ShowTransfer(fromDevice, fromFile, toDevice, toFile);

@@ -31,11 +31,11 @@ void DeleteIfEmpty(const std::string& fileName);
 // arrived are never deleted: a receive that fails keeps them and names the file that holds them
 // in its message. A receive that brought nothing adds no message to the one its transfer showed.
 //
-// The export file is made so that a program killed at any moment, or a power cut, leaves every
-// record in exactly one of the receive file, the converted file and the export file: the converted
-// file is synced, the receive file deleted, the converted file renamed to the export name and the
-// folder synced. What a receive cut short left is finished by the next one, or at the program's
-// start (FinishLeftovers), into an export file of its own.
+// The export file is made so that a program killed at any moment, or a power cut, leaves each
+// record where the next start exports it once: the converted file is synced, the receive file
+// deleted, the converted file renamed to the export name and the folder synced. What a receive cut
+// short left is finished by the next one, or at the program's start (FinishLeftovers), into an
+// export file of its own.
 class ReceiveData final : private TransferView {
   public:
     using Done = std::function<void(const OperationResult& result)>;

@@ -253,7 +253,8 @@ void RecordTransfer::HandleUploadData(std::string_view body) {
     int error = 0;
     if (!WriteAll(receiveFile_.get(), line, &error)) {
         // The terminal keeps the record and sends it again: nothing of it may stay in the file. A
-        // cut that fails too leaves a line without its end, which no reader takes for a record.
+        // cut that fails too leaves a piece without its line end, which the next start drops
+        // before it exports the file.
         FileSystem().Truncate(receiveFile_.get(), acknowledged_);
         WriteFailed(error);
         return;
