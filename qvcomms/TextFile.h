@@ -131,8 +131,6 @@ class FolderLock {
     bool Held() const { return static_cast<bool>(fd_); }
     // Shares a lock held alone; the lock may pass to another program for a moment on the way.
     void Share();
-    // The folder, open for reading, to be synced; -1 when nothing is held.
-    int fd() const { return fd_.get(); }
 
   private:
     static FolderLock Take(const std::string& folder, int operation);
