@@ -272,7 +272,7 @@ std::map<std::string, int> ExportedLines(const std::string& folder) {
     return lines;
 }
 
-TEST(CutShort, WhatAReceiveKilledAfterItsLastAckLeftIsExportedOnceByTheNextStart) {
+TEST(CutShort, WhatAReceiveKilledBeforeItsExportLeftIsExportedOnceByTheNextStart) {
     const std::vector<std::string> records = Records(1, 5);
     struct Kill {
         const char* when;
