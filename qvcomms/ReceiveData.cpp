@@ -86,7 +86,7 @@ Exported ExportRecords(const std::string& folder, const std::string& receiveFile
     int fd = ::open(convertedFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return {{},
-                "File Open Error " + convertedFile + ": " + std::strerror(errno) + kKeptIn + receiveFile,
+                "File Open Error " + folder + ": " + std::strerror(errno) + kKeptIn + receiveFile,
                 receiveFile};
     ::close(fd);
     if (!reformat.ReformatFile(receiveFile, convertedFile, TFrmReFormatTextFile::kUploadRecordLayout)) {
