@@ -317,7 +317,9 @@ bool offsite::ChangeBoxSpace(int index) {
     bool result = false;
     try {
         std::string boxNo, spaceNo, centre;
-        if (ArchivingBoxDataValidation(index, boxNo, spaceNo, centre) && LockBoxAndSpaces(boxNo, centre)) {
+        const bool checked = ArchivingBoxDataValidation(index, boxNo, spaceNo, centre);
+        if (checked && BeforeLocks) BeforeLocks(boxNo);
+        if (checked && LockBoxAndSpaces(boxNo, centre)) {
             if (!IsMarker(BoxNumber.Text()))
                 General::PublishDefaultBoxNo(General::CutOrPad(BoxNumber.Text(), 20));
             if (CheckBoxDestroyed()) {
@@ -431,6 +433,9 @@ bool offsite::LockBoxAndSpaces(const std::string& boxNo, const std::string& cent
         General::ReadyMsgBox("Error locking Box record");
         return false;
     }
+    // The space the box leaves is the one it stands in under the lock: another workstation may
+    // have moved it since the check read it.
+    modMain::OldSpaceNo = Vb_io::GetText(Fld::BOX_SpaceNo);
     if (!General::IsEmptyOrNul(Space_No.Text())) {
         Archive::ReadSpace(Space_No.Text(), centre, 2);
         if (IoStatus == Vb_io::RecordInUse) {
