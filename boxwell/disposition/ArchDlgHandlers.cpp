@@ -117,7 +117,13 @@ void ArchDlgHandlers::Form_Activate(ArchDlg& form) {
     });
 }
 
-void ArchDlgHandlers::Form_Unload(ArchDlg& form, int&) {
+void ArchDlgHandlers::Form_Unload(ArchDlg& form, int& cancel) {
+    // The window's close box while OK runs: refused, as the host's close is, so that the run goes
+    // on over the dialog it reads its fields from.
+    if (running_) {
+        cancel = 1;
+        return;
+    }
     ui::FocusHelper::Instance().Unregister(form);
 }
 

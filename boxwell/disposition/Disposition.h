@@ -184,6 +184,20 @@ class InputAfterBanner final : public ui::ForwardingServices {
     void DoEvents() override;
 };
 
+// While one lives (a dialog's OK at work), `flag` is true; afterwards it is as it was, however the
+// run ends. The dialog refuses its window's close meanwhile.
+class Running {
+  public:
+    explicit Running(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~Running() { flag_ = was_; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+  private:
+    bool& flag_;
+    bool was_;
+};
+
 // ---- Test hooks -------------------------------------------------------------------------------
 
 // Called before each record change of an item, with the change's name ("FILE rewrite",

@@ -136,7 +136,12 @@ void offsite::Form_Load() {
     }
 }
 
-void offsite::Form_Unload(int&) {
+void offsite::Form_Unload(int& cancel) {
+    // The window's close box while OK runs: refused, as the host's close is.
+    if (running_) {
+        cancel = 1;
+        return;
+    }
     try {
         ui::FocusHelper::Instance().Unregister(*this);
     } catch (const std::exception&) {
@@ -263,6 +268,7 @@ void offsite::Cancel_Click() {
 }
 
 void offsite::Ok_Click() {
+    const Disposition::Running running(running_);
     Disposition::InputAfterBanner input;
     try {
         if (General::Trim(BoxNumber.Text()).empty()) {
