@@ -377,8 +377,7 @@ void ArchDlgHandlers::Cancel_Click(ArchDlg& form) {
 
 void ArchDlgHandlers::Ok_Click(ArchDlg& form) {
     if (running_) return;
-    Disposition::InputAfterBanner input;
-    running_ = true;
+    Disposition::InputAfterBanner input(running_);
     modMain::IsIdle = false;
     SetButtonsEnabled(form, false);
     General::TrapErrors(kSourceFile, "Ok_Click", [&] {
@@ -417,7 +416,6 @@ void ArchDlgHandlers::Ok_Click(ArchDlg& form) {
     modMain::IsIdle = true;
     SetButtonsEnabled(form, true);
     modMain::LastLocation = form.LocCombo.Text();
-    running_ = false;
 }
 
 // ---- The banner -----------------------------------------------------------------------------------
@@ -500,6 +498,7 @@ void DropQueuedInput() {
 
 InputAfterBanner::~InputAfterBanner() {
     DropQueuedInput();
+    if (running_) *running_ = false;
 }
 
 void InputAfterBanner::BannerEnded() {

@@ -175,6 +175,10 @@ void FlashArchMsg(ArchDlg& form);
 class InputAfterBanner final : public ui::ForwardingServices {
   public:
     InputAfterBanner() = default;
+    // `running`, the dialog's flag by which its window's close is refused, is true from now until
+    // the end, once the input queued meanwhile is dropped and the events waiting with it have run:
+    // a close among them is refused too.
+    explicit InputAfterBanner(bool& running) : running_(&running) { running = true; }
     ~InputAfterBanner() override;
     // Said by a banner as it goes: the input that came meanwhile is to be dropped.
     static void BannerEnded();
@@ -182,20 +186,9 @@ class InputAfterBanner final : public ui::ForwardingServices {
     int MsgBox(const std::string& text, int style, const std::string& title) override;
     void RunModal(ui::Form& form) override;
     void DoEvents() override;
-};
-
-// While one lives (a dialog's OK at work), `flag` is true; afterwards it is as it was, however the
-// run ends. The dialog refuses its window's close meanwhile.
-class Running {
-  public:
-    explicit Running(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
-    ~Running() { flag_ = was_; }
-    Running(const Running&) = delete;
-    Running& operator=(const Running&) = delete;
 
   private:
-    bool& flag_;
-    bool was_;
+    bool* running_ = nullptr;  // the dialog's flag, or none
 };
 
 // ---- Test hooks -------------------------------------------------------------------------------

@@ -224,8 +224,7 @@ std::vector<std::string> OtherContDlg::Targets() {
 }
 
 void OtherContDlg::Ok_Click() {
-    const Disposition::Running running(running_);
-    Disposition::InputAfterBanner input;
+    Disposition::InputAfterBanner input(running_);
     modMain::IsIdle = false;
     try {
         SetButtonsEnabled(false);

@@ -268,8 +268,7 @@ void offsite::Cancel_Click() {
 }
 
 void offsite::Ok_Click() {
-    const Disposition::Running running(running_);
-    Disposition::InputAfterBanner input;
+    Disposition::InputAfterBanner input(running_);
     try {
         if (General::Trim(BoxNumber.Text()).empty()) {
             ui::MsgBox("Box number is mandatory", ui::vbOKOnly, General::AppTitle);

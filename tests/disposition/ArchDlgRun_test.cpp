@@ -179,18 +179,20 @@ TEST_F(ArchDlgRun, DuringARunAScanIsIgnoredAndTheHostMayNotClose) {
 
 // The dialog's window closed from its title bar (Alt+F4) while a run is on: the close is refused,
 // as the host's is, and the run ends as if no one had closed, with the dialog still up.
-using ClosedMidRun = fixtures::EachCase<ArchDlgRun, 3>;
+using ClosedMidRun = fixtures::EachCase<ArchDlgRun, 4>;
 
 TEST_P(ClosedMidRun, IsRefusedAndTheRunGoesOnToItsEnd) {
     struct Case {
         const char* name;
         bool review;
-        const char* closedAt;  // the message at which the close is sent; null: queued at the banner
+        int banner;            // the banner during which the close is queued (1 to 3); 0: none
+        const char* closedAt;  // else the message at which it is sent
     };
     const Case cases[] = {
-        {"archive, closed while the banner stands", false, nullptr},
-        {"archive, closed while the question is up", false, "retention period longer"},
-        {"review, closed while a missing box is said", true, "Box not found"},
+        {"archive, closed while the first banner stands", false, 1, nullptr},
+        {"archive, closed while the last banner stands", false, 3, nullptr},
+        {"archive, closed while the question is up", false, 0, "retention period longer"},
+        {"review, closed while a missing box is said", true, 0, "Box not found"},
     };
     static_assert(std::size(cases) == kCases);
     const Case& c = cases[GetParam()];
@@ -217,12 +219,10 @@ TEST_P(ClosedMidRun, IsRefusedAndTheRunGoesOnToItsEnd) {
             ui.AnswerMsgBox(ui::vbYes, "retention period longer");
         }
     }
-    if (c.closedAt == nullptr) {
-        // The window system queues the close while the banner's wait handles no events.
-        Disposition::BannerWait = [this] {
-            if (banners++ == 0) QCoreApplication::postEvent(ui::The<ArchDlg>().Window(), new QCloseEvent);
-        };
-    }
+    // The window system queues the close while the banner's wait handles no events.
+    Disposition::BannerWait = [this, &c] {
+        if (++banners == c.banner) QCoreApplication::postEvent(ui::The<ArchDlg>().Window(), new QCloseEvent);
+    };
     fixtures::AtTheMessage atTheMessage(c.closedAt ? c.closedAt : "(never)", close);
     Archiving& w = Window();
     if (c.review) ui::test::Click(w.OptB);
