@@ -150,10 +150,8 @@ std::string CommitItem(const std::function<void()>& changes) {
     } catch (const ChangeFailed& f) {
         Rollback(connection);
         return Why(f);
-    } catch (const Refused&) {
-        Rollback(connection);
-        throw;
-    } catch (const std::exception&) {
+    } catch (...) {
+        // A run-time error, or a refusal of a check made again: passed on.
         Rollback(connection);
         throw;
     }
