@@ -186,9 +186,12 @@ int MsgBoxTitleWidth(const std::string& title) {
         advance = std::max(advance, fm.horizontalAdvance(text));
         height = std::max(height, fm.height());
     }
+    // A button is as wide as the bar is high: the window icon and the close button, and room for
+    // the minimise and maximise buttons that some window managers draw whatever the box asks.
     const int bar = std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), height + 8);
+    constexpr int kButtons = 4;
     constexpr int kMargins = 2 * 12;
-    return advance + 2 * bar + kMargins;
+    return advance + kButtons * bar + kMargins;
 }
 
 Services& ProductionServices() {

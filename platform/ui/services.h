@@ -154,7 +154,8 @@ Services& ProductionServices();
 
 // The width, in pixels, of a window frame that shows `title` whole: the title in the font the
 // frame draws it in (the system's title font, bold, as window managers draw titles), a close
-// button and a window icon as wide as the title bar is high, and the frame's margins.
+// button and a window icon as wide as the title bar is high, room for the minimise and maximise
+// buttons that some window managers draw whatever a window asks, and the frame's margins.
 int MsgBoxTitleWidth(const std::string& title);
 
 }  // namespace ui

@@ -253,7 +253,8 @@ TEST_F(FailedReads, ALineWhoseRecordCannotBeReadIsLeftOut) {
         c.put(list);
         EXPECT_GT(reads.Failures(), 0);
         reads.Restore();
-        EXPECT_TRUE(Told(before).ends_with("). Its line is left out of the list.")) << MessageTexts().back();
+        const std::string told = Told(before);
+        EXPECT_TRUE(told.ends_with("). Its line is left out of the list.")) << told;
         Texts kept;
         for (const std::string& line : whole)
             if (c.kept && line.starts_with(c.kept)) kept.push_back(line);
