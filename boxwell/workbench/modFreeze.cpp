@@ -300,8 +300,8 @@ bool MakeActive(const std::string& fileNo, const std::string& partNo) {
         ui::Svc().SetScreenPointer(ui::vbDefault);
         std::string why;
         if (Vb_io::vb_io_engineFailures(&why) != failuresBefore) {
-            General::HandleError(vb::RuntimeError(e.Number(), e.Description() + " (" + why + ")"),
-                                 "ARCHIVING", "RecordDispositionChangeInAuditTrail");
+            General::HandleError(vb::RuntimeError(e.Number(), e.Description() + " (" + why + ")"), "ARCHIVING",
+                                 "RecordDispositionChangeInAuditTrail");
             return false;
         }
         General::HandleError(e, "ARCHIVING", "RecordDispositionChangeInAuditTrail");

@@ -187,4 +187,19 @@ TEST_F(NumberReadFails, TheBoxPickerSaysWhatItCouldNotRead) {
     }
 }
 
+TEST_F(NumberReadFails, TheDocumentPickerSaysWhatItCouldNotRead) {
+    ui.AnswerMsgBox(ui::vbOK, "The document A1 could not be read (status 110: ");
+    InPicker<DocNumberList>(Window().OptAD, &ArchDlg::DocNumber, "tst_docs", "", [&](DocNumberList& f) {
+        ui::test::Type(f.RegNo, "A1");
+        fixtures::FailingReads reads(fx().DatabaseFile());
+        reads.Fail("tst_docs");
+        ui::test::Click(f.Ok);
+        EXPECT_GT(reads.Failures(), 0);
+        EXPECT_EQ(f.RegNo.Text(), "A1");
+    });
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_EQ(ui.MsgBoxes()[0].style, ui::vbCritical);
+    EXPECT_EQ(modMain::PickAccepted, 0);
+}
+
 }  // namespace

@@ -209,8 +209,8 @@ class World {
         Vb_io::vb_io_connect(1, conn);
         ASSERT_EQ(Vb_io::IoStatus, 0);
         Vb_io::vb_io_setup(conn);
-        InSet(
-            conn, dir, prefix, std::move(tables), body ? body : [] {});
+        const std::function<void()> none = [] {};
+        InSet(conn, dir, prefix, std::move(tables), body ? body : none);
         Vb_io::vb_io_disconnect(1, conn);
     }
     void Add(int t, const Fields& fields) {
