@@ -128,6 +128,7 @@ void offsite::Design() {
 }
 
 void offsite::Form_Load() {
+    boxReadFailureSaid_ = false;
     try {
         ui::FocusHelper::Instance().Register(*this);
         General::FitCaption(BoxLabel(0), Label2, *this);
@@ -139,7 +140,12 @@ void offsite::Form_Load() {
     }
 }
 
-void offsite::Form_Unload(int&) {
+void offsite::Form_Unload(int& cancel) {
+    // The window's close box while OK runs: refused, as the host's close is.
+    if (running_) {
+        cancel = 1;
+        return;
+    }
     try {
         ui::FocusHelper::Instance().Unregister(*this);
     } catch (const std::exception&) {
@@ -163,9 +169,14 @@ void offsite::BoxNumber_Change() {
         if (IoStatus != Vb_io::Ok) {
             modMain::OldSpaceNo.clear();
             Space_No.SetText("");
-            // A box that could not be read shows no space, and is said.
-            General::CheckRead("box " + General::RTrim(BoxNumber.Text()));
+            // A box that could not be read shows no space, and is said: once while the reads fail,
+            // not again at each key typed after it.
+            if (General::ReadFailed() && !boxReadFailureSaid_) {
+                boxReadFailureSaid_ = true;
+                General::CheckRead("box " + General::RTrim(BoxNumber.Text()));
+            }
         } else {
+            boxReadFailureSaid_ = false;
             BoxType.SetText(Vb_io::GetText(Fld::BOX_BoxType));
             const std::string space =
                 General::IsBlank(BoxNumber.Text()) ? std::string() : Vb_io::GetText(Fld::BOX_SpaceNo);
@@ -279,7 +290,7 @@ void offsite::Cancel_Click() {
 }
 
 void offsite::Ok_Click() {
-    Disposition::InputAfterBanner input;
+    Disposition::InputAfterBanner input(running_);
     try {
         if (General::Trim(BoxNumber.Text()).empty()) {
             ui::MsgBox("Box number is mandatory", ui::vbOKOnly, General::AppTitle);
@@ -333,7 +344,9 @@ bool offsite::ChangeBoxSpace(int index) {
     bool result = false;
     try {
         std::string boxNo, spaceNo, centre;
-        if (ArchivingBoxDataValidation(index, boxNo, spaceNo, centre) && LockBoxAndSpaces(boxNo, centre)) {
+        const bool checked = ArchivingBoxDataValidation(index, boxNo, spaceNo, centre);
+        if (checked && BeforeLocks) BeforeLocks(boxNo);
+        if (checked && LockBoxAndSpaces(boxNo, centre)) {
             if (!IsMarker(BoxNumber.Text()))
                 General::PublishDefaultBoxNo(General::CutOrPad(BoxNumber.Text(), 20));
             if (CheckBoxDestroyed()) {
@@ -384,9 +397,13 @@ bool offsite::ArchivingBoxDataValidation(int index, std::string& boxNo, std::str
         Vb_io::ClearRecord(Tbl::BOX);
         Vb_io::SetField(Fld::BOX_BoxNo, boxNo);
         Vb_io::vb_io_read(Tbl::BOX, 0, 0);
-        // A box the user may not see is refused as if it did not exist.
+        // A box the user may not see is refused as if it did not exist; one that could not be
+        // read is said so, not taken for a wrong number.
         if (IoStatus != Vb_io::Ok || General::BoxIsDenied()) {
-            General::ReadyMsgBox("Invalid Box number");
+            General::ReadyMsgBox(
+                General::ReadFailed()
+                    ? General::StoreFailure("the box " + General::RTrim(boxNo), IoStatus).Sentence()
+                    : "Invalid Box number");
             General::FocusAndSelect(BoxNumber);
             return false;
         }
@@ -450,6 +467,9 @@ bool offsite::LockBoxAndSpaces(const std::string& boxNo, const std::string& cent
         General::ReadyMsgBox("Error locking Box record");
         return false;
     }
+    // The space the box leaves is the one it stands in under the lock: another workstation may
+    // have moved it since the check read it.
+    modMain::OldSpaceNo = Vb_io::GetText(Fld::BOX_SpaceNo);
     if (!General::IsEmptyOrNul(Space_No.Text())) {
         Archive::ReadSpace(Space_No.Text(), centre, 2);
         if (IoStatus == Vb_io::RecordInUse) {

@@ -422,10 +422,12 @@ void DocNumberList::TakeClickedRow() {
 bool DocNumberList::Accept(const std::string& key, const std::string& picked, const char* refusal) {
     Vb_io::SetField(Fld::DOCS_RegNo, key);
     Vb_io::vb_io_read(Tbl::DOCS, kRegNoKey, 0);
-    // A document that could not be read is said so, never refused as a wrong number.
     if (General::ReadFailed()) {
+        // Not a wrong number: what could not be read is said, and the number stays.
         General::ShowReady(*this);
-        General::CheckRead("document " + General::RTrim(key));
+        ui::MsgBox(General::StoreFailure("the document " + General::RTrim(key), Vb_io::IoStatus).Sentence(),
+                   ui::vbCritical, General::AppTitle);
+        return false;
     }
     if (Vb_io::IoStatus != Vb_io::Ok || General::DocumentIsDenied() || General::IsBlank(key)) {
         General::ShowReady(*this);

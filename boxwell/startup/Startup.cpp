@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "keywordindex/keywordindex.h"
+#include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/General.h"
 #include "session/HostMessages.h"
@@ -103,7 +104,6 @@ void Main() {
         Vb_io::vb_io_startClock();
         General::SetHelpFile();
         init(mainWindow);
-        General::LoadFourDigitYearOption();
         mainWindow.Show(ui::vbModeless);
         Vb_io::vb_io_stopClock();
     } catch (const std::exception&) {
@@ -180,10 +180,13 @@ void init(Archiving& mainWindow) {
 
         Vb_io::SetField(Fld::SystemConfig_RecordId, conffld::SystemConfigId);
         Vb_io::vb_io_read(Tbl::CONF, 0, 0);
-        // A configuration that could not be read is not one that is missing: start-up stops.
-        General::CheckRead("the system configuration (C00)");
+        // A configuration that could not be read is not a missing one: start-up stops on it.
+        General::CheckRead("the configuration record C00");
         // Without its configuration the module still answers the host; only its actions wait.
         modMain::ConfigurationMissing = Vb_io::IoStatus != Vb_io::Ok;
+        // Before the main window loads: a failure of this read stops start-up before the window's
+        // list is filled, not after it has said a failure of its own.
+        General::LoadFourDigitYearOption();
         if (!modMain::ConfigurationMissing) {
             SetIndexOptions();
             General::LoadColourScheme();
@@ -315,13 +318,17 @@ namespace modStpwrd {
 void LoadNoiseWords() {
     ornstop::clear_noise();
     Vb_io::SetField(Fld::STOP_NoiseWord, " ");
+    Vb_io::EndBrowse end(Tbl::STOP);
+    // A list cut short by a failed step would index the words it never read.
+    constexpr char kWords[] = "the noise words";
     Vb_io::vb_io_start(Tbl::STOP, 0, -1, 1025);
+    General::CheckRead(kWords);
     while (Vb_io::IoStatus == Vb_io::Ok) {
         Vb_io::vb_io_next(Tbl::STOP, 0);
+        General::CheckRead(kWords);
         if (Vb_io::IoStatus != Vb_io::Ok) break;
         ornstop::index_noise(Vb_io::GetText(Fld::STOP_NoiseWord));
     }
-    Vb_io::vb_io_endstart(Tbl::STOP);
 }
 
 }  // namespace modStpwrd

@@ -187,6 +187,12 @@ bool Archiving::FileExists() {
             Vb_io::SetField(Fld::FILE_PartNo, part);
             Vb_io::vb_io_open(Tbl::FILE, "");
             Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+            if (General::ReadFailed()) {
+                // The action stops: its dialog is not opened on a file that could not be read.
+                General::SetScreenPointer(ui::vbDefault);
+                throw General::StoreFailure(
+                    "the file folder " + General::RTrim(file) + "/" + General::RTrim(part), IoStatus);
+            }
             found = IoStatus == Vb_io::Ok;
             if (found) {
                 ArchDlg& d = ui::The<ArchDlg>();
@@ -194,6 +200,8 @@ bool Archiving::FileExists() {
                 d.LocCombo.SetText(Vb_io::GetText(Fld::FILE_LocationCode));
             }
         }
+    } catch (const General::StoreFailure&) {
+        throw;
     } catch (const std::exception&) {
         found = false;
     }

@@ -66,6 +66,10 @@ enum Status : int16_t {
 // kRecordInUse at once. Locks end with io_unlock, io_disconnect or the death of the process, and
 // those held to the end of a transaction (io_holdLocks) with the transaction.
 //
+// A locking read inside a transaction also keeps SQL statements of other connections, which take
+// no record lock (sqlaccess.h: the freeze), from changing the record until the transaction ends:
+// they wait for its end (or time out), so a rewrite replaces the record the read loaded.
+//
 // The current record of an open table is the one its last read, step or add loaded; rewrite,
 // delete and get_bookmark act on it.
 

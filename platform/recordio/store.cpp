@@ -252,14 +252,15 @@ void DropLock(Connection& c, OpenTable& t, int64_t bookmark) {
 }
 
 // Loads `bookmark` afresh under its lock (lock > 0) into t.scratch, as it stands now (also inside
-// a read scope). kNotFound when the record went away meanwhile; the lock taken for it is then
+// a read scope); inside a transaction no SQL writer changes it from then until the end
+// (GetForUpdate). kNotFound when the record went away meanwhile; the lock taken for it is then
 // given back.
 int16_t LockAndReload(Connection& c, OpenTable& t, int64_t bookmark, const char* call) {
     bool had = Held(c, t).count(bookmark) != 0;
     int16_t st = TakeLock(c, t, bookmark, call);
     if (st != kOk) return st;
     c.db->Refresh();
-    storage::Status s = t.table->Get(bookmark, &t.scratch);
+    storage::Status s = t.table->GetForUpdate(bookmark, &t.scratch);
     if (!s.ok() && !had) DropLock(c, t, bookmark);
     return Mapped(s, call);
 }

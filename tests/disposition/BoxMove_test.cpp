@@ -3,11 +3,14 @@
 // records in the standard data set, the picking list and the list lines after each OK.
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <cstring>
 
 #include "disposition/disposition_support.h"
 #include "disposition/killed_worker.h"
 #include "disposition/offsite.h"
+#include "fixtures/AtTheMessage.h"
 #include "fixtures/FailingReads.h"
 #include "pickers/SpaceNoList2.h"
 #include "session/ModUserSec.h"
@@ -318,6 +321,27 @@ TEST_F(BoxMove, RefusedMovesChangeNothing) {
     ModUserSec::AllDbGroups.clear();
 }
 
+// A box whose record cannot be read is not an invalid number: the move says what it could not read
+// (here the box's table has lost its connection) and changes nothing.
+TEST_F(BoxMove, ABoxThatCannotBeReadIsNotCalledInvalid) {
+    AddSpace("S1", "RC1", 10, 3, 7);
+    AddSpace("S2", "RC1", 10, 3, 7);
+    AddBoxIn("B1", "S1");
+    Open({0}, [&](offsite& d) {
+        TypeOrClear(d.RCCombo, "RC1");
+        TypeOrClear(d.Space_No, "S2");
+        const int16_t connection = Vb_io::Block(Tbl::BOX).ConnectionNo;
+        Vb_io::Block(Tbl::BOX).ConnectionNo = 99;
+        ui.AnswerMsgBox(ui::vbOK, "The box B1 could not be read (status 104).");
+        ui::test::Click(d.Ok);
+        Vb_io::Block(Tbl::BOX).ConnectionNo = connection;
+    });
+    EXPECT_EQ(MessageTexts(), Texts{"The box B1 could not be read (status 104)."});
+    EXPECT_EQ(SpaceOf("B1"), "S1");
+    EXPECT_EQ(Counts("S2"), "3/7");
+    EXPECT_TRUE(Movements().empty());
+}
+
 TEST_F(BoxMove, AFullSpaceIsTakenOnlyOnYesAndAnOverFullOneGetsNoPlaceBack) {
     AddSpace("OVER", "RC1", 5, 0, 6);
     AddSpace("FULL", "RC1", 10, 0, 10);
@@ -337,6 +361,31 @@ TEST_F(BoxMove, AFullSpaceIsTakenOnlyOnYesAndAnOverFullOneGetsNoPlaceBack) {
     EXPECT_EQ(Counts("OVER"), "0/5");
     EXPECT_EQ(SpaceOf("B1"), "FULL");
     EXPECT_EQ(Movements().size(), 1u);
+}
+
+// The dialog's window closed from its title bar while OK runs, at the first box's question: the
+// close is refused, and both boxes are moved over the dialog, which is still up afterwards.
+TEST_F(BoxMove, AClosedWindowWhileOkRunsStaysAndTheRunGoesOn) {
+    AddSpace("OLD", "RC1", 10, 8, 2);
+    AddSpace("FULL", "RC1", 10, 0, 10);
+    AddBoxIn("B1", "OLD");
+    AddBoxIn("B2", "OLD");
+    fixtures::AtTheMessage atTheQuestion("already full", [] {
+        QCloseEvent event;
+        QCoreApplication::sendEvent(ui::The<offsite>().Window(), &event);
+    });
+    Open({0, 1}, [&](offsite& d) {
+        ui.AnswerMsgBox(ui::vbYes, "already full");
+        ui.AnswerMsgBox(ui::vbYes, "already full");
+        MoveTo(d, "RC1", "FULL");
+        EXPECT_TRUE(d.IsShown());
+        EXPECT_TRUE(d.Ok.Enabled());
+    });
+    EXPECT_TRUE(atTheQuestion.Ran());
+    EXPECT_EQ(MessageTexts(), (Texts(2, "SpaceNo specified is already full. Do you want to proceed?")));
+    EXPECT_EQ(Counts("FULL"), "0/12");
+    EXPECT_EQ(Counts("OLD"), "10/0");
+    EXPECT_EQ(SpaceOf("B1") + SpaceOf("B2"), "FULLFULL");
 }
 
 TEST_F(BoxMove, ABoxOfAnyTypeOrACentreLeftEmptyIsAccepted) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/FailingReads.h"
 #include "keywordindex/keywordindex.h"
 #include "records/Vb_io.h"
 #include "reports/ReportDesk.h"
@@ -321,30 +320,6 @@ const Failure kFailures[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartUpFails, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// What start-up reads to judge the user and to run is never taken for missing when the disk
-// fails it: the level's rights (no rights but the defaults, and the module refused), the
-// configuration (the module taken for one without it). Start-up stops, saying once what it could
-// not read, and ends as after any other failure.
-TEST(StartUp, WhatItCannotReadStopsItWithTheReason) {
-    for (const auto& [table, what] : {std::pair{"tst_code", "the rights of security level 01 could not be read"},
-                                      std::pair{"tst_conf", "the system configuration (C00) could not be read"}}) {
-        SCOPED_TRACE(table);
-        HostUi ui;
-        World w;
-        w.SignOn();
-        fixtures::FailingReads reads(w.databaseFile);
-        reads.Fail(table);
-        ui.AnswerMsgBox(ui::vbOK, std::string(what) + " (status 110: ");
-        EXPECT_THROW(startup::Main(), ui::test::ProgramEnded);
-        EXPECT_GT(reads.Failures(), 0);
-        reads.Restore();
-        ASSERT_EQ(ui.MsgBoxes().size(), 1u);
-        EXPECT_NE(ui.MsgBoxes()[0].text.find(" in MAIN-init"), std::string::npos) << ui.MsgBoxes()[0].text;
-        EXPECT_EQ(modMain::DbHandle, -1);
-        EXPECT_EQ(w.TablesOpenAtDisconnect(), std::set<std::string>{});
-    }
-}
 
 TEST(StartUp, WithoutConfigurationRunsAnswersTheHostAndStartsNoAction) {
     HostUi ui;

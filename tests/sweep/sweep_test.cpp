@@ -1,6 +1,5 @@
 // The failed-read sweep, one test per row and engine ("Sweep.FileArchive/postgres"), so that ctest
-// runs them side by side. A row passes when no run breaks an invariant; a row of the list of known
-// faults below passes while its fault still shows.
+// runs them side by side. A row passes when no run breaks an invariant.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +7,6 @@
 #include <string>
 
 #include "sweep/harness.h"
-#include "sweep/known_faults.h"
 #include "sweep/office.h"
 #include "ui/testing.h"
 
@@ -36,15 +34,6 @@ class SweepTest : public testing::Test {
         std::string report;
         for (const std::string& b : found.broken)
             report += "\n  " + b;
-        const auto known = sweep::kKnownFaults.find(row_->name);
-        if (known != sweep::kKnownFaults.end()) {
-            EXPECT_FALSE(found.broken.empty())
-                << row_->name << ": the known fault \"" << known->second
-                << "\" no longer shows: take the row off the list of known faults";
-            std::printf("%s on %s, known fault \"%s\" (%zu reads):%s\n", row_->name.c_str(), engine_.c_str(),
-                        known->second.c_str(), static_cast<size_t>(found.reads), report.c_str());
-            return;
-        }
         EXPECT_TRUE(found.broken.empty())
             << row_->name << " on " << engine_ << ", " << found.reads << " reads:" << report;
         std::printf("%s on %s: %zu reads, every run sound\n", row_->name.c_str(), engine_.c_str(),

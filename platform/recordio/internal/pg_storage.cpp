@@ -474,6 +474,20 @@ class PgTable final : public BatchScanTable {
         return s.ok() ? OneRecord(r.get(), &out->bookmark, out->image.data()) : s;
     }
 
+    // FOR UPDATE inside a transaction: an SQL writer of the row (a freeze, at its serializable
+    // level) waits for the transaction's end, or fails, instead of landing between this read and the
+    // rewrite that follows it. Outside one the row lock would end with the statement.
+    Status GetForUpdate(int64_t bookmark, Record* out) override {
+        if (!db_->InOpenTransaction()) return Get(bookmark, out);
+        if (getForUpdate_ == nullptr)
+            getForUpdate_ = &db_->Statement("SELECT " + select_ + " FROM " + Quote(name_) +
+                                            " WHERE bookmark = $1::int8 FOR UPDATE");
+        Result r;
+        Status s = db_->Write(*getForUpdate_, Params().Int8(bookmark), &r, "get for update");
+        out->image.resize(kBufferSize);
+        return s.ok() ? OneRecord(r.get(), &out->bookmark, out->image.data()) : s;
+    }
+
     Status Insert(const char* image, const internal::RowValues& values, int64_t* bookmark) override {
         if (insert_ == nullptr) {
             std::string cols, params;
@@ -652,7 +666,8 @@ class PgTable final : public BatchScanTable {
     uint32_t lockId_;
     std::string select_;
     std::vector<PerSlot> perSlot_;
-    Prepared *get_ = nullptr, *insert_ = nullptr, *update_ = nullptr, *delete_ = nullptr;
+    Prepared *get_ = nullptr, *getForUpdate_ = nullptr, *insert_ = nullptr, *update_ = nullptr,
+             *delete_ = nullptr;
 };
 
 Status PgDatabase::Registered(const std::string& name, uint32_t* id, std::string* layout) {
