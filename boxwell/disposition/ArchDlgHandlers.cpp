@@ -96,7 +96,8 @@ void ArchDlgHandlers::Form_Load(ArchDlg& form) {
     General::SetDateMask(form.EffectiveDate);
     General::FitCaption(conffld::CaptionOr(conffld::FileLabels, 20, "Location"), form.Label5, form);
     General::FitCaption(conffld::CaptionOr(conffld::BoxLabels, 0, "User Box No"), form.Label2, form);
-    modList::FillLocationList(form.LocCombo);
+    // A list that could not be read is said once; the dialog loads all the same.
+    General::TrapErrors(kSourceFile, "Form_Load", [&] { modList::FillLocationList(form.LocCombo); });
     form.Move((ui::ScreenWidthTwips() - form.Width()) / 2, (ui::ScreenHeightTwips() - form.Height()) / 2,
               form.Width(), form.Height());
 }

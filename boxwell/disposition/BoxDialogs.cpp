@@ -1,8 +1,13 @@
 #include "disposition/BoxDialogs.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "disposition/OtherContDlg.h"
 #include "disposition/offsite.h"
+#include "records/Vb_io.h"
 #include "session/DefaultNumbers.h"
+#include "session/ErrorReport.h"
 #include "session/FormUtils.h"
 #include "session/SharedState.h"
 #include "session/TextUtils.h"
@@ -11,8 +16,15 @@ namespace Disposition {
 
 void BoxDialogs::ShowBoxMove(const std::string& boxNumber, const std::string& tag) {
     offsite& d = ui::The<offsite>();
-    d.BoxNumber.SetTag("");
-    d.BoxNumber.SetText(boxNumber);
+    const uint64_t failures = Vb_io::vb_io_engineFailures();
+    d.BoxNumber.SetTag("");  // loads the dialog
+    {
+        // The opening says a failure of the database once: after a load that said it, the box's
+        // preset says nothing more of it.
+        std::optional<General::SaidAlready> quiet;
+        if (Vb_io::vb_io_engineFailures() != failures) quiet.emplace();
+        d.BoxNumber.SetText(boxNumber);
+    }
     d.BoxNumber.SetTag(tag);
     for (ui::Control* c : {static_cast<ui::Control*>(&d.Label2), static_cast<ui::Control*>(&d.BoxNumber),
                            static_cast<ui::Control*>(&d.Box_button)}) {

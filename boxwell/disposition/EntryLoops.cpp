@@ -44,7 +44,7 @@ struct Loop {
     bool firstFileCheck;
     bool targetBoxCheck;
     std::vector<std::string>* numbers;
-    std::function<bool(ArchDlg&, int)> exists;  // empty: none
+    std::function<bool(ArchDlg&, int)> exists;   // empty: none
     std::function<bool(ArchDlg&, int)> process;  // true when the item was changed
     bool documentBasket;
 };

@@ -55,6 +55,8 @@ bool ReadCentre(const std::string& centre) {
     Vb_io::ClearRecord(Tbl::RPST);
     Vb_io::SetField(Fld::RPST_RecordsCenter, centre);
     Vb_io::vb_io_read(Tbl::RPST, 0, 0);
+    // A centre that could not be read is not one that is invalid.
+    General::CheckRead("the records centre " + General::RTrim(centre));
     return IoStatus == Vb_io::Ok;
 }
 
@@ -126,6 +128,7 @@ void offsite::Design() {
 }
 
 void offsite::Form_Load() {
+    boxReadFailureSaid_ = false;
     try {
         ui::FocusHelper::Instance().Register(*this);
         General::FitCaption(BoxLabel(0), Label2, *this);
@@ -166,13 +169,22 @@ void offsite::BoxNumber_Change() {
         if (IoStatus != Vb_io::Ok) {
             modMain::OldSpaceNo.clear();
             Space_No.SetText("");
+            // A box that could not be read shows no space, and is said: once while the reads fail,
+            // not again at each key typed after it.
+            if (General::ReadFailed() && !boxReadFailureSaid_) {
+                boxReadFailureSaid_ = true;
+                General::CheckRead("box " + General::RTrim(BoxNumber.Text()));
+            }
         } else {
+            boxReadFailureSaid_ = false;
             BoxType.SetText(Vb_io::GetText(Fld::BOX_BoxType));
             const std::string space =
                 General::IsBlank(BoxNumber.Text()) ? std::string() : Vb_io::GetText(Fld::BOX_SpaceNo);
             Space_No.SetText(General::PadOnly(space, 20));
             modMain::OldSpaceNo = General::PadOnly(space, 20);
         }
+    } catch (const General::StoreFailure&) {
+        General::HandleError(kSource, "BoxNumber_Change");
     } catch (const std::exception&) {
         // the buttons come back whatever failed
     }
@@ -194,6 +206,8 @@ void offsite::Space_No_Change() {
 
 void offsite::Timer2_Timer() {
     try {
+        // Not while OK's run is on, which reads the space itself: once it has ended.
+        if (!modMain::IsIdle) return;
         Timer2.SetTimerEnabled(false);
         modList::ShowSpaceRecordsCentre(Space_No, RecCentre);
         TargetSpaceNo = Space_No.Text();
@@ -206,7 +220,14 @@ void offsite::RCCombo_Change() {
     try {
         EnableButtons(false);
         const std::string kept = Space_No.Text();
-        if (!ReadCentre(RCCombo.Text())) Space_No.SetText("");
+        bool valid = true;
+        try {
+            valid = ReadCentre(RCCombo.Text());
+        } catch (const General::StoreFailure& e) {
+            // Only to show the space's centre anew: OK reads the centre again and says it.
+            General::TraceMsg(std::string("RCCombo_Change: ") + e.what());
+        }
+        if (!valid) Space_No.SetText("");
         // Set again, so that the space's centre is shown anew.
         Space_No.SetText(kept);
     } catch (const std::exception&) {
@@ -424,6 +445,9 @@ bool offsite::ArchivingBoxDataValidation(int index, std::string& boxNo, std::str
         }
         spaceNo = TargetSpaceNo;
         return true;
+    } catch (const General::StoreFailure& e) {
+        General::ReadyMsgBox(e.Sentence());
+        return false;
     } catch (const std::exception&) {
         General::ReadyMsgBox("Error during ArchivingBoxDataValidation - " +
                              Signed(vb::CurrentError().Number()));

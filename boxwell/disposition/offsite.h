@@ -78,5 +78,6 @@ class offsite : public ui::Form {
     // Set by WriteBoxMoveRecords: the audit trail passed its limit ("Audit trail is nearly full!"
     // after the commit).
     bool auditNearlyFull_ = false;
-    bool running_ = false;  // OK is at work: the window's close is refused
+    bool running_ = false;             // OK is at work: the window's close is refused
+    bool boxReadFailureSaid_ = false;  // the typed box's read failed and was said: not again per key
 };

@@ -59,10 +59,14 @@ std::string GetContentText(int32_t ownerNo, std::size_t maxLength) {
         Vb_io::SetField(Fld::CONT_BoxInternalNo, ownerNo);
         Vb_io::SetField(Fld::CONT_SeqNo, 1);
         Vb_io::vb_io_read(Tbl::CONT, 0, 0);
+        // A line that could not be read is never shown as none: the picker's fill stops.
+        General::CheckRead("the other content of box " + General::RTrim(Vb_io::GetText(Fld::BOX_BoxNo)));
         // The owner is a number: "00000042" and 42 are one owner.
         if (Vb_io::IoStatus == Vb_io::Ok && Vb_io::GetNumber(Fld::CONT_BoxInternalNo) == ownerNo)
             text += Vb_io::GetText(Fld::CONT_Text);
         if (maxLength != 0 && text.size() >= maxLength) text.resize(maxLength);
+    } catch (const General::StoreFailure&) {
+        throw;
     } catch (const std::exception&) {
         try {
             // The picker's rows are built inside its fill's read scope.
@@ -151,6 +155,8 @@ void BoxNumberList::Form_Load() {
     try {
         LoadSequence();
     } catch (...) {
+        // A page that could not be filled is not filled again by the first layout: said once.
+        formReady_ = false;
         try {
             General::SetScreenPointer(ui::vbDefault);
             General::HandleError("BDETAILS", "Form_Load");
@@ -432,11 +438,18 @@ void BoxNumberList::Ok_Click() {
 // After an acceptance: the layout kept, the page laid out again from the box just published, and
 // the picker hidden, still loaded for the next opening.
 void BoxNumberList::Finish() {
-    Grid::SaveColumnLayout(lsvTable, Grid::ListNo::BoxPicker);
-    lsvTable.ClearItems();
-    lsvTable.ClearColumns();
-    LoadSequence();
-    ShowPage();
+    try {
+        Grid::SaveColumnLayout(lsvTable, Grid::ListNo::BoxPicker);
+        lsvTable.ClearItems();
+        lsvTable.ClearColumns();
+        LoadSequence();
+        ShowPage();
+    } catch (const std::exception&) {
+        // The pick stands; what could not be kept or laid out again is said once, by OK.
+        General::ShowReady(*this);
+        Hide();
+        throw;
+    }
     General::ShowReady(*this);
     Hide();
 }

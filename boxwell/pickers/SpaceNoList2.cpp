@@ -10,6 +10,7 @@
 #include "session/General.h"
 #include "session/Grid.h"
 #include "session/SharedState.h"
+#include "session/StoreFailure.h"
 #include "session/modMain.h"
 #include "sharedvalues/sharedvalues.h"
 #include "vb/text1252.h"
@@ -371,6 +372,7 @@ void SpaceNoList2::Ok_Click() {
         Vb_io::ClearRecord(Tbl::SPCE);
         Vb_io::SetField(Fld::SPCE_SpaceNo, typed);
         Vb_io::vb_io_read(Tbl::SPCE, 0, 0);
+        General::CheckRead("space " + General::RTrim(typed));
         if (Vb_io::IoStatus != Vb_io::Ok) {
             General::ShowReady(*this);
             ui::MsgBox("No record found with specified space number", ui::vbOKOnly, General::AppTitle);
@@ -386,6 +388,8 @@ void SpaceNoList2::Ok_Click() {
         try {
             General::ShowReady(*this);
             General::HandleError(kSource, "OKCLICK");
+            // Said: the picker's close says nothing of the store more.
+            General::SaidAlready quiet;
             Unload();
         } catch (...) {
         }

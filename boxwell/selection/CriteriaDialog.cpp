@@ -365,6 +365,9 @@ void CriteriaDialog::Scan(const std::string& from, const std::string& to, bool& 
                     ++added;
                 } else {
                     lines.Undo();
+                    // The picking list failed, not the record: the scan stops, said once.
+                    if (written == recordio::kEngineError)
+                        throw General::StoreFailure("the picking list", written);
                     ++notAdded;
                 }
             }

@@ -113,6 +113,11 @@ void TraceMsg(const std::string& text) {
     Vb_io::Trace(8, text);
 }
 
+int SaidAlready::MsgBox(const std::string& text, int, const std::string&) {
+    TraceMsg("Said already: " + text);
+    return ui::vbOK;
+}
+
 void RouteRecordMessages() {
     Vb_io::SetMessageRoute([](const std::string& text) { ShowMsg(text, kStylePlain, ""); });
 }

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "records/Messages.h"
+#include "ui/services.h"
 #include "vb/error.h"
 
 namespace General {
@@ -63,6 +64,15 @@ void ReadyShowMsg(const std::string& text, int16_t style = kStylePlain, const st
 
 // One trace line on channel 8, the text as it is.
 void TraceMsg(const std::string& text);
+
+// While one lives, message boxes are traced ("Said already: <text>") and not shown, answering OK:
+// for the steps that follow a failure of the store already said to the user, whose own failure of
+// the same store would say it a second time (a refill after the run stopped, a form that closes
+// itself after the failure). Installed over the services in force, as ui::ForwardingServices.
+class SaidAlready final : public ui::ForwardingServices {
+  public:
+    int MsgBox(const std::string& text, int style, const std::string& title) override;
+};
 
 // Routes the record layer's message to the user (Vb_io::ShowMessage) to ShowMsg with the plain
 // style and the application title. Start-up runs it first.

@@ -5,6 +5,7 @@
 
 #include "records/Vb_io.h"
 #include "session/SharedValues.h"
+#include "session/StoreFailure.h"
 #include "session/SuiteSettings.h"
 #include "session/TextUtils.h"
 #include "ui/controls.h"
@@ -164,12 +165,16 @@ void LoadColumnLayout(ui::ListView& list, int listNo) {
 void SaveColumnLayout(ui::ListView& list, int listNo) {
     CheckLayoutColumns(list);
     const std::string user = SignedOnUser();
+    // A layout that could not be read is never taken for none, nor left unsaved without a word.
+    const std::string what = "the column layout of list " + std::to_string(listNo);
     ReadLayout(user, listNo, 0);
+    General::CheckDatabase(what);
     if (Vb_io::IoStatus == Vb_io::Ok) {
         if (!LayoutDiffers(list, Vb_io::GetNumberArray(Fld::UCFG_ColumnOrder),
                            Vb_io::GetNumberArray(Fld::UCFG_ColumnWidth)))
             return;
         ReadLayout(user, listNo, 1);
+        General::CheckDatabase(what);
         if (Vb_io::IoStatus != Vb_io::Ok) return;  // in use elsewhere: keep what is stored
         try {
             PutLayout(list, Vb_io::GetNumberArray(Fld::UCFG_ColumnOrder),

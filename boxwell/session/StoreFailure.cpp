@@ -34,4 +34,8 @@ void CheckRead(const std::string& what) {
     if (ReadFailed()) throw StoreFailure(what, Vb_io::IoStatus);
 }
 
+void CheckDatabase(const std::string& what) {
+    if (Vb_io::IoStatus == recordio::kEngineError) throw StoreFailure(what, Vb_io::IoStatus);
+}
+
 }  // namespace General

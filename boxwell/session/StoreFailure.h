@@ -37,5 +37,9 @@ bool ReadFailed();
 // The same, raising StoreFailure naming `what` ("the movements of document 12"). Where the name
 // costs more than the read, test ReadFailed first.
 void CheckRead(const std::string& what);
+// After a read of what is not the action's own record (a list of codes, a column layout): raises
+// StoreFailure naming `what` when the database itself failed (status 110, the disk or the server).
+// A table not open on the connection answers as it always has: nothing read.
+void CheckDatabase(const std::string& what);
 
 }  // namespace General

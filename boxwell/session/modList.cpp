@@ -8,6 +8,7 @@
 #include "records/Vb_io.h"
 #include "session/General.h"
 #include "session/RecordSecurity.h"
+#include "session/StoreFailure.h"
 #include "ui/services.h"
 #include "vb/text1252.h"
 
@@ -53,12 +54,18 @@ void Fill(ui::ComboBox& combo, const Scan& scan, const Style& style, const std::
             Vb_io::ClearRecord(scan.table);
         }
         if (scan.setStart) scan.setStart();
+        // A list the store could not read to its end is never taken for the whole list.
+        const std::string what = "the records of " + Vb_io::TableCode(scan.table);
         Vb_io::vb_io_start(scan.table, scan.key, 0, 1025);
+        General::CheckDatabase(what);
         for (;;) {
             if (style.yields) ui::DoEvents();
             Vb_io::vb_io_next(scan.table, 0);
+            General::CheckDatabase(what);
             if (Vb_io::IoStatus != 0 || !take()) break;
         }
+    } catch (const General::StoreFailure&) {
+        throw;
     } catch (const std::exception&) {
         ui::MsgBox(style.message + vb::CurrentError().Description(), ui::vbCritical, General::AppTitle);
         if (style.reportsError) General::HandleError("LISTS", "Fill AO List");
@@ -252,7 +259,12 @@ void ShowSpaceRecordsCentre(ui::TextControl& spaceControl, ui::TextControl& cent
     try {
         Vb_io::SetField(Fld::SPCE_SpaceNo, spaceControl.Text());
         Vb_io::vb_io_read(Tbl::SPCE, 0, 0);
+        const bool failed = General::ReadFailed();
         centreControl.SetText(Vb_io::IoStatus == 0 ? Vb_io::GetText(Fld::SPCE_RecordsCenter) : std::string());
+        // A centre that could not be read shows none, and is said.
+        if (failed) General::CheckRead("space " + General::RTrim(spaceControl.Text()));
+    } catch (const General::StoreFailure&) {
+        throw;
     } catch (const std::exception&) {
     }
 }

@@ -4,8 +4,10 @@
 //
 // Every filler ends its browse and lets the combo repaint again on every way out. A run-time
 // error while filling shows a critical box with the filler's message followed by the error's
-// description; the lines added so far stay. Some fillers clear the combo first, the others append
-// to what it holds (see each).
+// description; the lines added so far stay. A read that the database failed raises StoreFailure
+// instead, to the caller's trap: the lines added so far stay, and no list is taken for complete
+// that was not read to its end. Some fillers clear the combo first, the others append to what it
+// holds (see each).
 #pragma once
 
 #include <cstdint>
@@ -54,7 +56,8 @@ void LimitCodeText(ui::ComboBox& combo);
 void ShowAOName(ui::ComboBox& combo, ui::TextControl& target);
 
 // Shows in centreControl the records centre of the space whose number is spaceControl's text (SPCE
-// key 0 on the current connection); empty when there is none. Errors pass over.
+// key 0 on the current connection); empty when there is none. Errors pass over, but for a read the
+// store failed: the centre shows nothing and StoreFailure is raised.
 void ShowSpaceRecordsCentre(ui::TextControl& spaceControl, ui::TextControl& centreControl);
 
 }  // namespace modList

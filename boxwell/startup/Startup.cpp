@@ -104,7 +104,6 @@ void Main() {
         Vb_io::vb_io_startClock();
         General::SetHelpFile();
         init(mainWindow);
-        General::LoadFourDigitYearOption();
         mainWindow.Show(ui::vbModeless);
         Vb_io::vb_io_stopClock();
     } catch (const std::exception&) {
@@ -185,6 +184,9 @@ void init(Archiving& mainWindow) {
         General::CheckRead("the configuration record C00");
         // Without its configuration the module still answers the host; only its actions wait.
         modMain::ConfigurationMissing = Vb_io::IoStatus != Vb_io::Ok;
+        // Before the main window loads: a failure of this read stops start-up before the window's
+        // list is filled, not after it has said a failure of its own.
+        General::LoadFourDigitYearOption();
         if (!modMain::ConfigurationMissing) {
             SetIndexOptions();
             General::LoadColourScheme();

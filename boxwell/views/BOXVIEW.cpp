@@ -216,8 +216,7 @@ std::string BOXVIEW::Whereabouts() {
             text = "Records Center to be nominated";
         }
     } else {
-        text = views::OfficerWithName(holder);
-        General::CheckRead("the officer " + General::RTrim(holder));
+        text = views::OfficerWithName(holder);  // raises when the officer cannot be read
     }
     if (General::IsEmptyOrNul(date)) return " " + text + " ";
     return " " + text + " since " + General::RTrim(date) + " ";

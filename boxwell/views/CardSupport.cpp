@@ -2,6 +2,7 @@
 
 #include "records/Vb_io.h"
 #include "session/DateUtils.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 #include "ui/ui.h"
 #include "views/SupplementalView.h"
@@ -10,8 +11,10 @@ namespace views {
 namespace {
 
 // The code and the name of the record just read ("FIN - Finance"), or the code as it was given
-// when the read found none.
-std::string WithName(const std::string& code, Fld::FieldId name) {
+// when the read found none. A read that failed raises StoreFailure naming `what`: a card never
+// shows a code as one without a name when its name could not be read.
+std::string WithName(const std::string& code, Fld::FieldId name, const std::string& what) {
+    General::CheckRead(what + " " + General::RTrim(code));
     if (Vb_io::IoStatus != Vb_io::Ok) return code;
     return General::RTrim(code) + " - " + Vb_io::GetText(name);
 }
@@ -74,25 +77,25 @@ std::string CodeWithDescription(const std::string& type, const std::string& code
     Vb_io::SetField(Fld::CODE_CodeType, type);
     Vb_io::SetField(Fld::CODE_Code, code);
     Vb_io::vb_io_read(Tbl::CODE, 0, 0);
-    return WithName(code, Fld::CODE_Description);
+    return WithName(code, Fld::CODE_Description, "the code " + type);
 }
 
 std::string DepartmentWithName(const std::string& code) {
     Vb_io::SetField(Fld::DEPT_DeptCode, code);
     Vb_io::vb_io_read(Tbl::DEPT, 0, 0);
-    return WithName(code, Fld::DEPT_Name);
+    return WithName(code, Fld::DEPT_Name, "the department");
 }
 
 std::string LocationWithName(const std::string& code) {
     Vb_io::SetField(Fld::LOCN_LocationCode, code);
     Vb_io::vb_io_read(Tbl::LOCN, 0, 0);
-    return WithName(code, Fld::LOCN_Description);
+    return WithName(code, Fld::LOCN_Description, "the location");
 }
 
 std::string OfficerWithName(const std::string& number) {
     Vb_io::SetField(Fld::AO_AONo, number);
     Vb_io::vb_io_read(Tbl::AO, 0, 0);
-    return General::RTrim(WithName(number, Fld::AO_Name));
+    return General::RTrim(WithName(number, Fld::AO_Name, "the action officer"));
 }
 
 std::string DateText(Fld::FieldId field) {

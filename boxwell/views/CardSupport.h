@@ -48,7 +48,8 @@ std::function<void(int, int, float, float)> FormNameOnCtrlRightButton(const char
                                                                       const char* name);
 
 // "<code> - <description>" from CODE type `type` (a letter), or the code alone when CODE has no
-// such record. Reads CODE by key 0 without a lock.
+// such record. Reads CODE by key 0 without a lock. Each of these raises StoreFailure when its read
+// failed.
 std::string CodeWithDescription(const std::string& type, const std::string& code);
 // "<code> - <name>" of department `code` (DEPT) and of location `code` (LOCN); the code alone
 // when there is no such record.

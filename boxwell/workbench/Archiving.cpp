@@ -2,10 +2,13 @@
 // the host's messages. The list's fills and readers are in ArchivingList.cpp.
 #include "workbench/Archiving.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "hostlink/qtserver.h"
+#include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
 #include "session/HostMessages.h"
@@ -186,7 +189,12 @@ void Archiving::Form_Load() {
 
     General::SetScreenPointer(ui::vbHourglass);
     LayOutColumns(ObjectKinds::Files);
+    const uint64_t failures = Vb_io::vb_io_engineFailures();
     FillFilePickList();
+    // A failure of the database that the list has said is said once: the dialog's load after it
+    // says nothing more of it.
+    std::optional<General::SaidAlready> quiet;
+    if (Vb_io::vb_io_engineFailures() != failures) quiet.emplace();
     Archive::UpdateArchivingButtons();
 
     cmdVRReview.SetVisible(RightAllows(kRightReview));
@@ -200,11 +208,13 @@ void Archiving::Form_Load() {
     try {
         ui::The<ArchDlg>().Load();
     } catch (const std::exception&) {
+        quiet.reset();
         General::SetScreenPointer(ui::vbDefault);
         General::HandleError("ARCHIVE", "Form_Load");
         modMain::TerminateModule();
         ui::End(0);
     }
+    quiet.reset();
     modMain::ObjectKind = ObjectKinds::Files;
     General::SetScreenPointer(ui::vbDefault);
 }

@@ -126,16 +126,24 @@ void Archiving::DisplayDetailsForm() {
                 return;
         }
         Vb_io::vb_io_read(table, key, 0);
+        // A record that could not be read is no record not found: the failure is reported below.
+        General::CheckRead((table == Tbl::FILE ? "file " + General::RTrim(number) + "/" + General::RTrim(part)
+                            : table == Tbl::BOX ? "box " + General::RTrim(number)
+                                                : "document " + General::RTrim(number)));
         if (IoStatus != Vb_io::Ok) {
             General::SetScreenPointer(ui::vbDefault);
             if (IoStatus == Vb_io::NotFound) ui::MsgBox("Record not found", ui::vbOKOnly, General::AppTitle);
             return;
         }
         // The viewing is on record before the view shows; a view the trail did not take is not
-        // shown, and the failure is reported below.
+        // shown, and the failure is reported below, with the database's reason when it failed.
         auto audited = [](const char* event) {
-            if (!contracts::Audit().AuditTrailEvent(event, ""))
-                vb::Raise(vb::kInternalError, "The audit record of the viewing could not be written");
+            const uint64_t failures = Vb_io::vb_io_engineFailures();
+            if (contracts::Audit().AuditTrailEvent(event, "")) return;
+            std::string why;
+            const bool failed = Vb_io::vb_io_engineFailures(&why) != failures;
+            vb::Raise(vb::kInternalError, "The audit record of the viewing could not be written" +
+                                              (failed ? " (" + why + ")" : std::string()));
         };
         switch (kind) {
             case ObjectKinds::Files:

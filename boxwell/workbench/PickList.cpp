@@ -109,6 +109,8 @@ int16_t AddFileToPickList(const std::string& fileNo, const std::string& partNo, 
         Vb_io::vb_io_start(Tbl::PL, 1, 0, 1025);
         {
             Vb_io::EndBrowse end(Tbl::PL);
+            // A start the store failed finds no entry to replace: the part would be listed twice.
+            if (General::ReadFailed()) return Abandon(IoStatus);
             // Drop the user's entry of this part, if listed; stop at the first entry of another
             // file, type or user.
             while (IoStatus == Vb_io::Ok) {

@@ -8,6 +8,7 @@
 #include "session/ErrorReport.h"
 #include "session/ModADO.h"
 #include "session/SharedValues.h"
+#include "session/StoreFailure.h"
 #include "session/SuiteSettings.h"
 #include "session/TextUtils.h"
 #include "session/modMain.h"
@@ -60,9 +61,15 @@ bool CheckSelection(MainWindow& window, const std::string& action) {
     return false;
 }
 
-void AfterAction(MainWindow& window) {
+// The list refilled from the picking list. After a failure of the database that the run has said
+// (`told`), a refill that fails too leaves the list empty without a second message.
+void AfterAction(MainWindow& window, bool told = false) {
     window.Repaint();
-    window.ShowFileFoldersMode();
+    {
+        std::optional<General::SaidAlready> quiet;
+        if (told) quiet.emplace();
+        window.ShowFileFoldersMode();
+    }
     window.ListClick();
 }
 
@@ -106,6 +113,7 @@ void FreezeOrUnfreezeSelected(MainWindow& window, Mode mode) {
         return;
     }
 
+    bool told = false;
     for (int i = 0; i < window.ListCount() && window.ObjectKind() == 0; ++i) {
         if (!window.ListSelected(i)) continue;
         const std::string line = window.ListLine(i);
@@ -116,6 +124,7 @@ void FreezeOrUnfreezeSelected(MainWindow& window, Mode mode) {
             !s.ok()) {
             ui::Svc().SetScreenPointer(ui::vbDefault);
             TellFailure("File " + fileNo + " cannot be looked up in the database.", s.message());
+            told = true;
             break;
         }
         if (rs.Eof()) {
@@ -131,16 +140,23 @@ void FreezeOrUnfreezeSelected(MainWindow& window, Mode mode) {
             // Not taken for "not frozen": the file is left as it is and the run ends here.
             ui::Svc().SetScreenPointer(ui::vbDefault);
             TellFailure("The freeze state of file " + fileNo + " could not be read.", e.Description());
+            told = true;
             break;
         }
         if (freezing && frozen) {
             General::AppMsgBox("File " + fileNo + " is already frozen");
         } else if (freezing != frozen) {
-            FreezeOrUnfreezeFile(internalNo, "F", *reason, mode);
+            // A file the database failed on stops the run: said once, the files after it untouched.
+            if (const std::string why = FreezeOrUnfreezeFile(internalNo, "F", *reason, mode); !why.empty()) {
+                ui::Svc().SetScreenPointer(ui::vbDefault);
+                TellFailure("File " + fileNo + (freezing ? " was not frozen." : " was not unfrozen."), why);
+                told = true;
+                break;
+            }
         }
     }
     ui::Svc().SetScreenPointer(ui::vbDefault);
-    AfterAction(window);
+    AfterAction(window, told);
 }
 
 // FILE.Disposition is "001" or "007" (the buffer holds the record just read).
@@ -174,48 +190,53 @@ bool IsFileFrozen(const std::string& internalNo) {
     return !rs.Eof() && rs.Value("file_key7").value_or("").substr(0, 3) == kFrozen;
 }
 
-void FreezeOrUnfreezeFile(const std::string& internalNo, const std::string& subtype,
-                          const std::string& reason, Mode mode) {
+std::string FreezeOrUnfreezeFile(const std::string& internalNo, const std::string& subtype,
+                                 const std::string& reason, Mode mode) {
     const bool freezing = mode == Mode::kFreeze;
     ado::Connection cn;
-    if (!cn.Open(ModADO::GetConnectString()).ok()) return;
+    if (ado::Status s = cn.Open(ModADO::GetConnectString()); !s.ok()) return s.message();
     std::string userId;
     General::ipcReadString(SharedKey::UserId, userId);
 
     // The check and both changes under the database's write lock: no one changes the file between
-    // them, and the keys never change without their history row.
-    if (!cn.BeginTrans().ok()) return;
-    bool failed = false;
-    auto key7 = [&] {
-        return QueryValue(
-            cn, "file_key7", [&] { return FreezeSql::SelectKey7(internalNo); }, &failed);
+    // them, and the keys never change without their history row. What failed is the answer; the
+    // connection's close rolls back.
+    if (ado::Status s = cn.BeginTrans(); !s.ok()) return s.message();
+    ado::Status failure;
+    auto value = [&](const char* name, auto build) -> std::optional<std::string> {
+        ado::Recordset rs;
+        failure = Query(rs, cn, build);
+        if (!failure.ok() || rs.Eof()) return std::nullopt;
+        return rs.Value(name).value_or("");
     };
+    auto key7 = [&] { return value("file_key7", [&] { return FreezeSql::SelectKey7(internalNo); }); };
     std::optional<std::string> current;
     std::string newCode, previous;
     if (freezing) {
         current = key7();
+        if (!failure.ok()) return failure.message();
         if (current && current->substr(0, 3) == kFrozen) {
             cn.RollbackTrans();
             General::AppMsgBox("The record is already Frozen.");
-            return;
+            return {};
         }
         newCode = kFrozen;
         previous = current ? current->substr(0, 3) : "";
     } else {
-        std::optional<std::string> recorded = QueryValue(
-            cn, "frz_prev_disposition", [&] { return FreezeSql::SelectPreviousDisposition(internalNo); },
-            &failed);
-        if (failed) return;  // the connection's close rolls back
+        std::optional<std::string> recorded =
+            value("frz_prev_disposition", [&] { return FreezeSql::SelectPreviousDisposition(internalNo); });
+        if (!failure.ok()) return failure.message();
         newCode = recorded ? General::Trim(*recorded) : kActive;
         if (newCode == kFrozen) {
             cn.RollbackTrans();
             General::AppMsgBox("The record is already Unfrozen.");
-            return;
+            return {};
         }
         current = key7();
+        if (!failure.ok()) return failure.message();
         previous = kFrozen;
     }
-    if (!current || current->size() < 3) return;
+    if (!current || current->size() < 3) return {};
 
     const std::string rest = current->substr(3);
     const QDateTime now = ui::Svc().Now();
@@ -232,9 +253,12 @@ void FreezeOrUnfreezeFile(const std::string& internalNo, const std::string& subt
         const std::string update =
             FreezeSql::UpdateKeys(internalNo, Code3(newCode) + rest, Code3(newCode) + " " + rest);
         const std::string insert = FreezeSql::InsertHistory(row);
-        if (cn.Execute(update).ok() && cn.Execute(insert).ok()) cn.CommitTrans();
-    } catch (const vb::RuntimeError&) {
-        // stops without a message; the close below rolls back
+        ado::Status s = cn.Execute(update);
+        if (s.ok()) s = cn.Execute(insert);
+        if (s.ok()) s = cn.CommitTrans();
+        return s.ok() ? std::string() : s.message();
+    } catch (const vb::RuntimeError& e) {
+        return e.Description();  // the close below rolls back
     }
 }
 
@@ -300,8 +324,8 @@ bool MakeActive(const std::string& fileNo, const std::string& partNo) {
         ui::Svc().SetScreenPointer(ui::vbDefault);
         std::string why;
         if (Vb_io::vb_io_engineFailures(&why) != failuresBefore) {
-            General::HandleError(vb::RuntimeError(e.Number(), e.Description() + " (" + why + ")"), "ARCHIVING",
-                                 "RecordDispositionChangeInAuditTrail");
+            General::HandleError(vb::RuntimeError(e.Number(), e.Description() + " (" + why + ")"),
+                                 "ARCHIVING", "RecordDispositionChangeInAuditTrail");
             return false;
         }
         General::HandleError(e, "ARCHIVING", "RecordDispositionChangeInAuditTrail");
@@ -322,11 +346,19 @@ void MakeSelectedActive(MainWindow& window) {
     }
     window.SetSelectedFiles(fileNos, partNos);
 
-    // Only ask when the records, as they are now, hold a code to change.
+    // Only ask when the records, as they are now, hold a code to change. A record that could not
+    // be read is not one without a code to change: the action stops there, said once.
     bool anyToChange = false;
     for (size_t k = 0; k < fileNos.size() && !anyToChange; ++k) {
         SetFileKey(fileNos[k], partNos[k]);
         Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+        if (General::ReadFailed()) {
+            const General::StoreFailure failure(
+                "file " + General::Trim(fileNos[k]) + "/" + General::Trim(partNos[k]), Vb_io::IoStatus);
+            General::AppMsgBox("No file was set active: " + std::string(failure.what()) + ".",
+                               ui::vbExclamation);
+            return;
+        }
         anyToChange = Vb_io::IoStatus == Vb_io::Ok && !ActiveOrFrozen();
     }
     if (!anyToChange) return;
@@ -338,9 +370,10 @@ void MakeSelectedActive(MainWindow& window) {
         "Disposition changed.";
     if (ui::MsgBox(question, ui::vbQuestion | ui::vbYesNo, General::AppTitle) != ui::vbYes) return;
 
-    for (size_t k = 0; k < fileNos.size(); ++k)
-        if (!MakeActive(fileNos[k], partNos[k])) break;  // the database failed: said once
-    AfterAction(window);
+    bool told = false;
+    for (size_t k = 0; k < fileNos.size() && !told; ++k)
+        told = !MakeActive(fileNos[k], partNos[k]);  // the database failed: said once
+    AfterAction(window, told);
 }
 
 }  // namespace modFreeze

@@ -52,9 +52,10 @@ bool IsFileFrozen(const std::string& internalNo);
 
 // Freezes or unfreezes one file folder: checks its state, changes its three disposition keys and
 // writes the history row, all in one transaction on a connection of its own. Says so when the
-// file is frozen (unfrozen) already; any other failure leaves the file as it was, without a message.
-void FreezeOrUnfreezeFile(const std::string& internalNo, const std::string& subtype,
-                          const std::string& reason, frmFrzReason::Mode mode);
+// file is frozen (unfrozen) already. Empty when done or refused so; else what failed (the
+// database's message), the file left as it was and nothing said: the caller says it.
+std::string FreezeOrUnfreezeFile(const std::string& internalNo, const std::string& subtype,
+                                 const std::string& reason, frmFrzReason::Mode mode);
 
 // Puts the numbers into the FILE buffer and writes audit event "C"; the audit writer's result.
 // Make active calls it inside the transaction of the file's change, and reports a run-time error

@@ -4,6 +4,7 @@
 
 #include "ado/ado.h"
 #include "ado/internal/session.h"
+#include "recordio/readfaults.h"
 #include "recordio/settings.h"
 
 namespace ado {
@@ -179,6 +180,9 @@ Status Connection::RollbackTrans() {
 Status Recordset::Open(std::string_view sql, Connection& connection) {
     Close();
     if (!connection.session_) return Status::Error(Code::kNotOpen, "the connection is not open");
+    // Its reads fail as the record store's do when the tests' seam says so.
+    if (recordio::readfaults::FailsNow())
+        return Status::Error(Code::kStatementFailed, recordio::readfaults::kReason);
     internal::Rows rows;
     Status s = connection.session_->Run(sql, &rows, nullptr);
     if (!s.ok()) return s;

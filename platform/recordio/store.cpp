@@ -14,6 +14,7 @@
 #include "recordio/internal/row_codec.h"
 #include "recordio/internal/storage.h"
 #include "recordio/internal/trace.h"
+#include "recordio/readfaults.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
 
@@ -165,6 +166,11 @@ int16_t Mapped(const storage::Status& s, const char* call) {
     ++Failures().count;
     Failures().lastReason = s.message();
     return kEngineError;
+}
+
+// A read that the tests' seam fails (readfaults.h), answered as the database answers a failed read.
+int16_t InjectedFailure(const char* call) {
+    return Mapped(storage::Status::Error(Code::kError, readfaults::kReason), call);
 }
 
 // Resolves a table call's block; `status` says why when null.
@@ -319,6 +325,7 @@ int16_t Step(Connection& c, OpenTable& t, TableControlBlock& b, int16_t lock, bo
     Browse& br = t.browse;
     if (!br.started) return kNoBrowse;
     if (!ValidLock(lock)) return kBadArgument;
+    if (readfaults::FailsNow()) return InjectedFailure(call);
     if (br.seenChanges != t.shared->changes) {
         br.cursor->Forget();
         br.seenChanges = t.shared->changes;
@@ -765,6 +772,7 @@ int16_t io_read(TableControlBlock& block, int16_t keyNo, int16_t lock) {
         "io_read", block, keyNo, {{"key", keyNo}, {"lock", lock}},
         [&](Connection& c, OpenTable& t, int slot) -> int16_t {
             if (!ValidLock(lock)) return kBadArgument;
+            if (readfaults::FailsNow()) return InjectedFailure("io_read");
             internal::KeyBytesInto(t.def->keys[slot], block.Buffer, t.key);
             if (lock == 0) {
                 // Straight into the buffer, which a miss leaves as it was.
@@ -785,6 +793,7 @@ int16_t io_read(TableControlBlock& block, int16_t keyNo, int16_t lock) {
 
 int16_t io_find(TableControlBlock& block, int16_t keyNo) {
     return KeyedCall("io_find", block, keyNo, {{"key", keyNo}}, [&](Connection&, OpenTable& t, int slot) {
+        if (readfaults::FailsNow()) return InjectedFailure("io_find");
         internal::KeyBytesInto(t.def->keys[slot], block.Buffer, t.key);
         return Mapped(t.table->Find(slot, t.key, nullptr, nullptr), "io_find");
     });
@@ -852,6 +861,7 @@ int16_t io_readrec(TableControlBlock& block, int32_t& bookmark, int16_t lock) {
     return TableCall("io_readrec", block, {{"record", bookmark}, {"lock", lock}},
                      [&](Connection& c, OpenTable& t) -> int16_t {
                          if (!ValidLock(lock) || bookmark <= 0) return kBadArgument;
+                         if (readfaults::FailsNow()) return InjectedFailure("io_readrec");
                          int16_t st = lock != 0 ? LockAndReload(c, t, bookmark, "io_readrec")
                                                 : Mapped(t.table->Get(bookmark, &t.scratch), "io_readrec");
                          return st == kOk ? Deliver(t, block) : st;
@@ -889,6 +899,12 @@ int16_t io_start(TableControlBlock& block, int16_t keyNo, int16_t flag, int16_t 
                          // The bound serves this start only, whatever its key.
                          Bound bound = std::move(t.bound);
                          t.bound = {};
+                         if (readfaults::FailsNow()) {
+                             // A start that fails leaves no browse: a step after it answers kNoBrowse.
+                             t.browse.started = false;
+                             t.browse.hasCurrent = false;
+                             return InjectedFailure("io_start");
+                         }
                          std::string start = internal::KeyBytes(t.def->keys[slot], block.Buffer);
                          storage::Range range;
                          Position at;

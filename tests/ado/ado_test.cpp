@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ado/password.h"
+#include "recordio/readfaults.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
 #include "recordio/store_fixture.h"
@@ -255,6 +256,22 @@ TEST_P(AdoTest, StatementsWithoutRowsAndFailures) {
     EXPECT_EQ(cn.Execute("update t set n = 0; drop table t").code(), ado::Code::kStatementFailed);
     EXPECT_EQ(Column(cn, "select n from t", "n"), "8");
     EXPECT_TRUE(cn.Execute("select n from t;  ").ok());
+}
+
+// The record store's count of reads takes in every recordset opened: the one the tests' seam
+// fails opens as a statement the database failed, and statements that only write are not reads.
+TEST_P(AdoTest, ARecordsetIsOneReadOfTheProcessesCountAndFailsAsTheDatabase) {
+    namespace rf = recordio::readfaults;
+    ado::Connection cn = Opened();
+    Exec(cn, "create table t (n integer)");
+    rf::Arm(rf::Mode::kOnce, 2);
+    Exec(cn, "insert into t values (7)");
+    EXPECT_EQ(Column(cn, "select n from t", "n"), "7");
+    EXPECT_EQ(Column(cn, "select n from t", "n"), "error: disk I/O error");
+    EXPECT_EQ(Column(cn, "select n from t", "n"), "7");
+    EXPECT_EQ(rf::Reads(), 3u);
+    EXPECT_EQ(rf::Failed(), 1u);
+    rf::Disarm();
 }
 
 TEST_P(AdoTest, TextTravelsAsWindows1252BothWays) {

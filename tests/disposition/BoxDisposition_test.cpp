@@ -352,8 +352,9 @@ TEST_F(BoxDisposition, TheNextBoxsContentsHeldElsewhereDoNotStopTheBox) {
     AddBox("B2", "");
     Content("", "F6", "DB1", "B2");
     Workstation other(kStd);
-    ASSERT_EQ(other.Lock("BXCT", {{20, Pad("F6", 20)}, {40, "0001"}, {44, Pad("", 10)}, {54, Pad("DB1", 10)}}),
-              recordio::kOk);
+    ASSERT_EQ(
+        other.Lock("BXCT", {{20, Pad("F6", 20)}, {40, "0001"}, {44, Pad("", 10)}, {54, Pad("DB1", 10)}}),
+        recordio::kOk);
     Run(w, w.DestroyBtn, {});
     EXPECT_EQ(Told(), Texts{});
     EXPECT_EQ(Lines(w), (Texts{Pad("B1", 20) + "\tDESTROYED\t"}));

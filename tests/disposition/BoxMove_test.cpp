@@ -11,6 +11,7 @@
 #include "disposition/killed_worker.h"
 #include "disposition/offsite.h"
 #include "fixtures/AtTheMessage.h"
+#include "fixtures/FailingReads.h"
 #include "pickers/SpaceNoList2.h"
 #include "session/ModUserSec.h"
 #include "session/TextUtils.h"
@@ -176,6 +177,28 @@ class BoxMove : public window_support::WindowTest {
     std::unique_ptr<audit_support::OtherConnection> other_;
     disposition_support::FakePickers pickers;
 };
+
+// The records centre that cannot be read is said so, not refused as invalid: neither by the space
+// button nor by OK, and the box stays where it is.
+TEST_F(BoxMove, ARecordsCentreThatCannotBeReadIsSaidSoNotInvalid) {
+    AddSpace("OLD", "RC1", 10, 3, 7);
+    AddSpace("NEW", "RC1", 10, 5, 5);
+    AddBoxIn("B1", "OLD");
+    Open({0}, [&](offsite& d) {
+        ui::test::ChooseItem(d.RCCombo, 0);
+        fixtures::FailingReads reads(fx().DatabaseFile());
+        reads.Fail("tst_rpst");
+        ui.AnswerMsgBox(ui::vbOK, "the records centre RC1 could not be read (status 110: ");
+        ui::test::Click(d.cmdSpaceNo);
+        TypeOrClear(d.Space_No, "NEW");
+        ui.AnswerMsgBox(ui::vbOK, "Box B1 was not changed: the database failed (");
+        ui::test::Click(d.Ok);
+        EXPECT_GT(reads.Failures(), 0);
+    });
+    EXPECT_EQ(MessageTexts().size(), 2u);
+    EXPECT_EQ(SpaceOf("B1"), "OLD");
+    EXPECT_EQ(Counts("NEW"), "5/5");
+}
 
 TEST_F(BoxMove, TwoBoxesGoIntoOneSpace) {
     AddSpace("OLD", "RC1", 10, 3, 7);

@@ -31,12 +31,12 @@ using disposition_support::DispositionTest;
 using Texts = std::vector<std::string>;
 
 // What a workstation's process is told, by its environment.
-constexpr const char* kUser = "BOXWELL_WORKSTATION_USER";      // its user id
+constexpr const char* kUser = "BOXWELL_WORKSTATION_USER";  // its user id
 // "F": archive file parts, "B": destroy boxes, "V": view the details of each line; for a meeting
 // at one moment (Workstation.MeetsTheOtherAtOneMoment) "archive", "freeze", "move-late", "move"
 constexpr const char* kWork = "BOXWELL_WORKSTATION_WORK";
-constexpr const char* kEngine = "BOXWELL_WORKSTATION_ENGINE";  // the store's engine
-constexpr const char* kStore = "BOXWELL_WORKSTATION_STORE";    // its database file, or conninfo
+constexpr const char* kEngine = "BOXWELL_WORKSTATION_ENGINE";    // the store's engine
+constexpr const char* kStore = "BOXWELL_WORKSTATION_STORE";      // its database file, or conninfo
 constexpr const char* kMeeting = "BOXWELL_WORKSTATION_MEETING";  // the folder both look at
 
 constexpr auto kPatience = std::chrono::seconds(60);
@@ -134,7 +134,8 @@ TEST_F(Workstation, RunsItsPickingList) {
                 met = true;
                 std::ofstream(meeting / "viewer-writes");
                 const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-                while (!std::filesystem::exists(meeting / "item-begun") && std::chrono::steady_clock::now() < end)
+                while (!std::filesystem::exists(meeting / "item-begun") &&
+                       std::chrono::steady_clock::now() < end)
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
             } else if (work == "F" && change == "FILE rewrite") {
                 met = true;
@@ -157,7 +158,8 @@ TEST_F(Workstation, RunsItsPickingList) {
         if (meet) {
             ASSERT_TRUE(AwaitFile(meeting / "viewer-writes"));
         }
-        RunAction(w, work == "B" ? w.DestroyBtn : w.ArchiveBtn, lines, [](ArchDlg& d) { ui::test::Click(d.Ok); });
+        RunAction(w, work == "B" ? w.DestroyBtn : w.ArchiveBtn, lines,
+                  [](ArchDlg& d) { ui::test::Click(d.Ok); });
     }
     std::ofstream told(meeting / ("told-" + Env(kUser)));
     for (const std::string& t : answers.told)

@@ -88,6 +88,44 @@ TEST_F(FailedReads, TheDocumentPickerListsNothingItCouldNotJudgeAndSaysWhy) {
     EXPECT_EQ(MessageTexts().size(), 2u);
 }
 
+// The box picker's rows show a box's first line of other content: with the lines unreadable the
+// picker says so once and shows no box as if it had none (a row without its text), neither at its
+// opening nor after a number is typed.
+TEST_F(FailedReads, TheBoxPickerShowsNoBoxWithoutTheTextItCouldNotRead) {
+    for (const auto& [box, internalNo] : {std::pair{"B1", 11}, std::pair{"B2", 12}})
+        fx().Add(
+            Tbl::BOX,
+            {{Fld::BOX_BoxNo, box}, {Fld::BOX_InternalNo, internalNo}, {Fld::BOX_Description, "papers"}});
+    fx().Add(Tbl::CONT, {{Fld::CONT_BoxInternalNo, 11}, {Fld::CONT_SeqNo, 1}, {Fld::CONT_Text, "minutes"}});
+    fx().Open(Tbl::CONT);
+    Archiving& w = Window();
+    Select(w, {});
+    std::vector<std::string> shown;
+    ui.OnModal<ArchDlg>([&](ArchDlg& d) {
+        fixtures::FailingReads reads(fx().DatabaseFile());
+        reads.Fail("tst_cont");
+        ui.AnswerMsgBox(ui::vbOK, "the other content of box B1 could not be read (status 110: ");
+        ui.OnModal<BoxNumberList>([&](BoxNumberList& f) {
+            shown.push_back(picker_support::Items(f.lsvTable, 1));
+            ui::test::Click(f.Cancel);
+        });
+        ui::test::Click(d.Box_button);
+        EXPECT_GT(reads.Failures(), 0);
+        reads.Restore();
+        ui.OnModal<BoxNumberList>([&](BoxNumberList& f) {
+            shown.push_back(picker_support::Items(f.lsvTable, 1));
+            ui::test::Click(f.Cancel);
+        });
+        ui::test::Click(d.Box_button);
+        ui::test::Click(d.Cancel);
+    });
+    ui::test::Click(w.ArchiveBtn);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].find("B1/papers -"), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[1], "B1/papers - minutes B2/papers -");
+    EXPECT_EQ(MessageTexts().size(), 1u);
+}
+
 // The file and box pickers' OK reads the number typed. A read that the store fails is said as what
 // could not be read, not as an invalid number, and the picker stays with the number as typed; a
 // number that is not there is still invalid. The reads fail from the moment OK has finished with

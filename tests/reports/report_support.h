@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/ReportState.h"
 #include "printing/document.h"
 #include "printing/preview.h"
 #include "printing/support.h"
@@ -153,18 +154,7 @@ struct Options {
     Answer answer = Answer::Ok;
 };
 
-// The report state as a fresh program has it.
-inline void ResetReportState() {
-    using namespace modvsPrinter;
-    ReportTitle.clear();
-    ReportPage = 0;
-    ReportToFile = ReportLandscape = ReportDetailed = ReportLocationOrder = false;
-    ReportStopped = ReportStarted = ReportTableOpen = AuthorityBlockDone = false;
-    ReportRows = 0;
-    HeaderLicencee.clear();
-    HeaderProduct.clear();
-    HeaderVersion.clear();
-}
+using fixtures::ResetReportState;
 
 class ReportTest : public window_support::WindowTest {
   protected:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/FailingReads.h"
 #include "selection/selection_support.h"
 #include "workbench/ArchDlg.h"
 
@@ -186,6 +187,31 @@ TEST_F(AppendTakenBack, ALineTakenBackKeepsTheSelectionItHad) {
     Vb_io::SetConnection(other);
     Vb_io::vb_io_disconnect(1, other);
     Vb_io::SetConnection(main);
+}
+
+// The picking list itself unreadable as a match's entry is written: the scan stops and says what
+// could not be read, never that the record "could not be added"; the line of the match stays out.
+TEST_F(AppendTakenBack, APickingListThatCannotBeReadStopsTheScanAndSaysSo) {
+    fx().Add(Tbl::FILE, {{Fld::FILE_FileNo, "F1"},
+                         {Fld::FILE_PartNo, "0001"},
+                         {Fld::FILE_Disposition, "001"},
+                         {Fld::FILE_LocationCode, "LOC1"}});
+    Archiving& w = Window();
+    fixtures::FailingReads reads(fx().DatabaseFile());
+    reads.Fail("tst_pl");
+    ui.AnswerMsgBox(ui::vbOK, selection_support::kWarning);
+    ui.AnswerMsgBox(ui::vbOK, "The selection was stopped: the picking list could not be read (status 110: ");
+    Select<FileSelect>(w.OptF, [](FileSelect& f) {
+        ui::test::Type(f.FileNumberFrom, "F1");
+        ui::test::Click(f.Item(1));
+        ui::test::Click(f.OkButton);
+        ui::test::Click(f.CancelButton);
+    });
+    EXPECT_GT(reads.Failures(), 0);
+    reads.Restore();
+    EXPECT_EQ(Lines(), Texts{});
+    EXPECT_TRUE(Entries("F").empty());
+    EXPECT_EQ(MessageTexts().size(), 2u);
 }
 
 }  // namespace

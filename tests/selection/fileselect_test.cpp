@@ -592,10 +592,11 @@ TEST_P(FailedRead, StopsTheScanAndSaysWhatCouldNotBeRead) {
     AddOffice();
     Archiving& w = Window();
     fixtures::FailingReads reads(fx().DatabaseFile());
-    reads.Fail(c.table);
     ui.AnswerMsgBox(ui::vbOK, selection_support::kWarning);
     ui.AnswerMsgBox(ui::vbOK, "The selection was stopped: ");
     Select<FileSelect>(w.OptF, [&](FileSelect& f) {
+        // The scan's reads fail: the dialog's lists were read as it loaded.
+        reads.Fail(c.table);
         ui::test::Type(f.FileNumberFrom, "*ALL");
         if (c.scopeNotes) ui::test::Type(f.txtScopeNotes, c.scopeNotes);
         if (c.append) ui::test::Click(f.Item(1));

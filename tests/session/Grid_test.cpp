@@ -10,7 +10,9 @@
 
 #include "fixtures/RaisedError.h"
 #include "fixtures/RecordFixture.h"
+#include "recordio/readfaults.h"
 #include "session/Grid.h"
+#include "session/StoreFailure.h"
 #include "session/modMain.h"
 #include "sharedvalues/sharedvalues.h"
 #include "ui/gtest_ui.h"
@@ -285,6 +287,24 @@ class ColumnLayouts : public ::testing::Test {
     fixtures::RecordFixture fx;
     Session session;
 };
+
+// A stored layout that cannot be read is never taken for none: the save raises the store's
+// failure and writes nothing, whether the first read or the locking one failed.
+TEST_F(ColumnLayouts, ALayoutThatCannotBeReadIsNotSavedAndTheFailureRaised) {
+    namespace rf = recordio::readfaults;
+    OpenAndClose("alice", Grid::ListNo::FilePicker, [](ui::ListView& l) { l.SetColumnWidth(1, 2500); });
+    const std::string stored = Stored("alice", Grid::ListNo::FilePicker);
+    for (uint64_t nth : {1, 2}) {
+        SCOPED_TRACE(nth);
+        session.SignOn("alice");
+        ListForm f;
+        f.List.SetColumnWidth(1, 3000);
+        rf::Arm(rf::Mode::kOnce, nth);
+        EXPECT_THROW(Grid::SaveColumnLayout(f.List, Grid::ListNo::FilePicker), General::StoreFailure);
+        rf::Disarm();
+        EXPECT_EQ(Stored("alice", Grid::ListNo::FilePicker), stored);
+    }
+}
 
 TEST_F(ColumnLayouts, EachUserGetsBackTheLayoutTheyLeft) {
     EXPECT_EQ(Opened("alice", Grid::ListNo::FilePicker), "1:2000 2:700 3:4001 4:0");  // the design

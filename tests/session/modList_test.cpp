@@ -8,7 +8,9 @@
 
 #include "fixtures/RecordFixture.h"
 #include "fixtures/SecurityFixture.h"
+#include "recordio/readfaults.h"
 #include "session/General.h"
+#include "session/StoreFailure.h"
 #include "session/modList.h"
 #include "ui/gtest_ui.h"
 #include "ui/ui.h"
@@ -258,6 +260,27 @@ TEST_F(Lists, RecordsCentreOfTheTypedSpace) {
         modList::ShowSpaceRecordsCentre(f.Space, f.Name);
         EXPECT_EQ(f.Name.Text(), centre) << space;
     }
+}
+
+// A list or a centre the store could not read: StoreFailure to the caller's trap, never a list
+// taken for whole or a space with no centre. The lines read before the failure stay.
+TEST_F(Lists, AListOrACentreThatCannotBeReadRaisesTheStoresFailure) {
+    for (const char* centre : {"CENTRE A", "CENTRE B"})
+        sec.Add(Tbl::RPST, {{Fld::RPST_RecordsCenter, centre}});
+    sec.Add(Tbl::SPCE, {{Fld::SPCE_SpaceNo, "S-01"}, {Fld::SPCE_RecordsCenter, "NORTH"}});
+    sec.SignOn("AO1");
+    namespace rf = recordio::readfaults;
+    rf::Arm(rf::Mode::kOnce, 3);  // the start, the first centre, then the second
+    EXPECT_THROW(modList::FillRecordsCentreList(f.Codes), General::StoreFailure);
+    rf::Disarm();
+    EXPECT_EQ(Lines(f.Codes), (std::vector<std::string>{"CENTRE A"}));
+    f.Space.SetText("S-01");
+    f.Name.SetText("before");
+    rf::Arm(rf::Mode::kOnce, 1);
+    EXPECT_THROW(modList::ShowSpaceRecordsCentre(f.Space, f.Name), General::StoreFailure);
+    rf::Disarm();
+    EXPECT_EQ(f.Name.Text(), "");
+    EXPECT_TRUE(ui.MsgBoxes().empty());
 }
 
 }  // namespace

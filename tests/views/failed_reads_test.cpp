@@ -146,6 +146,36 @@ TEST_F(FailedReads, ADocumentCardWhoseMovementsCannotBeReadIsNotShown) {
     NotShown<LDV0>(Window().OptLD, 0, "the movements of document L1 could not be read (status 110: ");
 }
 
+// Details on a line whose record cannot be read says so once and opens no card: it neither passes
+// over the click without a word nor takes the record for one not found.
+TEST_F(FailedReads, DetailsOfARecordThatCannotBeReadSaysSo) {
+    Archiving& w = Window();
+    ui::test::Click(w.OptF);
+    Select(w, {0}, 0);
+    reads_->Fail("tst_file");
+    ui.AnswerMsgBox(ui::vbOK, "file F1/0001 could not be read (status 110: ");
+    ui::test::Click(w.DetailsBtn);
+    EXPECT_FALSE(ui::The<FIC0>().IsLoaded());
+    EXPECT_GT(reads_->Failures(), 0);
+    reads_->Restore();
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_NE(MessageTexts()[0].find(" in ARCHIVE-DisplayDetailsForm"), std::string::npos)
+        << MessageTexts()[0];
+}
+
+// A card shows a code with its name ("002 - Closed"): a name that cannot be read is no name, and
+// the card is not shown with the code alone.
+TEST_F(FailedReads, ACardWhoseCodeNameCannotBeReadIsNotShown) {
+    FailAfterTheRecordIsRead("tst_code");
+    NotShown<FIC0>(Window().OptF, 0, "the code D 002 could not be read (status 110: ");
+}
+
+// The viewing's audit record that cannot be written is said with the database's reason.
+TEST_F(FailedReads, TheViewingsAuditRecordNotWrittenSaysWhy) {
+    reads_->Fail("tst_conf");
+    NotShown<FIC0>(Window().OptF, 0, "The audit record of the viewing could not be written (");
+}
+
 // The box card's "now at" comes from the box's newest movement: B1, created in space SP-1 of
 // NORTHGATE RC on 05/03/2004, is with officer RM01 since 01/05/2023.
 class BoxWhereaboutsFails : public FailedReads {
@@ -180,7 +210,7 @@ TEST_F(BoxWhereaboutsFails, TheBoxCardIsNotShownWhenItsMovementsCannotBeRead) {
 // of the text as if RM01 had no record.
 TEST_F(BoxWhereaboutsFails, TheBoxCardIsNotShownWhenTheHoldersOfficerCannotBeRead) {
     FailAfterTheRecordIsRead("tst_ao");
-    NotShown<BOXVIEW>(Window().OptB, 0, "the officer RM01 could not be read (status 110: ");
+    NotShown<BOXVIEW>(Window().OptB, 0, "the action officer RM01 could not be read (status 110: ");
 }
 
 // The next review date of a card is its last review date plus its vital-record type's review

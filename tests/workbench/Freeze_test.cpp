@@ -86,6 +86,7 @@ TEST_F(FreezeTest, AFailureBetweenTheKeyChangeAndTheHistoryRowChangesNothing) {
 
     window_.AddLine("F1", "0001", "003");
     AnswerReason("water damage");
+    ui_.AnswerMsgBox(ui::vbOK, "File F1 was not frozen.");
     modFreeze::FreezeSelected(window_);
     EXPECT_EQ(Codes("F1", "0001"), "003 003 003");
     EXPECT_EQ(Keys(17), "003" + kF1Key + "|003" + kF1Key + "|003 " + kF1Key);
@@ -93,11 +94,15 @@ TEST_F(FreezeTest, AFailureBetweenTheKeyChangeAndTheHistoryRowChangesNothing) {
     window_.lines = {};
     window_.AddLine("F2", "0001", "007");
     AnswerReason("dried");
+    ui_.AnswerMsgBox(ui::vbOK, "File F2 was not unfrozen.");
     modFreeze::UnfreezeSelected(window_);
     EXPECT_EQ(Codes("F2", "0001"), "007 007 007");
 
     EXPECT_EQ(History(), "");
-    EXPECT_TRUE(ui_.MsgBoxes().empty());  // as before: the worker stops without a message
+    // Each said once with the database's reason; the run stops there.
+    ASSERT_EQ(MessageTexts().size(), 2u);
+    for (const std::string& told : MessageTexts())
+        EXPECT_NE(told.find("disk full"), std::string::npos) << told;
     Exec("drop trigger refuse_history");
     window_.lines[0].selected = true;
     AnswerReason("dried");

@@ -289,4 +289,20 @@ TEST_F(FailedReads, AScanThatCannotBeReadIsNotCalledInvalid) {
     EXPECT_EQ(ui.MsgBoxes().back().style, ui::vbCritical);
 }
 
+// Make active reads the selected file parts before it asks whether to change them: a part it
+// cannot read stops it, said once; nothing is asked and nothing changes.
+TEST_F(FailedReads, MakeActiveThatCannotReadItsFilesAsksNothingAndSaysWhy) {
+    Archiving& w = Window();
+    Select(w, {0}, 0);
+    fixtures::FailingReads reads(fx().DatabaseFile());
+    reads.Fail("tst_file");
+    ui.AnswerMsgBox(ui::vbOK, "No file was set active: file F1/0001 could not be read (status 110: ");
+    ui::test::Click(w.cmdActive);
+    EXPECT_GT(reads.Failures(), 0);
+    reads.Restore();
+    EXPECT_EQ(MessageTexts().size(), 1u);
+    ASSERT_TRUE(fx().Read(Tbl::FILE, 0, {{Fld::FILE_FileNo, "F1"}, {Fld::FILE_PartNo, "0001"}}));
+    EXPECT_EQ(Vb_io::GetText(Fld::FILE_Disposition), "002");
+}
+
 }  // namespace

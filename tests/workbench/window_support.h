@@ -113,7 +113,7 @@ class WindowTest : public testing_support::SessionTest {
     // The tables the window uses, in the user's data set.
     void OpenTables() {
         for (int t : {Tbl::PL, Tbl::FILE, Tbl::BXCT, Tbl::BOX, Tbl::DOCS, Tbl::CONT, Tbl::AUD, Tbl::CONF,
-                      Tbl::DEPT, Tbl::CODE})
+                      Tbl::DEPT, Tbl::CODE, Tbl::LOCN})
             fx().Open(t);
     }
 
