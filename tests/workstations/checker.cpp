@@ -692,6 +692,7 @@ char Classify(const std::string& text) {
         {'R', "This Space No is from different Records Center.", true},
         {'R', "Invalid Box ! Please Specify a Box", true},
         {'R', "Invalid Location code", true},
+        {'R', " was not changed: another workstation changed ", false},
         // Failures: the store failed, or a run-time error.
         {'F', "Run Time Error", false},
         {'F', " was not changed: ", false},

@@ -35,6 +35,9 @@
 #include "disposition/Disposition.h"
 #include "disposition/OtherContDlg.h"
 #include "disposition/offsite.h"
+#include "pickers/BoxNumberList.h"
+#include "pickers/DocNumberList.h"
+#include "pickers/FileNumberList.h"
 #include "recordio/recordio.h"
 #include "records/Vb_io.h"
 #include "selection/BoxSelect.h"
@@ -239,6 +242,8 @@ class Workstation {
     std::string RandomDate();
     std::vector<std::string> DialogItems(ArchDlg& d, const std::string& kind);
     void DispositionDialog(ui::CommandButton& button, const std::string& kind, bool typed);
+    // Chooses a line of a number-list picker and presses its OK.
+    void PickFromList(ui::Form& form);
     void Disposition(const char* name, ui::CommandButton Archiving::*button, std::vector<std::string> kinds);
     void Outcomes(const std::vector<std::string>& keys);
 
@@ -512,6 +517,17 @@ std::vector<std::string> Workstation::DialogItems(ArchDlg& d, const std::string&
     return keys;
 }
 
+void Workstation::PickFromList(ui::Form& form) {
+    ui::ListView* list = nullptr;
+    ui::CommandButton* ok = nullptr;
+    if (auto* f = dynamic_cast<FileNumberList*>(&form)) list = &f->lsvTable, ok = &f->Ok;
+    if (auto* f = dynamic_cast<BoxNumberList*>(&form)) list = &f->lsvTable, ok = &f->Ok;
+    if (auto* f = dynamic_cast<DocNumberList*>(&form)) list = &f->lsvTable, ok = &f->Ok;
+    if (list == nullptr) return;
+    if (list->ItemCount() > 0) ui::test::ClickItem(*list, 1 + Draw(list->ItemCount()));
+    ui::test::Click(*ok);
+}
+
 void Workstation::DispositionDialog(ui::CommandButton& button, const std::string& kind, bool typed) {
     const bool review = &button == &Window().cmdVRReview;
     std::vector<std::string> keys;
@@ -519,7 +535,18 @@ void Workstation::DispositionDialog(ui::CommandButton& button, const std::string
     Expect("ArchDlg", [&](ui::Form& form) {
         ArchDlg& d = static_cast<ArchDlg&>(form);
         watch_.Watch(d.ArchMsg);
-        if (typed) {
+        if (typed && Chance(50)) {
+            // A number picked from the dialog's number list.
+            ui::CommandButton& picker = kind == "files"   ? d.FileNumber
+                                        : kind == "boxes" ? d.Box_button
+                                                          : d.DocNumber;
+            Expect(kind == "files"   ? "FileNumberList"
+                   : kind == "boxes" ? "BoxNumberList"
+                                     : "DocNumberList",
+                   [&](ui::Form& f) { PickFromList(f); });
+            ui::test::Click(picker);
+            action_.detail += "picked ";
+        } else if (typed) {
             // A number typed by hand: one of the office's, or one it does not have.
             if (kind == "files") {
                 const FilePart& p = Pick(FileParts());
@@ -861,8 +888,11 @@ int main() {
     }
     std::mt19937_64 pauses(seed + 1);
     Vb_io::BeforeCall = [&pauses](int) {
-        // One call in eight waits up to two milliseconds, as a busy machine or network would.
-        if (pauses() % 8 == 0) std::this_thread::sleep_for(std::chrono::microseconds(pauses() % 2000));
+        // One call in eight waits up to two milliseconds, one in a hundred up to twenty, as a busy
+        // machine or network would make it.
+        const uint64_t draw = pauses() % 800;
+        if (draw < 100) std::this_thread::sleep_for(std::chrono::microseconds(pauses() % 2000));
+        if (draw >= 792) std::this_thread::sleep_for(std::chrono::microseconds(pauses() % 20000));
     };
     const int result = w.Run(rounds, roundMilliseconds);
     Vb_io::BeforeCall = nullptr;
