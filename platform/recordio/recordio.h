@@ -120,6 +120,10 @@ EngineFailures io_engineFailures();
 // Transactions on a connection (beyond the original call list): the record changes between
 // io_begin and io_commit land together or not at all. One transaction per connection.
 // A commit that fails (a full disk) keeps nothing and ends the transaction all the same.
+// A record that the connection holds locked and reads inside its transaction (io_readrec, a
+// locking read or step) is not changed by another program's SQL statement (a freeze) before the
+// transaction ends: the statement waits for the end, so that a rewrite made from what was read
+// never writes over it.
 int16_t io_begin(int16_t connection);
 int16_t io_commit(int16_t connection);
 int16_t io_rollback(int16_t connection);

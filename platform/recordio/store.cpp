@@ -253,7 +253,7 @@ int16_t LockAndReload(Connection& c, OpenTable& t, int64_t bookmark, const char*
     int16_t st = TakeLock(c, t, bookmark, call);
     if (st != kOk) return st;
     c.db->Refresh();
-    storage::Status s = t.table->Get(bookmark, &t.scratch);
+    storage::Status s = t.table->Get(bookmark, &t.scratch, true);
     if (!s.ok() && !had) DropLock(c, t, bookmark);
     return Mapped(s, call);
 }
@@ -851,8 +851,11 @@ int16_t io_readrec(TableControlBlock& block, int32_t& bookmark, int16_t lock) {
     return TableCall("io_readrec", block, {{"record", bookmark}, {"lock", lock}},
                      [&](Connection& c, OpenTable& t) -> int16_t {
                          if (!ValidLock(lock) || bookmark <= 0) return kBadArgument;
-                         int16_t st = lock != 0 ? LockAndReload(c, t, bookmark, "io_readrec")
-                                                : Mapped(t.table->Get(bookmark, &t.scratch), "io_readrec");
+                         int16_t st =
+                             lock != 0
+                                 ? LockAndReload(c, t, bookmark, "io_readrec")
+                                 : Mapped(t.table->Get(bookmark, &t.scratch, Held(c, t).count(bookmark) != 0),
+                                          "io_readrec");
                          return st == kOk ? Deliver(t, block) : st;
                      });
 }

@@ -3,7 +3,10 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "recordio/sqlaccess.h"
 #include "store_fixture.h"
@@ -181,6 +184,41 @@ TEST_P(SqlSide, FreezeStatementsOnFileColumnsChangeWhatAFileReadShows) {
     g.Clear().Set(0, 20, "F-1").Set(1028, 4, "0001");
     ASSERT_EQ(g.Read(0), kOk);
     EXPECT_EQ(g.Get(20, 4), "005 ");
+}
+
+// A freeze by SQL of a file part that its owner has locked and read again inside a transaction
+// waits for the transaction's end: the owner's rewrite, made from what it read, never writes over
+// the freeze, which lands after it.
+TEST_P(SqlSide, AnSqlUpdateOfARecordReadLockedInATransactionWaitsForItsEnd) {
+    Block f = Opened("FILE");
+    ASSERT_EQ(FilePart(f, "F-1", "0001", "00000042", "002").Add(), kOk);
+    f.Clear().Set(0, 20, "F-1").Set(1028, 4, "0001");
+    ASSERT_EQ(f.Read(0, 1), kOk);
+    int32_t bookmark = f.Bookmark();
+    ASSERT_EQ(io_begin(conn_), kOk);
+    ASSERT_EQ(io_readrec(f.b, bookmark, 0), kOk);
+    const std::string where = " WHERE file_internal_no = HEXTORAW('" + Hex("00000042") + "')";
+    const std::string frozen = "007" + Padded("F-1", 20) + "0001";
+    std::atomic<bool> landed{false};
+    std::vector<std::string> answer;
+    std::thread freeze([&] {
+        answer = Query("UPDATE tst_file SET file_key7 = HEXTORAW('" + Hex(frozen) +
+                       "'), file_key5 = HEXTORAW('" + Hex(frozen) + "')" + where);
+        landed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool waited = !landed;
+    f.Set(20, 3, "003").Set(92, 3, "003").Set(1041, 3, "003");
+    EXPECT_EQ(io_rewrec(f.b, bookmark), kOk);
+    EXPECT_EQ(io_commit(conn_), kOk);
+    freeze.join();
+    EXPECT_TRUE(waited) << "the freeze landed inside the transaction";
+    EXPECT_EQ(answer, std::vector<std::string>{});
+    EXPECT_EQ(f.Unlock(), kOk);
+    f.Clear().Set(0, 20, "F-1").Set(1028, 4, "0001");
+    ASSERT_EQ(f.Read(0), kOk);
+    EXPECT_EQ(f.Get(92, 3), "007");
+    EXPECT_EQ(f.Get(1041, 3), "007");
 }
 
 // Whatever an SQL statement changes, the image or the columns or both, a browse shows the record
