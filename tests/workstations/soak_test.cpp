@@ -179,6 +179,23 @@ class Soak : public testing::TestWithParam<std::tuple<std::string, uint64_t>> {
         }
     }
 
+    // The seed, the last actions of each workstation in the round that broke first, and every
+    // invariant broken (the first 40).
+    std::string Report(uint64_t seed, const std::vector<History>& round, const Texts& broken) const {
+        std::ostringstream out;
+        out << "seed " << seed << " on " << Engine() << " (BOXWELL_SOAK_SEED=" << seed << " replays it)\n";
+        for (const History& h : round) {
+            out << "W" << h.workstation + 1 << " (" << h.user << "), its last actions:\n";
+            const std::size_t from = h.actions.size() > 5 ? h.actions.size() - 5 : 0;
+            for (std::size_t i = from; i < h.actions.size(); ++i)
+                out << "  " << soak::Describe(h.actions[i]) << "\n";
+        }
+        out << broken.size() << " invariants broken:\n";
+        for (std::size_t i = 0; i < broken.size() && i < 40; ++i)
+            out << "  " << broken[i] << "\n";
+        return out.str();
+    }
+
     storetest::ScratchDatabase server_;
     std::unique_ptr<fixtures::RecordFixture> fx_;
     std::string meeting_;
@@ -209,9 +226,10 @@ TEST_P(Soak, TheInvariantsHoldHoweverTheWorkstationsMeet) {
                      std::string(soak::kRoundMillisecondsVariable) + "=" + std::to_string(roundMs)}));
 
     Texts broken;
+    bool hung = false;
     soak::Figures figures;
     soak::Baseline baseline = soak::Counters(*fx_);
-    std::vector<History> histories;
+    std::vector<History> histories, firstBroken;  // the whole run's, the first broken round's
     auto readHistories = [&] {
         histories.clear();
         for (int i = 0; i < kWorkstations; ++i)
@@ -223,6 +241,9 @@ TEST_P(Soak, TheInvariantsHoldHoweverTheWorkstationsMeet) {
         const auto until = start + std::chrono::milliseconds(roundMs * (round + 1)) + kPatience;
         if (!AwaitAll("round" + std::to_string(round) + "-", ws, until)) {
             broken.push_back(name + "the workstations did not all reach its end in time (a hang)");
+            hung = true;
+            std::ofstream(meeting_ + "/stop");
+            std::ofstream(meeting_ + "/go" + std::to_string(round));
             break;
         }
         // Between rounds nothing runs: no record may be held, and the round's work must hold.
@@ -234,22 +255,19 @@ TEST_P(Soak, TheInvariantsHoldHoweverTheWorkstationsMeet) {
             ofRound.push_back(soak::RoundOf(h, round));
         for (const std::string& b : soak::Check(*fx_, ofRound, baseline))
             broken.push_back(name + b);
+        if (!broken.empty() && firstBroken.empty()) firstBroken = ofRound;
         figures += soak::Count(ofRound);
-        if (!broken.empty()) {
-            std::ofstream(meeting_ + "/stop");
-        } else if (round + 1 < rounds) {
-            // The next round starts from the office as it starts.
+        // The next round starts from the office as it starts, whatever broke in this one.
+        if (round + 1 < rounds) {
             soak::RestockOffice(*fx_);
             baseline = soak::Counters(*fx_);
         }
         std::ofstream(meeting_ + "/go" + std::to_string(round));
-        if (!broken.empty()) break;
     }
     const auto until = std::chrono::steady_clock::now() + kPatience;
     for (auto& w : ws)
         while (w->Running() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const bool stopped = !broken.empty();
     for (int i = 0; i < kWorkstations; ++i) {
         Process& w = *ws[static_cast<std::size_t>(i)];
         if (w.Running()) w.Kill();
@@ -258,7 +276,7 @@ TEST_P(Soak, TheInvariantsHoldHoweverTheWorkstationsMeet) {
     }
     readHistories();
     for (const History& h : histories)
-        if (!h.ended && !stopped)
+        if (!h.ended && !hung)
             broken.push_back("workstation W" + std::to_string(h.workstation + 1) +
                              " did not come to its end");
     if (const std::string keep = Env("BOXWELL_SOAK_KEEP"); !keep.empty()) {
@@ -272,18 +290,8 @@ TEST_P(Soak, TheInvariantsHoldHoweverTheWorkstationsMeet) {
               << figures.items << " items: " << figures.done << " told done, " << figures.refused
               << " refused, " << figures.notTold << " not told (freeze, unfreeze, make active)" << std::endl;
     if (broken.empty()) return;
-    std::ostringstream out;
-    out << "seed " << seed << " on " << Engine() << " (BOXWELL_SOAK_SEED=" << seed << " replays it)\n";
-    for (const History& h : histories) {
-        out << "W" << h.workstation + 1 << " (" << h.user << "), its last actions:\n";
-        const std::size_t from = h.actions.size() > 5 ? h.actions.size() - 5 : 0;
-        for (std::size_t i = from; i < h.actions.size(); ++i)
-            out << "  " << soak::Describe(h.actions[i]) << "\n";
-    }
-    out << broken.size() << " invariants broken:\n";
-    for (std::size_t i = 0; i < broken.size() && i < 40; ++i)
-        out << "  " << broken[i] << "\n";
-    ADD_FAILURE() << out.str();
+    if (firstBroken.empty()) firstBroken = histories;
+    ADD_FAILURE() << Report(seed, firstBroken, broken);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Soak,

@@ -519,13 +519,17 @@ std::vector<std::string> Workstation::DialogItems(ArchDlg& d, const std::string&
 
 void Workstation::PickFromList(ui::Form& form) {
     ui::ListView* list = nullptr;
-    ui::CommandButton* ok = nullptr;
-    if (auto* f = dynamic_cast<FileNumberList*>(&form)) list = &f->lsvTable, ok = &f->Ok;
-    if (auto* f = dynamic_cast<BoxNumberList*>(&form)) list = &f->lsvTable, ok = &f->Ok;
-    if (auto* f = dynamic_cast<DocNumberList*>(&form)) list = &f->lsvTable, ok = &f->Ok;
+    ui::CommandButton *ok = nullptr, *cancel = nullptr;
+    if (auto* f = dynamic_cast<FileNumberList*>(&form)) list = &f->lsvTable, ok = &f->Ok, cancel = &f->Cancel;
+    if (auto* f = dynamic_cast<BoxNumberList*>(&form)) list = &f->lsvTable, ok = &f->Ok, cancel = &f->Cancel;
+    if (auto* f = dynamic_cast<DocNumberList*>(&form)) list = &f->lsvTable, ok = &f->Ok, cancel = &f->Cancel;
     if (list == nullptr) return;
-    if (list->ItemCount() > 0) ui::test::ClickItem(*list, 1 + Draw(list->ItemCount()));
-    ui::test::Click(*ok);
+    // An empty list offers nothing to pick: the clerk cancels it.
+    if (list->ItemCount() > 0) {
+        ui::test::ClickItem(*list, 1 + Draw(list->ItemCount()));
+        ui::test::Click(*ok);
+    }
+    if (form.IsLoaded() && form.IsShown()) ui::test::Click(*cancel);
 }
 
 void Workstation::DispositionDialog(ui::CommandButton& button, const std::string& kind, bool typed) {

@@ -1,4 +1,5 @@
-// Found by the soak: what one workstation's box moves leave behind for the others.
+// Found by the soak: what one workstation's box moves leave behind for the others, and what a box
+// destruction tells when another workstation holds the box's space.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +14,7 @@ namespace {
 
 using window_support::Pad;
 
-class BoxMoves : public window_support::WindowTest {
+class Boxes : public window_support::WindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
@@ -95,10 +96,32 @@ class BoxMoves : public window_support::WindowTest {
     disposition_support::FakePickers pickers;
 };
 
+// The box's space is another workstation's while it moves a box there: the destruction changes
+// nothing and says that the space was in use, as every item says a record in use.
+TEST_F(Boxes, ADestructionWhoseSpaceIsInUseSaysSo) {
+    audit_support::OtherConnection other(fx());
+    ASSERT_EQ(other.Lock("SPCE", {{0, Pad("S1", 20)}}), 0);
+    Archiving& w = Window();
+    ui::test::Click(w.OptB);
+    Select(w, {0}, 0);
+    ui.AnswerMsgBox(ui::vbOK, "Destruction Requires Authority");
+    ui.AnswerMsgBox(ui::vbOK, "Marking records as destroyed, are you sure?");
+    ui.AnswerMsgBox(ui::vbOK, "Box B1 was not changed: the space's counts failed (status 84).");
+    ui.OnModal<ArchDlg>([](ArchDlg& d) {
+        ui::test::Click(d.Ok);
+        ui::test::Click(d.Cancel);
+    });
+    ui::test::Click(w.DestroyBtn);
+    EXPECT_EQ(MessageTexts().size(), 3u) << testing::PrintToString(MessageTexts());
+    ASSERT_TRUE(fx().Read(Tbl::BOX, 0, {{Fld::BOX_BoxNo, "B1"}}));
+    EXPECT_EQ(Vb_io::GetText(Fld::BOX_Status), "");
+    EXPECT_EQ(Vb_io::GetText(Fld::BOX_SpaceNo), "S1");
+}
+
 // Two moves of one box within one minute: the second takes over the first's movement record
 // (one per minute), and that record is let go with the move, so that another workstation can move
 // the box in that minute too.
-TEST_F(BoxMoves, TwoInOneMinuteLeaveNoMovementRecordLocked) {
+TEST_F(Boxes, TwoInOneMinuteLeaveNoMovementRecordLocked) {
     Move([&](offsite& d) {
         To(d, "S2");
         To(d, "S3");
