@@ -225,6 +225,10 @@ class Workstation {
     // Waits at the end of a round until the parent has checked and restocked the office; false
     // when the run is to stop.
     bool Barrier(int round);
+    // Ends the action unrun: the window does not offer it now (the clerk turns to something else).
+    void NotOffered();
+    // Presses the button when the window offers it; else ends the action as NotOffered.
+    bool Press(ui::CommandButton& button);
 
     // ---- The main list ----
     ui::OptionButton& Option(const std::string& kind);
@@ -360,6 +364,21 @@ void Workstation::End() {
         for (const AuditRecord& r : reader->Since(user_))
             action_.audit.push_back(r);
     history_ << Lines(action_) << std::flush;
+}
+
+void Workstation::NotOffered() {
+    scripts_.clear();
+    action_.detail = "not offered";
+    End();
+}
+
+bool Workstation::Press(ui::CommandButton& button) {
+    if (!button.Enabled() || !button.Visible()) {
+        NotOffered();
+        return false;
+    }
+    ui::test::Click(button);
+    return true;
 }
 
 bool Workstation::Barrier(int round) {
@@ -615,12 +634,7 @@ void Workstation::Disposition(const char* name, ui::CommandButton Archiving::*bu
         SelectLines(kind == "boxes" ? 2 : 3);
     }
     ui::CommandButton& b = Window().*button;
-    // A button the window does not offer now is not pressed: the clerk looks at another list.
-    if (!b.Enabled() || !b.Visible()) {
-        action_.detail = "not offered";
-        End();
-        return;
-    }
+    if (!b.Enabled() || !b.Visible()) return NotOffered();
     DispositionDialog(b, kind, typed);
     End();
 }
@@ -752,14 +766,7 @@ void Workstation::MoveBoxes() {
         ui::test::Click(d.Ok);
         ui::test::Click(d.Cancel);
     });
-    ui::CommandButton& b = Window().IntStoBtn;
-    if (!b.Enabled()) {
-        scripts_.clear();
-        action_.detail = "not offered";
-        End();
-        return;
-    }
-    ui::test::Click(b);
+    if (!Press(Window().IntStoBtn)) return;
     // The second banner of a box that goes from no space to none names the same box.
     std::vector<std::string> once;
     for (const std::string& k : banners_)
@@ -773,13 +780,7 @@ void Workstation::OtherContent() {
     Begin("content", "content");
     ShowKind("content");
     ui::ListBox& list = Window().List;
-    for (int i = 0; i < list.ListCount(); ++i)
-        list.SetSelected(i, false);
-    if (list.ListCount() == 0) {
-        action_.detail = "not offered";
-        End();
-        return;
-    }
+    if (list.ListCount() == 0) return NotOffered();
     const int line = Draw(list.ListCount());
     SelectLine(line);
     const std::string key = LineKey("content", line);
@@ -792,14 +793,7 @@ void Workstation::OtherContent() {
         ui::test::Click(d.Ok);
         ui::test::Click(d.Cancel);
     });
-    ui::CommandButton& b = Window().IntStoBtn;
-    if (!b.Enabled()) {
-        scripts_.clear();
-        action_.detail = "not offered";
-        End();
-        return;
-    }
-    ui::test::Click(b);
+    if (!Press(Window().IntStoBtn)) return;
     Outcomes({key});
     End();
 }
@@ -812,11 +806,7 @@ void Workstation::Details() {
     Begin("details", kind);
     ShowKind(kind);
     ui::ListBox& list = Window().List;
-    if (list.ListCount() == 0) {
-        action_.detail = "not offered";
-        End();
-        return;
-    }
+    if (list.ListCount() == 0) return NotOffered();
     const int line = Draw(list.ListCount());
     SelectLine(line);
     const std::string key = LineKey(kind, line);
@@ -892,11 +882,11 @@ int main() {
     }
     std::mt19937_64 pauses(seed + 1);
     Vb_io::BeforeCall = [&pauses](int) {
-        // One call in eight waits up to two milliseconds, one in a hundred up to twenty, as a busy
-        // machine or network would make it.
-        const uint64_t draw = pauses() % 800;
-        if (draw < 100) std::this_thread::sleep_for(std::chrono::microseconds(pauses() % 2000));
-        if (draw >= 792) std::this_thread::sleep_for(std::chrono::microseconds(pauses() % 20000));
+        // One call in eight waits up to two milliseconds, as a busy machine or network makes it;
+        // one in four hundred stalls up to a tenth of a second, as a machine that swaps does.
+        const uint64_t draw = pauses() % 400;
+        if (draw < 50) std::this_thread::sleep_for(std::chrono::microseconds(pauses() % 2000));
+        if (draw == 399) std::this_thread::sleep_for(std::chrono::milliseconds(20 + pauses() % 80));
     };
     const int result = w.Run(rounds, roundMilliseconds);
     Vb_io::BeforeCall = nullptr;
