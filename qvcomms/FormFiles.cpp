@@ -1,5 +1,7 @@
 #include "FormFiles.h"
 
+#include <stdio.h>
+
 namespace qvcomms {
 
 bool TFrmFiles::OpenInputFile(const std::string& name) {
@@ -58,7 +60,9 @@ bool TFrmFiles::WriteOutputLine(const std::string& line) {
 
 bool TFrmFiles::CloseOutputFile() {
     if (!output_) return true;
-    bool stored = std::fflush(output_.get()) == 0 && !std::ferror(output_.get());
+    // Synced before anyone renames it into place: a power cut then leaves all of it or no name.
+    bool stored = std::fflush(output_.get()) == 0 && !std::ferror(output_.get()) &&
+                  FileSystem().Sync(::fileno(output_.get())) == 0;
     stored = std::fclose(output_.release()) == 0 && stored;
     return stored;
 }

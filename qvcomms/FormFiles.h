@@ -29,7 +29,8 @@ class TFrmFiles {
     bool AppendOutputFile(const std::string& name);
     // Writes the line and CR LF; on a write error closes the output file and returns false.
     bool WriteOutputLine(const std::string& line);
-    // Closes the output file. False when what was written could not all be stored.
+    // Closes the output file, synced to the disk. False when what was written could not all be
+    // stored.
     bool CloseOutputFile();
 
   private:

@@ -149,6 +149,9 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
 void TFrmMain::FormShow() {
     RunCommandLine();
     ShowTerminalPicture();
+    // A batch receive looks at its own folder when it starts.
+    if (commandLine_.Interactive() && !commandLine_.portInvalid)
+        receiveData_->FinishLeftovers(frmIniFile_.ReadDataFilePath());
 }
 
 // ---- the command line ----

@@ -49,7 +49,8 @@ class TFrmMain : public QMainWindow {
     TFrmMain(const MainServices& services, CommandLine commandLine, QWidget* parent = nullptr);
     ~TFrmMain() override;
 
-    // At the first showing: runs the command line, then shows the terminal's picture.
+    // At the first showing: runs the command line, then shows the terminal's picture and finishes
+    // what receives cut short left in the data folder of the settings.
     void FormShow();
     // Interactive use: returns at once. Otherwise runs the command line's function, or refuses
     // the command line, then emits BatchEnded and closes the window.

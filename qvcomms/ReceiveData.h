@@ -12,6 +12,7 @@
 #include "FormRxTx2.h"
 #include "Operation.h"
 #include "RecordTransfer.h"
+#include "TextFile.h"
 
 namespace qvcomms {
 
@@ -23,11 +24,18 @@ void DeleteIfEmpty(const std::string& fileName);
 
 // One receive at a time; borrows the transfer window and the converter. UI thread only.
 //
-// Every receive works on files of its own, "UPLOAD-" and "UPLOADR-" with six random characters
-// and ".TXT" in the data folder, so that two receives into one folder never touch each other's
-// files. Records the serial terminal was told had arrived are never deleted: a receive that fails
-// keeps them and names the file that holds them in its message. A receive that brought nothing adds
-// no message to the one its transfer showed.
+// Every receive works on files of its own in the data folder, so that two receives into one folder
+// never touch each other's files: its receive file "UPLOAD-" + six random characters + ".TXT"
+// ("UPLOAD-CE-" ... for a copy from a Windows CE device), and the converted file made from it, of
+// the same name with "UPLOADR-" in place of "UPLOAD-". Records the serial terminal was told had
+// arrived are never deleted: a receive that fails keeps them and names the file that holds them
+// in its message. A receive that brought nothing adds no message to the one its transfer showed.
+//
+// The export file is made so that a program killed at any moment, or a power cut, leaves each
+// record where the next start exports it once: the converted file is synced, the receive file
+// deleted, the converted file renamed to the export name and the folder synced. What a receive cut
+// short left is finished by the next one, or at the program's start (FinishLeftovers), into an
+// export file of its own.
 class ReceiveData final : private TransferView {
   public:
     using Done = std::function<void(const OperationResult& result)>;
@@ -47,6 +55,13 @@ class ReceiveData final : private TransferView {
     // file, or empty when the terminal sent no record.
     void Start(int port, const std::string& terminalType, const std::string& dataFolder, Done done = {});
     bool Running() const { return running_; }
+
+    // Finishes what receives cut short left in `dataFolder`, and says so in one error box: the
+    // records of a serial receive go to an export file of their own (a piece of record without
+    // its line end, never acknowledged, is dropped); the copy of a Windows CE device's upload is
+    // deleted, the device still holding it. While a receive runs in the folder, in this program or
+    // another, nothing there can be judged and nothing is done. Receives call it themselves.
+    void FinishLeftovers(const std::string& dataFolder);
 
     // dataFolder + "QVUpload" + ddmmyyhhnnss + ".TXT".
     static std::string ExportFileName(const std::string& dataFolder, const QDateTime& time);
@@ -70,6 +85,8 @@ class ReceiveData final : private TransferView {
     // Shows `message`, which concerns `subject`, and ends with `outcome`.
     void Fail(Outcome outcome, const std::string& message, const std::string& subject);
     void End(OperationResult result);
+    // FinishLeftovers with the folder lock already held alone: what there is to say, or nothing.
+    std::string FinishLeftoversLocked(const std::string& dataFolder);
 
     TFrmRxTx2& rxTx_;
     TFrmReFormatTextFile& reformat_;
@@ -81,6 +98,7 @@ class ReceiveData final : private TransferView {
     Done done_;
     std::string folder_;
     std::string receiveFile_;  // what the terminal sent, one upload record a line
+    FolderLock folderLock_;    // shared with the other receives into folder_ while this one runs
 };
 
 }  // namespace qvcomms

@@ -1,5 +1,10 @@
 #include "RecordTransfer.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace qvcomms {
 
 namespace {
@@ -61,7 +66,8 @@ void RecordTransfer::StartReceive(int fileNo, const std::string& fileName, const
     if (!Begin(Direction::Receive, terminalId, portNo, view)) return;
     view_->ShowTransfer("PDT", std::to_string(fileNo), "PC", fileName);
     view_->ShowFileSize("");
-    receiveFile_.reset(std::fopen(fileName.c_str(), "wb"));
+    receiveFile_.reset(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    acknowledged_ = 0;
     if (!receiveFile_) {
         view_->ShowStatus("File Open Error " + fileName);
         Finish(Outcome::Failed, "File Open for Write Error - File Transfer Failed", fileName);
@@ -91,10 +97,15 @@ void RecordTransfer::StartSend(int fileNo, const std::string& fileName, const st
             Finish(Outcome::Failed, readFailed, fileName);
             return;
         case ReadStatus::NotRegular:  // a folder, a named pipe or a device is never read
-        case ReadStatus::ReadError:
             view_->ShowStatus("File Read Error " + fileName);
             Finish(Outcome::Failed, readFailed, fileName);
             return;
+        case ReadStatus::ReadError: {
+            std::string reason = std::strerror(errno);
+            view_->ShowStatus("File Read Error " + fileName);
+            Finish(Outcome::Failed, readFailed + ("\r" + fileName + ": " + reason), fileName);
+            return;
+        }
         case ReadStatus::TooLarge:
             view_->ShowStatus("File Too Large " + fileName);
             Finish(Outcome::Failed, readFailed, fileName);
@@ -206,9 +217,7 @@ void RecordTransfer::HandleReceivedFrame(const std::string& frame) {
     } else if (code == RecordCode::UploadData) {
         HandleUploadData(body);
     } else if (code == RecordCode::UploadEnd) {
-        view_->ShowStatus("File Transfer Completed OK");
-        SendChar(ACK);
-        Finish(Outcome::Succeeded);
+        HandleUploadEnd();
     } else {
         InvalidData();
     }
@@ -237,22 +246,46 @@ void RecordTransfer::HandleUploadHeader(std::string_view body) {
 }
 
 void RecordTransfer::HandleUploadData(std::string_view body) {
-    // Flushed before the ACK: an acknowledged record is in the file.
-    std::FILE* f = receiveFile_.get();
-    bool written = std::fwrite(body.data(), 1, body.size(), f) == body.size() &&
-                   std::fwrite("\r\n", 1, 2, f) == 2 && std::fflush(f) == 0;
-    if (!written) {
-        receiveFile_.reset();
-        const char* failed = "File Write Error - File Transfer Failed";
-        view_->ShowStatus(failed);
-        Finish(Outcome::Failed, failed, fileName_);
+    // Written before the ACK: an acknowledged record is in the file, and a program killed then
+    // leaves it there.
+    std::string line(body);
+    line += "\r\n";
+    int error = 0;
+    if (!WriteAll(receiveFile_.get(), line, &error)) {
+        // The terminal keeps the record and sends it again: nothing of it may stay in the file. A
+        // cut that fails too leaves a piece without its line end, which the next start drops
+        // before it exports the file.
+        FileSystem().Truncate(receiveFile_.get(), acknowledged_);
+        WriteFailed(error);
         return;
     }
+    acknowledged_ += static_cast<off_t>(line.size());
     ++barPosition_;
     view_->ShowProgress(barPosition_, barMaximum_);
     view_->ShowStatus(PercentComplete(barPosition_, barMaximum_));
     SendChar(ACK);
     timeout_.Start(kTransferTimeoutMs);
+}
+
+void RecordTransfer::HandleUploadEnd() {
+    // After this ACK the terminal counts every record as delivered: they must be on the disk.
+    if (FileSystem().Sync(receiveFile_.get()) != 0) {
+        WriteFailed(errno);
+        return;
+    }
+    view_->ShowStatus("File Transfer Completed OK");
+    SendChar(ACK);
+    Finish(Outcome::Succeeded);
+}
+
+void RecordTransfer::WriteFailed(int error) {
+    receiveFile_.reset();
+    const char* failed = "File Write Error - File Transfer Failed";
+    view_->ShowStatus(failed);
+    // The folder and its reason: a full disk is the folder's, and the file may not be kept.
+    std::string folder = FolderOf(fileName_);
+    if (folder.empty()) folder = fileName_;
+    Finish(Outcome::Failed, failed + ("\r" + folder + ": " + std::strerror(error)), folder);
 }
 
 void RecordTransfer::SendRecord(const std::string& recordText) {

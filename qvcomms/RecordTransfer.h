@@ -39,9 +39,11 @@ class RecordTransfer final : private PortListener {
     RecordTransfer(SerialPort& port, Timer& timeout, UserMessages& messages, TransferView& view);
     ~RecordTransfer() override;
 
-    // Receives one file from the terminal into `fileName`, which is created or emptied. Reports to
-    // `view`, or to the view given at construction when null. Ends, now or later, with exactly one
-    // TransferEnded. REQUIRES: !Running().
+    // Receives one file from the terminal into `fileName`, which is created or emptied. Each record
+    // is in the file before its ACK, and the file is synced to the disk before the ACK that ends
+    // the transfer; a record that cannot be stored leaves nothing of itself in the file. Reports
+    // to `view`, or to the view given at construction when null. Ends, now or later, with exactly
+    // one TransferEnded. REQUIRES: !Running().
     void StartReceive(int fileNo, const std::string& fileName, const std::string& terminalId, int portNo,
                       TransferView* view = nullptr);
     // Sends the text file `fileName` (a regular file of at most kMaxTextFileBytes): a header, one
@@ -66,6 +68,9 @@ class RecordTransfer final : private PortListener {
     void HandleReceivedFrame(const std::string& frame);
     void HandleUploadHeader(std::string_view body);
     void HandleUploadData(std::string_view body);
+    void HandleUploadEnd();
+    // Ends the transfer on a receive file that could not store what it was given (`error`).
+    void WriteFailed(int error);
     void SendNextLine();
     void SendRecord(const std::string& recordText);
     void SendStored(const std::string& recordText);
@@ -93,7 +98,8 @@ class RecordTransfer final : private PortListener {
     long long barPosition_ = 0;
     long long barMaximum_ = 0;
     std::string fileName_;            // the file received into or sent
-    FilePtr receiveFile_;             // receive direction: the file being written
+    UniqueFd receiveFile_;            // receive direction: the file being written
+    off_t acknowledged_ = 0;          // the bytes of the receive file that hold acknowledged records
     std::vector<std::string> lines_;  // send direction: the non-empty lines of the file
     std::size_t nextLine_ = 0;
 };

@@ -1,7 +1,9 @@
 // A receive of 10,000 records from the terminal simulator, which answers every ACK at once. Reports
 // the time the protocol itself spends per frame (the engine's handling of the bytes that arrived:
-// parsing, the check byte, storing the record, the ACK) against the time the frame takes on the
-// wire at 9600 baud with 11 bits a byte. Goal: under 1%.
+// parsing, the check byte, storing the record, the ACK, and the receive file's sync before the last
+// ACK) against the time the frame takes on the wire at 9600 baud with 11 bits a byte. Goal: under
+// 1%. Beside it, each of the receive's syncs (the receive file's, the converted file's and the
+// folder's) against one frame's wire time.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "FormFiles.h"
 #include "FormReFormatTextFile.h"
@@ -22,6 +25,7 @@
 #include "Protocol.h"
 #include "ReceiveData.h"
 #include "TerminalSimulator.h"
+#include "TextFile.h"
 #include "common/memory.h"
 
 namespace {
@@ -50,6 +54,18 @@ class TimingPort final : public test::ForwardingPort, private PortListener {
         ++batches;
     }
     PortListener* listener_ = nullptr;
+};
+
+// The system's calls, timing each sync.
+class TimingFileCalls final : public FileCalls {
+  public:
+    int Sync(int fd) override {
+        auto start = Clock::now();
+        int result = FileCalls::Sync(fd);
+        syncs.push_back(Clock::now() - start);
+        return result;
+    }
+    std::vector<Clock::duration> syncs;
 };
 
 class SilentMessages final : public UserMessages {
@@ -110,6 +126,8 @@ void BM_Receive10000Records(benchmark::State& state) {
 
         std::optional<OperationResult> result;
         QEventLoop loop;
+        TimingFileCalls calls;
+        SetFileCalls(&calls);
         state.ResumeTiming();
 
         auto start = Clock::now();
@@ -121,6 +139,7 @@ void BM_Receive10000Records(benchmark::State& state) {
         auto total = Clock::now() - start;
 
         state.PauseTiming();
+        SetFileCalls(nullptr);
         if (!result || !result->ok()) {
             state.SkipWithError(
                 ("receive failed: " + (result ? result->message : std::string("no result"))).c_str());
@@ -139,6 +158,19 @@ void BM_Receive10000Records(benchmark::State& state) {
             "receive of %d records: protocol %.2f us per frame, wire %.0f us per %g-byte frame at 9600 "
             "baud: %.4f%% of wire time (goal under 1%%); end to end %.2f us per frame\n",
             kRecords, protocolUs, wireUs, frameBytes, 100.0 * protocolUs / wireUs, totalUs);
+        if (calls.syncs.size() != 3) {
+            state.SkipWithError("expected three syncs: the receive file, the converted file, the folder");
+            return;
+        }
+        const char* what[] = {"receive file (before the last ACK)", "converted file (before its rename)",
+                              "folder (after the rename)"};
+        const char* counter[] = {"sync_receive_us", "sync_converted_us", "sync_folder_us"};
+        for (std::size_t i = 0; i < 3; ++i) {
+            double us = std::chrono::duration<double, std::micro>(calls.syncs[i]).count();
+            state.counters[counter[i]] = us;
+            std::printf("sync of the %s: %.0f us, %.2f%% of one frame's %.0f us on the wire\n", what[i], us,
+                        100.0 * us / wireUs, wireUs);
+        }
         std::filesystem::remove_all(dir);
         state.ResumeTiming();
     }

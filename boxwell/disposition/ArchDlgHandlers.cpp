@@ -117,7 +117,13 @@ void ArchDlgHandlers::Form_Activate(ArchDlg& form) {
     });
 }
 
-void ArchDlgHandlers::Form_Unload(ArchDlg& form, int&) {
+void ArchDlgHandlers::Form_Unload(ArchDlg& form, int& cancel) {
+    // The window's close box while OK runs: refused, as the host's close is, so that the run goes
+    // on over the dialog it reads its fields from.
+    if (running_) {
+        cancel = 1;
+        return;
+    }
     ui::FocusHelper::Instance().Unregister(form);
 }
 
@@ -371,8 +377,7 @@ void ArchDlgHandlers::Cancel_Click(ArchDlg& form) {
 
 void ArchDlgHandlers::Ok_Click(ArchDlg& form) {
     if (running_) return;
-    Disposition::InputAfterBanner input;
-    running_ = true;
+    Disposition::InputAfterBanner input(running_);
     modMain::IsIdle = false;
     SetButtonsEnabled(form, false);
     General::TrapErrors(kSourceFile, "Ok_Click", [&] {
@@ -411,7 +416,6 @@ void ArchDlgHandlers::Ok_Click(ArchDlg& form) {
     modMain::IsIdle = true;
     SetButtonsEnabled(form, true);
     modMain::LastLocation = form.LocCombo.Text();
-    running_ = false;
 }
 
 // ---- The banner -----------------------------------------------------------------------------------
@@ -494,6 +498,7 @@ void DropQueuedInput() {
 
 InputAfterBanner::~InputAfterBanner() {
     DropQueuedInput();
+    if (running_) *running_ = false;
 }
 
 void InputAfterBanner::BannerEnded() {

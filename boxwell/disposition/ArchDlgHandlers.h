@@ -14,7 +14,7 @@ class ArchDlgHandlers final : public contracts::ArchDlgEvents {
     // The movement date's mask again; the first activation after an action button moves the
     // focus to the entry field; the review shows its next review date.
     void Form_Activate(ArchDlg& form) override;
-    // Releases the form from the focus highlighting.
+    // Releases the form from the focus highlighting; refused (cancel) while OK runs.
     void Form_Unload(ArchDlg& form, int& cancel) override;
 
     // A change of the number field: the part emptied, a number cut to 20, a scanned barcode

@@ -60,6 +60,20 @@ struct Content {
     FileChange change;        // a file part's new record
 };
 
+// A BXCT entry of the box as it was gathered: its record number and everything it names.
+struct Entry {
+    int32_t bookmark = 0;
+    std::string names;  // box, file, part, registration number and database
+    bool operator==(const Entry&) const = default;
+};
+
+// What the box holds, as gathered before its questions: every entry, and the contents left out
+// as archived already.
+struct Gathered {
+    std::vector<Entry> entries;
+    std::vector<Content> leftOut;
+};
+
 // How a content check ends: the box goes on, ends, or ends with the movement date set to today.
 enum class Outcome { Go, End, EndWithDateReset };
 
@@ -158,22 +172,35 @@ bool IsFileArchived(const std::string& fileNo, const std::string& partNo) {
     return Found("FILE read") && General::SameText(GetText(Fld::FILE_Disposition), "003");
 }
 
+// The entry in the BXCT buffer.
+Entry EntryInBuffer() {
+    Entry e;
+    Vb_io::vb_io_get_bookmark(Tbl::BXCT, e.bookmark);
+    if (IoStatus != Vb_io::Ok) throw ChangeFailed{"BXCT read", IoStatus};
+    for (Fld::FieldId f :
+         {Fld::BXCT_BoxNo, Fld::BXCT_FileNo, Fld::BXCT_PartNo, Fld::BXCT_RegNo, Fld::BXCT_DatabaseName})
+        e.names += GetText(f) + '\t';
+    return e;
+}
+
 // The box's contents in BXCT order, each with the connection of its database. On archive, a
-// content already archived in its own database is left out.
-bool GetBoxContent(const std::string& boxNo, std::vector<Content>& contents, ConnectionTable& connections) {
+// content already archived in its own database is left out. `gathered` keeps what was found.
+bool GetBoxContent(const std::string& boxNo, std::vector<Content>& contents, Gathered& gathered,
+                   ConnectionTable& connections) {
     try {
         contents.clear();
+        gathered = {};
         std::vector<Content> entries;
         entries.reserve(64);
         ForEachBoxEntry(boxNo, 0, [&] {
+            gathered.entries.push_back(EntryInBuffer());
             Content c;
             c.document = General::IsEmptyOrNul(GetText(Fld::BXCT_PartNo));
             c.regNo = PadRight(GetText(Fld::BXCT_RegNo), 10);
             c.fileNo = PadRight(GetText(Fld::BXCT_FileNo), 20);
             c.partNo = PadRight(GetText(Fld::BXCT_PartNo), 4);
             c.databaseName = GetText(Fld::BXCT_DatabaseName);
-            Vb_io::vb_io_get_bookmark(Tbl::BXCT, c.entry);
-            if (IoStatus != Vb_io::Ok) throw ChangeFailed{"BXCT read", IoStatus};
+            c.entry = gathered.entries.back().bookmark;
             entries.push_back(std::move(c));
             return true;
         });
@@ -187,7 +214,10 @@ bool GetBoxContent(const std::string& boxNo, std::vector<Content>& contents, Con
             }
             if (!Destroying()) {
                 Vb_io::UseConnection there(c.connection);
-                if (c.document ? IsDocArchived(c.regNo) : IsFileArchived(c.fileNo, c.partNo)) continue;
+                if (c.document ? IsDocArchived(c.regNo) : IsFileArchived(c.fileNo, c.partNo)) {
+                    gathered.leftOut.push_back(std::move(c));
+                    continue;
+                }
             }
             contents.push_back(std::move(c));
         }
@@ -272,7 +302,7 @@ Outcome CheckFiles(ArchDlg& form, std::vector<Content>& contents) {
         if (FileHasAttachedDocs(item.fileNo, item.partNo) &&
             FileHasLongerRetentionDocs(item.fileNo, item.partNo) && !ConfirmLongerDocRetention())
             return Outcome::EndWithDateReset;
-        if (!PrepareFileChange(item, c.change)) return Outcome::EndWithDateReset;
+        PrepareFileChange(item, c.change);
     }
     return Outcome::Go;
 }
@@ -366,7 +396,28 @@ void RecordBoxArchivingInAuditTrail(const BoxItem& box) {
     PointAudit(modMain::DatabaseDir, modMain::DbPrefix);
 }
 
-void WriteChanges(const BoxItem& box, const std::vector<Content>& contents, std::string& step) {
+// Inside the box's transaction: the box holds what was gathered before its questions, and the
+// contents left out as archived still are; otherwise another workstation put an item into the box,
+// took one out or changed one meanwhile, and the box is refused.
+void RecheckContents(const BoxItem& box, const Gathered& gathered) {
+    std::vector<Entry> now;
+    now.reserve(gathered.entries.size());
+    ForEachBoxEntry(box.boxNo, 0, [&] {
+        now.push_back(EntryInBuffer());
+        return true;
+    });
+    bool same = now == gathered.entries;
+    for (auto c = gathered.leftOut.begin(); same && c != gathered.leftOut.end(); ++c) {
+        Vb_io::UseConnection there(c->connection);
+        same = c->document ? IsDocArchived(c->regNo) : IsFileArchived(c->fileNo, c->partNo);
+    }
+    if (!same) throw Refused{"another workstation changed its contents meanwhile.", ui::vbCritical};
+}
+
+void WriteChanges(const BoxItem& box, const std::vector<Content>& contents, const Gathered& gathered,
+                  std::string& step) {
+    step = "GetBoxContent";
+    RecheckContents(box, gathered);
     for (const Content& c : contents) {
         if (!c.document || c.passedOver) continue;
         Vb_io::SetConnection(c.connection);
@@ -391,13 +442,18 @@ void WriteChanges(const BoxItem& box, const std::vector<Content>& contents, std:
 // Every change of the box and its contents in one transaction on the signed-on connection, which
 // the further connections share: its rollback undoes every database. Then the list line and the
 // banner.
-bool ChangeBox(ArchDlg& form, const BoxItem& box, const std::vector<Content>& contents) {
+bool ChangeBox(ArchDlg& form, const BoxItem& box, const std::vector<Content>& contents,
+               const Gathered& gathered) {
     std::string step = "PerformBoxArchiving";
     Audit::InTransaction audit;
     std::string failed;
     Vb_io::SetConnection(modMain::DbHandle);
     try {
-        failed = CommitItem([&] { WriteChanges(box, contents, step); });
+        failed = CommitItem([&] { WriteChanges(box, contents, gathered, step); });
+    } catch (const Refused& refused) {
+        Vb_io::SetConnection(modMain::DbHandle);
+        return SayRefused(
+            {"Box " + General::RTrim(box.boxNo) + " was not changed: " + refused.message, refused.style});
     } catch (const std::exception&) {
         const vb::RuntimeError e = vb::CurrentError();
         Vb_io::SetConnection(modMain::DbHandle);
@@ -425,7 +481,9 @@ bool RunBox(ArchDlg& form, int index, ConnectionTable& connections, bool& resetD
     PublishArchDlgBoxNo(form);
     resetDate = true;
     std::vector<Content> contents;
-    if (!CheckBoxAlreadyDone(box.boxNo) || !GetBoxContent(box.boxNo, contents, connections)) return false;
+    Gathered gathered;
+    if (!CheckBoxAlreadyDone(box.boxNo) || !GetBoxContent(box.boxNo, contents, gathered, connections))
+        return false;
     Outcome outcome = CheckDocuments(form, box, contents);
     if (outcome == Outcome::Go) outcome = CheckFiles(form, contents);
     Vb_io::SetConnection(modMain::DbHandle);
@@ -433,7 +491,7 @@ bool RunBox(ArchDlg& form, int index, ConnectionTable& connections, bool& resetD
         resetDate = outcome == Outcome::EndWithDateReset;
         return false;
     }
-    return ChangeBox(form, box, contents);
+    return ChangeBox(form, box, contents, gathered);
 }
 
 }  // namespace

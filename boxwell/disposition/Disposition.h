@@ -6,6 +6,8 @@
 // connection, then what the user sees (the list line, the banner, the audit warning), then the
 // item's locks are released. A change that fails rolls the item back: nothing of it stays; so
 // does a read or walk of the item that fails, and a failure of the database during the item.
+// What the checks read before the locks, or before a question, is read again inside the
+// transaction: an item that no longer passes is refused as its check refuses it (Refused).
 #pragma once
 
 #include <array>
@@ -51,6 +53,9 @@ bool ReadAsTypedOrUpper(int t, int16_t key, std::initializer_list<TypedField> fi
 // when it names a box that is neither destroyed nor archived (looked up as ReadAsTypedOrUpper
 // does); otherwise says why and answers nothing.
 std::optional<std::string> CheckTargetBox(ArchDlg& form);
+// The same check inside the item's transaction, of the target box as stored: one archived,
+// destroyed or gone since throws Refused with the check's message. The BOX buffer is kept.
+void RecheckTargetBox(const std::string& boxNo);
 
 // The dialog's numbers as the default numbers of the other modules, unless the field shows the
 // multiple-selection marker.
@@ -96,13 +101,15 @@ class StoreWatch final : public ui::ForwardingServices {
 
 // ---- One file part ----------------------------------------------------------------------------------
 
-// The values the validation fills for one file part.
+// The values the validation fills for one file part, and its record as the lock read it.
 struct FileItem {
     std::string fileNo;     // 20 characters, as stored
     std::string partNo;     // 4
     std::string location;   // 4
     std::string targetBox;  // 20, or empty
     vbdate::Date movementDate;
+    std::array<char, 1536> locked{};  // the record the checks passed
+    int32_t bookmark = 0;             // its record number
 };
 
 // Carries out the operation on file part `index` of modMain::SelectedFileNos/SelectedPartNos.
@@ -117,20 +124,26 @@ struct FileChange {
     std::array<char, 1536> image{};
 };
 
-// Reads the file part and works out its new record with its retention dates (the date rule may
-// say something). False, after saying so, when the record cannot be read.
-bool PrepareFileChange(const FileItem& item, FileChange& change);
+// Works out the file part's new record, with its retention dates, from the record as its lock
+// read it (the date rule may say something).
+void PrepareFileChange(const FileItem& item, FileChange& change);
 // Every record change of the file part, inside the caller's transaction, on the connection in use
-// (for a box content: its own database's). A change that fails throws ChangeFailed
-// (ItemChanges.h); `step` names the routine at work, for the report of a run-time error.
+// (for a box content: its own database's). First the record is read again: one that is no longer
+// the record the checks passed (frozen since, which takes no lock) is refused (Refused, with the
+// check's message). A change that fails throws ChangeFailed (ItemChange.h); `step` names the
+// routine at work, for the report of a run-time error.
 void WriteFileChange(const FileChange& change, std::string& step);
 
 // The checks, in the order ProcessFile runs them. Each says why it refuses.
 bool ArchivingFileDataValidation(ArchDlg& form, FileItem& item, int index);
-// Locks the file part and every document attached to it; the location is filled from the record
-// for close and destroy when blank. On a refusal everything it locked is released.
+// Locks the file part and every document attached to it, keeping the record it read; the
+// location is filled from the record for close and destroy when blank. On a refusal everything it
+// locked is released.
 bool LockFileRecord(FileItem& item);
 bool CheckFileAlreadyDone(const FileItem& item);
+// Inside the item's transaction: the file part's record read again; Refused, with the message of
+// the check that now refuses it, when it is not the record the lock read.
+void RecheckFileRecord(const FileItem& item);
 bool CheckResubmitForAnyAO(const FileItem& item);
 // Warns of an incomplete action; true unless a run-time error stopped it.
 bool CheckFileAction(const FileItem& item);
@@ -162,6 +175,10 @@ void FlashArchMsg(ArchDlg& form);
 class InputAfterBanner final : public ui::ForwardingServices {
   public:
     InputAfterBanner() = default;
+    // `running`, the dialog's flag by which its window's close is refused, is true from now until
+    // the end, once the input queued meanwhile is dropped and the events waiting with it have run:
+    // a close among them is refused too.
+    explicit InputAfterBanner(bool& running) : running_(&running) { running = true; }
     ~InputAfterBanner() override;
     // Said by a banner as it goes: the input that came meanwhile is to be dropped.
     static void BannerEnded();
@@ -169,6 +186,9 @@ class InputAfterBanner final : public ui::ForwardingServices {
     int MsgBox(const std::string& text, int style, const std::string& title) override;
     void RunModal(ui::Form& form) override;
     void DoEvents() override;
+
+  private:
+    bool* running_ = nullptr;  // the dialog's flag, or none
 };
 
 // ---- Test hooks -------------------------------------------------------------------------------

@@ -141,6 +141,8 @@ bool PerformDocChange(ArchDlg& form, const DocItem& item, bool attached) {
             Vb_io::SetField(Fld::DOCS_RegNo, item.regNo);
             Audited(Audit::AuditTrail("L", ""), "L");
         });
+    } catch (const Refused& refused) {
+        return SayRefused(refused);
     } catch (const std::exception&) {
         General::SetScreenPointer(ui::vbDefault);
         General::HandleError(vb::CurrentError(), kSourceFile, step);

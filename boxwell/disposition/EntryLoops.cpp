@@ -5,6 +5,7 @@
 #include "disposition/Disposition.h"
 #include "disposition/DocDisposition.h"
 #include "disposition/ItemChange.h"
+#include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
@@ -204,21 +205,36 @@ bool ReadAsTypedOrUpper(int t, int16_t key, std::initializer_list<TypedField> fi
     return IoStatus == Vb_io::Ok;
 }
 
+namespace {
+
+// Why a target box cannot take items, by the BOX buffer after its read (`found` its outcome):
+// null when it can.
+const char* TargetBoxRefusal(bool found) {
+    if (!found) return "Invalid Box No";
+    const std::string status = Vb_io::GetText(Fld::BOX_Status);
+    if (status == "DESTROYED") return "Box is destroyed.";
+    if (status == "ARCHIVED") return "Box is archived";
+    return nullptr;
+}
+
+}  // namespace
+
 std::optional<std::string> CheckTargetBox(ArchDlg& form) {
     const std::string typed = PadRight(form.BoxNumber.Text(), 20);
     if (General::Trim(typed).empty()) return std::string();
-    const char* refusal = nullptr;
-    if (!ReadAsTypedOrUpper(Tbl::BOX, 0, {{Fld::BOX_BoxNo, typed}})) {
-        refusal = "Invalid Box No";
-    } else {
-        const std::string status = Vb_io::GetText(Fld::BOX_Status);
-        if (status == "DESTROYED") refusal = "Box is destroyed.";
-        if (status == "ARCHIVED") refusal = "Box is archived";
-    }
+    const char* refusal = TargetBoxRefusal(ReadAsTypedOrUpper(Tbl::BOX, 0, {{Fld::BOX_BoxNo, typed}}));
     if (refusal == nullptr) return Vb_io::GetText(Fld::BOX_BoxNo);
     Vb_io::vb_io_stopClock();
     General::ReadyShowMsg(refusal, ui::vbInformation);
     return std::nullopt;
+}
+
+void RecheckTargetBox(const std::string& boxNo) {
+    Vb_io::KeepRecord keep(Tbl::BOX);
+    Vb_io::ClearRecord(Tbl::BOX);
+    Vb_io::SetField(Fld::BOX_BoxNo, boxNo);
+    Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+    if (const char* refusal = TargetBoxRefusal(Found("BOX read"))) throw Refused{refusal};
 }
 
 void PublishArchDlgBoxNo(ArchDlg& form) {

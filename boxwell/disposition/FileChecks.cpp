@@ -1,5 +1,6 @@
 // Before a file part changes: the dialog's values for it, its locks, and the checks of its state,
 // its resubmits, its actions, its permanent mark and its attached documents.
+#include <algorithm>
 #include <cstdlib>
 
 #include "disposition/Disposition.h"
@@ -218,6 +219,10 @@ bool LockFileRecord(FileItem& item) {
             UnlockRecords();
             return false;
         }
+        Vb_io::vb_io_get_bookmark(Tbl::FILE, item.bookmark);
+        if (IoStatus != Vb_io::Ok) throw ChangeFailed{"FILE read", IoStatus};
+        std::copy(std::begin(Vb_io::Block(Tbl::FILE).Buffer), std::end(Vb_io::Block(Tbl::FILE).Buffer),
+                  item.locked.begin());
         const std::string target = modMain::TargetDisposition;
         if ((target == "005" || target == "002") && General::IsBlank(item.location))
             item.location = PadRight(GetText(Fld::FILE_LocationCode), 4);
@@ -251,22 +256,47 @@ bool LockFileRecord(FileItem& item) {
     }
 }
 
-bool CheckFileAlreadyDone(const FileItem& item) {
+namespace {
+
+// Why the file part in the FILE buffer cannot take the action: "" when it can.
+std::string AlreadyDoneRefusal(const FileItem& item) {
     const std::string code = GetText(Fld::FILE_Disposition);
     const std::string target = modMain::TargetDisposition;
-    std::string refusal;
-    if (code == "003") {
-        refusal = Named(item) + " already archived!";
-    } else if (code == "005") {
-        refusal = Named(item) + " already destroyed!";
-    } else if (code == "007") {
-        refusal = Named(item) + " is frozen and cannot be changed!";
-    } else if (target != "004" && code == target) {
-        refusal = "Already done! " + Named(item) + ".";
-    }
+    if (code == "003") return Named(item) + " already archived!";
+    if (code == "005") return Named(item) + " already destroyed!";
+    if (code == "007") return Named(item) + " is frozen and cannot be changed!";
+    if (target != "004" && code == target) return "Already done! " + Named(item) + ".";
+    return {};
+}
+
+// Why the file part in the FILE buffer cannot be destroyed: "" when it can.
+std::string PermanentRefusal(const FileItem& item) {
+    if (!General::SameText(GetText(Fld::FILE_Field1173), "Y")) return {};
+    return Named(item) + " is marked as a permanent record and cannot be destroyed.";
+}
+
+}  // namespace
+
+bool CheckFileAlreadyDone(const FileItem& item) {
+    const std::string refusal = AlreadyDoneRefusal(item);
     if (refusal.empty()) return true;
     General::ReadyShowMsg(refusal, ui::vbInformation);
     return false;
+}
+
+void RecheckFileRecord(const FileItem& item) {
+    int32_t bookmark = item.bookmark;
+    Vb_io::vb_io_readrec(Tbl::FILE, bookmark, 0);
+    if (!Found("FILE read"))
+        throw Refused{Named(item) + " was not changed: its record is gone.", ui::vbCritical};
+    const char* now = Vb_io::Block(Tbl::FILE).Buffer;
+    if (std::equal(item.locked.begin(), item.locked.end(), now)) return;
+    // Only a freeze or an unfreeze changes a locked file part, by SQL: the checks tell why.
+    std::string refusal = AlreadyDoneRefusal(item);
+    if (refusal.empty() && modMain::TargetDisposition == "005") refusal = PermanentRefusal(item);
+    if (!refusal.empty()) throw Refused{refusal};
+    throw Refused{Named(item) + " was not changed: another workstation changed it meanwhile.",
+                  ui::vbCritical};
 }
 
 bool CheckResubmitForAnyAO(const FileItem& item) {
@@ -322,9 +352,9 @@ bool CheckFileAction(const FileItem& item) {
 }
 
 bool CheckPermanentRecord(const FileItem& item) {
-    if (!General::SameText(GetText(Fld::FILE_Field1173), "Y")) return true;
-    General::ReadyShowMsg(Named(item) + " is marked as a permanent record and cannot be destroyed.",
-                          ui::vbInformation);
+    const std::string refusal = PermanentRefusal(item);
+    if (refusal.empty()) return true;
+    General::ReadyShowMsg(refusal, ui::vbInformation);
     return false;
 }
 

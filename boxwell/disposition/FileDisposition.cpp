@@ -90,6 +90,7 @@ void WriteFileChange(const FileChange& change, std::string& step) {
     const bool boxContent = modMain::ObjectKind == ObjectKinds::Boxes;
     const int16_t op = modMain::OperationCode;
     step = "PerformFileArchiving";
+    RecheckFileRecord(item);
     std::copy(fileImage.begin(), fileImage.end(), Vb_io::Block(Tbl::FILE).Buffer);
     Change("FILE rewrite", [fileBookmark] { Vb_io::vb_io_rewrec(Tbl::FILE, fileBookmark); });
     step = "UpdateBoxContFile";
@@ -120,17 +121,12 @@ void WriteFileChange(const FileChange& change, std::string& step) {
     Audited(Audit::AuditTrail("D", ""), "D");
 }
 
-bool PrepareFileChange(const FileItem& item, FileChange& change) {
+void PrepareFileChange(const FileItem& item, FileChange& change) {
     const bool boxContent = modMain::ObjectKind == ObjectKinds::Boxes;
     const std::string target = modMain::TargetDisposition;
     change.item = item;
-    Vb_io::SetField(Fld::FILE_FileNo, item.fileNo);
-    Vb_io::SetField(Fld::FILE_PartNo, item.partNo);
-    Vb_io::vb_io_read(Tbl::FILE, 0, 0);
-    if (IoStatus == Vb_io::Ok) Vb_io::vb_io_get_bookmark(Tbl::FILE, change.bookmark);
-    if (IoStatus != Vb_io::Ok)
-        return NotChanged("File " + General::RTrim(item.fileNo) + " Part " + General::RTrim(item.partNo),
-                          "its record could not be read (status " + std::to_string(IoStatus) + ")");
+    change.bookmark = item.bookmark;
+    std::copy(item.locked.begin(), item.locked.end(), Vb_io::Block(Tbl::FILE).Buffer);
     for (Fld::FieldId f : {Fld::FILE_Disposition, Fld::FILE_Disposition2, Fld::FILE_Disposition3})
         Vb_io::SetField(f, target);
     // A box content keeps its own location: the dialog's location field is not shown for boxes.
@@ -146,7 +142,6 @@ bool PrepareFileChange(const FileItem& item, FileChange& change) {
     }
     std::copy(std::begin(Vb_io::Block(Tbl::FILE).Buffer), std::end(Vb_io::Block(Tbl::FILE).Buffer),
               change.image.begin());
-    return true;
 }
 
 namespace {
@@ -162,13 +157,15 @@ bool PerformFileArchiving(ArchDlg& form, const FileItem& item) {
 
     // Worked out first: the retention rule may have to tell the user something.
     FileChange change;
-    if (!PrepareFileChange(item, change)) return false;
+    PrepareFileChange(item, change);
 
     std::string step = "PerformFileArchiving";
     Audit::InTransaction audit;
     std::string failed;
     try {
         failed = CommitItem([&] { WriteFileChange(change, step); });
+    } catch (const Refused& refused) {
+        return SayRefused(refused);
     } catch (const std::exception&) {
         General::SetScreenPointer(ui::vbDefault);
         General::HandleError(vb::CurrentError(), kSourceFile, step);

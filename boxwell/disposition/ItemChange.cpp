@@ -48,6 +48,11 @@ std::string Why(const ChangeFailed& failed) {
            (failed.status != 0 ? " (status " + std::to_string(failed.status) + ")" : "");
 }
 
+bool SayRefused(const Refused& refused) {
+    General::ReadyShowMsg(refused.message, refused.style);
+    return false;
+}
+
 void Change(const char* change, const std::function<void()>& call, int alsoOk) {
     if (BeforeChange) {
         if (int16_t injected = BeforeChange(change); injected != 0) throw ChangeFailed{change, injected};
@@ -78,6 +83,8 @@ void UpdateBoxContFile(const std::string& targetBox, const std::string& fileNo, 
                        const std::string& regNo) {
     const std::string target = modMain::TargetDisposition;
     if (target != "004" && target != "003" && target != "005") return;
+    const bool intoBox = !General::IsBlank(targetBox);
+    if (intoBox) RecheckTargetBox(targetBox);
     auto setKey = [&] {
         Vb_io::ClearRecord(Tbl::BXCT);
         Vb_io::SetField(Fld::BXCT_RegNo, regNo);
@@ -86,21 +93,17 @@ void UpdateBoxContFile(const std::string& targetBox, const std::string& fileNo, 
         Vb_io::SetField(Fld::BXCT_DatabaseName, modMain::DatabaseName);
     };
     setKey();
-    if (General::IsBlank(targetBox)) {
-        if (General::IsBlank(modMain::PreviousBoxNo)) return;
-        // An entry held elsewhere answers 84: the item cannot leave its box.
-        Vb_io::vb_io_read(Tbl::BXCT, 0, 1);
-        if (Found("BXCT read")) Change("BXCT delete", [] { Vb_io::vb_io_delete(Tbl::BXCT); });
-        return;
-    }
-    if (General::IsEmptyOrNul(modMain::PreviousBoxNo)) {
-        Vb_io::SetField(Fld::BXCT_BoxNo, targetBox);
-        Change("BXCT add", [] { Vb_io::vb_io_add(Tbl::BXCT); });
-        return;
-    }
+    // The entry as it stands now, not as the validation read it before the item's lock: another
+    // workstation may have put the item into a box, moved it or taken it out since. An entry held
+    // elsewhere answers 84: the item cannot leave its box.
     Vb_io::vb_io_read(Tbl::BXCT, 0, 1);
-    if (!Found("BXCT read")) {
-        // Listed in a box when validated, gone since: the item enters the target box.
+    const bool listed = Found("BXCT read");
+    modMain::PreviousBoxNo = listed ? PadRight(Vb_io::GetText(Fld::BXCT_BoxNo), 20) : std::string(20, ' ');
+    if (!intoBox) {
+        if (listed) Change("BXCT delete", [] { Vb_io::vb_io_delete(Tbl::BXCT); });
+        return;
+    }
+    if (!listed) {
         setKey();
         Vb_io::SetField(Fld::BXCT_BoxNo, targetBox);
         Change("BXCT add", [] { Vb_io::vb_io_add(Tbl::BXCT); });
@@ -147,7 +150,8 @@ std::string CommitItem(const std::function<void()>& changes) {
     } catch (const ChangeFailed& f) {
         Rollback(connection);
         return Why(f);
-    } catch (const std::exception&) {
+    } catch (...) {
+        // A run-time error, or a refusal of a check made again: passed on.
         Rollback(connection);
         throw;
     }

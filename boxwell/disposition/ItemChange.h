@@ -27,6 +27,18 @@ struct ChangeFailed {
 // What the user is told of it: "<change> failed" with " (status N)" when a status goes with it.
 std::string Why(const ChangeFailed& failed);
 
+// A check made again inside the item's transaction, on the records as they stand under its locks,
+// that the item no longer passes (another workstation changed what the check read before the
+// locks): the item is rolled back and its locks released, then `message` is said with `style`,
+// as the check says it.
+struct Refused {
+    std::string message;
+    int style = ui::vbInformation;
+};
+
+// Says the refusal once; false.
+bool SayRefused(const Refused& refused);
+
 // Runs one record change (through the BeforeChange hook first); a status other than 0 (or
 // `alsoOk`) throws ChangeFailed.
 void Change(const char* change, const std::function<void()>& call, int alsoOk = -1);
@@ -46,8 +58,10 @@ void PickBox(const std::string& boxNo);
 void Audited(bool written, const char* event);
 
 // The item's BXCT entry in step with its target box, for intermediate storage, archive and
-// destroy: a blank target takes it out of the box modMain::PreviousBoxNo names, a target with no
-// previous box adds it, else the entry moves. The entry's database is modMain::DatabaseName.
+// destroy, by the entry as it stands under the item's lock (modMain::PreviousBoxNo then names its
+// box): a blank target takes the item out of its box, a target adds the entry when there is none,
+// else the entry moves. A target box archived, destroyed or gone since its check refuses the item
+// (Refused). The entry's database is modMain::DatabaseName.
 void UpdateBoxContFile(const std::string& targetBox, const std::string& fileNo, const std::string& partNo,
                        const std::string& regNo);
 
@@ -61,8 +75,8 @@ bool RunItem(const std::function<bool()>& steps);
 // committed; otherwise the item was rolled back and its locks released, and the answer says why
 // ("PL add failed (status 5)"). An item during which the database failed, in a read of its checks
 // or of its changes that went on regardless (the run's StoreWatch saw it), is rolled back too: what
-// it read is not known. A run-time error is rolled back and unlocked the same way, then passed on
-// to the caller.
+// it read is not known. A run-time error, or a Refused of a check made again, is rolled back and
+// unlocked the same way, then passed on to the caller.
 std::string CommitItem(const std::function<void()>& changes);
 
 // Adds the movement record that `fill` and `set` fill in table t's cleared buffer; when one of the

@@ -102,7 +102,12 @@ void OtherContDlg::Form_Load() {
     LoadedContent = " ";
 }
 
-void OtherContDlg::Form_Unload(int&) {
+void OtherContDlg::Form_Unload(int& cancel) {
+    // The window's close box while OK runs: refused, as the host's close is.
+    if (running_) {
+        cancel = 1;
+        return;
+    }
     ui::FocusHelper::Instance().Unregister(*this);
 }
 
@@ -219,7 +224,7 @@ std::vector<std::string> OtherContDlg::Targets() {
 }
 
 void OtherContDlg::Ok_Click() {
-    Disposition::InputAfterBanner input;
+    Disposition::InputAfterBanner input(running_);
     modMain::IsIdle = false;
     try {
         SetButtonsEnabled(false);

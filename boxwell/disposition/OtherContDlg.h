@@ -76,4 +76,5 @@ class OtherContDlg : public ui::Form {
     bool activating_ = false;     // Form_Activate presets the box field
     bool unread_ = false;         // the box's text could not be read: OK is not offered
     bool buttonsEnabled_ = true;  // SetButtonsEnabled's last word
+    bool running_ = false;        // OK is at work: the window's close is refused
 };

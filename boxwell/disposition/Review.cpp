@@ -65,12 +65,19 @@ std::string ReviewOne(const ReviewKind& kind, int readKey, const vbdate::Date& d
     if (IoStatus != Vb_io::Ok) return "could not be read (status " + std::to_string(IoStatus) + ")";
     if (kind.denied()) return "not open to you";
     if (General::IsBlank(Vb_io::GetText(kind.vitalType))) return "has no vital record type";
-    Vb_io::SetField(kind.reviewDate, date);
-    const std::string change = std::string(kind.table == Tbl::BOX    ? "BOX"
-                                           : kind.table == Tbl::FILE ? "FILE"
-                                                                     : "DOCS") +
-                               " rewrite";
-    return CommitItem([&] { Change(change.c_str(), [&] { Vb_io::vb_io_rewrec(kind.table, bookmark); }); });
+    const std::string table = kind.table == Tbl::BOX ? "BOX" : kind.table == Tbl::FILE ? "FILE" : "DOCS";
+    std::string why;
+    const std::string failed = CommitItem([&] {
+        // The record as it stands now: a freeze takes no lock, and the new date goes on it.
+        Vb_io::vb_io_readrec(kind.table, bookmark, 0);
+        if (!Found((table + " read").c_str())) {
+            why = "not found";
+            return;
+        }
+        Vb_io::SetField(kind.reviewDate, date);
+        Change((table + " rewrite").c_str(), [&] { Vb_io::vb_io_rewrec(kind.table, bookmark); });
+    });
+    return failed.empty() ? why : failed;
 }
 
 }  // namespace

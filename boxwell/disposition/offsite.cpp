@@ -136,7 +136,12 @@ void offsite::Form_Load() {
     }
 }
 
-void offsite::Form_Unload(int&) {
+void offsite::Form_Unload(int& cancel) {
+    // The window's close box while OK runs: refused, as the host's close is.
+    if (running_) {
+        cancel = 1;
+        return;
+    }
     try {
         ui::FocusHelper::Instance().Unregister(*this);
     } catch (const std::exception&) {
@@ -263,7 +268,7 @@ void offsite::Cancel_Click() {
 }
 
 void offsite::Ok_Click() {
-    Disposition::InputAfterBanner input;
+    Disposition::InputAfterBanner input(running_);
     try {
         if (General::Trim(BoxNumber.Text()).empty()) {
             ui::MsgBox("Box number is mandatory", ui::vbOKOnly, General::AppTitle);
@@ -317,7 +322,9 @@ bool offsite::ChangeBoxSpace(int index) {
     bool result = false;
     try {
         std::string boxNo, spaceNo, centre;
-        if (ArchivingBoxDataValidation(index, boxNo, spaceNo, centre) && LockBoxAndSpaces(boxNo, centre)) {
+        const bool checked = ArchivingBoxDataValidation(index, boxNo, spaceNo, centre);
+        if (checked && BeforeLocks) BeforeLocks(boxNo);
+        if (checked && LockBoxAndSpaces(boxNo, centre)) {
             if (!IsMarker(BoxNumber.Text()))
                 General::PublishDefaultBoxNo(General::CutOrPad(BoxNumber.Text(), 20));
             if (CheckBoxDestroyed()) {
@@ -433,6 +440,9 @@ bool offsite::LockBoxAndSpaces(const std::string& boxNo, const std::string& cent
         General::ReadyMsgBox("Error locking Box record");
         return false;
     }
+    // The space the box leaves is the one it stands in under the lock: another workstation may
+    // have moved it since the check read it.
+    modMain::OldSpaceNo = Vb_io::GetText(Fld::BOX_SpaceNo);
     if (!General::IsEmptyOrNul(Space_No.Text())) {
         Archive::ReadSpace(Space_No.Text(), centre, 2);
         if (IoStatus == Vb_io::RecordInUse) {

@@ -8,6 +8,7 @@
 // box's move, its records and its picking-list entry included, is one transaction.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "ui/ui.h"
@@ -18,6 +19,9 @@ class offsite : public ui::Form {
 
     // The banner's wait after a move, in milliseconds (tests shorten it).
     static inline int BannerMilliseconds = 2000;
+    // Called with the box number after a box's check, before its locks (tests time another
+    // workstation's move there).
+    static inline std::function<void(const std::string& boxNo)> BeforeLocks;
 
     // The space the boxes go to: the text of Space_No when OK was pressed.
     std::string TargetSpaceNo;
@@ -74,4 +78,5 @@ class offsite : public ui::Form {
     // Set by WriteBoxMoveRecords: the audit trail passed its limit ("Audit trail is nearly full!"
     // after the commit).
     bool auditNearlyFull_ = false;
+    bool running_ = false;  // OK is at work: the window's close is refused
 };

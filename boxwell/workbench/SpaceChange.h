@@ -27,8 +27,8 @@ struct SpaceChangeSteps {
     std::function<std::string()> alsoWrite;
 };
 
-// Expects modMain::OldSpaceNo to hold the space the box leaves (blank: none) and the box's BOX
-// record in the buffer, read with a lock. True when the change was made.
+// Expects the box's BOX record in the buffer, read with a lock, and modMain::OldSpaceNo to hold
+// the space that record names, which the box leaves (blank: none). True when the change was made.
 //
 // First, for a new space that is not blank: the same space as the old one is refused ("Movement
 // aborted ..."), and a full space is taken only when the user answers Yes. Then both spaces'

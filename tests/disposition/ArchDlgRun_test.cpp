@@ -2,6 +2,8 @@
 // kind, the entry loop's refusals, and what happens while a run is on.
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -174,6 +176,81 @@ TEST_F(ArchDlgRun, DuringARunAScanIsIgnoredAndTheHostMayNotClose) {
     EXPECT_EQ(AuditEvents(), (Texts{"44", "D"}));
     EXPECT_EQ(doEventsDuring, 0);
 }
+
+// The dialog's window closed from its title bar (Alt+F4) while a run is on: the close is refused,
+// as the host's is, and the run ends as if no one had closed, with the dialog still up.
+using ClosedMidRun = fixtures::EachCase<ArchDlgRun, 4>;
+
+TEST_P(ClosedMidRun, IsRefusedAndTheRunGoesOnToItsEnd) {
+    struct Case {
+        const char* name;
+        bool review;
+        int banner;            // the banner during which the close is queued (1 to 3); 0: none
+        const char* closedAt;  // else the message at which it is sent
+    };
+    const Case cases[] = {
+        {"archive, closed while the first banner stands", false, 1, nullptr},
+        {"archive, closed while the last banner stands", false, 3, nullptr},
+        {"archive, closed while the question is up", false, 0, "retention period longer"},
+        {"review, closed while a missing box is said", true, 0, "Box not found"},
+    };
+    static_assert(std::size(cases) == kCases);
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    auto close = [] {
+        QCloseEvent event;
+        QCoreApplication::sendEvent(ui::The<ArchDlg>().Window(), &event);
+    };
+    if (c.review) {
+        Pick("B", "B0");
+        AddBox("B1", "", "VITAL");
+        ui.AnswerMsgBox(ui::vbOK, "Box not found");
+        ui.AnswerMsgBox(ui::vbOK, "except");
+    } else {
+        // Three file parts, each with a document kept longer: each asks before it is archived.
+        for (const char* file : {"F1", "F2", "F3"}) {
+            AddFilePart(file, "0001", "002");
+            fx().Add(Tbl::DOCS, {{Fld::DOCS_RegNo, std::string("R") + file},
+                                 {Fld::DOCS_FileNo, file},
+                                 {Fld::DOCS_PartNo, "0001"},
+                                 {Fld::DOCS_SeqInFile, "0001"},
+                                 {Fld::DOCS_Attached, "Y"},
+                                 {Fld::DOCS_ActiveUntil, vbdate::Date::Serial(2040, 1, 1)}});
+            ui.AnswerMsgBox(ui::vbYes, "retention period longer");
+        }
+    }
+    // The window system queues the close while the banner's wait handles no events.
+    Disposition::BannerWait = [this, &c] {
+        if (++banners == c.banner) QCoreApplication::postEvent(ui::The<ArchDlg>().Window(), new QCloseEvent);
+    };
+    fixtures::AtTheMessage atTheMessage(c.closedAt ? c.closedAt : "(never)", close);
+    Archiving& w = Window();
+    if (c.review) ui::test::Click(w.OptB);
+    RunAction(w, c.review ? w.cmdVRReview : w.ArchiveBtn,
+              c.review ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 2}, [](ArchDlg& d) {
+                  ui::test::Click(d.Ok);
+                  EXPECT_TRUE(d.IsShown()) << "the dialog is up when the run has ended";
+                  EXPECT_TRUE(d.Ok.Enabled());
+              });
+    EXPECT_EQ(atTheMessage.Ran(), c.closedAt != nullptr);
+    if (c.review) {
+        EXPECT_EQ(Messages(),
+                  (Texts{"Box not found: " + Pad("B0", 20),
+                         "The Last Review dates of the selected records have been updated, except:\r"
+                         "Box B0: not found"}));
+        ASSERT_TRUE(fx().Read(Tbl::BOX, 0, {{Fld::BOX_BoxNo, "B1"}}));
+        EXPECT_EQ(DateText(Fld::BOX_LastReviewDate), "05/03/2024");
+        return;
+    }
+    EXPECT_EQ(Messages().size(), 3u) << testing::PrintToString(Messages());
+    for (const std::string& m : Messages())
+        EXPECT_NE(m.find("retention period longer"), std::string::npos) << m;
+    for (const char* file : {"F1", "F2", "F3"})
+        EXPECT_EQ(FileState(file, "0001").substr(0, 3), "003") << file;
+    EXPECT_EQ(banners, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCase, ClosedMidRun, testing::Range(0, ClosedMidRun::kCases));
 
 TEST_F(ArchDlgRun, ClearEmptiesTheFieldsAndCancelKeepsTheLocation) {
     Archiving& w = Window();

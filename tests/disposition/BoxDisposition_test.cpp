@@ -3,6 +3,8 @@
 // leave every database as it was.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -13,9 +15,12 @@
 
 #include "disposition/ConnectionTable.h"
 #include "disposition/disposition_support.h"
+#include "fixtures/AtTheMessage.h"
 #include "fixtures/EachCase.h"
 #include "recordio/recordio.h"
 #include "workbench/SpaceChange.h"
+#include "workbench/frmFrzReason.h"
+#include "workbench/modFreeze.h"
 
 namespace {
 
@@ -521,6 +526,94 @@ TEST_P(BoxRefused, ARefusedBoxOrContentChangesNothingInAnyDatabase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCase, BoxRefused, testing::Range(0, BoxRefused::kCases));
+
+// While the box asks about F1's document kept longer, another workstation changes what the box's
+// checks read: an item put into the box, a content left out as archived made active, or F1 frozen
+// (which takes no lock). The box's change finds it under its locks and the box is refused, nothing
+// of it changed.
+using BoxChangedWhileAsked = fixtures::EachCase<BoxDisposition, 3>;
+
+TEST_P(BoxChangedWhileAsked, IsRefusedAndChangesNothing) {
+    struct Case {
+        const char* name;
+        bool destroy;
+        std::function<void()> setup, meanwhile, undo;
+        std::string told;
+    };
+    const std::string changed = "Box B1 was not changed: another workstation changed its contents meanwhile.";
+    auto freeze = [](frmFrzReason::Mode mode) {
+        modFreeze::FreezeOrUnfreezeFile("00000017", "F", "hold", mode);
+    };
+    const Case cases[] = {
+        {"an item put into the box", true, [] {}, [this] { Content("", "F9", "DB1"); },
+         [this] {
+             fx().Set(
+                 Tbl::BXCT,
+                 {{Fld::BXCT_FileNo, "F9"}, {Fld::BXCT_PartNo, "0001"}, {Fld::BXCT_DatabaseName, "DB1"}});
+             Vb_io::vb_io_read(Tbl::BXCT, 0, 2);
+             Vb_io::vb_io_delete(Tbl::BXCT);
+             EXPECT_EQ(Vb_io::IoStatus, 0);
+         },
+         changed},
+        {"an archived content made active", false,
+         [this] {
+             PutFile("F2", "003");
+             Content("", "F2", "DB1");
+         },
+         [this] {
+             In(kDb1, [&] {
+                 Change(Tbl::FILE, {{Fld::FILE_FileNo, "F2"}, {Fld::FILE_PartNo, "0001"}},
+                        Fld::FILE_Disposition, "001");
+             });
+         },
+         [this] {
+             Change(Tbl::FILE, {{Fld::FILE_FileNo, "F2"}, {Fld::FILE_PartNo, "0001"}}, Fld::FILE_Disposition,
+                    "003");
+         },
+         changed},
+        {"a content frozen", true,
+         [this] {
+             ::setenv("BOXWELL_SETTINGS", (Folder() + "/no-settings.ini").c_str(), 1);
+             // The code in all three places, which the unfreeze puts back.
+             Change(Tbl::FILE, {{Fld::FILE_FileNo, "F1"}, {Fld::FILE_PartNo, "0001"}}, Fld::FILE_Field84, 17);
+             ChangeFile(Fld::FILE_Disposition2, "002");
+             ChangeFile(Fld::FILE_Disposition3, "002");
+         },
+         [&] { freeze(frmFrzReason::Mode::kFreeze); },
+         [&] {
+             EXPECT_EQ(FileState("F1", "0001").substr(0, 9), "007007007");
+             freeze(frmFrzReason::Mode::kUnfreeze);
+         },
+         "Box B1 was not changed: File F1 Part 0001 is frozen and cannot be changed!"},
+    };
+    static_assert(std::size(cases) == kCases);
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    Archiving& w = Office(false);
+    Change(Tbl::DOCS, {{Fld::DOCS_FileNo, "F1"}, {Fld::DOCS_PartNo, "0001"}, {Fld::DOCS_SeqInFile, "0001"}},
+           Fld::DOCS_ArchDesDate, vbdate::Date::Serial(2030, 1, 1));
+    c.setup();
+    const auto before = Everything();
+    if (c.destroy) {
+        ui.AnswerMsgBox(ui::vbOK, "Destruction Requires Authority");
+        ui.AnswerMsgBox(ui::vbOK, "are you sure");
+    }
+    ui.AnswerMsgBox(ui::vbYes, "retention period longer");
+    ui.AnswerMsgBox(ui::vbOK, c.told);
+    {
+        fixtures::AtTheMessage meanwhile("retention period longer", c.meanwhile);
+        RunAction(w, c.destroy ? w.DestroyBtn : w.ArchiveBtn, {0}, [](ArchDlg& d) { ui::test::Click(d.Ok); });
+        EXPECT_TRUE(meanwhile.Ran());
+    }
+    EXPECT_EQ(Told().size(), 2u);
+    c.undo();
+    ::unsetenv("BOXWELL_SETTINGS");
+    EXPECT_EQ(Everything(), before);
+    EXPECT_EQ(banners, 0);
+    ExpectSessionIntact();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCase, BoxChangedWhileAsked, testing::Range(0, BoxChangedWhileAsked::kCases));
 
 using BoxHeldElsewhere = fixtures::EachCase<BoxDisposition, 4>;
 

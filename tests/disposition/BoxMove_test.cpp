@@ -3,11 +3,14 @@
 // records in the standard data set, the picking list and the list lines after each OK.
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <cstring>
 
 #include "disposition/disposition_support.h"
 #include "disposition/killed_worker.h"
 #include "disposition/offsite.h"
+#include "fixtures/AtTheMessage.h"
 #include "pickers/SpaceNoList2.h"
 #include "session/ModUserSec.h"
 #include "session/TextUtils.h"
@@ -314,6 +317,31 @@ TEST_F(BoxMove, AFullSpaceIsTakenOnlyOnYesAndAnOverFullOneGetsNoPlaceBack) {
     EXPECT_EQ(Counts("OVER"), "0/5");
     EXPECT_EQ(SpaceOf("B1"), "FULL");
     EXPECT_EQ(Movements().size(), 1u);
+}
+
+// The dialog's window closed from its title bar while OK runs, at the first box's question: the
+// close is refused, and both boxes are moved over the dialog, which is still up afterwards.
+TEST_F(BoxMove, AClosedWindowWhileOkRunsStaysAndTheRunGoesOn) {
+    AddSpace("OLD", "RC1", 10, 8, 2);
+    AddSpace("FULL", "RC1", 10, 0, 10);
+    AddBoxIn("B1", "OLD");
+    AddBoxIn("B2", "OLD");
+    fixtures::AtTheMessage atTheQuestion("already full", [] {
+        QCloseEvent event;
+        QCoreApplication::sendEvent(ui::The<offsite>().Window(), &event);
+    });
+    Open({0, 1}, [&](offsite& d) {
+        ui.AnswerMsgBox(ui::vbYes, "already full");
+        ui.AnswerMsgBox(ui::vbYes, "already full");
+        MoveTo(d, "RC1", "FULL");
+        EXPECT_TRUE(d.IsShown());
+        EXPECT_TRUE(d.Ok.Enabled());
+    });
+    EXPECT_TRUE(atTheQuestion.Ran());
+    EXPECT_EQ(MessageTexts(), (Texts(2, "SpaceNo specified is already full. Do you want to proceed?")));
+    EXPECT_EQ(Counts("FULL"), "0/12");
+    EXPECT_EQ(Counts("OLD"), "10/0");
+    EXPECT_EQ(SpaceOf("B1") + SpaceOf("B2"), "FULLFULL");
 }
 
 TEST_F(BoxMove, ABoxOfAnyTypeOrACentreLeftEmptyIsAccepted) {

@@ -2,6 +2,8 @@
 // the box record, the keyword index, the picking list and the list line after each OK.
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <map>
 #include <ostream>
 
@@ -10,6 +12,7 @@
 #include "disposition/audit_support.h"
 #include "disposition/disposition_support.h"
 #include "disposition/killed_worker.h"
+#include "fixtures/AtTheMessage.h"
 #include "fixtures/FailingReads.h"
 #include "keywordindex/keywordindex.h"
 #include "session/TextUtils.h"
@@ -248,6 +251,27 @@ TEST_F(OtherContent, RefusedBoxesAreSaidAndTheNextOneIsStillSaved) {
     EXPECT_TRUE(Lines(62).empty());
     EXPECT_TRUE(Lines(0).empty());
     EXPECT_EQ(Lines(65), (std::map<int, std::string>{{1, "text"}}));
+}
+
+// The dialog's window closed from its title bar while OK runs: the close is refused, and the run
+// goes on to the next box over the dialog, which is still up afterwards.
+TEST_F(OtherContent, AClosedWindowWhileOkRunsStaysAndTheRunGoesOn) {
+    AddBox("B1", 61, "ARCHIVED");
+    AddBox("B2", 62);
+    fixtures::AtTheMessage atTheRefusal("Box already archived!", [] {
+        QCloseEvent event;
+        QCoreApplication::sendEvent(ui::The<OtherContDlg>().Window(), &event);
+    });
+    Edit({0, 1}, [&](OtherContDlg& d) {
+        ui.AnswerMsgBox(ui::vbOK, "Box already archived!");
+        Type(d, "text");
+        EXPECT_TRUE(d.IsShown());
+        EXPECT_TRUE(d.Ok.Enabled());
+    });
+    EXPECT_TRUE(atTheRefusal.Ran());
+    EXPECT_EQ(MessageTexts(), (Texts{"Box already archived!"}));
+    EXPECT_TRUE(Lines(61).empty());
+    EXPECT_EQ(Lines(62), (std::map<int, std::string>{{1, "text"}}));
 }
 
 TEST_F(OtherContent, ABoxLockedElsewhereIsSaidAndLeftAlone) {

@@ -1,7 +1,8 @@
 // File parts and documents refused by their validation or their lock, from the main window's
 // buttons through the disposition dialog: each refusal's message, and nothing written or left
-// locked. Two of them come only from another workstation acting while the run goes on; it acts
-// at the validation's reading of the clock, between the run's own look at the record and the item's.
+// locked. Some of them come only from another workstation acting while the run goes on; it acts
+// at the validation's reading of the clock, between the run's own look at the record and the
+// item's, or while the item asks its question, after its checks.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "disposition/disposition_support.h"
+#include "fixtures/AtTheMessage.h"
 #include "recordio/recordio.h"
 #include "ui/services.h"
 
@@ -79,11 +81,12 @@ class OtherWorkstation {
 // What makes the item refused.
 enum class Cause {
     None,
-    FileDenied,            // F1 carries a security group the user does not hold
-    DocumentDenied,        // L1 likewise
-    FileHeldElsewhere,     // another workstation holds F1
-    BoxArchivedMeanwhile,  // another workstation archives box Z while the run goes on
-    DocumentGoneMeanwhile  // another workstation deletes L1 while the run goes on
+    FileDenied,             // F1 carries a security group the user does not hold
+    DocumentDenied,         // L1 likewise
+    FileHeldElsewhere,      // another workstation holds F1
+    BoxArchivedMeanwhile,   // another workstation archives box Z while the run goes on
+    DocumentGoneMeanwhile,  // another workstation deletes L1 while the run goes on
+    BoxArchivedWhileAsked   // another workstation archives box Z while the item asks (R1 kept longer)
 };
 
 struct Refusal {
@@ -94,7 +97,7 @@ struct Refusal {
     const char* location;  // typed into the location field; nullptr leaves it
     const char* box;       // typed into the box field; nullptr leaves it
     Cause cause;
-    Texts told;
+    Texts told;         // a question among them is answered Yes
     std::string title;  // of the last message
 };
 
@@ -142,6 +145,11 @@ TEST_P(Refused, IsToldAndWritesNothing) {
         case Cause::FileHeldElsewhere:
             ASSERT_EQ(holder.Lock("FILE", {{0, Pad("F1", 20)}, {1028, "0001"}}), recordio::kOk);
             break;
+        case Cause::BoxArchivedWhileAsked:
+            Change(Tbl::DOCS,
+                   {{Fld::DOCS_FileNo, "F1"}, {Fld::DOCS_PartNo, "0001"}, {Fld::DOCS_SeqInFile, "0001"}},
+                   Fld::DOCS_ActiveUntil, vbdate::Date::Serial(2040, 1, 1));
+            break;
         default:
             break;
     }
@@ -150,7 +158,7 @@ TEST_P(Refused, IsToldAndWritesNothing) {
     const Texts contents = Contents(), entries = PickEntries(), lines = Lines(w);
     const std::string r1 = DocStatus("R1"), l1 = DocStatus("L1");
     for (const std::string& m : r.told)
-        ui.AnswerMsgBox(ui::vbOK, m);
+        ui.AnswerMsgBox(m.find('?') != std::string::npos ? ui::vbYes : ui::vbOK, m);
 
     bool raced = true;
     RunAction(w, w.*r.button, {}, [&](ArchDlg& d) {
@@ -158,11 +166,16 @@ TEST_P(Refused, IsToldAndWritesNothing) {
         if (r.location) d.LocCombo.SetText(r.location);
         if (r.box) d.BoxNumber.SetText(r.box);
         std::function<void()> race;
-        if (r.cause == Cause::BoxArchivedMeanwhile)
+        if (r.cause == Cause::BoxArchivedMeanwhile || r.cause == Cause::BoxArchivedWhileAsked)
             race = [&] { other.Rewrite("BOX", 0, 0, Pad("Z", 20), 370, Pad("ARCHIVED", 10)); };
         if (r.cause == Cause::DocumentGoneMeanwhile)
             race = [&] { other.Delete("DOCS", 2, 588, Pad("L1", 10)); };
-        if (race) {
+        if (r.cause == Cause::BoxArchivedWhileAsked) {
+            // The question comes after the item's checks, the target box's among them.
+            fixtures::AtTheMessage meanwhile(r.told.front().substr(0, 20), race);
+            ui::test::Click(d.Ok);
+            raced = meanwhile.Ran();
+        } else if (race) {
             AtTheNextClockReading meanwhile(race);
             ui::test::Click(d.Ok);
             raced = meanwhile.Ran();
@@ -257,6 +270,26 @@ const Refusal kRefusals[] = {
      nullptr,
      Cause::DocumentGoneMeanwhile,
      {"Error locking DOCS record"},
+     "Vurazeviv"},
+    {"TargetBoxArchivedWhileTheFilePartAsks",
+     &Archiving::OptF,
+     &Archiving::ArchiveBtn,
+     "F1",
+     nullptr,
+     "Z",
+     Cause::BoxArchivedWhileAsked,
+     {"Vellmor found some documents attached to this file that\rhave a retention period longer than the "
+      "file retention period\r\rDo you wish to continue the current operation ?",
+      "Box is archived"},
+     "Vurazeviv"},
+    {"TargetBoxArchivedWhileTheDocumentAsks",
+     &Archiving::OptAD,
+     &Archiving::ArchiveBtn,
+     "R1",
+     nullptr,
+     "Z",
+     Cause::BoxArchivedWhileAsked,
+     {disposition_support::kDetachQuestion, "Box is archived"},
      "Vurazeviv"},
 };
 

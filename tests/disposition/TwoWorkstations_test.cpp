@@ -3,13 +3,15 @@
 // ones), boxes of many contents destroyed, and file parts archived on one while the other looks at
 // the details of others. Every item is changed exactly once, every viewing is on record or said,
 // and the audit numbers of each data set are unique and follow each other from the counter on,
-// however the two runs interleave.
+// however the two runs interleave. Then the two meeting at one chosen moment: a file part frozen
+// while its archive asks a question, and a box moved between the other's check and its locks.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -19,7 +21,9 @@
 
 #include "disposition/disposition_support.h"
 #include "disposition/killed_worker.h"
+#include "disposition/offsite.h"
 #include "recordio/store_fixture.h"
+#include "workbench/frmFrzReason.h"
 
 namespace {
 
@@ -28,7 +32,8 @@ using Texts = std::vector<std::string>;
 
 // What a workstation's process is told, by its environment.
 constexpr const char* kUser = "BOXWELL_WORKSTATION_USER";      // its user id
-// "F": archive file parts, "B": destroy boxes, "V": view the details of each line
+// "F": archive file parts, "B": destroy boxes, "V": view the details of each line; for a meeting
+// at one moment (Workstation.MeetsTheOtherAtOneMoment) "archive", "freeze", "move-late", "move"
 constexpr const char* kWork = "BOXWELL_WORKSTATION_WORK";
 constexpr const char* kEngine = "BOXWELL_WORKSTATION_ENGINE";  // the store's engine
 constexpr const char* kStore = "BOXWELL_WORKSTATION_STORE";    // its database file, or conninfo
@@ -51,11 +56,14 @@ bool AwaitFile(const std::filesystem::path& path) {
     return true;
 }
 
-// Every message box answered as the user who wants the run done would (OK, Yes), and kept.
+// Every message box answered as the user who wants the run done would (OK, Yes), and kept;
+// `before` sees each text before it is answered.
 class AnswerEverything final : public ui::ForwardingServices {
   public:
     Texts told;
+    std::function<void(const std::string& text)> before;
     int MsgBox(const std::string& text, int style, const std::string&) override {
+        if (before) before(text);
         told.push_back(text);
         const int buttons = style & 7;
         return buttons == ui::vbYesNo || buttons == ui::vbYesNoCancel ? ui::vbYes : ui::vbOK;
@@ -85,12 +93,23 @@ class Workstation : public DispositionTest {
         for (int t : {Tbl::BOX, Tbl::BXCT})
             Vb_io::vb_io_close(t);
         Vb_io::vb_io_setDirectory(modMain::DbHandle, "data", "std");
-        for (int t : {Tbl::BOX, Tbl::BXCT, Tbl::BXMV, Tbl::SPCE, Tbl::DB})
+        for (int t : {Tbl::BOX, Tbl::BXCT, Tbl::BXMV, Tbl::SPCE, Tbl::DB, Tbl::RPST})
             Vb_io::vb_io_open(t, "");
         Vb_io::vb_io_setDirectory(modMain::DbHandle, modMain::DatabaseDir, modMain::DbPrefix);
         // The runs meet as often as they can: no banner between items.
         Disposition::BannerWait = [] {};
+        offsite::BannerMilliseconds = 0;
+        // No stored password from a settings file outside the test (the freeze's SQL connection).
+        ::setenv("BOXWELL_SETTINGS", (fx().Folder() + "/no-settings.ini").c_str(), 1);
     }
+    void TearDown() override {
+        ::unsetenv("BOXWELL_SETTINGS");
+        offsite::BeforeLocks = nullptr;
+        DispositionTest::TearDown();
+    }
+    // The file written for the other workstation to see.
+    static void Tell(const char* what) { std::ofstream(std::filesystem::path(Env(kMeeting)) / what); }
+    static bool Await(const char* what) { return AwaitFile(std::filesystem::path(Env(kMeeting)) / what); }
 };
 
 TEST_F(Workstation, RunsItsPickingList) {
@@ -141,6 +160,64 @@ TEST_F(Workstation, RunsItsPickingList) {
         RunAction(w, work == "B" ? w.DestroyBtn : w.ArchiveBtn, lines, [](ArchDlg& d) { ui::test::Click(d.Ok); });
     }
     std::ofstream told(meeting / ("told-" + Env(kUser)));
+    for (const std::string& t : answers.told)
+        told << t << "\n";
+}
+
+// One side of a meeting at one moment, from the main window, on the first line of its list:
+// "archive" archives it and answers the longer-retention question only once the other has frozen
+// the file part ("freeze"); "move-late" moves its box to space S3 and, between the box's check and
+// its locks, lets the other move it to S2 ("move").
+TEST_F(Workstation, MeetsTheOtherAtOneMoment) {
+    const std::string work = Env(kWork);
+    Archiving& w = Window();
+    AnswerEverything answers;
+    std::ofstream(std::filesystem::path(Env(kMeeting)) / ("ready-" + Env(kUser)));
+    ASSERT_TRUE(Await("go"));
+    if (work == "archive") {
+        answers.before = [](const std::string& text) {
+            if (text.find("retention period longer") == std::string::npos) return;
+            Tell("asking");
+            EXPECT_TRUE(Await("frozen"));
+        };
+        RunAction(w, w.ArchiveBtn, {0}, [](ArchDlg& d) { ui::test::Click(d.Ok); });
+    } else if (work == "freeze") {
+        ASSERT_TRUE(Await("asking"));
+        Select(w, {0}, 0);
+        ui.OnModal<frmFrzReason>([](frmFrzReason& f) {
+            f.frzReason.SetText("audit hold");
+            ui::test::Click(f.Ok);
+        });
+        ui::test::Click(w.freezeBtn);
+        Tell("frozen");
+    } else {
+        const bool late = work == "move-late";
+        if (late) {
+            offsite::BeforeLocks = [](const std::string&) {
+                Tell("checked");
+                EXPECT_TRUE(Await("moved"));
+                offsite::BeforeLocks = nullptr;
+            };
+        } else {
+            ASSERT_TRUE(Await("checked"));
+        }
+        // The real box move dialog.
+        neighbours_support::Install([this](contracts::Neighbours& n) {
+            n.views = &views;
+            n.pickers = &pickers;
+        });
+        ui::test::Click(w.OptB);
+        Select(w, {0}, 0);
+        w.IntStoBtn.SetEnabled(true);
+        ui.OnModal<offsite>([late](offsite& d) {
+            ui::test::Type(d.Space_No, late ? "S3" : "S2");
+            ui::test::Click(d.Ok);
+            ui::test::Click(d.Cancel);
+        });
+        ui::test::Click(w.IntStoBtn);
+        if (!late) Tell("moved");
+    }
+    std::ofstream told(std::filesystem::path(Env(kMeeting)) / ("told-" + Env(kUser)));
     for (const std::string& t : answers.told)
         told << t << "\n";
 }
@@ -201,19 +278,19 @@ class TwoWorkstations : public testing::Test {
                            {Fld::PL_Part, part}});
     }
 
-    // Both workstations' runs at once, BETA's work `betaWork` when given; false when one did not
-    // pass. What each was told, and the views it showed, are kept.
-    bool RunBoth(const char* work, const char* betaWork = nullptr) {
+    // Both workstations' runs at once, BETA's work `betaWork` when given, each the worker test
+    // `worker`; false when one did not pass. What each was told, and the views it showed, are kept.
+    bool RunBoth(const char* work, const char* betaWork = nullptr,
+                 const char* worker = "Workstation.RunsItsPickingList") {
         std::vector<std::unique_ptr<killed_worker::Worker>> workers;
         for (const char* user : kUsers) {
             const char* its = betaWork && std::string(user) == "BETA" ? betaWork : work;
             workers.push_back(std::make_unique<killed_worker::Worker>(
-                "Workstation.RunsItsPickingList",
-                Texts{std::string(kUser) + "=" + user, std::string(kWork) + "=" + its,
-                      std::string(kEngine) + "=" + Engine(),
-                      std::string(kStore) + "=" +
-                          (Engine() == "postgres" ? server_.conninfo() : fx().DatabaseFile()),
-                      std::string(kMeeting) + "=" + meeting_.string()}));
+                worker, Texts{std::string(kUser) + "=" + user, std::string(kWork) + "=" + its,
+                              std::string(kEngine) + "=" + Engine(),
+                              std::string(kStore) + "=" +
+                                  (Engine() == "postgres" ? server_.conninfo() : fx().DatabaseFile()),
+                              std::string(kMeeting) + "=" + meeting_.string()}));
         }
         for (const char* user : kUsers)
             EXPECT_TRUE(AwaitFile(meeting_ / ("ready-" + std::string(user)))) << user << " not ready";
@@ -440,6 +517,103 @@ TEST_P(DestroyedAtOnce, BoxesOfManyContentsWithNumbersThatFollowEachOther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DestroyedAtOnce, testing::ValuesIn(storetest::Engines()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+class MetAtOneMoment : public TwoWorkstations, public testing::WithParamInterface<std::string> {
+  protected:
+    std::string Engine() const override { return GetParam(); }
+};
+
+// ALPHA's archive of F1 asks about its longer-kept document; meanwhile BETA freezes F1, which takes
+// no lock. ALPHA's Yes finds the part frozen: the freeze stays, and ALPHA is told so.
+TEST_P(MetAtOneMoment, AFreezeWhileTheArchiveAsksStaysAndTheArchiveIsRefused) {
+    Begin();
+    fx().Add(Tbl::LOCN, {{Fld::LOCN_LocationCode, "LOC1"}});
+    Config("000100");
+    fx().Add(Tbl::FILE, {{Fld::FILE_FileNo, "F1"},
+                         {Fld::FILE_PartNo, "0001"},
+                         {Fld::FILE_Field84, 17},
+                         {Fld::FILE_Disposition, "002"},
+                         {Fld::FILE_Disposition2, "002"},
+                         {Fld::FILE_Disposition3, "002"},
+                         {Fld::FILE_LocationCode, "LOC1"}});
+    fx().Open(Tbl::DOCS);
+    fx().Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R1"},
+                         {Fld::DOCS_FileNo, "F1"},
+                         {Fld::DOCS_PartNo, "0001"},
+                         {Fld::DOCS_SeqInFile, "0001"},
+                         {Fld::DOCS_Attached, "Y"},
+                         {Fld::DOCS_ActiveUntil, vbdate::Date::Serial(2040, 1, 1)}});
+    Pick("ALPHA", "F", "F1", "0001");
+    Pick("BETA", "F", "F1", "0001");
+    Commit();
+
+    EXPECT_TRUE(RunBoth("archive", "freeze", "Workstation.MeetsTheOtherAtOneMoment"));
+
+    EXPECT_EQ(FileStates(), (std::map<std::string, std::string>{{"F1", "007 0"}}));
+    ASSERT_TRUE(fx().Read(Tbl::FILE, 0, {{Fld::FILE_FileNo, "F1"}, {Fld::FILE_PartNo, "0001"}}));
+    EXPECT_EQ(Vb_io::GetText(Fld::FILE_Disposition2) + Vb_io::GetText(Fld::FILE_Disposition3), "007007");
+    ASSERT_TRUE(fx().Read(Tbl::DOCS, 2, {{Fld::DOCS_RegNo, "R1"}}));
+    EXPECT_EQ(General::RTrim(Vb_io::GetText(Fld::DOCS_Status)), "");
+    EXPECT_TRUE(AuditedOnce(100).empty());
+    EXPECT_EQ(told["ALPHA"].size(), 2u) << testing::PrintToString(told["ALPHA"]);
+    EXPECT_EQ(told["ALPHA"].back(), "File F1 Part 0001 is frozen and cannot be changed!");
+    EXPECT_TRUE(told["BETA"].empty()) << testing::PrintToString(told["BETA"]);
+}
+
+// BETA moves box B1 from S1 to S2 while ALPHA's move of B1 to S3 has checked the box but not yet
+// locked it. ALPHA's move takes the box from where it stands under its lock: every space counts
+// the boxes it holds.
+TEST_P(MetAtOneMoment, TwoMovesOfOneBoxKeepEverySpacesCounts) {
+    Begin();
+    Config("000100");
+    Pick("ALPHA", "B", "B1");
+    Pick("BETA", "B", "B1");
+    Commit();
+    struct Space {
+        const char* number;
+        int left, present;
+    };
+    fx().InStandardSet([&] {
+        Begin();
+        Config("000500");
+        for (const Space& s : {Space{"S1", 8, 2}, Space{"S2", 10, 0}, Space{"S3", 10, 0}})
+            fx().Add(Tbl::SPCE, {{Fld::SPCE_SpaceNo, s.number},
+                                 {Fld::SPCE_Capacity, 10},
+                                 {Fld::SPCE_SpaceLeft, s.left},
+                                 {Fld::SPCE_BoxesPresent, s.present}});
+        for (const char* box : {"B1", "B2"})
+            fx().Add(Tbl::BOX,
+                     {{Fld::BOX_BoxNo, box}, {Fld::BOX_SpaceNo, "S1"}, {Fld::BOX_Status, "ACTIVE"}});
+        Commit();
+    });
+
+    EXPECT_TRUE(RunBoth("move-late", "move", "Workstation.MeetsTheOtherAtOneMoment"));
+
+    fx().InStandardSet([&] {
+        fx().Open(Tbl::BOX);
+        fx().Open(Tbl::SPCE);
+        std::map<std::string, std::string> spaces, held;
+        for (const char* box : {"B1", "B2"}) {
+            ASSERT_TRUE(fx().Read(Tbl::BOX, 0, {{Fld::BOX_BoxNo, box}}));
+            held[General::RTrim(Vb_io::GetText(Fld::BOX_SpaceNo))] += box;
+        }
+        EXPECT_EQ(held, (std::map<std::string, std::string>{{"S1", "B2"}, {"S3", "B1"}}));
+        // "left/present holding": each space's counts are the boxes it holds.
+        for (const char* space : {"S1", "S2", "S3"}) {
+            ASSERT_TRUE(fx().Read(Tbl::SPCE, 0, {{Fld::SPCE_SpaceNo, space}}));
+            spaces[space] = std::to_string(Vb_io::GetNumber(Fld::SPCE_SpaceLeft)) + "/" +
+                            std::to_string(Vb_io::GetNumber(Fld::SPCE_BoxesPresent)) + " " + held[space];
+        }
+        EXPECT_EQ(spaces,
+                  (std::map<std::string, std::string>{{"S1", "9/1 B2"}, {"S2", "10/0 "}, {"S3", "9/1 B1"}}));
+        EXPECT_EQ(AuditedOnce(500), (std::map<std::string, std::string>{{"B1", "R R"}}));
+    });
+    for (const auto& [user, texts] : told)
+        EXPECT_TRUE(texts.empty()) << user << ": " << testing::PrintToString(texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MetAtOneMoment, testing::ValuesIn(storetest::Engines()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "FormRxTx2.h"
 #include "Protocol.h"
 #include "ReceiveData.h"
+#include "ReceiveRig.h"
 #include "TextFile.h"
 
 namespace qvcomms {
@@ -23,6 +24,7 @@ namespace {
 
 using test::FakeServices;
 using test::ReadFile;
+using test::ReceiveRig;
 using test::RecordingMessages;
 using test::TempDir;
 using test::WriteFile;
@@ -126,38 +128,6 @@ TEST(DeleteIfEmpty, OnlyAnEmptyFileGoes) {
     EXPECT_TRUE(FileExists(pipe));
     EXPECT_TRUE(FileExists(folder));
 }
-
-// One receive over fake ports: the transfer window's port is the first one its services create.
-struct ReceiveRig : test::WithQtApp {
-    explicit ReceiveRig(const std::string& folder) : folder(folder) {}
-
-    void Start(const std::string& type = "F734") {
-        receive.Start(1, type, folder, [this](const OperationResult& r) { results.push_back(r); });
-    }
-    test::FakePort& port() { return *fakes.ports.at(0); }
-    test::FakeTimer& timer() { return *fakes.timers.at(0); }
-    void Header(std::size_t count) {
-        port().Deliver(BuildFrame("zzzzzz05" + PadLeft(std::to_string(count), 6) + "     999"));
-    }
-    void Record(const std::string& body) { port().Deliver(BuildFrame("zzzzzz06" + body)); }
-    void End() { port().Deliver(BuildFrame("zzzzzz07")); }
-    // The terminal's side of an upload: header, records, end; `announced` is the header's count.
-    void Upload(const std::vector<std::string>& records, bool end = true, int announced = -1) {
-        Header(announced < 0 ? records.size() : static_cast<std::size_t>(announced));
-        for (const std::string& r : records)
-            Record(r);
-        if (end) End();
-    }
-
-    std::string folder;
-    FakeServices fakes;
-    Services services = fakes.services();
-    TFrmFiles files{*services.messages};
-    TFrmReFormatTextFile reformat{files, *services.messages};
-    TFrmRxTx2 rxTx{services};
-    ReceiveData receive{rxTx, reformat, services};
-    std::vector<OperationResult> results;
-};
 
 class ReceiveDataTest : public ::testing::Test {
   protected:
@@ -374,7 +344,7 @@ TEST_F(ReceiveDataTest, AnExportNameThatExistsGivesWayToTheNextSecond) {
     EXPECT_TRUE(fakes.messages.errors.empty());
 }
 
-TEST_F(ReceiveDataTest, WhenNoExportNameIsFreeTheConvertedRecordsAreKeptAndOutliveTheNextReceive) {
+TEST_F(ReceiveDataTest, WhenNoExportNameIsFreeTheConvertedRecordsAreKeptAndTheNextReceiveExportsThem) {
     for (int i = 0; i < ReceiveData::kExportNameTries; ++i)
         WriteFile(ReceiveData::ExportFileName(dir.path(), fakes.now.addSecs(i)), "earlier\r\n");
     rig.Start();
@@ -388,13 +358,21 @@ TEST_F(ReceiveDataTest, WhenNoExportNameIsFreeTheConvertedRecordsAreKeptAndOutli
                                        " Already Exists\rThe Received Data Is Kept In " + kept});
     EXPECT_EQ(OnlyFile("UPLOAD-"), "");
 
-    // The next receive into the folder leaves them alone.
+    // The next receive into the folder, once a name is free, gives them an export file of their
+    // own before it asks the terminal for its records.
     fakes.now = fakes.now.addSecs(3600);
+    std::string theirs = ReceiveData::ExportFileName(dir.path(), fakes.now);
     rig.Start();
+    EXPECT_EQ(fakes.messages.errors.back(),
+              "An Earlier Receive Into " + dir.path() + " Was Cut Short\rRecords Exported To " + theirs);
+    EXPECT_EQ(ReadFile(theirs), "A,1,\"\",\"\"\r\n");
+    EXPECT_FALSE(FileExists(kept));
     rig.Upload({"B2"});
     ASSERT_EQ(rig.results.size(), 2u);
     EXPECT_TRUE(rig.results[1].ok());
-    EXPECT_EQ(ReadFile(kept), "A,1,\"\",\"\"\r\n");
+    EXPECT_EQ(rig.results[1].file, ReceiveData::ExportFileName(dir.path(), fakes.now.addSecs(1)));
+    EXPECT_EQ(ReadFile(rig.results[1].file), "B,2,\"\",\"\"\r\n");
+    EXPECT_EQ(fakes.messages.errors.size(), 2u);
 }
 
 TEST_F(ReceiveDataTest, TwoReceivesIntoOneFolderEachExportTheirOwnRecords) {

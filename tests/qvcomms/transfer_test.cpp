@@ -428,8 +428,9 @@ TEST_F(ReceiveTest, ARecordThatCannotBeStoredIsNotAcknowledged) {
     port.Deliver(Header("     1") + Data("A0001"));
     EXPECT_EQ(port.TakeWritten(), kAck);  // the header's only
     EXPECT_EQ(view.statuses.back(), "File Write Error - File Transfer Failed");
-    ExpectEnded(Outcome::Failed, "File Write Error - File Transfer Failed");
-    EXPECT_EQ(messages.subjects, std::vector<std::string>{"/dev/full"});
+    // The folder is named, with the reason: the file may not be kept.
+    ExpectEnded(Outcome::Failed, "File Write Error - File Transfer Failed\r/dev/: No space left on device");
+    EXPECT_EQ(messages.subjects, std::vector<std::string>{"/dev/"});
 }
 
 TEST_F(ReceiveTest, AReceiveFileThatCannotBeCreatedEndsBeforeTheRequest) {

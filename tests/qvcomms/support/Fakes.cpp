@@ -74,6 +74,12 @@ std::string Hex(std::string_view bytes) {
 }
 
 QApplication& EnsureQtApp() {
+    // The settings' folders default to the home folder, and the program's start finishes what
+    // receives left in its data folder: the suites, and the programs they start, get a home of their
+    // own, so that no test touches what is in the user's.
+    static TempDir home;
+    static bool homeSet = ::setenv("HOME", home.path().c_str(), 1) == 0;
+    (void)homeSet;
     static int argc = 1;
     static char name[] = "qvcomms_tests";
     static char* argv[] = {name, nullptr};
