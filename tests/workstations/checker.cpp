@@ -40,9 +40,11 @@ std::string FileKey(const std::string& fileNo, const std::string& partNo) {
     return "F|" + Trim(fileNo) + "|" + Trim(partNo);
 }
 
-// Runs `each` for every record of table t (open in the data set selected), in key 0 order.
-void ForEach(int t, const std::function<void()>& each) {
+// Runs `each` for every record of table t (open in the data set selected) in key 0 order, from
+// the key that `from` sets in the cleared buffer on.
+void ForEach(int t, const std::function<void()>& each, const std::function<void()>& from = {}) {
     Vb_io::ClearRecord(t);
+    if (from) from();
     Vb_io::vb_io_start(t, 0, 0, 1);
     for (Vb_io::vb_io_next(t, 0); Vb_io::IoStatus == Vb_io::Ok; Vb_io::vb_io_next(t, 0))
         each();
@@ -58,7 +60,6 @@ struct Record {
 
 struct Stored {
     std::map<std::string, Record> files, boxes, docs;  // by item key
-    std::map<std::string, int> fileInternal;           // file key by internal number text
     std::map<std::string, std::string> internalFile;   // internal number "00000001" -> file key
     std::map<std::string, std::string> boxSpace;       // box key -> its space
     std::map<std::string, int> boxInternal, boxContentCount;
@@ -90,13 +91,15 @@ int64_t StoredCounter(fixtures::RecordFixture& fx) {
 // The audit records after number `after` of the data set selected.
 void ReadAudit(fixtures::RecordFixture& fx, const std::string& set, int64_t after, Stored& s) {
     fx.Open(Tbl::AUD);
-    ForEach(Tbl::AUD, [&] {
-        const char* b = Vb_io::Block(Tbl::AUD).Buffer;
-        auto field = [b](int offset, int length) { return Trim(std::string(b + offset, length)); };
-        if (std::stoll(field(20, 6)) <= after) return;
-        s.audit[set].push_back({set, std::stoll(field(20, 6)), field(88, 1) + field(93, 1), field(0, 20),
-                                field(89, 4), field(34, 30)});
-    });
+    ForEach(
+        Tbl::AUD,
+        [&] {
+            const char* b = Vb_io::Block(Tbl::AUD).Buffer;
+            auto field = [b](int offset, int length) { return Trim(std::string(b + offset, length)); };
+            s.audit[set].push_back({set, std::stoll(field(20, 6)), field(88, 1) + field(93, 1), field(0, 20),
+                                    field(89, 4), field(34, 30)});
+        },
+        [&] { Vb_io::SetField(Fld::AUD_SeqNo, static_cast<int32_t>(after + 1)); });
     s.counter[set] = StoredCounter(fx);
 }
 
@@ -274,6 +277,7 @@ class Checker {
         OtherContents();
         ReviewDates();
         PickList();
+        PickedDone();
         Messages();
         return broken_;
     }
@@ -578,6 +582,32 @@ class Checker {
         check(s_.files);
         check(s_.boxes);
         check(s_.docs);
+    }
+
+    // An item told done is on its user's picking list, unless that user has cleared the list of
+    // its kind since, or filled it anew.
+    void PickedDone() {
+        std::set<std::string> listed(s_.pickList.begin(), s_.pickList.end());
+        static const std::set<std::string> picking = {"close",   "intermediate", "archive",
+                                                      "destroy", "move",         "content"};
+        for (const History& h : histories_) {
+            std::map<std::string, const Action*> expected;  // entry ("F|F1|0001") -> the action
+            for (const Action& a : h.actions) {
+                const char type = a.kind == "files"                           ? 'F'
+                                  : a.kind == "loose" || a.kind == "attached" ? 'D'
+                                                                              : 'B';
+                const bool replaced =
+                    a.name == "clear" || (a.name == "fill" && a.detail.rfind("replace", 0) == 0);
+                if (replaced) std::erase_if(expected, [&](const auto& e) { return e.first[0] == type; });
+                if (!picking.count(a.name)) continue;
+                for (const Item& i : a.items)
+                    if (i.outcome == 'D') expected[i.key] = &a;
+            }
+            for (const auto& [key, a] : expected)
+                if (!listed.count(h.user + " " + key))
+                    Broken(key + " was told done by W" + std::to_string(h.workstation + 1) + " " +
+                           Describe(*a) + " and is not on " + h.user + "'s picking list");
+        }
     }
 
     // Every entry names a record that exists, and one of the users.

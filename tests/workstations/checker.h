@@ -11,7 +11,8 @@
 //   - each file part, box and document ends as its last change told done left it (file parts
 //     never frozen; boxes and documents change once); each box's other content and each record's
 //     review date is the one of a save or review told done that nothing told done followed;
-//   - every picking-list entry names a record that exists;
+//   - every picking-list entry names a record that exists, and every item told done is on its
+//     user's list (unless the user cleared or refilled the list of its kind since);
 //   - every message a workstation was shown is one the program says to a user of a sound system
 //     (a refusal, a question, a notice), and every item not done was said to be refused.
 //
