@@ -7,7 +7,7 @@
 // database (no lock may be held by then). What it did and what it was told goes to its history
 // file (history.h), one action at a time.
 //
-// Its environment (set by the parent, workstations_test.cpp):
+// Its environment (set by the parent, soak_test.cpp):
 //   BOXWELL_SETTINGS                   the installation settings: the store's engine and database
 //   BOXWELL_SOAK_WORKSTATION           its number, 0 to 3: its user is Users()[number]
 //   BOXWELL_SOAK_WORKSTATION_SEED      the seed of its draws
@@ -188,6 +188,7 @@ class Workstation {
   public:
     Workstation(int number, uint64_t seed, std::string meeting)
         : number_(number),
+          seed_(seed),
           user_(Users().at(static_cast<std::size_t>(number))),
           meeting_(std::move(meeting)),
           draws_(seed),
@@ -274,6 +275,7 @@ class Workstation {
     void Details();
 
     int number_;
+    uint64_t seed_;
     std::string user_;
     std::string meeting_;
     std::mt19937_64 draws_;   // what the clerk does
@@ -393,7 +395,7 @@ bool Workstation::Barrier(int round) {
 
 int Workstation::Run(int rounds, int roundMilliseconds) {
     history_.open(meeting_ + "/history-" + std::to_string(number_), std::ios::app);
-    history_ << Header(number_, 0, user_) << std::flush;
+    history_ << Header(number_, seed_, user_) << std::flush;
     int total = 0;
     for (const Entry& e : kActions)
         total += e.weight;
@@ -866,6 +868,7 @@ int main() {
     for (const auto& [name, value] : values)
         store.Write(name, value);
 
+    std::cout << "workstation W" << number + 1 << " (" << user << "): seed " << seed << std::endl;
     Workstation w(number, seed, meeting);
     scripted.SetFailureHandler([&](const std::string& message) { w.Note(message); });
     Clerk clerk(w);
