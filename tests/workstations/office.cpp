@@ -17,13 +17,10 @@ Vb_io::FieldValue Kept(const Document& d) {
     return d.longerRetention ? Vb_io::FieldValue(vbdate::Date::Serial(2099, 12, 31)) : Vb_io::FieldValue(" ");
 }
 
+// The lines of 500 characters that an other-content text takes.
 int LinesOf(const std::string& text) {
     return text.empty() ? 0 : static_cast<int>(text.size()) / 500 + 1;
 }
-
-}  // namespace
-
-namespace {
 
 // The records the workstations change: file parts, documents, picking lists; boxes, their
 // contents and other content, the spaces.
