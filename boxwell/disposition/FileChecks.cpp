@@ -285,8 +285,9 @@ bool CheckFileAlreadyDone(const FileItem& item) {
 }
 
 void RecheckFileRecord(const FileItem& item) {
+    // A locking read: from here to the commit no freeze lands between this read and the rewrite.
     int32_t bookmark = item.bookmark;
-    Vb_io::vb_io_readrec(Tbl::FILE, bookmark, 0);
+    Vb_io::vb_io_readrec(Tbl::FILE, bookmark, 2);
     if (!Found("FILE read"))
         throw Refused{Named(item) + " was not changed: its record is gone.", ui::vbCritical};
     const char* now = Vb_io::Block(Tbl::FILE).Buffer;

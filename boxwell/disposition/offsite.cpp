@@ -16,6 +16,7 @@
 #include "session/FormUtils.h"
 #include "session/RecordSecurity.h"
 #include "session/SharedState.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 #include "session/conffld.h"
 #include "session/modList.h"
@@ -377,9 +378,13 @@ bool offsite::ArchivingBoxDataValidation(int index, std::string& boxNo, std::str
         Vb_io::ClearRecord(Tbl::BOX);
         Vb_io::SetField(Fld::BOX_BoxNo, boxNo);
         Vb_io::vb_io_read(Tbl::BOX, 0, 0);
-        // A box the user may not see is refused as if it did not exist.
+        // A box the user may not see is refused as if it did not exist; one that could not be
+        // read is said so, not taken for a wrong number.
         if (IoStatus != Vb_io::Ok || General::BoxIsDenied()) {
-            General::ReadyMsgBox("Invalid Box number");
+            General::ReadyMsgBox(
+                General::ReadFailed()
+                    ? General::StoreFailure("the box " + General::RTrim(boxNo), IoStatus).Sentence()
+                    : "Invalid Box number");
             General::FocusAndSelect(BoxNumber);
             return false;
         }

@@ -14,6 +14,7 @@
 #include "session/General.h"
 #include "session/Grid.h"
 #include "session/SharedState.h"
+#include "session/StoreFailure.h"
 #include "session/modMain.h"
 
 namespace {
@@ -399,6 +400,13 @@ void BoxNumberList::Ok_Click() {
             return;
         }
         Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+        if (General::ReadFailed()) {
+            // Not an invalid number: what could not be read is said, and the number stays.
+            General::ShowReady(*this);
+            ui::MsgBox(General::StoreFailure("the box " + General::RTrim(typed), Vb_io::IoStatus).Sentence(),
+                       ui::vbCritical, General::AppTitle);
+            return;
+        }
         if (Vb_io::IoStatus != Vb_io::Ok || General::BoxIsDenied()) {
             General::ShowReady(*this);
             ui::MsgBox("Invalid box number", ui::vbCritical, General::AppTitle);

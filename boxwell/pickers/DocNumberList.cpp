@@ -11,6 +11,7 @@
 #include "session/General.h"
 #include "session/Grid.h"
 #include "session/SharedState.h"
+#include "session/StoreFailure.h"
 #include "session/modMain.h"
 #include "vb/text1252.h"
 
@@ -421,6 +422,13 @@ void DocNumberList::TakeClickedRow() {
 bool DocNumberList::Accept(const std::string& key, const std::string& picked, const char* refusal) {
     Vb_io::SetField(Fld::DOCS_RegNo, key);
     Vb_io::vb_io_read(Tbl::DOCS, kRegNoKey, 0);
+    if (General::ReadFailed()) {
+        // Not a wrong number: what could not be read is said, and the number stays.
+        General::ShowReady(*this);
+        ui::MsgBox(General::StoreFailure("the document " + General::RTrim(key), Vb_io::IoStatus).Sentence(),
+                   ui::vbCritical, General::AppTitle);
+        return false;
+    }
     if (Vb_io::IoStatus != Vb_io::Ok || General::DocumentIsDenied() || General::IsBlank(key)) {
         General::ShowReady(*this);
         ui::MsgBox(refusal, ui::vbCritical, General::AppTitle);

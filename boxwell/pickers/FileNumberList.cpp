@@ -13,6 +13,7 @@
 #include "session/General.h"
 #include "session/Grid.h"
 #include "session/SharedState.h"
+#include "session/StoreFailure.h"
 #include "session/modMain.h"
 #include "vb/text1252.h"
 
@@ -55,6 +56,13 @@ Paging::Policy FilePolicy() {
 // The first 20 characters of a list item's text, trimmed and in upper case, as OK compares them.
 std::string Comparable(const std::string& text) {
     return vb::Upper1252(General::Trim(text.substr(0, 20)));
+}
+
+// A number whose read the store failed is not an invalid number: the user is told what could not
+// be read ("The file folder F1/0001 could not be read (status 110: disk I/O error)."), not sent to
+// correct it.
+void SayUnread(const std::string& what, int16_t status) {
+    General::ShowMsg(General::StoreFailure(what, status).Sentence(), General::kStylePlain, "");
 }
 
 }  // namespace
@@ -560,6 +568,12 @@ void FileNumberList::Ok_Click() {
             status = Vb_io::IoStatus;
         }
         Vb_io::vb_io_stopClock();
+        if (status != Vb_io::Ok && status != Vb_io::NotFound) {
+            General::ShowReady(*this);
+            modMain::PickAccepted = 0;
+            SayUnread("the parts of file " + t, status);
+            return;
+        }
         if (status != Vb_io::Ok || !General::SameText(Vb_io::GetText(Fld::FILE_FileNo), t)) {
             General::ShowReady(*this);
             modMain::PickAccepted = 0;
@@ -579,6 +593,10 @@ void FileNumberList::Ok_Click() {
         Vb_io::SetField(Fld::FILE_PartNo, p);
         Vb_io::vb_io_read(Tbl::FILE, 0, 0);
         Vb_io::vb_io_stopClock();
+        if (General::ReadFailed()) {
+            SayUnread("the file folder " + t + "/" + p, Vb_io::IoStatus);
+            return;
+        }
         if (Vb_io::IoStatus != Vb_io::Ok || General::FileIsDenied()) {
             General::TraceMsg("Invalid file number 2");
             General::ShowMsg("Invalid file number", General::kStylePlain, "");

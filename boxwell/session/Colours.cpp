@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "records/Vb_io.h"
+#include "session/StoreFailure.h"
 #include "session/SuiteSettings.h"
+#include "session/TextUtils.h"
 #include "session/modMain.h"
 #include "ui/metrics.h"
 #include "vb/error.h"
@@ -174,6 +176,7 @@ bool LoadSystemColours() {
             if (Vb_io::IoStatus != Vb_io::Ok) return;
             Vb_io::SetField(Fld::SystemConfig_RecordId, "C00");
             Vb_io::vb_io_read(Tbl::CONF, 0, 0);
+            CheckRead("the colours of the configuration record C00");
             if (Vb_io::IoStatus == Vb_io::Ok) ReadColours(set, kSystemFields);
             Vb_io::vb_io_close(Tbl::CONF);
         },
@@ -197,6 +200,7 @@ bool LoadUserColours() {
             if (Vb_io::IoStatus != Vb_io::Ok) return;
             Vb_io::SetField(Fld::UID_UserId, userId);
             Vb_io::vb_io_read(Tbl::UID, 0, 0);
+            CheckRead("the colours of user " + RTrim(userId));
             if (Vb_io::IoStatus == Vb_io::Ok) ReadColours(set, kUserFields);
         },
         [] {});

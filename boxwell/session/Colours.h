@@ -103,7 +103,8 @@ bool LoadSystemColours();
 bool LoadUserColours();
 // Clears and loads both sets. ColourScheme becomes the user's set when it has any colour, else the
 // system's, which gets the button face for its first four colours and white for "FOCUS" when it
-// has none either. Always true.
+// has none either. Always true. A read that the store fails raises StoreFailure (StoreFailure.h)
+// from all three: colours that could not be read are not taken for none.
 bool LoadColourScheme();
 
 }  // namespace General

@@ -29,8 +29,10 @@ bool IsUnrestricted() {
 }
 
 // Hands the group number of each "A" entry of officer aoNo in ASEC (key 1, range of the officer)
-// to take, until take answers false or the entries of the officer end.
+// to take, until take answers false or the entries of the officer end. A start or step that the
+// store fails raises StoreFailure: groups cut short are not the officer's groups.
 void ForEachGroupOf(const std::string& aoNo, const std::function<bool(int32_t)>& take) {
+    const std::string groups = "the security groups of officer " + General::RTrim(aoNo);
     Vb_io::ClearRecord(Tbl::ASEC);
     Vb_io::SetField(Fld::ASEC_GroupNo, 0);
     Vb_io::SetField(Fld::ASEC_Kind, "A");
@@ -38,8 +40,10 @@ void ForEachGroupOf(const std::string& aoNo, const std::function<bool(int32_t)>&
     Vb_io::vb_io_startRange(Tbl::ASEC, 1);
     Vb_io::EndBrowse end(Tbl::ASEC);
     Vb_io::vb_io_start(Tbl::ASEC, 1, 0, 1025);
+    General::CheckRead(groups);
     for (;;) {
         Vb_io::vb_io_next(Tbl::ASEC, 0);
+        General::CheckRead(groups);
         if (Vb_io::IoStatus != 0) break;
         if (!General::SameText(Vb_io::GetText(Fld::ASEC_AONo), aoNo) ||
             !General::SameText(Vb_io::GetText(Fld::ASEC_Kind), "A"))
@@ -48,11 +52,13 @@ void ForEachGroupOf(const std::string& aoNo, const std::function<bool(int32_t)>&
     }
 }
 
-// Appends group g and its name; false (the name left empty) when SEC has no record g.
+// Appends group g and its name; false (the name left empty) when SEC has no record g. A read of
+// it that the store fails raises StoreFailure.
 bool AppendGroup(std::vector<int32_t>& groups, std::vector<std::string>& names, int32_t g) {
     groups.push_back(g);
     Vb_io::ClearRecord(Tbl::SEC);
     Vb_io::vb_io_readrec(Tbl::SEC, g, 0);
+    General::CheckRead("the security group " + std::to_string(g));
     const bool found = Vb_io::IoStatus == 0;
     names.push_back(found ? Vb_io::GetText(Fld::SEC_Name) : std::string());
     return found;
@@ -93,9 +99,12 @@ bool LoadUserDatabases(const std::string& userId) {
     Vb_io::SetField(Fld::UDB_DatabaseName, "");
     Vb_io::ReadScope snapshot;  // the scan and the database reads see one state of the records
     Vb_io::EndBrowse end(Tbl::UDB);
+    const std::string databases = "the databases of user " + General::RTrim(user);
     Vb_io::vb_io_start(Tbl::UDB, 0, 0, 1025);
+    General::CheckRead(databases);
     for (;;) {
         Vb_io::vb_io_next(Tbl::UDB, 0);
+        General::CheckRead(databases);
         if (Vb_io::IoStatus != 0) break;
         if (!General::SameText(Vb_io::GetText(Fld::UDB_UserId), user)) break;
         const std::string name = Vb_io::GetText(Fld::UDB_DatabaseName);
@@ -103,6 +112,7 @@ bool LoadUserDatabases(const std::string& userId) {
         Vb_io::ClearRecord(Tbl::DB);
         Vb_io::SetField(Fld::DB_DatabaseName, name);
         Vb_io::vb_io_read(Tbl::DB, 0, 0);
+        General::CheckRead("the database " + General::RTrim(name));
         if (Vb_io::IoStatus != 0) break;  // a database DB does not know ends the list
         UserDbNames.push_back(name);
         UserDbPrefixes.push_back(Vb_io::GetText(Fld::DB_Prefix));

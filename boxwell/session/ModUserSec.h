@@ -9,7 +9,9 @@
 // LoadUserSecurity, General::LoadCodeSecurityLists, LoadUserDatabases, (close ASEC),
 // LoadUserSecurityAllDatabases, (point back at the user's data set, open ASEC). The state is
 // read-only afterwards. None of these routines traps errors; every browse they begin is ended and
-// every data-set switch undone on every way out.
+// every data-set switch undone on every way out. A read, browse start or step that the store fails
+// raises StoreFailure (StoreFailure.h): groups or databases cut short are never taken for the
+// user's.
 #pragma once
 
 #include <cstdint>

@@ -133,11 +133,21 @@ bool EntryDenied(std::initializer_list<Fld::FieldId> key, Fld::FieldId level) {
     return LevelDenied(level, ModUserSec::UserGroups);
 }
 
+// After a start or step of a list's browse: a failed one raises StoreFailure naming the list ("the
+// security groups of the location codes").
+void CheckListRead(const std::string& codes) {
+    if (ReadFailed()) throw StoreFailure("the security groups of the " + codes, Vb_io::IoStatus);
+}
+
 // Appends (code, group) for each record of the browse now started on t whose group is above 0.
+// A start or step that the store fails is not the end of the table: a list cut short would allow
+// the codes it never read, so it raises StoreFailure naming `codes`.
 void CollectCodes(int t, Fld::FieldId code, Fld::FieldId group, CodeSecurityList& list,
-                  const std::string& codeType = {}) {
+                  const std::string& codes, const std::string& codeType = {}) {
+    CheckListRead(codes);
     for (;;) {
         Vb_io::vb_io_next(t, 0);
+        CheckListRead(codes);
         if (Vb_io::IoStatus != 0) break;
         if (!codeType.empty() && !SameText(Vb_io::GetText(Fld::CODE_CodeType), codeType)) continue;
         const int32_t g = Vb_io::GetNumber(group);
@@ -146,12 +156,13 @@ void CollectCodes(int t, Fld::FieldId code, Fld::FieldId group, CodeSecurityList
 }
 
 // Every record of t by key 0 from the beginning.
-void LoadWholeTable(int t, Fld::FieldId code, Fld::FieldId group, CodeSecurityList& list) {
+void LoadWholeTable(int t, Fld::FieldId code, Fld::FieldId group, CodeSecurityList& list,
+                    const std::string& codes) {
     list.clear();
     Vb_io::ClearRecord(t);
     Vb_io::EndBrowse end(t);
     Vb_io::vb_io_start(t, 0, 0, 1025);
-    CollectCodes(t, code, group, list);
+    CollectCodes(t, code, group, list, codes);
 }
 
 // The code rules of the checks without a scan: every entry of the list compared anew.
@@ -173,6 +184,8 @@ void LoadCodeSecurityLists() {
     Vb_io::ClearRecord(Tbl::CONF);
     Vb_io::SetField(Fld::SystemConfig_RecordId, "C00");
     Vb_io::vb_io_read(Tbl::CONF, 0, 0);
+    // A switch that could not be read is not "off": the session would judge no code at all.
+    CheckRead("the configuration record C00");
     if (Vb_io::IoStatus == 0) CodeSecuritySwitch = Vb_io::GetText(Fld::SystemConfig_CodeSecurity);
     if (!CodeSecurityOn()) return;
 
@@ -192,15 +205,15 @@ void LoadCodeSecurityLists() {
 }
 
 void LoadThesaurusSecurity(CodeSecurityList& list) {
-    LoadWholeTable(Tbl::KWTH, Fld::KWTH_Term, Fld::KWTH_SecurityLevel, list);
+    LoadWholeTable(Tbl::KWTH, Fld::KWTH_Term, Fld::KWTH_SecurityLevel, list, "thesaurus terms");
 }
 
 void LoadLocationSecurity(CodeSecurityList& list) {
-    LoadWholeTable(Tbl::LOCN, Fld::LOCN_LocationCode, Fld::LOCN_SecurityLevel, list);
+    LoadWholeTable(Tbl::LOCN, Fld::LOCN_LocationCode, Fld::LOCN_SecurityLevel, list, "location codes");
 }
 
 void LoadDepartmentSecurity(CodeSecurityList& list) {
-    LoadWholeTable(Tbl::DEPT, Fld::DEPT_DeptCode, Fld::DEPT_SecurityLevel, list);
+    LoadWholeTable(Tbl::DEPT, Fld::DEPT_DeptCode, Fld::DEPT_SecurityLevel, list, "department codes");
 }
 
 void LoadSeriesSecurity(CodeSecurityList& list) {
@@ -208,14 +221,14 @@ void LoadSeriesSecurity(CodeSecurityList& list) {
     Vb_io::PointBackAt back(modMain::DbHandle, modMain::DatabaseDir, modMain::DbPrefix);
     Vb_io::vb_io_setDirectory(modMain::DbHandle, "DATA", "std");
     Vb_io::vb_io_open(Tbl::SERS, "");
-    LoadWholeTable(Tbl::SERS, Fld::SERS_SeriesCode, Fld::SERS_SecurityLevel, list);
+    LoadWholeTable(Tbl::SERS, Fld::SERS_SeriesCode, Fld::SERS_SecurityLevel, list, "series codes");
 }
 
 void LoadAuthorSecurity(CodeSecurityList& list) {
     // No other part of the program uses AUT: it is open only for the load.
     Vb_io::vb_io_open(Tbl::AUT, "");
     try {
-        LoadWholeTable(Tbl::AUT, Fld::AUT_AuthorName, Fld::AUT_SecurityLevel, list);
+        LoadWholeTable(Tbl::AUT, Fld::AUT_AuthorName, Fld::AUT_SecurityLevel, list, "authors");
     } catch (...) {
         Vb_io::vb_io_close(Tbl::AUT);
         throw;
@@ -234,7 +247,8 @@ void LoadCodeTypeSecurity(const std::string& codeType, CodeSecurityList& list) {
     Vb_io::SetField(Fld::CODE_Code, "");
     Vb_io::EndBrowse end(Tbl::CODE);
     Vb_io::vb_io_start(Tbl::CODE, 0, 0, 1025);
-    CollectCodes(Tbl::CODE, Fld::CODE_Code, Fld::CODE_SecurityLevel, list, codeType);
+    CollectCodes(Tbl::CODE, Fld::CODE_Code, Fld::CODE_SecurityLevel, list, "codes of type " + codeType,
+                 codeType);
 }
 
 bool CodeIsDenied(Fld::FieldId field, const CodeSecurityList& list) {

@@ -57,7 +57,9 @@ inline CodeSecurityList MarkupSecurity;          // CODE "8": the supplemental m
 
 // Reads "C00" (CONF key 0) into the CONF buffer and copies its code-security switch (a missing
 // record keeps the switch as it was); when the switch is on, loads every list. Errors reach the
-// caller. REQUIRES: the code tables open, SERS open in the standard data set.
+// caller; a read, browse start or step that the store fails raises StoreFailure (StoreFailure.h),
+// as the switch or a list cut short would let through records no one judged. REQUIRES: the code
+// tables open, SERS open in the standard data set.
 void LoadCodeSecurityLists();
 
 // Each empties `list`, then adds every record of its table whose group is greater than 0. Series

@@ -2,6 +2,7 @@
 
 #include "records/Vb_io.h"
 #include "session/DateUtils.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 
 namespace conffld {
@@ -11,10 +12,12 @@ namespace {
 constexpr int kFileLabelFlags = 21;      // flags of "C04"
 constexpr int kDocumentLabelFlags = 31;  // flags of "C05"
 
-// Reads CONF record `id` by key 0 without a lock; true when found.
+// Reads CONF record `id` by key 0 without a lock; true when found. A read that the store fails
+// raises StoreFailure: the defaults stand for a record that is missing, not for one unread.
 bool ReadConf(const char* id) {
     Vb_io::SetField(Fld::SystemConfig_RecordId, id);
     Vb_io::vb_io_read(Tbl::CONF, 0, 0);
+    General::CheckRead(std::string("the configuration record ") + id);
     return Vb_io::IoStatus == Vb_io::Ok;
 }
 
@@ -43,6 +46,8 @@ void LoadLevelRights(const std::string& level) {
     Vb_io::SetField(Fld::CODE_CodeType, "L");
     Vb_io::SetField(Fld::CODE_Code, level);
     Vb_io::vb_io_read(Tbl::CODE, 0, 0);
+    // Rights that could not be read are not "none": the user would be told the level forbids it.
+    General::CheckRead("the rights of security level " + General::RTrim(level));
     if (Vb_io::IoStatus != Vb_io::Ok) {
         SetDefaultRights();
         return;
@@ -231,9 +236,8 @@ void SetDefaultSpaceLabels() {
 namespace General {
 
 void LoadFourDigitYearOption() {
-    Vb_io::SetField(Fld::SystemConfig_RecordId, conffld::SystemConfigId);
-    Vb_io::vb_io_read(Tbl::CONF, 0, 0);
-    if (Vb_io::IoStatus == Vb_io::Ok) FourDigitYear = Vb_io::GetText(Fld::SystemConfig_FourDigitYear);
+    if (conffld::ReadConf(conffld::SystemConfigId))
+        FourDigitYear = Vb_io::GetText(Fld::SystemConfig_FourDigitYear);
 }
 
 }  // namespace General

@@ -48,8 +48,9 @@ bool IsGranted(std::string_view right);
 void SetDefaultRights();
 // Both rights tables from the level's CODE "L" record (read by key 0 without a lock); the
 // defaults when it is missing. A stored right other than "Y" or "N" (either case) - a blank or a
-// garbled character - is held as "N": it grants nothing.
-// REQUIRES: CODE is open.
+// garbled character - is held as "N": it grants nothing. A read that the store fails raises
+// StoreFailure (StoreFailure.h), as do the loaders below: a default stands only for a missing
+// record. REQUIRES: CODE is open.
 void LoadLevelRights(const std::string& level);
 
 // FileLabels and FileLabelFlags from "C04", DocumentLabels and DocumentLabelFlags from "C05", as

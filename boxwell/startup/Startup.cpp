@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "keywordindex/keywordindex.h"
+#include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/General.h"
 #include "session/HostMessages.h"
 #include "session/ModUserSec.h"
+#include "session/StoreFailure.h"
 #include "session/modMain.h"
 #include "sharedvalues/sharedvalues.h"
 #include "ui/ui.h"
@@ -179,6 +181,8 @@ void init(Archiving& mainWindow) {
 
         Vb_io::SetField(Fld::SystemConfig_RecordId, conffld::SystemConfigId);
         Vb_io::vb_io_read(Tbl::CONF, 0, 0);
+        // A configuration that could not be read is not a missing one: start-up stops on it.
+        General::CheckRead("the configuration record C00");
         // Without its configuration the module still answers the host; only its actions wait.
         modMain::ConfigurationMissing = Vb_io::IoStatus != Vb_io::Ok;
         if (!modMain::ConfigurationMissing) {
@@ -312,13 +316,17 @@ namespace modStpwrd {
 void LoadNoiseWords() {
     ornstop::clear_noise();
     Vb_io::SetField(Fld::STOP_NoiseWord, " ");
+    Vb_io::EndBrowse end(Tbl::STOP);
+    // A list cut short by a failed step would index the words it never read.
+    constexpr char kWords[] = "the noise words";
     Vb_io::vb_io_start(Tbl::STOP, 0, -1, 1025);
+    General::CheckRead(kWords);
     while (Vb_io::IoStatus == Vb_io::Ok) {
         Vb_io::vb_io_next(Tbl::STOP, 0);
+        General::CheckRead(kWords);
         if (Vb_io::IoStatus != Vb_io::Ok) break;
         ornstop::index_noise(Vb_io::GetText(Fld::STOP_NoiseWord));
     }
-    Vb_io::vb_io_endstart(Tbl::STOP);
 }
 
 }  // namespace modStpwrd

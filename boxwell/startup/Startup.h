@@ -15,7 +15,9 @@ namespace startup {
 // The program's start: reads the sign-on from the shared values, connects, opens the tables,
 // checks the right to run, loads rights, security, captions, configuration and colours, publishes
 // the main window and shows it. Returns with the window's event loop to run. Every failure shows
-// its message (when it has one), leaves no table open and ends the program.
+// its message (when it has one), leaves no table open and ends the program; a read of what it loads
+// that the store fails is such a failure (said once, with what could not be read), never taken for
+// a missing record.
 void Main();
 // Main's initialisation on the main window object, which it loads by setting its position or
 // caption once configuration record "C00" is read. Without "C00" it returns early and the module
@@ -47,7 +49,8 @@ bool ShutdownRunning();
 
 namespace modStpwrd {
 
-// Hands every noise word of table STOP to the index library, after clearing its list.
+// Hands every noise word of table STOP to the index library, after clearing its list. A browse
+// start or step that the store fails raises StoreFailure (session/StoreFailure.h).
 void LoadNoiseWords();
 
 }  // namespace modStpwrd

@@ -1,5 +1,6 @@
 #include "views/BOXVIEW.h"
 
+#include <exception>
 #include <optional>
 
 #include "records/RecordScope.h"
@@ -11,6 +12,7 @@
 #include "session/Lookups.h"
 #include "session/ModUserSec.h"
 #include "session/SharedState.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 #include "session/conffld.h"
 #include "views/CardSupport.h"
@@ -23,10 +25,20 @@ constexpr int kDescriptionLength = 200;
 
 using Vb_io::GetText;
 
-// One step of the load: an error is reported as the load's and the next step runs.
+// One step of the load: an error is reported as the load's and the next step runs. A read that
+// the store failed stops the load instead: the card is not shown with what it could not read, and
+// the details action says what that was.
 template <class Step>
 void LoadStep(Step&& step) {
-    General::TrapErrors(kName, "FORMLOAD", std::forward<Step>(step));
+    std::exception_ptr failed;
+    General::TrapErrors(kName, "FORMLOAD", [&] {
+        try {
+            step();
+        } catch (const General::StoreFailure&) {
+            failed = std::current_exception();
+        }
+    });
+    if (failed) std::rethrow_exception(failed);
 }
 
 }  // namespace
@@ -168,9 +180,13 @@ std::string BOXVIEW::Whereabouts() {
     Vb_io::SetField(Fld::BXMV_Date, Vb_io::MaxDate);
     Vb_io::SetField(Fld::BXMV_Time, "9999");
     {
+        // Without its newest movement the box's own space and date would pass for where it is.
+        const std::string movements = "the movements of box " + General::RTrim(boxNo);
         Vb_io::EndBrowse end(Tbl::BXMV);
         Vb_io::vb_io_start(Tbl::BXMV, 0, 0, 1);
+        General::CheckRead(movements);
         Vb_io::vb_io_next(Tbl::BXMV, 0);
+        General::CheckRead(movements);
         if (Vb_io::IoStatus == Vb_io::Ok && GetText(Fld::BXMV_BoxNo) == boxNo) {
             holder = GetText(Fld::BXMV_Holder);
             date = views::DateText(Fld::BXMV_Date);
@@ -201,6 +217,7 @@ std::string BOXVIEW::Whereabouts() {
         }
     } else {
         text = views::OfficerWithName(holder);
+        General::CheckRead("the officer " + General::RTrim(holder));
     }
     if (General::IsEmptyOrNul(date)) return " " + text + " ";
     return " " + text + " since " + General::RTrim(date) + " ";

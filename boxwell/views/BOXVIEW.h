@@ -7,7 +7,9 @@
 // date entry is not checked (General::SkipDateValidation), so that no date box keeps the focus.
 //
 // Its load reports a run-time error as ("BOXVIEW", "FORMLOAD") and goes on with the next step;
-// after the load every handler reports its own errors as "BOXVIEW".
+// after the load every handler reports its own errors as "BOXVIEW". A read that the store fails
+// (General::StoreFailure) ends the load: the card is not shown, and the details action says what
+// could not be read.
 #pragma once
 
 #include "ui/ui.h"

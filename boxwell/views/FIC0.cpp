@@ -327,36 +327,34 @@ void FIC0::FICO_Table1_Fresh(ui::ListView& list) {
 }
 
 // The reason of the newest history row when that row is a freeze. The history is read by SQL;
-// when the database cannot be reached or a statement fails, the failure is traced and the card
-// goes on without the reason.
+// when the database cannot be reached or a statement fails, the load stops there: a card without
+// the reason would pass for a file that is not frozen.
 void FIC0::ShowFreezeReason() {
     freezeReason.SetVisible(false);
     Label10.SetVisible(false);
-    auto fail = [](const std::string& why) { General::TraceMsg("FIC0: no freeze reason: " + why); };
+    const std::string history = "the freeze history of file " + General::RTrim(file_no.Text()) + "/" + PartNo;
+    auto fail = [&](const std::string& why) {
+        vb::Raise(vb::kInternalError, history + " could not be read (" + why + ")");
+    };
     auto query = [&](ado::Recordset& rs, ado::Connection& cn, auto build) {
         std::string sql;
         try {
             sql = build();
         } catch (const vb::RuntimeError& e) {
             fail(e.Description());
-            return false;
         }
-        const ado::Status s = rs.Open(sql, cn);
-        if (!s.ok()) fail(s.message());
-        return s.ok();
+        if (const ado::Status s = rs.Open(sql, cn); !s.ok()) fail(s.message());
     };
 
     ado::Connection cn;
-    if (const ado::Status s = cn.Open(ModADO::GetConnectString()); !s.ok()) {
-        fail(s.message());
-        return;
-    }
+    if (const ado::Status s = cn.Open(ModADO::GetConnectString()); !s.ok()) fail(s.message());
     ado::Recordset rs;
-    if (!query(rs, cn, [&] { return FreezeSql::SelectInternalNo(file_no.Text(), PartNo); }) || rs.Eof())
-        return;
+    query(rs, cn, [&] { return FreezeSql::SelectInternalNo(file_no.Text(), PartNo); });
+    if (rs.Eof()) return;
     const std::string internalNo = rs.Value("file_internal_no").value_or("");
     rs.Close();
-    if (!query(rs, cn, [&] { return FreezeSql::SelectFreezeHistory(internalNo); }) || rs.Eof()) return;
+    query(rs, cn, [&] { return FreezeSql::SelectFreezeHistory(internalNo); });
+    if (rs.Eof()) return;
     if (General::Trim(rs.Value("frz_type").value_or("")) == "F") {
         freezeReason.SetText(General::Trim(rs.Value("frz_reason").value_or("")));
         freezeReason.SetVisible(true);

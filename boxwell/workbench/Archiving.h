@@ -94,7 +94,8 @@ class Archiving : public ui::Form {
     // Reads the FILE record of entry 0 of modMain::SelectedFileNos and SelectedPartNos and presets
     // the disposition dialog with its number, part and location. A blank file number: true, nothing
     // read. Not found: "File not found" and the number, the dialog's number and part emptied, false;
-    // another status: "Error during FileExists - " and it, false.
+    // a run-time error: "Error during FileExists - " and the status, false. A read that the store
+    // fails raises General::StoreFailure: the action stops and says it, its dialog not shown.
     bool FileExists();
 
     // ---- The disposition actions ---------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
 #include "session/SharedState.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
@@ -178,6 +179,12 @@ bool Archiving::FileExists() {
             Vb_io::SetField(Fld::FILE_PartNo, part);
             Vb_io::vb_io_open(Tbl::FILE, "");
             Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+            if (General::ReadFailed()) {
+                // The action stops: its dialog is not opened on a file that could not be read.
+                General::SetScreenPointer(ui::vbDefault);
+                throw General::StoreFailure(
+                    "the file folder " + General::RTrim(file) + "/" + General::RTrim(part), IoStatus);
+            }
             found = IoStatus == Vb_io::Ok;
             if (found) {
                 ArchDlg& d = ui::The<ArchDlg>();
@@ -185,6 +192,8 @@ bool Archiving::FileExists() {
                 d.LocCombo.SetText(Vb_io::GetText(Fld::FILE_LocationCode));
             }
         }
+    } catch (const General::StoreFailure&) {
+        throw;
     } catch (const std::exception&) {
         found = false;
     }

@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "records/Vb_io.h"
+#include "session/ErrorReport.h"
 #include "session/SharedState.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 #include "ui/controls.h"
 
@@ -47,6 +49,27 @@ void AddOrReplace(ui::ListBox& list, const std::string& key, const std::string& 
     list.SetListIndex(list.ListCount() - 1);
 }
 
+// AddOrReplace with the line `stored` reads; when the store fails that read, the item's line is
+// taken out (what it showed is no longer so, and what is so could not be read) and the failure is
+// said. Within a disposition run whose database failed, the run's watch keeps the message back and
+// says the run's stop once instead.
+template <class Stored>
+void AddOrReplaceStored(ui::ListBox& list, const std::string& key, Stored stored) {
+    std::string line;
+    try {
+        line = stored();
+    } catch (const General::StoreFailure& failure) {
+        for (int i = 0; i < list.ListCount(); ++i) {
+            if (!list.List(i).starts_with(key)) continue;
+            list.RemoveItem(i);
+            break;
+        }
+        General::ShowMsg(failure.Sentence() + " Its line is left out of the list.", General::kStylePlain, "");
+        return;
+    }
+    AddOrReplace(list, key, line);
+}
+
 }  // namespace
 
 namespace Archive {
@@ -71,13 +94,13 @@ void AddContentLine(ui::ListBox& list, const std::string& boxNo, const std::stri
 }
 
 void AddOrReplaceBoxLine(ui::ListBox& list, const std::string& boxNo) {
-    AddOrReplace(list, boxNo, StoredBoxLine(boxNo));
+    AddOrReplaceStored(list, boxNo, [&] { return StoredBoxLine(boxNo); });
 }
 
 void AddOrReplaceDocLine(ui::ListBox& list, const std::string& regNo, const std::string& boxNo) {
     const bool showBox =
         modMain::OperationCode == Operations::Intermediate || modMain::OperationCode == Operations::Archive;
-    AddOrReplace(list, regNo, StoredDocLine(regNo, showBox ? boxNo : std::string()));
+    AddOrReplaceStored(list, regNo, [&] { return StoredDocLine(regNo, showBox ? boxNo : std::string()); });
 }
 
 void AddOrReplaceFileLine(ui::ListBox& list, const std::string& fileNo, const std::string& partNo,
@@ -118,6 +141,7 @@ std::string StoredBoxLine(const std::string& boxNo) {
     std::string status, description;
     Vb_io::SetField(Fld::BOX_BoxNo, boxNo);
     Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+    General::CheckRead("the box " + General::RTrim(boxNo));
     if (Vb_io::IoStatus == Vb_io::Ok) {
         status = Vb_io::GetText(Fld::BOX_Status);
         description = Vb_io::GetText(Fld::BOX_Description);
@@ -130,6 +154,7 @@ std::string StoredDocLine(const std::string& regNo, const std::string& boxNo) {
     std::string author;
     Vb_io::SetField(Fld::DOCS_RegNo, regNo);
     Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
+    General::CheckRead("the document " + General::RTrim(regNo));
     if (Vb_io::IoStatus == Vb_io::Ok) author = Vb_io::GetText(Fld::DOCS_Author);
     return DocLine(regNo, boxNo, author);
 }

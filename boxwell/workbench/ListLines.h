@@ -7,7 +7,8 @@
 //   other content  box number 1-20, the first 100 characters of the text, trimmed, then "..."
 //   attached doc   registration number 1-10, file number, part, box number
 // Padding is the caller's: the builders append exactly what they are given. None of them traps
-// errors; a list that refuses a further line raises run-time error 7 in the caller.
+// errors; a list that refuses a further line raises run-time error 7 in the caller. The builders
+// that read their record raise General::StoreFailure when the store fails the read.
 #pragma once
 
 #include <string>
@@ -33,7 +34,8 @@ void AddContentLine(ui::ListBox& list, const std::string& boxNo, const std::stri
 // registration numbers to 10), or a number that begins a longer one matches that one's line.
 //
 // Reads BOX by key 0: boxNo Tab BOX.Status Tab BOX.Description (CR and LF as blanks); empty
-// columns when the box is missing.
+// columns when the box is missing. These two do not raise on a read that the store fails: the
+// item's line is taken out of the list and what could not be read is said (General::ShowMsg).
 void AddOrReplaceBoxLine(ui::ListBox& list, const std::string& boxNo);
 // Reads DOCS by key 2: regNo Tab boxNo Tab DOCS.Author. The box column shows only while the
 // operation is intermediate storage (5) or archive (6).

@@ -124,7 +124,15 @@ void FreezeOrUnfreezeSelected(MainWindow& window, Mode mode) {
         }
         const std::string internalNo = rs.Value("file_internal_no").value_or("");
         rs.Close();
-        const bool frozen = IsFileFrozen(internalNo);
+        bool frozen = false;
+        try {
+            frozen = IsFileFrozen(internalNo);
+        } catch (const vb::RuntimeError& e) {
+            // Not taken for "not frozen": the file is left as it is and the run ends here.
+            ui::Svc().SetScreenPointer(ui::vbDefault);
+            TellFailure("The freeze state of file " + fileNo + " could not be read.", e.Description());
+            break;
+        }
         if (freezing && frozen) {
             General::AppMsgBox("File " + fileNo + " is already frozen");
         } else if (freezing != frozen) {
@@ -158,11 +166,12 @@ void UnfreezeSelected(MainWindow& window) {
 
 bool IsFileFrozen(const std::string& internalNo) {
     ado::Connection cn;
-    if (!cn.Open(ModADO::GetConnectString()).ok()) return false;
-    bool failed = false;
-    const std::optional<std::string> key7 = QueryValue(
-        cn, "file_key7", [&] { return FreezeSql::SelectKey7(internalNo); }, &failed);
-    return key7 && key7->substr(0, 3) == kFrozen;
+    if (const ado::Status s = cn.Open(ModADO::GetConnectString()); !s.ok())
+        vb::Raise(vb::kInternalError, s.message());
+    ado::Recordset rs;
+    if (const ado::Status s = Query(rs, cn, [&] { return FreezeSql::SelectKey7(internalNo); }); !s.ok())
+        vb::Raise(vb::kInternalError, s.message());
+    return !rs.Eof() && rs.Value("file_key7").value_or("").substr(0, 3) == kFrozen;
 }
 
 void FreezeOrUnfreezeFile(const std::string& internalNo, const std::string& subtype,

@@ -45,8 +45,9 @@ void FreezeSelected(MainWindow& window);
 void UnfreezeSelected(MainWindow& window);
 void MakeSelectedActive(MainWindow& window);
 
-// True when the first three characters of the file's file_key7 are "007". False also when the
-// file cannot be read.
+// True when the first three characters of the file's file_key7 are "007"; false when no file has
+// the number. A connection or statement that fails raises a run-time error with the database's
+// reason: a state that could not be read is never taken for "not frozen".
 bool IsFileFrozen(const std::string& internalNo);
 
 // Freezes or unfreezes one file folder: checks its state, changes its three disposition keys and

@@ -66,6 +66,10 @@ enum Status : int16_t {
 // kRecordInUse at once. Locks end with io_unlock, io_disconnect or the death of the process, and
 // those held to the end of a transaction (io_holdLocks) with the transaction.
 //
+// A locking read inside a transaction also keeps SQL statements of other connections, which take
+// no record lock (sqlaccess.h: the freeze), from changing the record until the transaction ends:
+// they wait for its end (or time out), so a rewrite replaces the record the read loaded.
+//
 // The current record of an open table is the one its last read, step or add loaded; rewrite,
 // delete and get_bookmark act on it.
 
@@ -120,10 +124,6 @@ EngineFailures io_engineFailures();
 // Transactions on a connection (beyond the original call list): the record changes between
 // io_begin and io_commit land together or not at all. One transaction per connection.
 // A commit that fails (a full disk) keeps nothing and ends the transaction all the same.
-// A record that the connection holds locked and reads inside its transaction (io_readrec, a
-// locking read or step) is not changed by another program's SQL statement (a freeze) before the
-// transaction ends: the statement waits for the end, so that a rewrite made from what was read
-// never writes over it.
 int16_t io_begin(int16_t connection);
 int16_t io_commit(int16_t connection);
 int16_t io_rollback(int16_t connection);

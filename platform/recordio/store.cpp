@@ -246,14 +246,15 @@ void DropLock(Connection& c, OpenTable& t, int64_t bookmark) {
 }
 
 // Loads `bookmark` afresh under its lock (lock > 0) into t.scratch, as it stands now (also inside
-// a read scope). kNotFound when the record went away meanwhile; the lock taken for it is then
+// a read scope); inside a transaction no SQL writer changes it from then until the end
+// (GetForUpdate). kNotFound when the record went away meanwhile; the lock taken for it is then
 // given back.
 int16_t LockAndReload(Connection& c, OpenTable& t, int64_t bookmark, const char* call) {
     bool had = Held(c, t).count(bookmark) != 0;
     int16_t st = TakeLock(c, t, bookmark, call);
     if (st != kOk) return st;
     c.db->Refresh();
-    storage::Status s = t.table->Get(bookmark, &t.scratch, true);
+    storage::Status s = t.table->GetForUpdate(bookmark, &t.scratch);
     if (!s.ok() && !had) DropLock(c, t, bookmark);
     return Mapped(s, call);
 }
@@ -851,11 +852,8 @@ int16_t io_readrec(TableControlBlock& block, int32_t& bookmark, int16_t lock) {
     return TableCall("io_readrec", block, {{"record", bookmark}, {"lock", lock}},
                      [&](Connection& c, OpenTable& t) -> int16_t {
                          if (!ValidLock(lock) || bookmark <= 0) return kBadArgument;
-                         int16_t st =
-                             lock != 0
-                                 ? LockAndReload(c, t, bookmark, "io_readrec")
-                                 : Mapped(t.table->Get(bookmark, &t.scratch, Held(c, t).count(bookmark) != 0),
-                                          "io_readrec");
+                         int16_t st = lock != 0 ? LockAndReload(c, t, bookmark, "io_readrec")
+                                                : Mapped(t.table->Get(bookmark, &t.scratch), "io_readrec");
                          return st == kOk ? Deliver(t, block) : st;
                      });
 }

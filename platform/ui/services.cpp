@@ -5,8 +5,13 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -76,8 +81,21 @@ class Production : public Services {
         for (const B& b : buttons) {
             if (b.answer == 2 || buttons.size() == 1) box.setEscapeButton(b.qt);
         }
+        // A message box's frame: its title and a close button, nothing to minimise or maximise.
+        // The modality first: setting it afterwards puts the dialog's default frame back.
         box.setWindowModality(Qt::ApplicationModal);
-        if (style & 4096) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        Qt::WindowFlags flags =
+            Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        if (style & 4096) flags |= Qt::WindowStaysOnTopHint;
+        box.setWindowFlags(flags);
+        // Wide enough for the title, which a short text alone would cut ("Vu...iv"): a spacer
+        // across the box's grid, which the box's own sizing then keeps.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+            const QMargins m = grid->contentsMargins();
+            const int room = MsgBoxTitleWidth(title) - m.left() - m.right();
+            grid->addItem(new QSpacerItem(std::max(room, 0), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        }
         const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
         for (const B& b : buttons) {
             if (b.qt == chosen) return b.answer;
@@ -158,6 +176,23 @@ class Production : public Services {
 Services* g_current = nullptr;
 
 }  // namespace
+
+int MsgBoxTitleWidth(const std::string& title) {
+    const QString text = ToQString(title);
+    int advance = 0, height = 0;
+    for (QFont font : {QFontDatabase::systemFont(QFontDatabase::TitleFont), QApplication::font()}) {
+        font.setBold(true);
+        const QFontMetrics fm(font);
+        advance = std::max(advance, fm.horizontalAdvance(text));
+        height = std::max(height, fm.height());
+    }
+    // A button is as wide as the bar is high: the window icon and the close button, and room for
+    // the minimise and maximise buttons that some window managers draw whatever the box asks.
+    const int bar = std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), height + 8);
+    constexpr int kButtons = 4;
+    constexpr int kMargins = 2 * 12;
+    return advance + kButtons * bar + kMargins;
+}
 
 Services& ProductionServices() {
     static Production p;

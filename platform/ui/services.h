@@ -147,7 +147,15 @@ QDateTime Now();
 // Sets up fonts once the QApplication exists (the program's start and the tests call it).
 void InitializeApplication();
 
-// The production services, for tests of the layer itself.
+// The production services, for tests of the layer itself. Their message box has a frame with a
+// title and a close button only (no minimise, maximise or window menu) and is at least
+// MsgBoxTitleWidth(title) pixels wide, however short its text.
 Services& ProductionServices();
+
+// The width, in pixels, of a window frame that shows `title` whole: the title in the font the
+// frame draws it in (the system's title font, bold, as window managers draw titles), a close
+// button and a window icon as wide as the title bar is high, room for the minimise and maximise
+// buttons that some window managers draw whatever a window asks, and the frame's margins.
+int MsgBoxTitleWidth(const std::string& title);
 
 }  // namespace ui

@@ -298,6 +298,27 @@ TEST_F(BoxMove, RefusedMovesChangeNothing) {
     ModUserSec::AllDbGroups.clear();
 }
 
+// A box whose record cannot be read is not an invalid number: the move says what it could not read
+// (here the box's table has lost its connection) and changes nothing.
+TEST_F(BoxMove, ABoxThatCannotBeReadIsNotCalledInvalid) {
+    AddSpace("S1", "RC1", 10, 3, 7);
+    AddSpace("S2", "RC1", 10, 3, 7);
+    AddBoxIn("B1", "S1");
+    Open({0}, [&](offsite& d) {
+        TypeOrClear(d.RCCombo, "RC1");
+        TypeOrClear(d.Space_No, "S2");
+        const int16_t connection = Vb_io::Block(Tbl::BOX).ConnectionNo;
+        Vb_io::Block(Tbl::BOX).ConnectionNo = 99;
+        ui.AnswerMsgBox(ui::vbOK, "The box B1 could not be read (status 104).");
+        ui::test::Click(d.Ok);
+        Vb_io::Block(Tbl::BOX).ConnectionNo = connection;
+    });
+    EXPECT_EQ(MessageTexts(), Texts{"The box B1 could not be read (status 104)."});
+    EXPECT_EQ(SpaceOf("B1"), "S1");
+    EXPECT_EQ(Counts("S2"), "3/7");
+    EXPECT_TRUE(Movements().empty());
+}
+
 TEST_F(BoxMove, AFullSpaceIsTakenOnlyOnYesAndAnOverFullOneGetsNoPlaceBack) {
     AddSpace("OVER", "RC1", 5, 0, 6);
     AddSpace("FULL", "RC1", 10, 0, 10);

@@ -3,10 +3,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
-#include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "recordio/sqlaccess.h"
 #include "store_fixture.h"
@@ -20,6 +17,8 @@ class SqlClient {
   public:
     virtual ~SqlClient() = default;
     virtual std::vector<std::string> Query(const std::string& statement) = 0;
+    // A statement that meets a lock gives up after `ms` milliseconds.
+    virtual void WaitAtMost(int ms) = 0;
 };
 
 class SqliteClient final : public SqlClient {
@@ -44,6 +43,8 @@ class SqliteClient final : public SqlClient {
         sqlite3_finalize(st);
         return rows;
     }
+
+    void WaitAtMost(int ms) override { sqlite3_busy_timeout(db_, ms); }
 
   private:
     sqlite3* db_;
@@ -78,6 +79,8 @@ class PostgresClient final : public SqlClient {
         PQclear(r);
         return rows;
     }
+
+    void WaitAtMost(int ms) override { Query("SET lock_timeout = " + std::to_string(ms)); }
 
   private:
     PGconn* conn_;
@@ -186,39 +189,50 @@ TEST_P(SqlSide, FreezeStatementsOnFileColumnsChangeWhatAFileReadShows) {
     EXPECT_EQ(g.Get(20, 4), "005 ");
 }
 
-// A freeze by SQL of a file part that its owner has locked and read again inside a transaction
-// waits for the transaction's end: the owner's rewrite, made from what it read, never writes over
-// the freeze, which lands after it.
-TEST_P(SqlSide, AnSqlUpdateOfARecordReadLockedInATransactionWaitsForItsEnd) {
+// The freeze's statements take no record lock. A locking read inside a transaction keeps them off
+// the record until the transaction ends, so that the rewrite which follows replaces what was read;
+// outside a transaction, or once it has ended, they change the record at once.
+TEST_P(SqlSide, ALockingReadInATransactionKeepsSqlWritersOffTheRecordToItsEnd) {
     Block f = Opened("FILE");
-    ASSERT_EQ(FilePart(f, "F-1", "0001", "00000042", "002").Add(), kOk);
-    f.Clear().Set(0, 20, "F-1").Set(1028, 4, "0001");
-    ASSERT_EQ(f.Read(0, 1), kOk);
-    int32_t bookmark = f.Bookmark();
-    ASSERT_EQ(io_begin(conn_), kOk);
-    ASSERT_EQ(io_readrec(f.b, bookmark, 0), kOk);
-    const std::string where = " WHERE file_internal_no = HEXTORAW('" + Hex("00000042") + "')";
-    const std::string frozen = "007" + Padded("F-1", 20) + "0001";
-    std::atomic<bool> landed{false};
-    std::vector<std::string> answer;
-    std::thread freeze([&] {
-        answer = Query("UPDATE tst_file SET file_key7 = HEXTORAW('" + Hex(frozen) +
-                       "'), file_key5 = HEXTORAW('" + Hex(frozen) + "')" + where);
-        landed = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const bool waited = !landed;
-    f.Set(20, 3, "003").Set(92, 3, "003").Set(1041, 3, "003");
-    EXPECT_EQ(io_rewrec(f.b, bookmark), kOk);
-    EXPECT_EQ(io_commit(conn_), kOk);
-    freeze.join();
-    EXPECT_TRUE(waited) << "the freeze landed inside the transaction";
-    EXPECT_EQ(answer, std::vector<std::string>{});
-    EXPECT_EQ(f.Unlock(), kOk);
-    f.Clear().Set(0, 20, "F-1").Set(1028, 4, "0001");
-    ASSERT_EQ(f.Read(0), kOk);
-    EXPECT_EQ(f.Get(92, 3), "007");
-    EXPECT_EQ(f.Get(1041, 3), "007");
+    ASSERT_EQ(FilePart(f, "F-1", "0001", "00000042", "003").Add(), kOk);
+    sql_->WaitAtMost(200);
+    const std::string freeze = "UPDATE tst_file SET file_key7 = HEXTORAW('" +
+                               Hex("007" + Padded("F-1", 20) + "0001") +
+                               "') WHERE file_internal_no = HEXTORAW('" + Hex("00000042") + "')";
+    auto key7 = [&] {
+        Block g = Opened("FILE");
+        g.Set(0, 20, "F-1").Set(1028, 4, "0001");
+        return g.Read(0) == kOk ? g.Get(1041, 3) : "(unread)";
+    };
+
+    Block g = Opened("FILE");
+    g.Set(0, 20, "F-1").Set(1028, 4, "0001");
+    ASSERT_EQ(g.Read(0, 2), kOk);
+    EXPECT_EQ(Query(freeze), std::vector<std::string>{}) << "outside a transaction";
+    ASSERT_EQ(g.Unlock(), kOk);
+    ASSERT_EQ(Query("UPDATE tst_file SET file_key7 = HEXTORAW('" + Hex("003" + Padded("F-1", 20) + "0001") +
+                    "') WHERE file_internal_no = HEXTORAW('" + Hex("00000042") + "')"),
+              std::vector<std::string>{});
+
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        ASSERT_EQ(io_begin(conn_), kOk);
+        g.Clear().Set(0, 20, "F-1").Set(1028, 4, "0001");
+        ASSERT_EQ(g.Read(0, 2), kOk);
+        const std::vector<std::string> waited = Query(freeze);
+        ASSERT_EQ(waited.size(), 1u);
+        EXPECT_EQ(waited[0].rfind("error: ", 0), 0u) << waited[0];
+        ASSERT_EQ(g.Set(1041, 3, "003").Set(200, 5, "kept").Rewrite(), kOk);
+        ASSERT_EQ(commit ? io_commit(conn_) : io_rollback(conn_), kOk);
+        ASSERT_EQ(g.Unlock(), kOk);
+        EXPECT_EQ(key7(), "003");
+        EXPECT_EQ(Query(freeze), std::vector<std::string>{}) << "after the transaction";
+        EXPECT_EQ(key7(), "007");
+        ASSERT_EQ(
+            Query("UPDATE tst_file SET file_key7 = HEXTORAW('" + Hex("003" + Padded("F-1", 20) + "0001") +
+                  "') WHERE file_internal_no = HEXTORAW('" + Hex("00000042") + "')"),
+            std::vector<std::string>{});
+    }
 }
 
 // Whatever an SQL statement changes, the image or the columns or both, a browse shows the record

@@ -65,6 +65,7 @@ class World {
         std::string moduleRight = "Y";  // entry 12 of the level's module rights
         std::string functionRights = std::string(44, 'Y');
         bool levelRecord = true;
+        std::string codeSecurity = "";  // the switch of "C00"
     };
 
     World() : World(Options{}) {}
@@ -200,13 +201,18 @@ class World {
         return atDisconnect;
     }
 
-    Options options;
-    recordio::InstallationSettings settings;
-    std::string folder, databaseFile, traceFile, session;
-    std::map<std::string, std::string> values;
-    int32_t hostNumber = 0;
-
-  private:
+    // After the build: `body` runs with `tables` open (and so made) in the data set of `dir` and
+    // `prefix` ("data", "std" for the standard set), on a connection of its own; Add adds to them.
+    void WithTables(const char* dir, const char* prefix, std::vector<int> tables,
+                    const std::function<void()>& body = {}) {
+        int16_t conn = -1;
+        Vb_io::vb_io_connect(1, conn);
+        ASSERT_EQ(Vb_io::IoStatus, 0);
+        Vb_io::vb_io_setup(conn);
+        const std::function<void()> none = [] {};
+        InSet(conn, dir, prefix, std::move(tables), body ? body : none);
+        Vb_io::vb_io_disconnect(1, conn);
+    }
     void Add(int t, const Fields& fields) {
         Vb_io::ClearRecord(t);
         for (const auto& [f, v] : fields)
@@ -215,6 +221,13 @@ class World {
         EXPECT_EQ(Vb_io::IoStatus, 0) << "adding to " << Vb_io::TableCode(t);
     }
 
+    Options options;
+    recordio::InstallationSettings settings;
+    std::string folder, databaseFile, traceFile, session;
+    std::map<std::string, std::string> values;
+    int32_t hostNumber = 0;
+
+  private:
     void InSet(int16_t conn, const char* dir, const char* prefix, std::vector<int> tables,
                const std::function<void()>& body) {
         Vb_io::vb_io_setDirectory(conn, dir, prefix);
@@ -261,6 +274,7 @@ class World {
                 words[1] = "BETA";
                 words[3] = "DELTA";  // after an empty word: never passed on
                 Vb_io::SetFieldArray(Fld::SystemConfig_IndexWords, words);
+                Vb_io::SetField(Fld::SystemConfig_CodeSecurity, options.codeSecurity);
                 Vb_io::vb_io_add(Tbl::CONF);
                 EXPECT_EQ(Vb_io::IoStatus, 0);
             }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fixtures/FailingReads.h"
+#include "views/BOXVIEW.h"
 #include "views/FIC0.h"
 #include "views/LDV0.h"
 #include "views/cards_support.h"
@@ -31,7 +32,9 @@ class AfterTheViewsAudit : public contracts::AuditWriter {
         if (then_) then_();
         return written;
     }
-    void InCallersTransaction(const std::function<void()>& body) override { writer_.InCallersTransaction(body); }
+    void InCallersTransaction(const std::function<void()>& body) override {
+        writer_.InCallersTransaction(body);
+    }
 
   private:
     contracts::AuditWriter& writer_;
@@ -141,6 +144,43 @@ TEST_F(FailedReads, ACardWhoseRecordsMovementsCannotBeReadIsNotShown) {
 TEST_F(FailedReads, ADocumentCardWhoseMovementsCannotBeReadIsNotShown) {
     reads_->Fail("tst_domv");
     NotShown<LDV0>(Window().OptLD, 0, "the movements of document L1 could not be read (status 110: ");
+}
+
+// The box card's "now at" comes from the box's newest movement: B1, created in space SP-1 of
+// NORTHGATE RC on 05/03/2004, is with officer RM01 since 01/05/2023.
+class BoxWhereaboutsFails : public FailedReads {
+  protected:
+    void SetUp() override {
+        FailedReads::SetUp();
+        fx().Add(Tbl::BOX, {{Fld::BOX_BoxNo, "B1"},
+                            {Fld::BOX_SpaceNo, "SP-1"},
+                            {Fld::BOX_DateCreated, D(2004, 3, 5)},
+                            {Fld::BOX_SecurityLevel, 1}});
+        Pick("B", "B1");
+        fx().Add(Tbl::BXMV, {{Fld::BXMV_BoxNo, "B1"},
+                             {Fld::BXMV_Date, D(2023, 5, 1)},
+                             {Fld::BXMV_Time, "1000"},
+                             {Fld::BXMV_Holder, "RM01"}});
+    }
+};
+
+// Without its movements the card would say the box is where it was made: it is not shown.
+TEST_F(BoxWhereaboutsFails, TheBoxCardIsNotShownWhenItsMovementsCannotBeRead) {
+    std::string at;
+    Open<BOXVIEW>(
+        Window().OptB, 0, [&](BOXVIEW& b) { at = b.BoxNowAt.Text(); }, &BOXVIEW::Cancel);
+    EXPECT_EQ(at, " RM01 - Jones, A. since 01/05/2023 ");
+    ASSERT_TRUE(MessageTexts().empty());
+
+    reads_->Fail("tst_bxmv");
+    NotShown<BOXVIEW>(Window().OptB, 0, "the movements of box B1 could not be read (status 110: ");
+}
+
+// The holder's name is part of what the card says: an officer that cannot be read is not left out
+// of the text as if RM01 had no record.
+TEST_F(BoxWhereaboutsFails, TheBoxCardIsNotShownWhenTheHoldersOfficerCannotBeRead) {
+    FailAfterTheRecordIsRead("tst_ao");
+    NotShown<BOXVIEW>(Window().OptB, 0, "the officer RM01 could not be read (status 110: ");
 }
 
 // The next review date of a card is its last review date plus its vital-record type's review

@@ -247,25 +247,22 @@ TEST_F(FileCard, TheFreezeReasonIsThatOfTheNewestHistoryRowWhenItIsAFreeze) {
     EXPECT_EQ(FreezeReason(), "(hidden)");
 }
 
-TEST_F(FileCard, AFreezeHistoryThatCannotBeReadLeavesTheReasonHiddenAndTheCardShown) {
+// A card without its freeze reason would pass for a file that is not frozen: a history that cannot
+// be read stops the card, and the details action says so once.
+TEST_F(FileCard, AFreezeHistoryThatCannotBeReadIsSaidAndTheCardNotShown) {
     AddTheFile();
     History('F', D(2020, 1, 1), "Legal hold");
-    std::vector<std::string> trace;
-    const auto previous = General::SetTraceSink([&](int, const std::string& line) { trace.push_back(line); });
+    ASSERT_EQ(FreezeReason(), "Legal hold");
     // Engine "S" builds SQL Server statements, which the record database does not run.
     Publish(SharedKey::DbEngine, "S");
-    OpenFile([&](FIC0& f) {
-        EXPECT_FALSE(f.freezeReason.Visible());
-        EXPECT_FALSE(f.Label10.Visible());
-        EXPECT_EQ(f.file_no.Text(), kFile);
-        EXPECT_EQ(f.current_location.Text(), "RM01 - Jones, A. since 20/03/2018");
-    });
-    General::SetTraceSink(previous);
-    bool traced = false;
-    for (const std::string& line : trace)
-        traced = traced || line.find("FIC0: no freeze reason") != std::string::npos;
-    EXPECT_TRUE(traced);
-    EXPECT_TRUE(ui.MsgBoxes().empty());
+    Archiving& w = Window();
+    Select(w, {0}, 0);
+    ui.AnswerMsgBox(ui::vbOK, "the freeze history of file ADM/O'NEIL/0012 could not be read (");
+    ui::test::Click(w.DetailsBtn);
+    EXPECT_FALSE(ui::The<FIC0>().IsLoaded());
+    ASSERT_EQ(ui.MsgBoxes().size(), 1u);
+    EXPECT_NE(ui.MsgBoxes()[0].text.find(" in ARCHIVE-DisplayDetailsForm"), std::string::npos)
+        << ui.MsgBoxes()[0].text;
 }
 
 TEST_F(FileCard, AnErrorWhileLoadingIsTheDetailsActionsAndTheCardIsNotShown) {

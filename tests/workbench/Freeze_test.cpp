@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fixtures/FailingReads.h"
 #include "recordio/settings.h"
 #include "session/modMain.h"
 #include "workbench/freeze_support.h"
@@ -117,6 +118,30 @@ TEST_F(FreezeTest, AFileFrozenMeanwhileIsNotFrozenTwice) {
     EXPECT_EQ(MessageTexts(), (Texts{"File F1 is already frozen", "The record is already Frozen."}));
     EXPECT_EQ(ui_.MsgBoxes()[1].title, "Vurazeviv");
     EXPECT_EQ(History(), "");
+}
+
+// The state of a file whose rows cannot be read is never "not frozen": the question raises, with
+// the database's reason.
+TEST_F(FreezeTest, AFreezeStateThatCannotBeReadIsNeverNotFrozen) {
+    AddFile("F1", "0001", 17, "007");
+    AddFile("F2", "0001", 18, "001");
+    EXPECT_TRUE(modFreeze::IsFileFrozen("00000017"));
+    EXPECT_FALSE(modFreeze::IsFileFrozen("00000018"));
+    EXPECT_FALSE(modFreeze::IsFileFrozen("00000099"));  // no such file
+    fixtures::FailingReads reads(fx().DatabaseFile());
+    reads.Fail("tst_file");
+    for (const char* internalNo : {"00000017", "00000018"}) {
+        SCOPED_TRACE(internalNo);
+        std::string why = "(not raised)";
+        try {
+            modFreeze::IsFileFrozen(internalNo);
+        } catch (const vb::RuntimeError& e) {
+            why = e.Description();
+        }
+        EXPECT_NE(why, "(not raised)");
+        EXPECT_FALSE(why.empty());
+    }
+    EXPECT_GT(reads.Failures(), 0);
 }
 
 TEST_F(FreezeTest, UnfreezeOfAFileNotFrozenDoesNothing) {

@@ -9,6 +9,7 @@
 #include "disposition/Disposition.h"
 #include "disposition/audit_support.h"
 #include "recordio/recordio.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 #include "vb/error.h"
 #include "workbench/ArchDlg.h"
@@ -297,16 +298,25 @@ TEST_F(Details, FileCheckReadsTheFirstSelectedFileAndPresetsTheDialog) {
         EXPECT_EQ(ui.ScreenPointer(), ui::vbDefault);
     }
 
-    // A read that fails otherwise (the connection gone) is told with its status; the fields stay.
+    // A read that fails otherwise (the connection gone) is not a file that is missing: it raises,
+    // naming the file and the status, for the action to stop on; the fields stay.
     modMain::SelectedFileNos = {"F1"};
     modMain::SelectedPartNos = {"0001"};
     d.EFileNr.SetText("keep");
     d.EPartNr.SetText("keep");
     const int16_t connection = Vb_io::Block(Tbl::FILE).ConnectionNo;
     Vb_io::Block(Tbl::FILE).ConnectionNo = 99;
-    ui.AnswerMsgBox(ui::vbOK, "Error during FileExists - 104");
-    EXPECT_FALSE(w.FileExists());
+    const std::size_t boxes = ui.MsgBoxes().size();
+    std::string raised;
+    try {
+        w.FileExists();
+    } catch (const General::StoreFailure& failure) {
+        raised = failure.what();
+    }
     Vb_io::Block(Tbl::FILE).ConnectionNo = connection;
+    EXPECT_EQ(raised, "the file folder F1/0001 could not be read (status 104)");
+    EXPECT_EQ(ui.MsgBoxes().size(), boxes);
+    EXPECT_EQ(ui.ScreenPointer(), ui::vbDefault);
     EXPECT_EQ(d.EFileNr.Text(), "keep");
     EXPECT_EQ(d.EPartNr.Text(), "keep");
 }

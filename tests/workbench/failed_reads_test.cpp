@@ -6,12 +6,15 @@
 // read.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fixtures/EachCase.h"
 #include "fixtures/FailingReads.h"
+#include "session/StoreFailure.h"
 #include "window_support.h"
+#include "workbench/ListLines.h"
 
 namespace {
 
@@ -173,7 +176,7 @@ TEST_F(FailedReads, AClearThatCannotReadTheListSaysItStopped) {
 // The checks an action button makes before it opens its dialog read the selected records: a read
 // that fails stops the action with its message, and no dialog is shown (a modal show that the
 // test did not script would be a failure).
-using ActionFails = fixtures::EachCase<FailedReads, 5>;
+using ActionFails = fixtures::EachCase<FailedReads, 7>;
 TEST_P(ActionFails, OpensNoDialogOnARecordItCouldNotRead) {
     struct Case {
         int16_t kind;
@@ -195,6 +198,11 @@ TEST_P(ActionFails, OpensNoDialogOnARecordItCouldNotRead) {
         // the document's box, preset into the dialog
         {ObjectKinds::LooseDocuments, &Archiving::ArchiveBtn, "tst_bxct",
          "Vurazeviv, Archiving, Archivebtn_Click, Error :the box of document D1"},
+        // the first file, read to preset the dialog's number and location
+        {ObjectKinds::Files, &Archiving::ArchiveBtn, "tst_file",
+         "Vurazeviv, Archiving, Archivebtn_Click, Error :the file folder F1/0001"},
+        {ObjectKinds::Files, &Archiving::DestroyBtn, "tst_file",
+         "Vurazeviv, Archive, DestroyBtn_click, Error:the file folder F1/0001"},
     };
     static_assert(std::size(cases) == kCases);
     const Case& c = cases[GetParam()];
@@ -211,6 +219,54 @@ TEST_P(ActionFails, OpensNoDialogOnARecordItCouldNotRead) {
     EXPECT_FALSE(ui::The<ArchDlg>().Visible());
 }
 INSTANTIATE_TEST_SUITE_P(EachCase, ActionFails, testing::Range(0, ActionFails::kCases));
+
+// A line put back after a change reads its record again: one that cannot be read is left out of
+// the list, said once, not shown with an empty status or author.
+TEST_F(FailedReads, ALineWhoseRecordCannotBeReadIsLeftOut) {
+    struct Case {
+        int16_t kind;
+        const char* table;
+        std::function<void(ui::ListBox&)> put;
+        const char* told;
+        const char* kept;  // the start of the line that stays
+    };
+    const Case cases[] = {
+        {ObjectKinds::Boxes, "tst_box",
+         [](ui::ListBox& l) { Archive::AddOrReplaceBoxLine(l, Pad("B1", 20)); }, "The box B1", "B2"},
+        {ObjectKinds::LooseDocuments, "tst_docs",
+         [](ui::ListBox& l) { Archive::AddOrReplaceDocLine(l, Pad("D1", 10), Pad("B1", 20)); },
+         "The document D1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const std::size_t lines = Filled(c.kind).size();
+        ASSERT_GT(lines, 0u);
+        ui::ListBox& list = Window().List;
+        // A sound disk: the line is put back in its place.
+        c.put(list);
+        const Texts whole = Lines();
+        EXPECT_EQ(whole.size(), lines);
+        const std::size_t before = MessageTexts().size();
+        fixtures::FailingReads reads(fx().DatabaseFile());
+        reads.Fail(c.table);
+        ui.AnswerMsgBox(ui::vbOK, std::string(c.told) + kFailed);
+        c.put(list);
+        EXPECT_GT(reads.Failures(), 0);
+        reads.Restore();
+        const std::string told = Told(before);
+        EXPECT_TRUE(told.ends_with("). Its line is left out of the list.")) << told;
+        Texts kept;
+        for (const std::string& line : whole)
+            if (c.kept && line.starts_with(c.kept)) kept.push_back(line);
+        EXPECT_EQ(Lines(), kept);
+    }
+    // The criteria dialogs' Append reads them too, and stops its scan on such a read.
+    fixtures::FailingReads reads(fx().DatabaseFile());
+    reads.Fail("tst_box");
+    EXPECT_THROW(Archive::StoredBoxLine(Pad("B1", 20)), General::StoreFailure);
+    reads.Fail("tst_docs");
+    EXPECT_THROW(Archive::StoredDocLine(Pad("D1", 10), ""), General::StoreFailure);
+}
 
 // A barcode scanned into the disposition dialog's number field while its table cannot be read:
 // the refusal says so, not that the barcode is unknown.

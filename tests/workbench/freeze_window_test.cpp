@@ -119,6 +119,47 @@ TEST_F(FreezeWindow, APasswordHoldingASemicolonFreezesAndShowsNothingOfIt) {
     EXPECT_TRUE(ui.MsgBoxes().empty());
 }
 
+// Freeze and unfreeze ask whether each file is frozen now. A state that cannot be read is not "not
+// frozen": the run says so and ends, the file as it was. Here the database can no longer be
+// reached once the reason is given, so the question's own connection fails.
+TEST_F(FreezeWindow, AFreezeStateThatCannotBeReadIsSaidAndEndsTheRun) {
+    AddFolder("F1", 17, "007");
+    AddFolder("F2", 18, "007");
+    AddFolder("F3", 19, "003");
+    AddFolder("F4", 20, "003");
+    Archiving& w = Window();
+    auto code = [&](const std::string& fileNo) {
+        EXPECT_TRUE(fx().Read(Tbl::FILE, 0, {{Fld::FILE_FileNo, fileNo}, {Fld::FILE_PartNo, "0001"}}));
+        return Vb_io::GetText(Fld::FILE_Disposition);
+    };
+    struct Case {
+        ui::CommandButton* button;
+        std::vector<int> lines;
+        const char* first;
+    };
+    const recordio::InstallationSettings sound = recordio::Settings();
+    for (const Case& c : {Case{&w.unfreezeBtn, {0, 1}, "F1"}, Case{&w.freezeBtn, {2, 3}, "F3"}}) {
+        SCOPED_TRACE(c.first);
+        Select(w, c.lines, c.lines[0]);
+        ui.OnModal<frmFrzReason>([&](frmFrzReason& f) {
+            f.frzReason.SetText("dried");
+            recordio::InstallationSettings gone = sound;
+            gone.databaseFile = Folder();  // a folder, no database
+            recordio::SetSettings(gone);
+            ui::test::Click(f.Ok);
+        });
+        ui.AnswerMsgBox(ui::vbOK, std::string("The freeze state of file ") + c.first + " could not be read.");
+        const std::size_t before = ui.MsgBoxes().size();
+        ui::test::Click(*c.button);
+        recordio::SetSettings(sound);
+        ASSERT_EQ(ui.MsgBoxes().size(), before + 1) << "the next file is not asked after the failure";
+        EXPECT_EQ(ui.MsgBoxes().back().style, ui::vbExclamation);
+        EXPECT_EQ(ui.ScreenPointer(), ui::vbDefault);
+    }
+    EXPECT_EQ(code("F1") + code("F2") + code("F3") + code("F4"), "007007003003");
+    EXPECT_EQ(Lines(w).size(), 4u);
+}
+
 // A file part whose audit record cannot be written is not set active: the file and its record
 // land together or not at all, the failure is said once the transaction has ended, and the parts
 // after it go on.
@@ -150,7 +191,8 @@ TEST_F(FreezeWindow, MakeActiveLeavesAFileWhoseAuditRecordCouldNotBeWrittenAsItW
         keys.push_back(r.substr(0, r.find('|', 7)));
     EXPECT_EQ(keys, (Texts{"000101|F1", "000102|F3"}));
     EXPECT_EQ(audit_support::StoredCounter(fx()), "000102");
-    EXPECT_FALSE(Vb_io::vb_io_begin(modMain::DbHandle) == recordio::kTransaction) << "no transaction left open";
+    EXPECT_FALSE(Vb_io::vb_io_begin(modMain::DbHandle) == recordio::kTransaction)
+        << "no transaction left open";
     Vb_io::vb_io_rollback(modMain::DbHandle);
 }
 
@@ -172,8 +214,9 @@ TEST_F(FreezeWindow, MakeActiveStopsOnAFailureOfTheDatabaseSaidOnce) {
         EXPECT_TRUE(atTheQuestion.Ran());
     }
     ASSERT_EQ(ui.MsgBoxes().size(), 2u) << ui.MsgBoxes().back().text;
-    EXPECT_EQ(ui.MsgBoxes()[1].text.rfind("Boxwell Run Time Error: 51 File F1 Part 0001 was not set active: ", 0),
-              0u)
+    EXPECT_EQ(
+        ui.MsgBoxes()[1].text.rfind("Boxwell Run Time Error: 51 File F1 Part 0001 was not set active: ", 0),
+        0u)
         << ui.MsgBoxes()[1].text;
     EXPECT_NE(ui.MsgBoxes()[1].text.find("full"), std::string::npos) << ui.MsgBoxes()[1].text;
     ASSERT_TRUE(fx().Read(Tbl::FILE, 0, {{Fld::FILE_FileNo, "F1"}, {Fld::FILE_PartNo, "0001"}}));

@@ -464,18 +464,26 @@ class PgTable final : public BatchScanTable {
         return s.ok() ? OneRecord(r.get(), bookmark, image) : s;
     }
 
-    Status Get(int64_t bookmark, Record* out, bool held) override {
-        // A record whose columns SQL statements change (a freeze), read by its owner inside a
-        // transaction, is read with its row's lock: such a statement waits for the transaction's
-        // end instead of landing between this read and the owner's rewrite, which would write
-        // over it.
-        const bool lockRow = held && db_->InOpenTransaction() && HasSqlColumns();
-        Prepared*& st = lockRow ? getLocked_ : get_;
-        if (st == nullptr)
-            st = &db_->Statement("SELECT " + select_ + " FROM " + Quote(name_) +
-                                 " WHERE bookmark = $1::int8" + (lockRow ? " FOR UPDATE" : ""));
+    Status Get(int64_t bookmark, Record* out) override {
+        if (get_ == nullptr)
+            get_ =
+                &db_->Statement("SELECT " + select_ + " FROM " + Quote(name_) + " WHERE bookmark = $1::int8");
         Result r;
-        Status s = db_->Read(*st, Params().Int8(bookmark), &r, "get");
+        Status s = db_->Read(*get_, Params().Int8(bookmark), &r, "get");
+        out->image.resize(kBufferSize);
+        return s.ok() ? OneRecord(r.get(), &out->bookmark, out->image.data()) : s;
+    }
+
+    // FOR UPDATE inside a transaction: an SQL writer of the row (a freeze, at its serializable
+    // level) waits for the transaction's end, or fails, instead of landing between this read and the
+    // rewrite that follows it. Outside one the row lock would end with the statement.
+    Status GetForUpdate(int64_t bookmark, Record* out) override {
+        if (!db_->InOpenTransaction()) return Get(bookmark, out);
+        if (getForUpdate_ == nullptr)
+            getForUpdate_ = &db_->Statement("SELECT " + select_ + " FROM " + Quote(name_) +
+                                            " WHERE bookmark = $1::int8 FOR UPDATE");
+        Result r;
+        Status s = db_->Write(*getForUpdate_, Params().Int8(bookmark), &r, "get for update");
         out->image.resize(kBufferSize);
         return s.ok() ? OneRecord(r.get(), &out->bookmark, out->image.data()) : s;
     }
@@ -643,14 +651,6 @@ class PgTable final : public BatchScanTable {
         p.Bytes(std::string_view(image, internal::StoredImageLength(image)));
     }
 
-    bool HasSqlColumns() const {
-        if (!def_.columns.empty()) return true;
-        for (const KeyDef& k : def_.keys) {
-            if (k.sqlVisible) return true;
-        }
-        return false;
-    }
-
     bool HasUniqueKey() const {
         for (const KeyDef& k : def_.keys) {
             if (k.unique) return true;
@@ -666,7 +666,7 @@ class PgTable final : public BatchScanTable {
     uint32_t lockId_;
     std::string select_;
     std::vector<PerSlot> perSlot_;
-    Prepared *get_ = nullptr, *getLocked_ = nullptr, *insert_ = nullptr, *update_ = nullptr,
+    Prepared *get_ = nullptr, *getForUpdate_ = nullptr, *insert_ = nullptr, *update_ = nullptr,
              *delete_ = nullptr;
 };
 

@@ -326,7 +326,7 @@ class SqliteTable final : public BatchScanTable {
         return StepOne(st.get(), bookmark, image, "find");
     }
 
-    Status Get(int64_t bookmark, Record* out, bool /*held*/) override {
+    Status Get(int64_t bookmark, Record* out) override {
         if (!get_.prepared() && get_.Prepare(db_, "SELECT " + select_ + " FROM " + Quote(name_) +
                                                       " WHERE bookmark = ?1") != SQLITE_OK) {
             return EngineError(db_, "prepare get");
@@ -494,7 +494,7 @@ class SqliteTable final : public BatchScanTable {
             }
             // Marked by SQL: the row read again by number, with its columns.
             Record row;
-            Status got = Get(bookmark, &row, false);
+            Status got = Get(bookmark, &row);
             if (!got.ok()) return got;
             std::memcpy(image, row.image.data(), kBufferSize);
         }

@@ -85,10 +85,12 @@ class Table {
     // stored bytes `key`: its number into *bookmark and its 1536-byte image into `image`, both
     // written only when found. Both null: asks only whether one exists.
     virtual Status Find(int slot, std::string_view key, int64_t* bookmark, char* image) = 0;
-    // The record with that number. `held`: the caller holds its lock and may change it in the
-    // transaction now open; until the transaction ends no SQL statement of another program then
-    // changes it (PostgreSQL: the row's lock; a transaction on SQLite excludes every other writer).
-    virtual Status Get(int64_t bookmark, Record* out, bool held) = 0;
+    virtual Status Get(int64_t bookmark, Record* out) = 0;
+    // Get for a locking read. Inside a write transaction no other connection changes the row from
+    // then until the transaction ends, also by SQL that takes no record lock (a freeze): what the
+    // caller read is what its rewrite replaces. SQLite's write transaction holds the database's
+    // write lock from its begin, so there Get does.
+    virtual Status GetForUpdate(int64_t bookmark, Record* out) { return Get(bookmark, out); }
     // kDuplicate when a unique key exists already.
     virtual Status Insert(const char* image, const internal::RowValues& values, int64_t* bookmark) = 0;
     // kNotFound when the record is gone; kDuplicate as for Insert.
