@@ -341,7 +341,7 @@ void PerformBoxArchiving(const BoxItem& box) {
         modMain::OldSpaceNo = PadRight(GetText(Fld::BOX_SpaceNo), 20);
         if (!General::IsBlank(modMain::OldSpaceNo) &&
             !Archive::PerformChanging(box.boxNo, std::string(20, ' '), false))
-            throw ChangeFailed{"the space's counts", 0};
+            throw ChangeFailed{"the space's counts", Vb_io::IoStatus};  // 84: the space is in use
         Vb_io::SetField(Fld::BOX_Available, "N");
     }
     Change("BOX rewrite", [bookmark] { Vb_io::vb_io_rewrec(Tbl::BOX, bookmark); });

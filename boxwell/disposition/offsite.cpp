@@ -382,6 +382,8 @@ bool offsite::ChangeBoxSpace(int index) {
     try {
         Vb_io::vb_io_unlock(Tbl::BOX);
         Vb_io::vb_io_unlock(Tbl::SPCE);
+        // The movement record of the same minute, taken over with a lock.
+        Vb_io::vb_io_unlock(Tbl::BXMV);
         Archive::UpdateArchivingButtons();
     } catch (const std::exception&) {
         General::HandleError(kSource, "ChangeBoxSpace");

@@ -16,6 +16,7 @@ namespace {
 template <class Call>
 void SetStatus(int t, Call&& call) {
     TableControlBlock& block = Block(t);
+    if (BeforeCall) BeforeCall(t);
     IoStatus = call(block);
 }
 

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "recordio/recordio.h"
@@ -32,6 +33,10 @@
 #include "vb/error.h"
 
 namespace Vb_io {
+
+// Called before each table call that sets IoStatus, with the table's number; for tests (the
+// workstations soak pauses there, so that other programs' changes land between any two calls).
+inline std::function<void(int t)> BeforeCall;
 
 // Result values callers test (IoStatus). Any other non-zero value is the store's own failure code.
 enum IoStatusCode : int16_t {

@@ -190,18 +190,21 @@ bool IsFileFrozen(const std::string& internalNo) {
     return !rs.Eof() && rs.Value("file_key7").value_or("").substr(0, 3) == kFrozen;
 }
 
-std::string FreezeOrUnfreezeFile(const std::string& internalNo, const std::string& subtype,
+namespace {
+
+// One attempt at FreezeOrUnfreezeFile: ok when done or refused so (and said), else what failed.
+ado::Status FreezeOrUnfreezeOnce(const std::string& internalNo, const std::string& subtype,
                                  const std::string& reason, Mode mode) {
     const bool freezing = mode == Mode::kFreeze;
     ado::Connection cn;
-    if (ado::Status s = cn.Open(ModADO::GetConnectString()); !s.ok()) return s.message();
+    if (ado::Status s = cn.Open(ModADO::GetConnectString()); !s.ok()) return s;
     std::string userId;
     General::ipcReadString(SharedKey::UserId, userId);
 
     // The check and both changes under the database's write lock: no one changes the file between
     // them, and the keys never change without their history row. What failed is the answer; the
     // connection's close rolls back.
-    if (ado::Status s = cn.BeginTrans(); !s.ok()) return s.message();
+    if (ado::Status s = cn.BeginTrans(); !s.ok()) return s;
     ado::Status failure;
     auto value = [&](const char* name, auto build) -> std::optional<std::string> {
         ado::Recordset rs;
@@ -214,7 +217,7 @@ std::string FreezeOrUnfreezeFile(const std::string& internalNo, const std::strin
     std::string newCode, previous;
     if (freezing) {
         current = key7();
-        if (!failure.ok()) return failure.message();
+        if (!failure.ok()) return failure;
         if (current && current->substr(0, 3) == kFrozen) {
             cn.RollbackTrans();
             General::AppMsgBox("The record is already Frozen.");
@@ -225,7 +228,7 @@ std::string FreezeOrUnfreezeFile(const std::string& internalNo, const std::strin
     } else {
         std::optional<std::string> recorded =
             value("frz_prev_disposition", [&] { return FreezeSql::SelectPreviousDisposition(internalNo); });
-        if (!failure.ok()) return failure.message();
+        if (!failure.ok()) return failure;
         newCode = recorded ? General::Trim(*recorded) : kActive;
         if (newCode == kFrozen) {
             cn.RollbackTrans();
@@ -233,7 +236,7 @@ std::string FreezeOrUnfreezeFile(const std::string& internalNo, const std::strin
             return {};
         }
         current = key7();
-        if (!failure.ok()) return failure.message();
+        if (!failure.ok()) return failure;
         previous = kFrozen;
     }
     if (!current || current->size() < 3) return {};
@@ -256,10 +259,26 @@ std::string FreezeOrUnfreezeFile(const std::string& internalNo, const std::strin
         ado::Status s = cn.Execute(update);
         if (s.ok()) s = cn.Execute(insert);
         if (s.ok()) s = cn.CommitTrans();
-        return s.ok() ? std::string() : s.message();
+        return s;
     } catch (const vb::RuntimeError& e) {
-        return e.Description();  // the close below rolls back
+        return ado::Status::Error(ado::Code::kStatementFailed, e.Description());  // the close rolls back
     }
+}
+
+}  // namespace
+
+std::string FreezeOrUnfreezeFile(const std::string& internalNo, const std::string& subtype,
+                                 const std::string& reason, Mode mode) {
+    // A transaction that met another workstation's change of the file was rolled back whole: it
+    // runs again on the file as that change left it, a few times before the conflict is said.
+    constexpr int kAttempts = 5;
+    ado::Status s;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        s = FreezeOrUnfreezeOnce(internalNo, subtype, reason, mode);
+        if (s.code() != ado::Code::kConflict) break;
+    }
+    if (s.ok()) return {};
+    return s.message().empty() ? std::string("the database gave no reason") : s.message();
 }
 
 bool RecordDispositionChangeInAuditTrail(const std::string& fileNo, const std::string& partNo) {

@@ -53,7 +53,9 @@ bool IsFileFrozen(const std::string& internalNo);
 // Freezes or unfreezes one file folder: checks its state, changes its three disposition keys and
 // writes the history row, all in one transaction on a connection of its own. Says so when the
 // file is frozen (unfrozen) already. Empty when done or refused so; else what failed (the
-// database's message), the file left as it was and nothing said: the caller says it.
+// database's message), the file left as it was and nothing said: the caller says it. A
+// transaction that another one's change of the file rolled back (PostgreSQL's serialization
+// failure or deadlock) runs again, up to five times in all.
 std::string FreezeOrUnfreezeFile(const std::string& internalNo, const std::string& subtype,
                                  const std::string& reason, frmFrzReason::Mode mode);
 

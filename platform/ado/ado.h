@@ -42,6 +42,7 @@ enum class Code {
     kConnectFailed,        // the installation's database cannot be opened
     kNotOpen,              // the connection is closed (or was never opened)
     kStatementFailed,      // the engine refused or failed the statement
+    kConflict,             // the transaction met another one's change and was rolled back: run it again
 };
 
 // Every call's result: ok, or a case of Code and a message that says what failed.

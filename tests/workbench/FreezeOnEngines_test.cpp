@@ -4,7 +4,10 @@
 #include <stdlib.h>
 
 #include <QDateTime>
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "recordio/settings.h"
 #include "recordio/store_fixture.h"
@@ -12,6 +15,7 @@
 #include "session/modMain.h"
 #include "sharedvalues/session_fixture.h"
 #include "ui/gtest_ui.h"
+#include "workbench/FreezeSql.h"
 #include "workbench/freeze_support.h"
 #include "workbench/modFreeze.h"
 
@@ -139,6 +143,44 @@ TEST_P(FreezeOnEngineTest, FreezeAndUnfreezeWithQuotesAndPercentSigns) {
               "F|00000021|2024-03-05|tester|it's 100% wet \xE9t\xE9|003;"
               "U|00000021|2024-03-05|tester|dried|007");
     EXPECT_TRUE(ui_.MsgBoxes().empty());
+}
+
+// Another workstation changes the file while the freeze's transaction runs: on PostgreSQL the
+// freeze's write waits for that change and its transaction fails whole as it commits, on SQLite the
+// freeze waits to begin. Either way the freeze is done on the file as the change left it, and
+// nothing is said.
+TEST_P(FreezeOnEngineTest, AFreezeThatMeetsAnotherWorkstationsChangeIsDoneOnWhatThatChangeLeft) {
+    AddFile("F1", 17, "003");
+    window_.AddLine("F1", "0001", "003");
+    const std::string rest = freeze_support::Pad("F1", 20) + "0001";
+    const std::string change = FreezeSql::UpdateKeys("00000017", "004" + rest, "004 " + rest);
+    std::promise<void> holding, released;
+    std::future<void> release = released.get_future();
+    std::thread other([&] {
+        ado::Connection cn;
+        if (!cn.Open("DSN=inhqsbl6;UID=;PWD=").ok() || !cn.BeginTrans().ok() || !cn.Execute(change).ok()) {
+            holding.set_value();
+            return;
+        }
+        holding.set_value();
+        release.wait_for(std::chrono::seconds(10));
+        cn.CommitTrans();
+    });
+    holding.get_future().wait();
+    ui_.OnModal<frmFrzReason>([&](frmFrzReason& f) {
+        f.frzReason.SetText("hold");
+        // The freeze's transaction has read the file when the other one lets go.
+        std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            released.set_value();
+        }).detach();
+        ui::test::Click(f.Ok);
+    });
+    modFreeze::FreezeSelected(window_);
+    other.join();
+    EXPECT_EQ(Codes("F1"), "007 007 007");
+    EXPECT_EQ(History(), "F|00000017|2024-03-05|tester|hold|004");
+    EXPECT_TRUE(ui_.MsgBoxes().empty()) << ui_.MsgBoxes()[0].text;
 }
 
 }  // namespace

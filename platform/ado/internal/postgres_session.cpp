@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "ado/internal/session.h"
 #include "recordio/sqlaccess.h"
@@ -92,7 +94,12 @@ class PostgresSession : public Session {
         std::string message = primary ? primary : PQerrorMessage(conn_);
         while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
             message.pop_back();
-        return Status::Error(Code::kStatementFailed, ProgramText(message.c_str()));
+        // A serialization failure or a deadlock: the transaction is lost whole and may run again.
+        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        const bool conflict =
+            state && (std::string_view(state) == "40001" || std::string_view(state) == "40P01");
+        return Status::Error(conflict ? Code::kConflict : Code::kStatementFailed,
+                             ProgramText(message.c_str()));
     }
 
     PGconn* conn_;
