@@ -452,20 +452,30 @@ void OtherContDlg::IndexContent(const std::string& text, int32_t internalNo) {
     // An emptied text takes the box's words out of the index; an unchanged one is not indexed again.
     if (blank ? General::IsBlank(LoadedContent) : General::SameText(text, LoadedContent)) return;
     std::string message;
-    const int16_t begun = Vb_io::vb_index_begin(10000, modMain::DbHandle);
-    if (begun != 0) {
-        message = "Can't initialize index module. Erc=" + std::to_string(begun);
-    } else {
+    // Another workstation indexing a text with words in common holds their records for the moment
+    // of its own change: the run, which changed nothing, waits and tries again before it says so.
+    constexpr int kAttempts = 40;
+    for (int attempt = 1;; ++attempt) {
+        const int16_t begun = Vb_io::vb_index_begin(10000, modMain::DbHandle);
+        if (begun != 0) {
+            message = "Can't initialize index module. Erc=" + std::to_string(begun);
+            break;
+        }
         const int16_t indexed =
             ornidx::index_index(blank ? std::string() : text, internalNo, 3,
                                 [this](int m, int32_t w, int32_t l) { oUM_UserMsg(m, w, l); });
         // The run is ended also after a failed index, so that the next one can begin.
         const int16_t ended = ornidx::index_end();
+        if (indexed == ornidx::kRecordInUse && attempt < kAttempts) {
+            WaitForIndexRecords();
+            continue;
+        }
         if (indexed < 0) {
             message = "Error during indexing. Erc=" + std::to_string(indexed);
         } else if (ended != 0) {
             message = "Can't flush index buffer. Erc=" + std::to_string(ended);
         }
+        break;
     }
     Picture1.SetVisible(false);
     if (!message.empty()) General::ReadyMsgBox(message);

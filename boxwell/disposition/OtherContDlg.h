@@ -7,8 +7,11 @@
 // transaction.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ui/ui.h"
@@ -23,6 +26,10 @@ class OtherContDlg : public ui::Form {
 
     // The banner's wait after a saved box, in milliseconds (tests shorten it).
     static inline int BannerMilliseconds = 2000;
+    // The pause between two tries of an index run that met a word another user's run holds.
+    static inline std::function<void()> WaitForIndexRecords = [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    };
 
     // The text as last loaded into Content (blank when none).
     std::string LoadedContent;

@@ -4,7 +4,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <ostream>
 
 #include "disposition/Disposition.h"
@@ -32,11 +34,13 @@ class OtherContent : public window_support::WindowTest {
         for (int t : {Tbl::MATR, Tbl::WORD})
             fx().Open(t);
         OtherContDlg::BannerMilliseconds = 0;
+        wait_ = OtherContDlg::WaitForIndexRecords;
         ornstop::clear_noise();
         ornidx::clear_important();
     }
     void TearDown() override {
         ui::The<OtherContDlg>().Unload();
+        OtherContDlg::WaitForIndexRecords = wait_;
         WindowTest::TearDown();
     }
 
@@ -49,30 +53,35 @@ class OtherContent : public window_support::WindowTest {
         if (picked) Pick("B", boxNo);
     }
 
-    // A CONT line locked by another connection for as long as it lives.
-    class HeldLine {
+    // A record of table `code` ("CONT", "WORD") whose key 0 begins with `key`, locked by another
+    // connection for as long as it lives.
+    class HeldRecord {
       public:
-        HeldLine(int32_t owner, int line) {
+        HeldRecord(const char* code, const std::string& key) {
             std::string dir, prefix, path;
             Vb_io::vb_io_getDirectory(modMain::DbHandle, dir, prefix);
             EXPECT_EQ(recordio::io_connect(1, connection_), recordio::kOk);
             EXPECT_EQ(recordio::io_setDirectory(connection_, dir, prefix), recordio::kOk);
-            std::memset(&cont_, 0, sizeof cont_);
-            std::memcpy(cont_.Code, "CONT", 4);
-            cont_.ConnectionNo = connection_;
-            std::memset(cont_.Buffer, ' ', sizeof cont_.Buffer);
-            char key[12];
-            std::snprintf(key, sizeof key, "%08d%03d", owner, line);
-            std::memcpy(cont_.Buffer, key, 11);
-            EXPECT_EQ(recordio::io_open(cont_, path), recordio::kOk);
-            EXPECT_EQ(recordio::io_read(cont_, 0, 2), recordio::kOk);
+            std::memset(&block_, 0, sizeof block_);
+            std::memcpy(block_.Code, code, 4);
+            block_.ConnectionNo = connection_;
+            std::memset(block_.Buffer, ' ', sizeof block_.Buffer);
+            std::memcpy(block_.Buffer, key.data(), key.size());
+            EXPECT_EQ(recordio::io_open(block_, path), recordio::kOk);
+            EXPECT_EQ(recordio::io_read(block_, 0, 2), recordio::kOk);
         }
-        ~HeldLine() { recordio::io_disconnect(1, connection_); }
+        ~HeldRecord() { recordio::io_disconnect(1, connection_); }
 
       private:
         int16_t connection_ = -1;
-        recordio::TableControlBlock cont_;
+        recordio::TableControlBlock block_;
     };
+    // The CONT line `line` of `owner`, held so.
+    static std::unique_ptr<HeldRecord> HeldLine(int32_t owner, int line) {
+        char key[12];
+        std::snprintf(key, sizeof key, "%08d%03d", owner, line);
+        return std::make_unique<HeldRecord>("CONT", key);
+    }
     void AddLine(int32_t owner, int line, const std::string& text) {
         fx().Add(Tbl::CONT,
                  {{Fld::CONT_BoxInternalNo, owner}, {Fld::CONT_SeqNo, line}, {Fld::CONT_Text, text}});
@@ -142,6 +151,8 @@ class OtherContent : public window_support::WindowTest {
         d.Content.SetText(text);
         ui::test::Click(d.Ok);
     }
+
+    std::function<void()> wait_;
 };
 
 TEST_F(OtherContent, ATextIsSavedAsNumberedLinesIndexedAndPicked) {
@@ -274,10 +285,41 @@ TEST_F(OtherContent, AClosedWindowWhileOkRunsStaysAndTheRunGoesOn) {
     EXPECT_EQ(Lines(62), (std::map<int, std::string>{{1, "text"}}));
 }
 
+// Another workstation indexing a text of the same words holds their index records for a moment:
+// the text is indexed once they are free, and nothing is said; words held for good are said once,
+// the text saved all the same.
+TEST_F(OtherContent, AWordAnotherUsersIndexHoldsIsIndexedOnceItIsFree) {
+    AddBox("B1", 11);
+    AddBox("B2", 12);
+    Edit({0}, [&](OtherContDlg& d) { Type(d, "minutes"); });
+    ASSERT_EQ(IndexedWords(11), Texts{"MINUTES"});
+
+    auto held = std::make_unique<HeldRecord>("WORD", Pad("MINUTES", 20));
+    int waits = 0;
+    OtherContDlg::WaitForIndexRecords = [&] {
+        if (++waits == 2) held.reset();
+    };
+    Edit({1}, [&](OtherContDlg& d) { Type(d, "minutes"); });
+    EXPECT_EQ(waits, 2);
+    EXPECT_EQ(IndexedWords(12), Texts{"MINUTES"});
+    EXPECT_EQ(ui.MsgBoxes().size(), 0u);
+
+    held = std::make_unique<HeldRecord>("WORD", Pad("MINUTES", 20));
+    waits = 0;
+    OtherContDlg::WaitForIndexRecords = [&] { ++waits; };
+    ui.AnswerMsgBox(ui::vbOK, "Error during indexing. Erc=-5");
+    // A text without the word takes B2 out of its record, which stays held.
+    Edit({1}, [&](OtherContDlg& d) { Type(d, "letters"); });
+    EXPECT_EQ(waits, 39);
+    EXPECT_EQ(Lines(12), (std::map<int, std::string>{{1, "letters"}}));
+    EXPECT_EQ(IndexedWords(12), Texts{"MINUTES"});
+    EXPECT_EQ(ui.MsgBoxes().size(), 1u);
+}
+
 TEST_F(OtherContent, ABoxLockedElsewhereIsSaidAndLeftAlone) {
     AddBox("B1", 71);
     AddLine(71, 1, "kept");
-    HeldLine held(71, 1);
+    const auto held = HeldLine(71, 1);
     Edit({0}, [&](OtherContDlg& d) {
         ui.AnswerMsgBox(ui::vbOK, "Box Content Record in Use (locked)");
         Type(d, "changed");
@@ -291,7 +333,7 @@ TEST_F(OtherContent, AFailedSaveChangesNothingAddsNoEntryAndIsSaidOnce) {
     AddLine(81, 1, "first");
     AddLine(81, 2, "second");
     // Another user holds line 2, which the lock step does not take: the writing fails there.
-    HeldLine held(81, 2);
+    const auto held = HeldLine(81, 2);
     // Shown as the main window shows it, for a box not yet on the picking list.
     modMain::SelectedContentBoxNos = {Pad("B1", 20)};
     ui.OnModal<OtherContDlg>([&](OtherContDlg& d) {

@@ -811,6 +811,9 @@ void Workstation::Details() {
     if (list.ListCount() == 0) return NotOffered();
     const int line = Draw(list.ListCount());
     SelectLine(line);
+    // Details shows a card only for exactly one selected line, and does nothing otherwise: a click
+    // that left another line selected too, or the button disabled, offers no card.
+    if (list.SelCount() != 1 || !Window().DetailsBtn.Enabled()) return NotOffered();
     const std::string key = LineKey(kind, line);
     bool shown = false;
     // Each card is closed with its own button.
