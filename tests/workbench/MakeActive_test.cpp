@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "disposition/audit_support.h"
+#include "disposition/disposition_support.h"
+#include "fixtures/AtTheMessage.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
 #include "workbench/freeze_support.h"
@@ -219,5 +221,29 @@ TEST_F(MakeActiveLockTest, ARecordLockedByAnotherProcessIsPassedOver) {
     EXPECT_EQ(Codes("B1", "0001"), "001 001 001");
     EXPECT_EQ(AuditRecords(fx()).back(), "000044|B1|0001|C|TESTER|AO7|0000");
 }
+
+// Another workstation freezes the file while the question is open: the item reads it again under its
+// lock and leaves it frozen, on each engine (the freeze takes no record lock).
+using MakeActiveOnEachEngine = disposition_support::OnEachEngine<MakeActiveTest>;
+
+TEST_P(MakeActiveOnEachEngine, AFileFrozenWhileTheQuestionIsOpenStaysFrozen) {
+    AddFile("A1", "0001", 1, "002");
+    window_.AddLine("A1", "0001", "002");
+    ui_.AnswerMsgBox(ui::vbYes, "do you wish to change them to 001");
+    {
+        fixtures::AtTheMessage meanwhile("do you wish to change them to 001", [] {
+            EXPECT_EQ(modFreeze::FreezeOrUnfreezeFile("00000001", "F", "hold", frmFrzReason::Mode::kFreeze),
+                      "");
+        });
+        modFreeze::MakeSelectedActive(window_);
+        EXPECT_TRUE(meanwhile.Ran());
+    }
+    EXPECT_EQ(Codes("A1", "0001"), "007 007 007");
+    EXPECT_EQ(AuditRecords(fx()), Texts{});
+    EXPECT_EQ(Sql("select count(*) from tst_frz"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MakeActiveOnEachEngine, testing::ValuesIn(storetest::Engines()),
+                         [](const testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace

@@ -81,7 +81,7 @@ class FreezeTest : public testing_support::SessionTest {
         ::setenv("BOXWELL_SETTINGS", (Folder() + "/no-settings.ini").c_str(), 1);
         sharedvalues::ipc_write(SharedKey::UserId, "tester", 6);
         ui_.SetNow(QDateTime(QDate(2024, 3, 5), QTime(9, 7)));
-        fx_ = std::make_unique<fixtures::RecordFixture>();
+        fx_ = std::make_unique<fixtures::RecordFixture>(StoreOptions());
         fx_->Open(Tbl::FILE);
         neighbours_support::Install();
     }
@@ -92,6 +92,8 @@ class FreezeTest : public testing_support::SessionTest {
         SessionTest::TearDown();
     }
     fixtures::RecordFixture& fx() { return *fx_; }
+    // The store the fixture makes: the embedded engine, unless a test of each engine says otherwise.
+    virtual fixtures::RecordFixture::Options StoreOptions() { return {}; }
 
     void AddFile(const std::string& fileNo, const std::string& partNo, int internalNo,
                  const std::string& code) {
