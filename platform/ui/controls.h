@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -544,6 +545,7 @@ class ProgressBar : public Control {
 class Timer : public Control {
   public:
     Timer(Form* form, std::string name, int index = -1) : Control(form, std::move(name), index) {}
+    ~Timer() override;
     ControlKind Kind() const override { return ControlKind::Timer; }
     int Interval();
     void SetInterval(int milliseconds);
@@ -559,7 +561,7 @@ class Timer : public Control {
 
   private:
     void Restart();
-    QTimer* timer_ = nullptr;
+    QPointer<QTimer> timer_;  // null once its parent widget has deleted it
     int interval_ = 0;
     bool enabled_ = true;
 };

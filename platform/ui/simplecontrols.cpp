@@ -418,6 +418,15 @@ QWidget* Timer::CreateWidget(QWidget* parent) {
     return nullptr;
 }
 
+Timer::~Timer() {
+    // A form destroyed without its unload leaves the QTimer to its widget, which goes later: the
+    // timer must not call this control back once it is gone.
+    if (timer_) {
+        timer_->stop();
+        QObject::disconnect(timer_, nullptr, nullptr, nullptr);
+    }
+}
+
 void Timer::Detach() {
     if (timer_) timer_->stop();
     timer_ = nullptr;
