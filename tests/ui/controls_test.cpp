@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QThread>
 #include <QWidget>
+#include <memory>
 
 #include "sample_forms.h"
 #include "ui/gtest_ui.h"
@@ -259,6 +261,26 @@ TEST(Timers, EnablingAgainRestartsTheCountdown) {
     EXPECT_EQ(ticks, 0);
     ui::test::Wait(600);
     EXPECT_GE(ticks, 1);
+}
+
+// A form destroyed while its timer runs, without its unload, as the forms of a program are at its
+// end: the timer never calls the control it no longer has (under the sanitizer such a call fails
+// the test).
+TEST(Timers, AFormDestroyedWhileItsTimerRunsIsNeverCalledBack) {
+    TestUi ui;
+    int ticks = 0;
+    EntryDialog& f = ui::The<EntryDialog>();
+    f.Timer1.Tick = [&] { ++ticks; };
+    f.Timer1.SetInterval(10);
+    f.Timer1.SetTimerEnabled(true);
+    f.Show();
+    ui::ResetDefaultForms();
+    // Events processed as a busy program yields, which runs timers but leaves deferred deletes.
+    for (int i = 0; i < 10; ++i) {
+        QThread::msleep(15);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(ticks, 0);
 }
 
 TEST(ScreenPointer, IsOneValueNotAStack) {
