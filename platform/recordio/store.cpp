@@ -79,6 +79,9 @@ struct Connection {
     std::unordered_map<uint32_t, std::unordered_set<int64_t>> held;
     // The lock ids whose locks the transaction holds until it ends (io_holdLocks).
     std::unordered_set<uint32_t> heldToEnd;
+    // Records the open transaction changed, per lock id, and those of them given back meanwhile:
+    // their locks go when it ends, as until then another owner would read them as they were.
+    std::unordered_map<uint32_t, std::unordered_set<int64_t>> changed, givenBack;
     uint64_t heldSession = 0;
     // Declared after own: tables (and their statements) go before the database closes.
     std::unordered_map<uint64_t, std::unique_ptr<OpenTable>> tables;
@@ -210,6 +213,8 @@ void ForgetLostLocks(Connection& c) {
     if (c.heldSession == c.own->session()) return;
     c.held.clear();
     c.heldToEnd.clear();
+    c.changed.clear();
+    c.givenBack.clear();
     c.heldSession = c.own->session();
 }
 
@@ -230,7 +235,27 @@ void EndHeldLocks(const storage::Database* db) {
             held.clear();
         }
         k->heldToEnd.clear();
+        for (const auto& [id, bookmarks] : k->givenBack) {
+            auto& held = k->held[id];
+            for (int64_t bookmark : bookmarks)
+                if (held.erase(bookmark)) k->own->Unlock(id, bookmark);
+        }
+        k->givenBack.clear();
+        k->changed.clear();
     }
+}
+
+// The other connection of `c`'s transaction that changed the record in it and gave it back
+// meanwhile; null when none.
+Connection* GivenBackInTheSameTransaction(const Connection& c, uint32_t id, int64_t bookmark) {
+    if (!c.db->InTransaction()) return nullptr;
+    for (auto& [number, k] : Store().connections) {
+        if (k.get() == &c || k->db != c.db) continue;
+        ForgetLostLocks(*k);
+        const auto it = k->givenBack.find(id);
+        if (it != k->givenBack.end() && it->second.count(bookmark)) return k.get();
+    }
+    return nullptr;
 }
 
 // Takes the record's lock for the connection (again, if it has it). kRecordInUse when another
@@ -238,10 +263,22 @@ void EndHeldLocks(const storage::Database* db) {
 int16_t TakeLock(Connection& c, OpenTable& t, int64_t bookmark, const char* call) {
     auto& held = Held(c, t);
     if (held.count(bookmark)) return kOk;
+    const uint32_t id = t.table->lock_id();
     bool taken = false;
-    storage::Status s = c.own->Lock(t.table->lock_id(), bookmark, &taken);
+    storage::Status s = c.own->Lock(id, bookmark, &taken);
     if (!s.ok()) return Mapped(s, call);
-    if (!taken) return kRecordInUse;
+    if (!taken) {
+        // Given back by another connection of the same transaction, which sees what that one
+        // changed: the lock passes to this one rather than waiting for the end.
+        Connection* other = GivenBackInTheSameTransaction(c, id, bookmark);
+        if (other == nullptr) return kRecordInUse;
+        other->givenBack[id].erase(bookmark);
+        if (other->held[id].erase(bookmark)) other->own->Unlock(id, bookmark);
+        s = c.own->Lock(id, bookmark, &taken);
+        if (!s.ok()) return Mapped(s, call);
+        if (!taken) return kRecordInUse;
+        c.changed[id].insert(bookmark);
+    }
     Held(c, t).insert(bookmark);
     return kOk;
 }
@@ -249,6 +286,22 @@ int16_t TakeLock(Connection& c, OpenTable& t, int64_t bookmark, const char* call
 void DropLock(Connection& c, OpenTable& t, int64_t bookmark) {
     auto& held = Held(c, t);
     if (held.erase(bookmark)) c.own->Unlock(t.table->lock_id(), bookmark);
+}
+
+// True when the open transaction changed the record: its lock stays to the end.
+bool ChangedInTransaction(Connection& c, const OpenTable& t, int64_t bookmark) {
+    ForgetLostLocks(c);
+    auto it = c.changed.find(t.table->lock_id());
+    return it != c.changed.end() && it->second.count(bookmark) != 0;
+}
+
+// Gives the record's lock back: at once, or when the transaction that changed it ends.
+void GiveBack(Connection& c, OpenTable& t, int64_t bookmark) {
+    if (!ChangedInTransaction(c, t, bookmark)) {
+        DropLock(c, t, bookmark);
+    } else if (Held(c, t).count(bookmark)) {
+        c.givenBack[t.table->lock_id()].insert(bookmark);
+    }
 }
 
 // Loads `bookmark` afresh under its lock (lock > 0) into t.scratch, as it stands now (also inside
@@ -261,7 +314,10 @@ int16_t LockAndReload(Connection& c, OpenTable& t, int64_t bookmark, const char*
     if (st != kOk) return st;
     c.db->Refresh();
     storage::Status s = t.table->GetForUpdate(bookmark, &t.scratch);
-    if (!s.ok() && !had) DropLock(c, t, bookmark);
+    if (!s.ok() && !had) GiveBack(c, t, bookmark);
+    // Locked again by the caller's read: its lock is the caller's again, also after the end.
+    if (auto back = c.givenBack.find(t.table->lock_id()); s.ok() && back != c.givenBack.end())
+        back->second.erase(bookmark);
     return Mapped(s, call);
 }
 
@@ -279,8 +335,11 @@ int16_t Guarded(Connection& c, OpenTable& t, int64_t bookmark, const char* call,
     int16_t st = TakeLock(c, t, bookmark, call);
     if (st != kOk) return st;
     int16_t result = Mapped(write(), call);
-    if (!had) DropLock(c, t, bookmark);
-    if (result == kOk) Changed(t);
+    if (result == kOk) {
+        if (c.db->InTransaction()) c.changed[t.table->lock_id()].insert(bookmark);
+        Changed(t);
+    }
+    if (!had) GiveBack(c, t, bookmark);
     return result;
 }
 
@@ -822,7 +881,7 @@ int16_t io_delete(TableControlBlock& block) {
         if (bookmark == 0) return kNoCurrentRecord;
         int16_t st = Guarded(c, t, bookmark, "io_delete", [&] { return t.table->Delete(bookmark); });
         if (st == kOk || st == kNotFound) {
-            DropLock(c, t, bookmark);
+            GiveBack(c, t, bookmark);
             t.current = 0;
         }
         return st;
@@ -832,10 +891,25 @@ int16_t io_delete(TableControlBlock& block) {
 int16_t io_unlock(TableControlBlock& block) {
     return TableCall("io_unlock", block, {}, [&](Connection& c, OpenTable& t) {
         auto& held = Held(c, t);
-        // Locks held to the end of the transaction go with it, not before.
-        if (c.heldToEnd.count(t.table->lock_id())) return kOk;
-        if (!held.empty()) c.own->UnlockTable(t.table->lock_id());
-        held.clear();
+        const uint32_t id = t.table->lock_id();
+        // Locks held to the end of the transaction go with it, not before, and so do those of the
+        // records it changed.
+        if (c.heldToEnd.count(id)) return kOk;
+        const auto changed = c.changed.find(id);
+        if (changed == c.changed.end() || changed->second.empty()) {
+            if (!held.empty()) c.own->UnlockTable(id);
+            held.clear();
+            return kOk;
+        }
+        for (auto it = held.begin(); it != held.end();) {
+            if (changed->second.count(*it)) {
+                c.givenBack[id].insert(*it);
+                ++it;
+            } else {
+                c.own->Unlock(id, *it);
+                it = held.erase(it);
+            }
+        }
         return kOk;
     });
 }

@@ -88,6 +88,58 @@ TEST_P(Locks, RewriteKeepsAHeldLockAndTakesNoneOfItsOwn) {
     EXPECT_EQ(BoxKey(theirs, "B2").Read(0, 2), kOk);
 }
 
+// Until a transaction ends, another owner would read what it changed as it was before, and write
+// over the change once it is committed: a record the transaction changed keeps its lock to the end,
+// even when given back (as a rewrite gives it back at once). What it only read goes when given back.
+TEST_P(Locks, ARecordChangedInATransactionStaysLockedToItsEndThoughGivenBack) {
+    Block mine = Opened("BOX");
+    Block theirs = Opened("BOX", Connect());
+    // What the other connection's locking read answers, the lock let go again.
+    auto locked = [&](const std::string& no) {
+        int16_t st = BoxKey(theirs, no).Read(0, 2);
+        if (st == kOk) theirs.Unlock();
+        return st;
+    };
+    for (bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        const std::string run = commit ? "C" : "R";
+        const std::string read = run + "1", byNumber = run + "2", gone = run + "3", looked = run + "4",
+                          kept = run + "5";
+        for (const std::string& no : {read, byNumber, gone, looked, kept})
+            ASSERT_EQ(BoxKey(mine, no).Add(), kOk);
+
+        ASSERT_EQ(io_begin(conn_), kOk);
+        ASSERT_EQ(BoxKey(mine, read).Read(0, 1), kOk);
+        ASSERT_EQ(mine.Set(100, 3, "new").Rewrite(), kOk);
+        ASSERT_EQ(mine.Unlock(), kOk);
+        ASSERT_EQ(BoxKey(mine, byNumber).Read(0, 0), kOk);
+        int32_t bookmark = mine.Bookmark();
+        ASSERT_EQ(io_rewrec(mine.Set(100, 3, "bm!").b, bookmark), kOk) << "a lock taken for the write only";
+        ASSERT_EQ(BoxKey(mine, gone).Read(0, 1), kOk);
+        ASSERT_EQ(mine.Delete(), kOk);
+        ASSERT_EQ(mine.Unlock(), kOk);
+        ASSERT_EQ(BoxKey(mine, looked).Read(0, 1), kOk);
+        ASSERT_EQ(mine.Unlock(), kOk) << "gives back what was only read";
+        ASSERT_EQ(BoxKey(mine, kept).Read(0, 1), kOk);
+        ASSERT_EQ(mine.Set(100, 3, "kep").Rewrite(), kOk);
+
+        for (const std::string& no : {read, byNumber, gone, kept})
+            EXPECT_EQ(locked(no), kRecordInUse) << no << " while the transaction is open";
+        EXPECT_EQ(locked(looked), kOk) << "a record only read goes with io_unlock";
+
+        ASSERT_EQ(commit ? io_commit(conn_) : io_rollback(conn_), kOk);
+        EXPECT_EQ(locked(read), kOk);
+        EXPECT_EQ(theirs.Text(100, 3), commit ? "new" : "");
+        EXPECT_EQ(locked(byNumber), kOk);
+        EXPECT_EQ(theirs.Text(100, 3), commit ? "bm!" : "");
+        EXPECT_EQ(locked(gone), commit ? kNotFound : kOk);
+        // A lock never given back stays the owner's after the end, as outside a transaction.
+        EXPECT_EQ(locked(kept), kRecordInUse);
+        ASSERT_EQ(mine.Unlock(), kOk);
+        EXPECT_EQ(locked(kept), kOk);
+    }
+}
+
 TEST_P(Locks, DisconnectFreesTheConnectionsLocks) {
     Block mine = Opened("BOX");
     ASSERT_EQ(BoxKey(mine, "B1").Add(), kOk);

@@ -129,6 +129,49 @@ TEST_P(ServerSessions, ACommitAfterAStatementTheServerRefusedAnswersFailure) {
     EXPECT_EQ(io_commit(conn_), kOk);
 }
 
+// A transaction the server aborted (a deadlock, a dropped table) runs nothing more until it ends,
+// not even the release of a record lock: every lock given back in it is free once it has ended.
+TEST_P(ServerSessions, LocksGivenBackInATransactionTheServerAbortedAreFreeOnceItEnds) {
+    Block box = Opened("BOX");
+    ASSERT_EQ(BoxKey(box, "B1").Add(), kOk);
+    ASSERT_EQ(BoxKey(box, "B2").Add(), kOk);
+    Block code = Opened("CODE");
+    ASSERT_EQ(code.Set(0, 1, "S").Set(1, 10, "C").Add(), kOk);
+    int32_t codeRecord = code.Bookmark();
+    std::string error;
+    PGconn* sql = OpenPostgresConnection(error);
+    ASSERT_NE(sql, nullptr) << error;
+    auto advisoryLocks = [&] {
+        PGresult* r = PQexec(sql,
+                             "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND database = "
+                             "(SELECT oid FROM pg_database WHERE datname = current_database())");
+        std::string n = PQresultStatus(r) == PGRES_TUPLES_OK ? PQgetvalue(r, 0, 0) : PQerrorMessage(sql);
+        PQclear(r);
+        return n;
+    };
+    PQclear(PQexec(sql, "DROP TABLE tst_code"));
+    Block theirs = Opened("BOX", Connect());
+
+    for (bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "asked to commit" : "rolled back");
+        ASSERT_EQ(io_begin(conn_), kOk);
+        ASSERT_EQ(BoxKey(box, "B1").Read(0, 1), kOk);
+        ASSERT_EQ(box.Set(100, 3, "new").Rewrite(), kOk);
+        ASSERT_EQ(box.Unlock(), kOk);
+        ASSERT_EQ(BoxKey(box, "B2").Read(0, 1), kOk);
+        EXPECT_EQ(io_readrec(code.b, codeRecord, 1), kEngineError) << "its table is gone";
+        EXPECT_EQ(code.Unlock(), kOk);
+        EXPECT_EQ(box.Unlock(), kOk);
+        EXPECT_EQ(commit ? io_commit(conn_) : io_rollback(conn_), commit ? kEngineError : kOk);
+        EXPECT_EQ(advisoryLocks(), "0");
+        EXPECT_EQ(BoxKey(theirs, "B1").Read(0, 2), kOk);
+        EXPECT_EQ(theirs.Text(100, 3), "") << "nothing of the transaction was kept";
+        EXPECT_EQ(BoxKey(theirs, "B2").Read(0, 2), kOk);
+        ASSERT_EQ(theirs.Unlock(), kOk);
+    }
+    PQfinish(sql);
+}
+
 TEST_P(ServerSessions, TheLoginComesFromTheSettingsWhereTheConnectionStringNamesNone) {
     struct Case {
         const char* what;

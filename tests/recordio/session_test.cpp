@@ -94,6 +94,32 @@ TEST_P(SharedSessions, TheJoinedConnectionRewritesWhatTheLeadersTransactionChang
     EXPECT_EQ(seen.Text(100, 12), "leaderjoined");
 }
 
+// The lock of a record the shared transaction changed passes from one of its connections to the
+// other, and stays out of every other owner's reach until the transaction ends.
+TEST_P(SharedSessions, ARecordTheSharedTransactionChangedIsLockedToOthersUntilItEnds) {
+    Block leaderBox = Opened("BOX");
+    ASSERT_EQ(BoxKey(leaderBox, "B1").Add(), kOk);
+    int16_t joined = Connect();
+    Block joinedBox = Opened("BOX", joined);
+    ASSERT_EQ(io_shareSession(joined, conn_), kOk);
+    Block outside = Opened("BOX", Connect());
+
+    ASSERT_EQ(io_begin(conn_), kOk);
+    ASSERT_EQ(BoxKey(leaderBox, "B1").Read(0, 1), kOk);
+    ASSERT_EQ(leaderBox.Set(100, 6, "leader").Rewrite(), kOk);
+    ASSERT_EQ(leaderBox.Unlock(), kOk);
+    EXPECT_EQ(BoxKey(outside, "B1").Read(0, 2), kRecordInUse) << "given back by the leader";
+    ASSERT_EQ(BoxKey(joinedBox, "B1").Read(0, 1), kOk);
+    ASSERT_EQ(joinedBox.Set(106, 6, "joined").Rewrite(), kOk);
+    ASSERT_EQ(joinedBox.Unlock(), kOk);
+    EXPECT_EQ(BoxKey(outside, "B1").Read(0, 2), kRecordInUse) << "given back by the joined connection";
+    EXPECT_EQ(BoxKey(leaderBox, "B1").Read(0, 1), kOk) << "and back to the leader";
+    ASSERT_EQ(leaderBox.Unlock(), kOk);
+    ASSERT_EQ(io_commit(conn_), kOk);
+    ASSERT_EQ(BoxKey(outside, "B1").Read(0, 2), kOk);
+    EXPECT_EQ(outside.Text(100, 12), "leaderjoined");
+}
+
 TEST_P(SharedSessions, TheLocksOfTheConnectionsStillExcludeEachOtherAndOtherProcesses) {
     Block box = Opened("BOX");
     for (const char* no : {"B1", "B2", "B3"})

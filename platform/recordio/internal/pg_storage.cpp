@@ -123,7 +123,7 @@ class PgDatabase final : public Database {
         // connection finds the locks free the moment this one is gone.
         bool up = !broken_ && PQstatus(conn_) == CONNECTION_OK;
         if (up && transaction_ == Txn::kOpen) Command("ROLLBACK", "rollback");
-        if (up && !held_.empty()) Command("SELECT pg_advisory_unlock_all()", "unlock");
+        if (up && (!held_.empty() || !deferred_.empty())) Command("SELECT pg_advisory_unlock_all()", "unlock");
         PQfinish(conn_);
     }
 
@@ -145,6 +145,7 @@ class PgDatabase final : public Database {
         Result r;
         Status s = Command("COMMIT", "commit", &r);
         transaction_ = Txn::kNone;
+        UnlockDeferred();
         // A transaction the server aborted ends with a rollback even when asked to commit.
         if (s.ok() && std::strcmp(PQcmdStatus(r.get()), "COMMIT") != 0) {
             return Status::Error(Code::kError,
@@ -158,6 +159,7 @@ class PgDatabase final : public Database {
         transaction_ = Txn::kNone;
         if (lost) return Status::Ok();  // the server dropped it with the session
         Status s = Command("ROLLBACK", "rollback");
+        UnlockDeferred();
         return broken_ ? Status::Ok() : s;
     }
 
@@ -212,6 +214,10 @@ class PgDatabase final : public Database {
     void Unlock(uint32_t table, int64_t bookmark) override {
         auto it = held_.find(table);
         if (it == held_.end() || it->second.erase(bookmark) == 0) return;
+        if (Aborted()) {
+            deferred_.emplace_back(table, bookmark);
+            return;
+        }
         Result r;
         Run(unlock_, Params().Int4(static_cast<int32_t>(table)).Int4(static_cast<int32_t>(bookmark)), &r,
             "record unlock");
@@ -220,6 +226,12 @@ class PgDatabase final : public Database {
     void UnlockTable(uint32_t table) override {
         auto it = held_.find(table);
         if (it == held_.end() || it->second.empty()) return;
+        if (Aborted()) {
+            for (int64_t b : it->second)
+                deferred_.emplace_back(table, b);
+            held_.erase(it);
+            return;
+        }
         std::string list = "{";
         for (int64_t b : it->second)
             list += (list.size() > 1 ? "," : "") + std::to_string(b);
@@ -353,6 +365,20 @@ class PgDatabase final : public Database {
         return Status::Ok();
     }
 
+    // A transaction the server aborted runs no statement until it ends: a lock given back in it
+    // is released once it has ended (UnlockDeferred), else it would stay held for good.
+    bool Aborted() const { return !broken_ && PQtransactionStatus(conn_) == PQTRANS_INERROR; }
+    void UnlockDeferred() {
+        std::vector<std::pair<uint32_t, int64_t>> locks;
+        locks.swap(deferred_);
+        if (broken_) return;  // the session, and its locks, are gone
+        for (const auto& [table, bookmark] : locks) {
+            Result r;
+            Run(unlock_, Params().Int4(static_cast<int32_t>(table)).Int4(static_cast<int32_t>(bookmark)), &r,
+                "record unlock");
+        }
+    }
+
     void EndReadTransaction() {
         if (!readOpen_) return;
         readOpen_ = false;
@@ -384,6 +410,7 @@ class PgDatabase final : public Database {
         broken_ = true;
         ++session_;
         held_.clear();
+        deferred_.clear();
         readOpen_ = false;
         if (transaction_ == Txn::kOpen) transaction_ = Txn::kLost;
     }
@@ -420,6 +447,7 @@ class PgDatabase final : public Database {
     int readDepth_ = 0;
     bool readOpen_ = false;                                           // the read scope's transaction is open
     std::unordered_map<uint32_t, std::unordered_set<int64_t>> held_;  // record locks, per table
+    std::vector<std::pair<uint32_t, int64_t>> deferred_;              // given back while aborted
     std::unordered_map<std::string, Prepared> statements_;            // by SQL text
     Prepared& lock_ = Statement("SELECT pg_try_advisory_lock($1::int4, $2::int4)");
     Prepared& unlock_ = Statement("SELECT pg_advisory_unlock($1::int4, $2::int4)");
