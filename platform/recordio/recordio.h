@@ -64,7 +64,10 @@ enum Status : int16_t {
 // take the record's exclusive lock for the block's connection. A connection may lock a record
 // again and hold many; another connection's locking read or write of a locked record answers
 // kRecordInUse at once. Locks end with io_unlock, io_disconnect or the death of the process, and
-// those held to the end of a transaction (io_holdLocks) with the transaction.
+// those held to the end of a transaction (io_holdLocks) with the transaction. Inside a transaction
+// the lock of a record it rewrote or deleted, when given back (io_unlock, or a lock taken for the
+// write only), stays until the transaction ends: until then another owner would read the record
+// as it was and write over the change. Another connection of the same transaction takes it over.
 //
 // A locking read inside a transaction also keeps SQL statements of other connections, which take
 // no record lock (sqlaccess.h: the freeze), from changing the record until the transaction ends:
@@ -194,7 +197,7 @@ int16_t io_rewrite(TableControlBlock& block);
 // lock on it goes with it. A browse positioned on it steps on to its neighbour.
 int16_t io_delete(TableControlBlock& block);
 // Releases every lock this connection holds on the block's table, unless they are held to the end
-// of the transaction (io_holdLocks).
+// of the transaction (io_holdLocks) or are those of records the open transaction changed.
 int16_t io_unlock(TableControlBlock& block);
 // The record number of the current record (growing, never reused; kNoCurrentRecord when none).
 int16_t io_get_bookmark(TableControlBlock& block, int32_t& bookmark);
