@@ -68,8 +68,10 @@ std::string ReviewOne(const ReviewKind& kind, int readKey, const vbdate::Date& d
     const std::string table = kind.table == Tbl::BOX ? "BOX" : kind.table == Tbl::FILE ? "FILE" : "DOCS";
     std::string why;
     const std::string failed = CommitItem([&] {
-        // The record as it stands now: a freeze takes no lock, and the new date goes on it.
-        Vb_io::vb_io_readrec(kind.table, bookmark, 0);
+        // The record as it stands now, read again under its lock inside the item's transaction: a
+        // freeze, which takes no record lock, then waits for the item's end instead of landing
+        // between this read and the rewrite, and one that landed before keeps its code.
+        Vb_io::vb_io_readrec(kind.table, bookmark, 1);
         if (!Found((table + " read").c_str())) {
             why = "not found";
             return;

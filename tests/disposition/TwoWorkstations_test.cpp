@@ -168,8 +168,10 @@ TEST_F(Workstation, RunsItsPickingList) {
 
 // One side of a meeting at one moment, from the main window, on the first line of its list:
 // "archive" archives it and answers the longer-retention question only once the other has frozen
-// the file part ("freeze"); "move-late" moves its box to space S3 and, between the box's check and
-// its locks, lets the other move it to S2 ("move").
+// the file part ("freeze"); "review" reviews it and, between its read of the part inside the item
+// and the rewrite, lets the other freeze it, waiting long enough for a freeze that is not kept off;
+// "move-late" moves its box to space S3 and, between the box's check and its locks, lets the
+// other move it to S2 ("move").
 TEST_F(Workstation, MeetsTheOtherAtOneMoment) {
     const std::string work = Env(kWork);
     Archiving& w = Window();
@@ -183,8 +185,28 @@ TEST_F(Workstation, MeetsTheOtherAtOneMoment) {
             EXPECT_TRUE(Await("frozen"));
         };
         RunAction(w, w.ArchiveBtn, {0}, [](ArchDlg& d) { ui::test::Click(d.Ok); });
+    } else if (work == "review") {
+        bool met = false;
+        Disposition::BeforeChange = [&met](std::string_view change) -> int16_t {
+            if (met || change != "FILE rewrite") return 0;
+            met = true;
+            Tell("asking");
+            EXPECT_TRUE(Await("freezing"));
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+            while (!std::filesystem::exists(std::filesystem::path(Env(kMeeting)) / "frozen") &&
+                   std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return 0;
+        };
+        RunAction(w, w.cmdVRReview, {0}, [](ArchDlg& d) {
+            d.EffectiveDate.SetText("01/03/2024");
+            ui::test::Click(d.Ok);
+        });
+        Disposition::BeforeChange = nullptr;
+        EXPECT_TRUE(met);
     } else if (work == "freeze") {
         ASSERT_TRUE(Await("asking"));
+        Tell("freezing");
         Select(w, {0}, 0);
         ui.OnModal<frmFrzReason>([](frmFrzReason& f) {
             f.frzReason.SetText("audit hold");
@@ -560,6 +582,36 @@ TEST_P(MetAtOneMoment, AFreezeWhileTheArchiveAsksStaysAndTheArchiveIsRefused) {
     EXPECT_TRUE(AuditedOnce(100).empty());
     EXPECT_EQ(told["ALPHA"].size(), 2u) << testing::PrintToString(told["ALPHA"]);
     EXPECT_EQ(told["ALPHA"].back(), "File F1 Part 0001 is frozen and cannot be changed!");
+    EXPECT_TRUE(told["BETA"].empty()) << testing::PrintToString(told["BETA"]);
+}
+
+// ALPHA's review of F1 has read the part inside its item when BETA freezes it. The freeze waits for
+// the review's end (or lands before its read): F1 stays frozen and carries the review's date.
+TEST_P(MetAtOneMoment, AFreezeWhileTheReviewWritesStaysAndTheDateGoesOnIt) {
+    Begin();
+    Config("000100");
+    fx().Add(Tbl::FILE, {{Fld::FILE_FileNo, "F1"},
+                         {Fld::FILE_PartNo, "0001"},
+                         {Fld::FILE_Field84, 17},
+                         {Fld::FILE_Disposition, "002"},
+                         {Fld::FILE_Disposition2, "002"},
+                         {Fld::FILE_Disposition3, "002"},
+                         {Fld::FILE_VitalRecordType, "V1"},
+                         {Fld::FILE_LocationCode, "LOC1"}});
+    Pick("ALPHA", "F", "F1", "0001");
+    Pick("BETA", "F", "F1", "0001");
+    Commit();
+
+    EXPECT_TRUE(RunBoth("review", "freeze", "Workstation.MeetsTheOtherAtOneMoment"));
+
+    ASSERT_TRUE(fx().Read(Tbl::FILE, 0, {{Fld::FILE_FileNo, "F1"}, {Fld::FILE_PartNo, "0001"}}));
+    EXPECT_EQ(Vb_io::GetText(Fld::FILE_Disposition) + Vb_io::GetText(Fld::FILE_Disposition2) +
+                  Vb_io::GetText(Fld::FILE_Disposition3),
+              "007007007");
+    const std::optional<vbdate::Date> reviewed = Vb_io::GetDate(Fld::FILE_LastReviewDate);
+    ASSERT_TRUE(reviewed.has_value());
+    EXPECT_EQ(*reviewed, vbdate::Date::Serial(2024, 3, 1));
+    EXPECT_EQ(told["ALPHA"], Texts{"The Last Review dates of the selected records have been updated."});
     EXPECT_TRUE(told["BETA"].empty()) << testing::PrintToString(told["BETA"]);
 }
 
