@@ -4,7 +4,8 @@
 // the details of others. Every item is changed exactly once, every viewing is on record or said,
 // and the audit numbers of each data set are unique and follow each other from the counter on,
 // however the two runs interleave. Then the two meeting at one chosen moment: a file part frozen
-// while its archive asks a question, and a box moved between the other's check and its locks.
+// while its archive asks a question or its review writes, and a box moved between the other's
+// check and its locks.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -33,7 +34,8 @@ using Texts = std::vector<std::string>;
 // What a workstation's process is told, by its environment.
 constexpr const char* kUser = "BOXWELL_WORKSTATION_USER";  // its user id
 // "F": archive file parts, "B": destroy boxes, "V": view the details of each line; for a meeting
-// at one moment (Workstation.MeetsTheOtherAtOneMoment) "archive", "freeze", "move-late", "move"
+// at one moment (Workstation.MeetsTheOtherAtOneMoment) "archive", "review", "freeze", "move-late",
+// "move"
 constexpr const char* kWork = "BOXWELL_WORKSTATION_WORK";
 constexpr const char* kEngine = "BOXWELL_WORKSTATION_ENGINE";    // the store's engine
 constexpr const char* kStore = "BOXWELL_WORKSTATION_STORE";      // its database file, or conninfo
