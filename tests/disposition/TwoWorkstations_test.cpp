@@ -548,6 +548,17 @@ INSTANTIATE_TEST_SUITE_P(Engines, DestroyedAtOnce, testing::ValuesIn(storetest::
 class MetAtOneMoment : public TwoWorkstations, public testing::WithParamInterface<std::string> {
   protected:
     std::string Engine() const override { return GetParam(); }
+    // F1/0001, active, with an internal number for the freeze and the vital-record type given.
+    void AddF1(const char* vitalType) {
+        fx().Add(Tbl::FILE, {{Fld::FILE_FileNo, "F1"},
+                             {Fld::FILE_PartNo, "0001"},
+                             {Fld::FILE_Field84, 17},
+                             {Fld::FILE_Disposition, "002"},
+                             {Fld::FILE_Disposition2, "002"},
+                             {Fld::FILE_Disposition3, "002"},
+                             {Fld::FILE_VitalRecordType, vitalType},
+                             {Fld::FILE_LocationCode, "LOC1"}});
+    }
 };
 
 // ALPHA's archive of F1 asks about its longer-kept document; meanwhile BETA freezes F1, which takes
@@ -556,13 +567,7 @@ TEST_P(MetAtOneMoment, AFreezeWhileTheArchiveAsksStaysAndTheArchiveIsRefused) {
     Begin();
     fx().Add(Tbl::LOCN, {{Fld::LOCN_LocationCode, "LOC1"}});
     Config("000100");
-    fx().Add(Tbl::FILE, {{Fld::FILE_FileNo, "F1"},
-                         {Fld::FILE_PartNo, "0001"},
-                         {Fld::FILE_Field84, 17},
-                         {Fld::FILE_Disposition, "002"},
-                         {Fld::FILE_Disposition2, "002"},
-                         {Fld::FILE_Disposition3, "002"},
-                         {Fld::FILE_LocationCode, "LOC1"}});
+    AddF1("");
     fx().Open(Tbl::DOCS);
     fx().Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "R1"},
                          {Fld::DOCS_FileNo, "F1"},
@@ -592,14 +597,7 @@ TEST_P(MetAtOneMoment, AFreezeWhileTheArchiveAsksStaysAndTheArchiveIsRefused) {
 TEST_P(MetAtOneMoment, AFreezeWhileTheReviewWritesStaysAndTheDateGoesOnIt) {
     Begin();
     Config("000100");
-    fx().Add(Tbl::FILE, {{Fld::FILE_FileNo, "F1"},
-                         {Fld::FILE_PartNo, "0001"},
-                         {Fld::FILE_Field84, 17},
-                         {Fld::FILE_Disposition, "002"},
-                         {Fld::FILE_Disposition2, "002"},
-                         {Fld::FILE_Disposition3, "002"},
-                         {Fld::FILE_VitalRecordType, "V1"},
-                         {Fld::FILE_LocationCode, "LOC1"}});
+    AddF1("V1");
     Pick("ALPHA", "F", "F1", "0001");
     Pick("BETA", "F", "F1", "0001");
     Commit();
