@@ -433,13 +433,19 @@ class Checker {
                 if (r.set == "tst" && !CodeAfter(r.event).empty()) changes[AuditKey(r)].push_back({&r, &a});
 
         for (const auto& [file, rows] : byFile) {
-            // The changes of the file part whose actions ran at some moment from `from` to `to`.
+            // The changes of the file part whose actions ran at some moment from `from` to `to`, and
+            // its reviews told done then, which rewrite the record with no audit record of a code.
             auto meanwhile = [&, &file = file](int64_t from, int64_t to) {
                 std::string out;
                 for (const auto& [r, a] : changes[file])
                     if (a->action->end >= from && a->action->start <= to)
                         out += "; changed meanwhile (" + r->event + ", audit " + std::to_string(r->number) +
                                ") by " + Who(*a);
+                for (const Act& a : acts_) {
+                    if (a.action->name != "review" || a.action->end < from || a.action->start > to) continue;
+                    for (const Item& i : a.action->items)
+                        if (i.key == file && i.outcome == 'D') out += "; reviewed meanwhile by " + Who(a);
+                }
                 return out;
             };
             for (std::size_t i = 0; i < rows.size(); ++i) {
