@@ -156,6 +156,10 @@ TEST_P(SharedSessions, AnotherProcessNeverTakesARecordPassingBetweenTheConnectio
     Block joinedBox = Opened("BOX", joined);
     ASSERT_EQ(io_shareSession(joined, leader), kOk);
     ASSERT_EQ(io_begin(leader), kOk);
+    // Changed before the other process starts trying: from then on it is the transaction's.
+    ASSERT_EQ(BoxKey(leaderBox, "B1").Read(0, 1), kOk);
+    ASSERT_EQ(leaderBox.Set(100, 6, "first").Rewrite(), kOk);
+    ASSERT_EQ(leaderBox.Unlock(), kOk);
     child.Send('G');
     const int rounds = OnServer() ? 300 : 3000;
     int refused = 0;
