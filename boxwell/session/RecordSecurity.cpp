@@ -8,6 +8,7 @@
 #include "records/Vb_io.h"
 #include "session/General.h"
 #include "session/ModUserSec.h"
+#include "session/RangeBrowse.h"
 #include "session/StoreFailure.h"
 #include "session/modMain.h"
 #include "vb/text1252.h"
@@ -133,22 +134,13 @@ bool EntryDenied(std::initializer_list<Fld::FieldId> key, Fld::FieldId level) {
     return LevelDenied(level, ModUserSec::UserGroups);
 }
 
-// After a start or step of a list's browse: a failed one raises StoreFailure naming the list ("the
-// security groups of the location codes").
-void CheckListRead(const std::string& codes) {
-    if (ReadFailed()) throw StoreFailure("the security groups of the " + codes, Vb_io::IoStatus);
-}
-
-// Appends (code, group) for each record of the browse now started on t whose group is above 0.
-// A start or step that the store fails is not the end of the table: a list cut short would allow
-// the codes it never read, so it raises StoreFailure naming `codes`.
-void CollectCodes(int t, Fld::FieldId code, Fld::FieldId group, CodeSecurityList& list,
-                  const std::string& codes, const std::string& codeType = {}) {
-    CheckListRead(codes);
-    for (;;) {
-        Vb_io::vb_io_next(t, 0);
-        CheckListRead(codes);
-        if (Vb_io::IoStatus != 0) break;
+// Appends (code, group) for each record of `walk`, started, whose group is above 0; with a code
+// type, only the CODE records of that type. The walks are named for their list ("the security
+// groups of the location codes"): a start or step that the store fails raises StoreFailure, as
+// a list cut short would allow the codes it never read.
+void CollectCodes(RangeBrowse& walk, Fld::FieldId code, Fld::FieldId group, CodeSecurityList& list,
+                  const std::string& codeType = {}) {
+    while (walk.Next()) {
         if (!codeType.empty() && !SameText(Vb_io::GetText(Fld::CODE_CodeType), codeType)) continue;
         const int32_t g = Vb_io::GetNumber(group);
         if (g > 0) list.push_back({Vb_io::GetText(code), g});
@@ -160,9 +152,9 @@ void LoadWholeTable(int t, Fld::FieldId code, Fld::FieldId group, CodeSecurityLi
                     const std::string& codes) {
     list.clear();
     Vb_io::ClearRecord(t);
-    Vb_io::EndBrowse end(t);
-    Vb_io::vb_io_start(t, 0, 0, 1025);
-    CollectCodes(t, code, group, list, codes);
+    RangeBrowse walk(t, "the security groups of the " + codes);
+    walk.Start(0, 0, 1025);
+    CollectCodes(walk, code, group, list);
 }
 
 // The code rules of the checks without a scan: every entry of the list compared anew.
@@ -239,16 +231,15 @@ void LoadAuthorSecurity(CodeSecurityList& list) {
 void LoadCodeTypeSecurity(const std::string& codeType, CodeSecurityList& list) {
     list.clear();
     Vb_io::ClearRecord(Tbl::CODE);
+    RangeBrowse walk(Tbl::CODE, "the security groups of the codes of type " + codeType);
     // Upper end: the highest code of the type, so that codes sorting above "ZZZZZZZZZZ" (lower
     // case, accented letters) are guarded too.
     Vb_io::SetField(Fld::CODE_CodeType, codeType);
     Vb_io::SetField(Fld::CODE_Code, std::string(10, '\xFF'));
     Vb_io::vb_io_startRange(Tbl::CODE, 0);
     Vb_io::SetField(Fld::CODE_Code, "");
-    Vb_io::EndBrowse end(Tbl::CODE);
-    Vb_io::vb_io_start(Tbl::CODE, 0, 0, 1025);
-    CollectCodes(Tbl::CODE, Fld::CODE_Code, Fld::CODE_SecurityLevel, list, "codes of type " + codeType,
-                 codeType);
+    walk.Start(0, 0, 1025);
+    CollectCodes(walk, Fld::CODE_Code, Fld::CODE_SecurityLevel, list, codeType);
 }
 
 bool CodeIsDenied(Fld::FieldId field, const CodeSecurityList& list) {
