@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
@@ -44,7 +45,10 @@ void ForEachGroupOf(const std::string& aoNo, const std::function<bool(int32_t)>&
         if (!General::SameText(Vb_io::GetText(Fld::ASEC_AONo), aoNo) ||
             !General::SameText(Vb_io::GetText(Fld::ASEC_Kind), "A"))
             break;
-        if (!take(Vb_io::GetNumber(Fld::ASEC_GroupNo))) break;
+        // A membership whose group cannot be read grants nothing: the group is not the officer's.
+        const std::optional<int32_t> g = Vb_io::GetReadableNumber(Fld::ASEC_GroupNo);
+        if (!g) continue;
+        if (!take(*g)) break;
     }
 }
 
@@ -53,9 +57,13 @@ void ForEachGroupOf(const std::string& aoNo, const std::function<bool(int32_t)>&
 bool AppendGroup(std::vector<int32_t>& groups, std::vector<std::string>& names, int32_t g) {
     groups.push_back(g);
     Vb_io::ClearRecord(Tbl::SEC);
-    Vb_io::vb_io_readrec(Tbl::SEC, g, 0);
-    General::CheckRead("the security group " + std::to_string(g));
-    const bool found = Vb_io::IoStatus == 0;
+    // A number of 0 or less (a blank group) names no record: the store refuses it as an argument.
+    bool found = false;
+    if (g > 0) {
+        Vb_io::vb_io_readrec(Tbl::SEC, g, 0);
+        General::CheckRead("the security group " + std::to_string(g));
+        found = Vb_io::IoStatus == 0;
+    }
     names.push_back(found ? Vb_io::GetText(Fld::SEC_Name) : std::string());
     return found;
 }
