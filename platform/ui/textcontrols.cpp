@@ -13,6 +13,7 @@
 #include <QValidator>
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -83,7 +84,7 @@ void DrawTabbedText(QPainter& p, const QRect& rect, const QFont& font, const QSt
 
 }  // namespace
 
-// A single-line edit that keeps its selection when tabbed into and can show tab stops.
+// A single-line edit that keeps its selection when tabbed or clicked into and can show tab stops.
 class EditLine : public QLineEdit {
   public:
     explicit EditLine(QWidget* parent) : QLineEdit(parent), validator_(new MaxLengthValidator(this)) {
@@ -103,7 +104,37 @@ class EditLine : public QLineEdit {
             setSelection(start, length);
         else
             setCursorPosition(cursor);
+        enteringPress_ = e->reason() == Qt::MouseFocusReason;
     }
+    void focusOutEvent(QFocusEvent* e) override {
+        enteringPress_ = keepingSelection_ = false;
+        QLineEdit::focusOutEvent(e);
+    }
+    // The press that brought the focus keeps a selection that the field's GotFocus made (it runs
+    // between the focus-in and this press), with the moves and the release of that press: a field
+    // that selects its text on entry selects it when clicked into as when tabbed into. Any other
+    // press places the caret as ever.
+    void mousePressEvent(QMouseEvent* e) override {
+        const bool entering = std::exchange(enteringPress_, false);
+        if (entering && e->button() == Qt::LeftButton && hasSelectedText()) {
+            keepingSelection_ = true;
+            e->accept();
+            return;
+        }
+        QLineEdit::mousePressEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (keepingSelection_) return e->accept();
+        QLineEdit::mouseMoveEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (std::exchange(keepingSelection_, false)) return e->accept();
+        QLineEdit::mouseReleaseEvent(e);
+    }
+
+  private:
+    bool enteringPress_ = false;     // the focus came with a press not yet delivered
+    bool keepingSelection_ = false;  // that press kept the selection; its release has not come
     void paintEvent(QPaintEvent* e) override {
         if (stopsPx.empty() || !text().contains(QChar('\t'))) return QLineEdit::paintEvent(e);
         QPainter p(this);
