@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionFrame>
 #include <QTextBlock>
@@ -784,10 +785,20 @@ namespace {
 
 class ComboWidget : public QComboBox {
   public:
-    explicit ComboWidget(QWidget* parent) : QComboBox(parent) {}
+    explicit ComboWidget(QWidget* parent) : QComboBox(parent) {
+        // An entry too long even for the widest list is cut at its end, never in its middle.
+        view()->setTextElideMode(Qt::ElideRight);
+    }
     bool locked = false;
     void showPopup() override {
-        if (!locked) QComboBox::showPopup();
+        if (locked) return;
+        // The list as wide as its longest entry needs, however narrow the box; the screen bounds it.
+        QAbstractItemView* list = view();
+        int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+        if (count() > maxVisibleItems()) width += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        if (const QScreen* s = screen()) width = std::min(width, s->availableGeometry().width());
+        list->setMinimumWidth(width);
+        QComboBox::showPopup();
     }
 
   protected:
@@ -835,6 +846,8 @@ QWidget* ComboBox::CreateWidget(QWidget* parent) {
     QObject::connect(c, &QComboBox::activated, c, [this, c](int index) {
         if (combo_ != c) return;
         listIndex_ = index;
+        // The entry chosen shows from its start, as a text set by code does.
+        if (QLineEdit* e = c->lineEdit()) e->setCursorPosition(0);
         Click();
     });
     QObject::connect(c->view()->verticalScrollBar(), &QScrollBar::valueChanged, c, [this, c] {
@@ -986,6 +999,7 @@ void ComboBox::SetListIndex(int index) {
     }
     listIndex_ = index;
     combo_->lineEdit()->setText(index < 0 ? QString() : combo_->itemText(index));
+    combo_->lineEdit()->setCursorPosition(0);
 }
 
 int ComboBox::FindExact(const std::string& text) {

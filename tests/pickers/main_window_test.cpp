@@ -96,6 +96,37 @@ bool DrawnSelected(ui::ListView& list, int item) {
            12;
 }
 
+// Clicks in a picker's list with the mouse, each on its row: row 1, then rows 2 and 4 with Ctrl
+// held, then row 2 with Ctrl again, which takes it out, and row 2 with Ctrl once more. Tells how
+// the rows were drawn after the first three clicks and after the fourth.
+struct Drawn {
+    std::string picked, afterToggle;
+};
+Drawn PickRowsOneTwoAndFour(ui::test::TestUi& ui, ui::ListView& list) {
+    auto* view = static_cast<QAbstractItemView*>(list.Widget());
+    auto click = [&](int item, int shift) {
+        ui.SetShiftState(shift);
+        const QPoint at = view->visualRect(view->model()->index(item - 1, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, shift ? Qt::ControlModifier : Qt::NoModifier, at);
+        ui.SetShiftState(0);
+    };
+    auto drawn = [&] {
+        std::string rows;
+        for (int i = 1; i <= list.ItemCount(); ++i)
+            rows += DrawnSelected(list, i) ? '1' : '0';
+        return rows;
+    };
+    Drawn d;
+    click(1, 0);
+    click(2, ui::vbCtrlMask);
+    click(4, ui::vbCtrlMask);
+    d.picked = drawn();
+    click(2, ui::vbCtrlMask);  // Ctrl on a picked row takes it out again
+    d.afterToggle = drawn();
+    click(2, ui::vbCtrlMask);
+    return d;
+}
+
 // One row clicked, then two more with Ctrl held, each by the mouse on the row: the picker's list
 // shows all three picked, as the basket holds them, and what the disposition dialog then takes.
 TEST_F(FromTheMainWindow, RowsPickedIntoTheBasketAreAllShownSelected) {
@@ -103,29 +134,9 @@ TEST_F(FromTheMainWindow, RowsPickedIntoTheBasketAreAllShownSelected) {
         AddFile(number, "0001", "002");
     Archiving& w = Window();
     Select(w, {});
-    std::string shown, afterToggle;
+    Drawn drawn;
     ui.OnModal<FileNumberList>([&](FileNumberList& f) {
-        auto* view = static_cast<QAbstractItemView*>(f.lsvTable.Widget());
-        auto click = [&](int item, int shift) {
-            ui.SetShiftState(shift);
-            const QPoint at = view->visualRect(view->model()->index(item - 1, 0)).center();
-            QTest::mouseClick(view->viewport(), Qt::LeftButton,
-                              shift ? Qt::ControlModifier : Qt::NoModifier, at);
-            ui.SetShiftState(0);
-        };
-        auto drawn = [&] {
-            std::string rows;
-            for (int i = 1; i <= f.lsvTable.ItemCount(); ++i)
-                rows += DrawnSelected(f.lsvTable, i) ? '1' : '0';
-            return rows;
-        };
-        click(1, 0);
-        click(2, ui::vbCtrlMask);
-        click(4, ui::vbCtrlMask);
-        shown = drawn();
-        click(2, ui::vbCtrlMask);  // Ctrl on a picked row takes it out again
-        afterToggle = drawn();
-        click(2, ui::vbCtrlMask);
+        drawn = PickRowsOneTwoAndFour(ui, f.lsvTable);
         ui::test::Click(f.Ok);
     });
     std::string taken;
@@ -135,11 +146,38 @@ TEST_F(FromTheMainWindow, RowsPickedIntoTheBasketAreAllShownSelected) {
         ui::test::Click(d.Cancel);
     });
     ui::test::Click(w.ArchiveBtn);
-    EXPECT_EQ(shown, "1101");
-    EXPECT_EQ(afterToggle, "1001");
+    EXPECT_EQ(drawn.picked, "1101");
+    EXPECT_EQ(drawn.afterToggle, "1001");
     EXPECT_EQ(taken, "MULTIPLE SELECTION");
     EXPECT_EQ(modMain::SelectedFileNos, (std::vector<std::string>{window_support::Pad("F1", 20), window_support::Pad("F2", 20),
                                                                  window_support::Pad("F4", 20)}));
+}
+
+// The same in the document picker, opened from the disposition dialog for loose documents.
+TEST_F(FromTheMainWindow, DocumentsPickedIntoTheBasketAreAllShownSelected) {
+    for (const char* number : {"L1", "L2", "L3", "L4"})
+        AddDoc(number, "");
+    Archiving& w = Window();
+    ui::test::Click(w.OptLD);
+    Select(w, {});
+    Drawn drawn;
+    ui.OnModal<DocNumberList>([&](DocNumberList& f) {
+        drawn = PickRowsOneTwoAndFour(ui, f.lsvTable);
+        ui::test::Click(f.Ok);
+    });
+    std::string taken;
+    ui.OnModal<ArchDlg>([&](ArchDlg& d) {
+        ui::test::Click(d.DocNumber);
+        taken = d.EFileNr.Text();
+        ui::test::Click(d.Cancel);
+    });
+    ui::test::Click(w.ArchiveBtn);
+    EXPECT_EQ(drawn.picked, "1101");
+    EXPECT_EQ(drawn.afterToggle, "1001");
+    EXPECT_EQ(taken, "MULTIPLE SELECTION");
+    // In the basket's order, as the clicks left it: L2 came back last.
+    EXPECT_EQ(modMain::SelectedLooseDocNos, (std::vector<std::string>{window_support::Pad("L1", 10), window_support::Pad("L4", 10),
+                                                                     window_support::Pad("L2", 10)}));
 }
 
 // The click on the file picker's OK as a real display delivers it after typing: the focus leaves
