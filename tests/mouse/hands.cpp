@@ -90,6 +90,8 @@ void PrintTo(const Row& row, std::ostream* os) {
 }
 
 std::string PressButton(ui::Form& form, ui::CommandButton& button, Press how) {
+    // Neither hand presses a button that cannot be pressed.
+    if (!button.Visible() || !button.Enabled()) return button.Name() + " is hidden or disabled";
     if (how == Press::Mouse || how == Press::MouseQueued) {
         if (how == Press::Mouse)
             ClickWithMouse(button);

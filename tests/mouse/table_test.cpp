@@ -67,6 +67,7 @@ const std::vector<Row> kRows = {
     {"ArchiveFileCancel", "OptF", "ArchiveBtn", {}, "ArchDlg", {{"EFileNr", kClosedFile}, {"EPartNr", "1"}}, "Cancel", "-", 0, kPartOnLeave, "-"},
     {"ArchiveFileClear", "OptF", "ArchiveBtn", {}, "ArchDlg", {{"EFileNr", kClosedFile}, {"EPartNr", "1"}}, "ClearButton", "-"},
     {"ArchiveFilePickerButton", "OptF", "ArchiveBtn", {}, "ArchDlg", {{"EFileNr", kClosedFile}}, "FileNumber", "-"},
+    {"ArchiveFileBoxButton", "OptF", "ArchiveBtn", {}, "ArchDlg", {{"BoxNumber", kBox}}, "Box_button", "-"},
     {"ArchiveDateFuture", "OptF", "ArchiveBtn", {}, "ArchDlg", {{"EffectiveDate", "01012030"}}, "Ok", "Date must not be in future", 0, kDateRuleOnLeave, "Do you wish to continue"},
     {"ArchiveDateIncomplete", "OptF", "ArchiveBtn", {}, "ArchDlg", {{"EffectiveDate", "12"}}, "Ok", "Invalid Date: Movement Date", 0, kDateValidateOnLeave, "Please enter a valid date"},
     {"ArchiveDateEmpty", "OptF", "ArchiveBtn", {}, "ArchDlg", {{"EffectiveDate", ""}}, "Ok", "Invalid Date: Movement Date", 0, kDateRuleOnLeave, "Do you wish to continue"},
@@ -88,6 +89,7 @@ const std::vector<Row> kRows = {
     {"ArchiveAttachedDocValid", "OptAD", "ArchiveBtn", {}, "ArchDlg", {{"EFileNr", "2018/00021"}}, "Ok", "will be detached from this file", 0, nullptr, nullptr, 5},
     {"ArchiveAttachedDocNotThere", "OptAD", "ArchiveBtn", {}, "ArchDlg", {{"EFileNr", kNoDoc}}, "Ok", "Document not found9999/99999"},
     {"ArchiveAttachedDocEmpty", "OptAD", "ArchiveBtn", {}, "ArchDlg", {{"EFileNr", ""}}, "Ok", "Document number is mandatory"},
+    {"ArchiveAttachedDocPickerButton", "OptAD", "ArchiveBtn", {}, "ArchDlg", {{"EFileNr", "2018/00021"}}, "DocNumber", "-", 0, nullptr, nullptr, 5},
     {"ArchiveBoxKindValid", "OptB", "ArchiveBtn", {}, "ArchDlg", {{"BoxNumber", kBox}}, "Ok", "Do you wish to continue / Do you wish to continue"},
     {"ArchiveBoxKindNotThere", "OptB", "ArchiveBtn", {}, "ArchDlg", {{"BoxNumber", kNoBox}}, "Ok", "Box not found: ZZZ-9999"},
     {"ArchiveBoxKindEmpty", "OptB", "ArchiveBtn", {}, "ArchDlg", {{"BoxNumber", ""}}, "Ok", "Box number is mandatory"},
@@ -102,6 +104,9 @@ const std::vector<Row> kRows = {
     {"FilePickerEmpty", "OptF", "ArchiveBtn", {kFilePicker}, "FileNumberList", {{"file_no", ""}}, "Ok", "Invalid file number"},
     {"FilePickerShortForm", "OptF", "ArchiveBtn", {kFilePicker}, "FileNumberList", {{"file_no", kShortFile}}, "Ok", "Invalid file number"},
     {"FilePickerCancel", "OptF", "ArchiveBtn", {kFilePicker}, "FileNumberList", {{"file_no", kClosedFile}}, "Cancel", "-"},
+    {"FilePickerNextPage", "OptF", "ArchiveBtn", {kFilePicker}, "FileNumberList", {{"file_no", kClosedFile}}, "Nxt", "-"},
+    {"FilePickerPreviousPage", "OptF", "ArchiveBtn", {kFilePicker}, "FileNumberList", {{"file_no", kClosedFile}}, "Prv", "-", 800},
+    {"FilePickerRowDown", "OptF", "ArchiveBtn", {kFilePicker}, "FileNumberList", {{"file_no", kClosedFile}}, "down", "-"},
     // ---- The document and box pickers ----
     // OK takes a typed number only from the page shown: until the type-ahead has paged to it, the
     // number is refused.
@@ -112,11 +117,13 @@ const std::vector<Row> kRows = {
     {"DocPickerNotThereSettled", "OptLD", "ArchiveBtn", {kDocPicker}, "DocNumberList", {{"RegNo", kNoDoc}}, "Ok", "-", 800, nullptr, nullptr, kUnboxedDoc},
     {"DocPickerEmpty", "OptLD", "ArchiveBtn", {kDocPicker}, "DocNumberList", {{"RegNo", ""}}, "Ok", "Invalid reg number", 0, nullptr, nullptr, kUnboxedDoc},
     {"DocPickerCancel", "OptLD", "ArchiveBtn", {kDocPicker}, "DocNumberList", {{"RegNo", kLooseDoc}}, "Cancel", "-", 0, nullptr, nullptr, kUnboxedDoc},
+    {"DocPickerNextPage", "OptLD", "ArchiveBtn", {kDocPicker}, "DocNumberList", {{"RegNo", kLooseDoc}}, "Nxt", "-", 0, nullptr, nullptr, kUnboxedDoc},
     {"BoxPickerValid", "OptB", "ArchiveBtn", {kBoxPicker}, "BoxNumberList", {{"boxno", kBox}}, "Ok", "-"},
     {"BoxPickerNotThere", "OptB", "ArchiveBtn", {kBoxPicker}, "BoxNumberList", {{"boxno", kNoBox}}, "Ok", "Invalid box number"},
     {"BoxPickerNotThereSettled", "OptB", "ArchiveBtn", {kBoxPicker}, "BoxNumberList", {{"boxno", kNoBox}}, "Ok", "Invalid box number", 800},
     {"BoxPickerEmpty", "OptB", "ArchiveBtn", {kBoxPicker}, "BoxNumberList", {{"boxno", ""}}, "Ok", "Invalid box number"},
     {"BoxPickerCancel", "OptB", "ArchiveBtn", {kBoxPicker}, "BoxNumberList", {{"boxno", kBox}}, "Cancel", "-"},
+    {"BoxPickerNextPage", "OptB", "ArchiveBtn", {kBoxPicker}, "BoxNumberList", {{"boxno", kBox}}, "Nxt", "-"},
     // ---- The box move and its space picker ----
     {"BoxMoveValid", "OptB", "IntStoBtn", {}, "offsite", {{"BoxNumber", kBox}, {"Space_No", kSpace}}, "Ok", "SpaceNo specified is already full"},
     {"BoxMoveBoxNotThere", "OptB", "IntStoBtn", {}, "offsite", {{"BoxNumber", kNoBox}}, "Ok", "Invalid Box number"},
@@ -154,10 +161,12 @@ const std::vector<Row> kRows = {
     {"BoxSelectValid", "OptB", "SelectBtn", {}, "BoxSelect", {{"BoxNumberFrom", "B2009"}}, "OkButton", kSelectionRuns},
     {"BoxSelectEmpty", "OptB", "SelectBtn", {}, "BoxSelect", {{"BoxNumberFrom", ""}}, "OkButton", "First box number is mandatory"},
     {"BoxSelectDatesOutOfOrder", "OptB", "SelectBtn", {}, "BoxSelect", {{"BoxNumberFrom", "*ALL"}, {"CreationDateFrom", "01012020"}, {"CreationDateTo", "01012010"}}, "OkButton", "Invalid creation date range"},
+    {"BoxSelectCancel", "OptB", "SelectBtn", {}, "BoxSelect", {{"BoxNumberFrom", "B2015"}, {"CreationDateFrom", "12"}}, "CancelButton", "-"},
     {"DocSelectValid", "OptLD", "SelectBtn", {}, "DocSelect", {{"RegNumberFrom", "2012"}}, "OkButton", kSelectionRuns},
     {"DocSelectEmpty", "OptLD", "SelectBtn", {}, "DocSelect", {{"RegNumberFrom", ""}}, "OkButton", "First document number is mandatory"},
     {"DocSelectDatesOutOfOrder", "OptLD", "SelectBtn", {}, "DocSelect", {{"RegNumberFrom", "*ALL"}, {"ReceivedDateFrom", "01012020"}, {"ReceivedDateTo", "01012010"}}, "OkButton", "Invalid received date range"},
     {"DocSelectOfficerTyped", "OptLD", "SelectBtn", {}, "DocSelect", {{"RegNumberFrom", "*ALL"}, {"AOCombo", "rm01"}}, "OkButton", "Invalid Action Officer", 0, kOfficerOnLeave, kSelectionRuns},
+    {"DocSelectCancel", "OptLD", "SelectBtn", {}, "DocSelect", {{"RegNumberFrom", "2018"}, {"ReceivedDateFrom", "12"}}, "CancelButton", "-"},
 };
 // clang-format on
 
