@@ -397,6 +397,18 @@ TEST_P(TwoProcesses, ALockHeldInAnotherProcessAnswers84UntilItIsReleased) {
     EXPECT_EQ(child.Wait(), 0);
 }
 
+// A server frees the session locks of a client that died or ended a moment after its exit: what
+// `read` answers once it no longer answers "in use", or after five seconds.
+template <class Read>
+int16_t OnceFreed(Read read) {
+    int16_t st = read();
+    for (int i = 0; i < 500 && st == kRecordInUse; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        st = read();
+    }
+    return st;
+}
+
 TEST_P(TwoProcesses, TheLocksOfAProcessThatDiesAreFreed) {
     Block box = Opened("BOX");
     ASSERT_EQ(BoxKey(box, "B1").Add(), kOk);
@@ -414,13 +426,7 @@ TEST_P(TwoProcesses, TheLocksOfAProcessThatDiesAreFreed) {
     EXPECT_EQ(BoxKey(mine, "B1").Read(0, 2), kRecordInUse);
     child.Kill();
     child.Wait();
-    // A server notices the dead client's closed socket a moment later.
-    int16_t st = kRecordInUse;
-    for (int i = 0; i < 500 && st == kRecordInUse; ++i) {
-        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        st = BoxKey(mine, "B1").Read(0, 2);
-    }
-    EXPECT_EQ(st, kOk);
+    EXPECT_EQ(OnceFreed([&] { return BoxKey(mine, "B1").Read(0, 2); }), kOk);
 }
 
 TEST_P(TwoProcesses, ADeletedLockFileNeverHandsOutALockHeldElsewhere) {
@@ -525,7 +531,7 @@ TEST_P(TwoProcesses, ARecordAnotherProcesssTransactionChangedIsRefusedExactlyUnt
     EXPECT_EQ(locked(held), kRecordInUse) << "a lock never given back stays the child's";
     child.Send('x');
     EXPECT_EQ(child.Wait(), 0);
-    EXPECT_EQ(locked(held), kOk);
+    EXPECT_EQ(OnceFreed([&] { return locked(held); }), kOk);
 }
 
 // A process that dies inside its transaction leaves nothing kept: its records are free, and the
@@ -551,12 +557,7 @@ TEST_P(TwoProcesses, TheRecordsATransactionOfAProcessThatDiesKeptAreFreed) {
     EXPECT_EQ(BoxKey(b, "B1").Read(0, 1), kRecordInUse);
     child.Kill();
     child.Wait();
-    int16_t st = kRecordInUse;
-    for (int i = 0; i < 500 && st == kRecordInUse; ++i) {
-        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        st = BoxKey(b, "B1").Read(0, 1);
-    }
-    ASSERT_EQ(st, kOk);
+    ASSERT_EQ(OnceFreed([&] { return BoxKey(b, "B1").Read(0, 1); }), kOk);
     EXPECT_EQ(b.Text(100, 3), "") << "nothing of the transaction was kept";
     ASSERT_EQ(b.Unlock(), kOk);
 
