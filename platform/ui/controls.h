@@ -413,7 +413,8 @@ class ListView : public Control {
     // For a list whose owner keeps the user's picks itself (a picker's basket): `picked` answers
     // for item `index` (1-based) whether it is drawn selected, or nothing while the owner holds no
     // picks, which leaves the drawing to the list's own selection. Drawing only: the selection,
-    // SelectedItem and the clicks stay the list's. Refresh after the picks change.
+    // SelectedItem and the clicks stay the list's. Drawn again after each input the user gives the
+    // list; after a change of the picks made otherwise, set it again.
     void SetShownSelection(std::function<std::optional<bool>(int index)> picked);
     // Whether item `index` is drawn selected.
     bool ItemShownSelected(int index);
@@ -422,10 +423,12 @@ class ListView : public Control {
     QWidget* CreateWidget(QWidget* parent) override;
     void Detach() override;
     void AfterUserInput(Input input) override;
+    void AfterUserDoubleClick() override;
 
   private:
     friend class ListItem;
     friend class ShownSelectionDelegate;
+    void RedrawPicks();
     void CheckItem(int index);
     void CheckColumn(int column);
     std::string Cell(int index, int column);

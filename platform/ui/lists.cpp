@@ -417,6 +417,18 @@ void ListView::Detach() {
 
 void ListView::AfterUserInput(Input input) {
     if (input == Input::Release) Click();
+    RedrawPicks();
+}
+
+void ListView::AfterUserDoubleClick() {
+    DblClick();
+    RedrawPicks();
+}
+
+// The owner's handlers may have changed its picks after Qt drew the rows for the input's own
+// selection: draw them again as the picks now stand.
+void ListView::RedrawPicks() {
+    if (picked_ && view_) view_->viewport()->update();
 }
 
 void ListView::CheckColumn(int column) {

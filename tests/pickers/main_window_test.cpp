@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
@@ -82,12 +83,16 @@ TEST_F(FromTheMainWindow, APickerShrunkBelowItsLeastHeightAfterAMoveStaysWhereTh
     EXPECT_TRUE(picked);
 }
 
-// Whether row `item` (1-based) of the list is painted in the selection's colour, as the user sees it.
+// Whether row `item` (1-based) of the list is painted in the selection's colour, as the user sees it:
+// what the window last painted, once the paints asked for are done, as a display shows it.
 bool DrawnSelected(ui::ListView& list, int item) {
     auto* view = static_cast<QAbstractItemView*>(list.Widget());
-    const QImage image = view->viewport()->grab().toImage();
+    QCoreApplication::processEvents();
+    QWidget* window = view->window();
+    const QImage image = window->screen()->grabWindow(window->winId()).toImage();
     const QRect row = view->visualRect(view->model()->index(item - 1, 0));
-    const QColor at = image.pixelColor(row.right() - 3, row.center().y());
+    const QPoint point = view->viewport()->mapTo(window, QPoint(row.right() - 3, row.center().y()));
+    const QColor at = image.pixelColor(point);
     const QPalette::ColorGroup group = view->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
     const QColor highlight = view->palette().color(group, QPalette::Highlight);
     // The current row, which has the focus, is drawn a shade apart.
@@ -107,7 +112,11 @@ Drawn PickRowsOneTwoAndFour(ui::test::TestUi& ui, ui::ListView& list) {
     auto click = [&](int item, int shift) {
         ui.SetShiftState(shift);
         const QPoint at = view->visualRect(view->model()->index(item - 1, 0)).center();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, shift ? Qt::ControlModifier : Qt::NoModifier, at);
+        // At a display the press is painted before the release comes.
+        const Qt::KeyboardModifiers modifiers = shift ? Qt::ControlModifier : Qt::NoModifier;
+        QTest::mousePress(view->viewport(), Qt::LeftButton, modifiers, at);
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, modifiers, at);
         ui.SetShiftState(0);
     };
     auto drawn = [&] {
