@@ -39,6 +39,7 @@
 #include "DemoDatabase.h"
 #include "DemoSite.h"
 #include "common/memory.h"
+#include "common/offices.h"
 #include "common/scaling.h"
 #include "common/ratio.h"
 #include "recordio/recordio.h"
@@ -277,24 +278,13 @@ double Median(std::vector<double> v) {
 // The scaling check: a database of each size, a later scan of a session on each in turns.
 int CheckScaling(const std::string& dir, recordio::InstallationSettings settings) {
     constexpr int kSmall = 5000;
-    std::map<int, std::string> files;
-    for (int folders : {kSmall, kSmall * bench::kScaleFactor}) {
-        demodata::Options options;
-        options.folders = folders;
-        options.lean = true;
-        options.pickFiles = 0;
-        demodata::Summary summary;
-        std::string error;
-        files[folders] = dir + "/scaling-" + std::to_string(folders) + ".db";
-        if (!demodata::BuildDatabase(files[folders], options, summary, error)) {
-            std::fprintf(stderr, "bench_criteria: %s\n", error.c_str());
-            return 1;
-        }
-    }
+    const std::map<int, std::string> files =
+        bench::BuildScalingOffices("bench_criteria", dir, kSmall, [](int folders) { return std::pair(folders, 0); });
+    if (files.empty()) return 1;
     ui::test::ScriptedServices ui;
     const bool ok = bench::CheckScaling(
         "bench_criteria", "a later Replace scan of the file criteria (a folder per item)", kSmall, [&](int folders) {
-            settings.databaseFile = files[folders];
+            settings.databaseFile = files.at(folders);
             recordio::SetSettings(settings);
             bool ran = SignOn(dir) && (DepartmentMarked() || MarkDepartment());
             g_matches = ran ? CountMatches() : 0;
@@ -346,16 +336,8 @@ int main(int argc, char** argv) {
     if (kept && std::filesystem::exists(database)) {
         std::printf("bench_criteria: %s, kept by an earlier run\n", database.c_str());
     } else {
-        demodata::Options options;
-        options.folders = folders;
-        options.lean = true;
-        options.pickFiles = 0;
         demodata::Summary summary;
-        std::string error;
-        if (!demodata::BuildDatabase(database, options, summary, error)) {
-            std::fprintf(stderr, "bench_criteria: %s\n", error.c_str());
-            return 1;
-        }
+        if (!bench::BuildOffice("bench_criteria", database, folders, 0, &summary)) return 1;
         std::printf("bench_criteria: %d file folders, %d parts (built in %.0f s)\n", summary.folders,
                     summary.parts, summary.seconds);
     }

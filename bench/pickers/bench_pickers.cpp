@@ -31,6 +31,7 @@
 #include "DemoSite.h"
 #include "common/fills.h"
 #include "common/memory.h"
+#include "common/offices.h"
 #include "common/ratio.h"
 #include "common/scaling.h"
 #include "pickers/Common.h"
@@ -206,20 +207,8 @@ std::string KeyAfterTheLastVisible() {
 
 // Connects to the demo database `file` as the user, its FILE and UCFG tables open.
 void ConnectTo(const std::string& file) {
-    recordio::InstallationSettings settings;
-    settings.engine = "sqlite";
-    settings.databaseFile = file;
-    settings.storageKind = 4;
-    recordio::SetSettings(settings);
-    Vb_io::vb_io_connect(1, modMain::DbHandle);
-    Vb_io::vb_io_setup(modMain::DbHandle);
-    modMain::UserId = demodata::kUserId;
-    modMain::DatabaseName = demodata::kDatabaseName;
-    modMain::DatabaseDir = demodata::kDatabaseDir;
-    modMain::DbPrefix = demodata::kDbPrefix;
-    Vb_io::vb_io_set_userid(modMain::UserId);
-    Vb_io::InitTableCodes();
-    Vb_io::InitFieldInfo();
+    bench::UseOffice(file);
+    bench::SignOnDemoUser();
     Vb_io::vb_io_setDirectory(modMain::DbHandle, modMain::DatabaseDir, modMain::DbPrefix);
     Vb_io::vb_io_open(Tbl::FILE, "");
     Vb_io::vb_io_open(Tbl::UCFG, "");
@@ -231,23 +220,12 @@ void ConnectTo(const std::string& file) {
 // The scaling check: a database of each size, the work on each in turns.
 int CheckScaling(const std::string& dir) {
     constexpr int kSmall = 4000;
-    std::map<int, std::string> files;
-    for (int folders : {kSmall, kSmall * bench::kScaleFactor}) {
-        demodata::Options options;
-        options.folders = folders;
-        options.lean = true;
-        options.pickFiles = 0;
-        demodata::Summary summary;
-        std::string error;
-        files[folders] = dir + "/scaling-" + std::to_string(folders) + ".db";
-        if (!demodata::BuildDatabase(files[folders], options, summary, error)) {
-            std::fprintf(stderr, "bench_pickers: %s\n", error.c_str());
-            return 1;
-        }
-    }
+    const std::map<int, std::string> files =
+        bench::BuildScalingOffices("bench_pickers", dir, kSmall, [](int folders) { return std::pair(folders, 0); });
+    if (files.empty()) return 1;
     // `work` timed on the database of `folders`; its count of items into *items.
     auto on = [&](int folders, const std::function<double()>& work) {
-        ConnectTo(files[folders]);
+        ConnectTo(files.at(folders));
         const double seconds = work();
         ui::ResetDefaultForms();
         g_picker = nullptr;
@@ -316,32 +294,9 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(dir, ec);
         return status;
     }
-    demodata::Options options;
-    options.folders = folders;
-    options.lean = true;
-    options.pickFiles = 0;
     demodata::Summary summary;
-    std::string error;
-    if (!demodata::BuildDatabase(dir + "/boxwell.db", options, summary, error)) {
-        std::fprintf(stderr, "bench_pickers: %s\n", error.c_str());
-        return 1;
-    }
-
-    Vb_io::vb_io_connect(1, modMain::DbHandle);
-    Vb_io::vb_io_setup(modMain::DbHandle);
-    modMain::UserId = demodata::kUserId;
-    modMain::DatabaseName = demodata::kDatabaseName;
-    modMain::DatabaseDir = demodata::kDatabaseDir;
-    modMain::DbPrefix = demodata::kDbPrefix;
-    Vb_io::vb_io_set_userid(modMain::UserId);
-    Vb_io::InitTableCodes();
-    Vb_io::InitFieldInfo();
-    Vb_io::vb_io_setDirectory(modMain::DbHandle, modMain::DatabaseDir, modMain::DbPrefix);
-    Vb_io::vb_io_open(Tbl::FILE, "");
-    Vb_io::vb_io_open(Tbl::UCFG, "");
-    ModUserSec::Unrestricted = false;
-    ModUserSec::UserGroups = {kHeldGroup};
-    General::CodeSecuritySwitch.clear();
+    if (!bench::BuildOffice("bench_pickers", dir + "/boxwell.db", folders, 0, &summary)) return 1;
+    ConnectTo(dir + "/boxwell.db");
     if (!TopUp(records)) {
         std::fprintf(stderr, "bench_pickers: could not add the further parts (status %d)\n", Vb_io::IoStatus);
         return 1;

@@ -20,6 +20,7 @@
 #include "DemoDatabase.h"
 #include "DemoSite.h"
 #include "common/memory.h"
+#include "common/offices.h"
 #include "common/ratio.h"
 #include "common/scaling.h"
 #include "recordio/recordio.h"
@@ -116,15 +117,7 @@ std::vector<std::string> Lines(ui::ListBox& list) {
 
 // The session as start-up leaves it for the list: the user's tables and the standard set's.
 void OpenSession() {
-    Vb_io::vb_io_connect(1, modMain::DbHandle);
-    Vb_io::vb_io_setup(modMain::DbHandle);
-    modMain::UserId = demodata::kUserId;
-    modMain::DatabaseName = demodata::kDatabaseName;
-    modMain::DatabaseDir = demodata::kDatabaseDir;
-    modMain::DbPrefix = demodata::kDbPrefix;
-    Vb_io::vb_io_set_userid(modMain::UserId);
-    Vb_io::InitTableCodes();
-    Vb_io::InitFieldInfo();
+    bench::SignOnDemoUser();
     Vb_io::vb_io_setDirectory(modMain::DbHandle, demodata::kStandardDir, demodata::kStandardPrefix);
     Vb_io::vb_io_open(Tbl::BXCT, "");
     Vb_io::vb_io_setDirectory(modMain::DbHandle, modMain::DatabaseDir, modMain::DbPrefix);
@@ -135,28 +128,13 @@ void OpenSession() {
 // The scaling check: a database of each size, the fill on each in turns.
 int CheckScaling(const std::string& dir) {
     constexpr int kSmall = 1000;
-    std::map<int, std::string> files;
-    for (int picked : {kSmall, kSmall * bench::kScaleFactor}) {
-        demodata::Options options;
-        options.folders = picked + picked / 5;
-        options.lean = true;
-        options.pickFiles = picked;
-        demodata::Summary summary;
-        std::string error;
-        files[picked] = dir + "/scaling-" + std::to_string(picked) + ".db";
-        if (!demodata::BuildDatabase(files[picked], options, summary, error)) {
-            std::fprintf(stderr, "bench_picklist: %s\n", error.c_str());
-            return 1;
-        }
-    }
+    const std::map<int, std::string> files = bench::BuildScalingOffices(
+        "bench_picklist", dir, kSmall, [](int picked) { return std::pair(picked + picked / 5, picked); });
+    if (files.empty()) return 1;
     const bool ok = bench::CheckScaling(
         "bench_picklist", "the main list filled from the picking list (an entry per item)", kSmall,
         [&](int picked) {
-            recordio::InstallationSettings settings;
-            settings.engine = "sqlite";
-            settings.databaseFile = files[picked];
-            settings.storageKind = 4;
-            recordio::SetSettings(settings);
+            bench::UseOffice(files.at(picked));
             OpenSession();
             Archiving& w = ui::The<Archiving>();
             w.Load();
@@ -188,16 +166,9 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(dir, ec);
         return status;
     }
-    demodata::Options options;
-    options.folders = 12000;
-    options.lean = true;
-    options.pickFiles = kPicked;
     demodata::Summary summary;
+    if (!bench::BuildOffice("bench_picklist", dir + "/boxwell.db", 12000, kPicked, &summary)) return 1;
     std::string error;
-    if (!demodata::BuildDatabase(dir + "/boxwell.db", options, summary, error)) {
-        std::fprintf(stderr, "bench_picklist: %s\n", error.c_str());
-        return 1;
-    }
     std::printf("bench_picklist: %d file folders, %d parts, %d on the picking list\n", summary.folders,
                 summary.parts, summary.pickedFiles);
 

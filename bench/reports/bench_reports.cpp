@@ -18,6 +18,7 @@
 #include "DemoDatabase.h"
 #include "DemoSite.h"
 #include "common/memory.h"
+#include "common/offices.h"
 #include "common/ratio.h"
 #include "common/scaling.h"
 #include "printing/document.h"
@@ -144,15 +145,7 @@ void Raw(benchmark::State& state) {
 
 // The session as start-up leaves it: the user's tables and the standard set's.
 void OpenSession() {
-    Vb_io::vb_io_connect(1, modMain::DbHandle);
-    Vb_io::vb_io_setup(modMain::DbHandle);
-    modMain::UserId = demodata::kUserId;
-    modMain::DatabaseName = demodata::kDatabaseName;
-    modMain::DatabaseDir = demodata::kDatabaseDir;
-    modMain::DbPrefix = demodata::kDbPrefix;
-    Vb_io::vb_io_set_userid(modMain::UserId);
-    Vb_io::InitTableCodes();
-    Vb_io::InitFieldInfo();
+    bench::SignOnDemoUser();
     ModUserSec::Unrestricted = true;  // the walk's security checks answer at once
     Vb_io::vb_io_setDirectory(modMain::DbHandle, demodata::kStandardDir, demodata::kStandardPrefix);
     for (int t : {Tbl::BXCT, Tbl::BXMV, Tbl::BOX})
@@ -166,28 +159,13 @@ void OpenSession() {
 // The scaling check: a database of each size, the report on each in turns.
 int CheckScaling(const std::string& dir) {
     constexpr int kSmall = 500;
-    std::map<int, std::string> files;
-    for (int picked : {kSmall, kSmall * bench::kScaleFactor}) {
-        demodata::Options options;
-        options.folders = picked * 10;
-        options.lean = true;
-        options.pickFiles = picked;
-        demodata::Summary summary;
-        std::string error;
-        files[picked] = dir + "/scaling-" + std::to_string(picked) + ".db";
-        if (!demodata::BuildDatabase(files[picked], options, summary, error)) {
-            std::fprintf(stderr, "bench_reports: %s\n", error.c_str());
-            return 1;
-        }
-    }
+    const std::map<int, std::string> files = bench::BuildScalingOffices(
+        "bench_reports", dir, kSmall, [](int picked) { return std::pair(picked * 10, picked); });
+    if (files.empty()) return 1;
     const bool ok = bench::CheckScaling(
         "bench_reports", "the file report written to PDF (an entry on the picking list per item)", kSmall,
         [&](int picked) {
-            recordio::InstallationSettings settings;
-            settings.engine = "sqlite";
-            settings.databaseFile = files[picked];
-            settings.storageKind = 4;
-            recordio::SetSettings(settings);
+            bench::UseOffice(files.at(picked));
             OpenSession();
             const bool listed = RawCalls() == picked;
             const double seconds = bench::Seconds([&] {
@@ -224,16 +202,8 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(dir, ec);
         return status;
     }
-    demodata::Options options;
-    options.folders = kFolders;
-    options.lean = true;
-    options.pickFiles = kPicked;
     demodata::Summary summary;
-    std::string error;
-    if (!demodata::BuildDatabase(dir + "/boxwell.db", options, summary, error)) {
-        std::fprintf(stderr, "bench_reports: %s\n", error.c_str());
-        return 1;
-    }
+    if (!bench::BuildOffice("bench_reports", dir + "/boxwell.db", kFolders, kPicked, &summary)) return 1;
 
     OpenSession();
     g_entries = RawCalls();
