@@ -484,6 +484,7 @@ bool RunBox(ArchDlg& form, int index, ConnectionTable& connections, bool& resetD
     Gathered gathered;
     if (!CheckBoxAlreadyDone(box.boxNo) || !GetBoxContent(box.boxNo, contents, gathered, connections))
         return false;
+    if (BeforeLocks) BeforeLocks("BOX");
     Outcome outcome = CheckDocuments(form, box, contents);
     if (outcome == Outcome::Go) outcome = CheckFiles(form, contents);
     Vb_io::SetConnection(modMain::DbHandle);

@@ -197,6 +197,10 @@ class InputAfterBanner final : public ui::ForwardingServices {
 // "DOCS rewrite", "BXCT add", "BXCT rewrite", "BXCT delete", "PL add", "MOVE add", "MOVE rewrite",
 // "AUD add"); a non-zero answer makes that change fail with it as its status.
 inline std::function<int16_t(std::string_view change)> BeforeChange;
+// Called after an item's checks that take no lock, before its locks, with its table ("FILE",
+// "DOCS", "BOX"; a box once its contents are gathered, before theirs): tests time another
+// workstation's change there.
+inline std::function<void(std::string_view table)> BeforeLocks;
 // Replaces the banner's two-second wait.
 inline std::function<void()> BannerWait;
 

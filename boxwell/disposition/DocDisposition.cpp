@@ -174,7 +174,9 @@ bool ProcessDoc(ArchDlg& form, int index, bool attached) {
         DocItem item;
         const bool valid = attached ? ArchivingAttDocDataValidation(form, item, index)
                                     : ArchivingDocDataValidation(form, item, index);
-        if (!valid || !LockDocRecord(item)) return false;
+        if (!valid) return false;
+        if (BeforeLocks) BeforeLocks("DOCS");
+        if (!LockDocRecord(item)) return false;
         PublishArchDlgRegNo(form);
         bool go = CheckDocAction(item) && CheckDocAlreadyDone(item);
         if (go && attached) {

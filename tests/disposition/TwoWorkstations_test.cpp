@@ -4,8 +4,8 @@
 // the details of others. Every item is changed exactly once, every viewing is on record or said,
 // and the audit numbers of each data set are unique and follow each other from the counter on,
 // however the two runs interleave. Then the two meeting at one chosen moment: a file part frozen
-// while its archive asks a question or its review writes, and a box moved between the other's
-// check and its locks.
+// while its archive asks a question or its review writes, a box moved between the other's check
+// and its locks, and a file part unfrozen between the other's check and its unfreeze.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,9 +22,12 @@
 
 #include "disposition/disposition_support.h"
 #include "disposition/killed_worker.h"
+#include "ado/ado.h"
 #include "disposition/offsite.h"
 #include "recordio/store_fixture.h"
+#include "workbench/FreezeSql.h"
 #include "workbench/frmFrzReason.h"
+#include "workbench/modFreeze.h"
 
 namespace {
 
@@ -35,7 +38,7 @@ using Texts = std::vector<std::string>;
 constexpr const char* kUser = "BOXWELL_WORKSTATION_USER";  // its user id
 // "F": archive file parts, "B": destroy boxes, "V": view the details of each line; for a meeting
 // at one moment (Workstation.MeetsTheOtherAtOneMoment) "archive", "review", "freeze", "move-late",
-// "move"
+// "move", "unfreeze-late", "unfreeze"
 constexpr const char* kWork = "BOXWELL_WORKSTATION_WORK";
 constexpr const char* kEngine = "BOXWELL_WORKSTATION_ENGINE";    // the store's engine
 constexpr const char* kStore = "BOXWELL_WORKSTATION_STORE";      // its database file, or conninfo
@@ -107,6 +110,7 @@ class Workstation : public DispositionTest {
     void TearDown() override {
         ::unsetenv("BOXWELL_SETTINGS");
         offsite::BeforeLocks = nullptr;
+        modFreeze::BeforeStep = nullptr;
         DispositionTest::TearDown();
     }
     // The file written for the other workstation to see.
@@ -173,7 +177,8 @@ TEST_F(Workstation, RunsItsPickingList) {
 // the file part ("freeze"); "review" reviews it and, between its read of the part inside the item
 // and the rewrite, lets the other freeze it, waiting long enough for a freeze that is not kept off;
 // "move-late" moves its box to space S3 and, between the box's check and its locks, lets the
-// other move it to S2 ("move").
+// other move it to S2 ("move"); "unfreeze-late" unfreezes its file part and, once it found the part
+// frozen and before its transaction, lets the other unfreeze it ("unfreeze").
 TEST_F(Workstation, MeetsTheOtherAtOneMoment) {
     const std::string work = Env(kWork);
     Archiving& w = Window();
@@ -206,6 +211,25 @@ TEST_F(Workstation, MeetsTheOtherAtOneMoment) {
         });
         Disposition::BeforeChange = nullptr;
         EXPECT_TRUE(met);
+    } else if (work == "unfreeze-late" || work == "unfreeze") {
+        const bool late = work == "unfreeze-late";
+        if (late) {
+            modFreeze::BeforeStep = [](std::string_view step) {
+                if (step != "transaction") return;
+                modFreeze::BeforeStep = nullptr;
+                Tell("checked");
+                EXPECT_TRUE(Await("unfrozen"));
+            };
+        } else {
+            ASSERT_TRUE(Await("checked"));
+        }
+        Select(w, {0}, 0);
+        ui.OnModal<frmFrzReason>([late](frmFrzReason& f) {
+            f.frzReason.SetText(late ? "released late" : "released");
+            ui::test::Click(f.Ok);
+        });
+        ui::test::Click(w.unfreezeBtn);
+        if (!late) Tell("unfrozen");
     } else if (work == "freeze") {
         ASSERT_TRUE(Await("asking"));
         Tell("freezing");
@@ -548,14 +572,15 @@ INSTANTIATE_TEST_SUITE_P(Engines, DestroyedAtOnce, testing::ValuesIn(storetest::
 class MetAtOneMoment : public TwoWorkstations, public testing::WithParamInterface<std::string> {
   protected:
     std::string Engine() const override { return GetParam(); }
-    // F1/0001, active, with an internal number for the freeze and the vital-record type given.
-    void AddF1(const char* vitalType) {
+    // F1/0001, closed (or of the code given), with an internal number for the freeze and the
+    // vital-record type given.
+    void AddF1(const char* vitalType, const char* code = "002") {
         fx().Add(Tbl::FILE, {{Fld::FILE_FileNo, "F1"},
                              {Fld::FILE_PartNo, "0001"},
                              {Fld::FILE_Field84, 17},
-                             {Fld::FILE_Disposition, "002"},
-                             {Fld::FILE_Disposition2, "002"},
-                             {Fld::FILE_Disposition3, "002"},
+                             {Fld::FILE_Disposition, code},
+                             {Fld::FILE_Disposition2, code},
+                             {Fld::FILE_Disposition3, code},
                              {Fld::FILE_VitalRecordType, vitalType},
                              {Fld::FILE_LocationCode, "LOC1"}});
     }
@@ -665,6 +690,38 @@ TEST_P(MetAtOneMoment, TwoMovesOfOneBoxKeepEverySpacesCounts) {
     });
     for (const auto& [user, texts] : told)
         EXPECT_TRUE(texts.empty()) << user << ": " << testing::PrintToString(texts);
+}
+
+// F1 frozen; ALPHA's unfreeze has found it frozen when BETA unfreezes it. ALPHA's unfreeze then
+// finds it unfrozen and says so: one unfreeze row, and the code of the freeze back.
+TEST_P(MetAtOneMoment, TwoUnfreezesAtOnceWriteOneRow) {
+    Begin();
+    AddF1("", "007");
+    fx().Open(Tbl::FRZ);
+    Pick("ALPHA", "F", "F1", "0001");
+    Pick("BETA", "F", "F1", "0001");
+    Commit();
+    ado::Connection cn;
+    ASSERT_TRUE(cn.Open("DSN=inhqsbl6;UID=;PWD=").ok());
+    const FreezeSql::HistoryRow frozen{"F", "F", "00000017", vbdate::Date::Serial(2024, 3, 1), "0900",
+                                       "GAMMA", "audit hold", "002"};
+    ASSERT_TRUE(cn.Execute(FreezeSql::InsertHistory(frozen)).ok());
+
+    EXPECT_TRUE(RunBoth("unfreeze-late", "unfreeze", "Workstation.MeetsTheOtherAtOneMoment"));
+
+    EXPECT_EQ(FileStates(), (std::map<std::string, std::string>{{"F1", "002 0"}}));
+    ado::Recordset rs;
+    ASSERT_TRUE(rs.Open("select HEXTOCHAR(RAWTOHEX(frz_type)) as t, HEXTOCHAR(RAWTOHEX(frz_reason)) as r, "
+                        "HEXTOCHAR(RAWTOHEX(frz_prev_disposition)) as p from tst_frz order by bookmark",
+                        cn)
+                    .ok());
+    Texts rows;
+    for (; !rs.Eof(); rs.MoveNext())
+        rows.push_back(rs.Value("t").value_or("") + " " + rs.Value("r").value_or("") + " " +
+                       rs.Value("p").value_or(""));
+    EXPECT_EQ(rows, (Texts{"F audit hold 002", "U released 007"}));
+    EXPECT_EQ(told["ALPHA"], Texts{"The record is already Unfrozen."});
+    EXPECT_TRUE(told["BETA"].empty()) << testing::PrintToString(told["BETA"]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MetAtOneMoment, testing::ValuesIn(storetest::Engines()),
