@@ -5,7 +5,8 @@
 // and the audit numbers of each data set are unique and follow each other from the counter on,
 // however the two runs interleave. Then the two meeting at one chosen moment: a file part frozen
 // while its archive asks a question or its review writes, a box moved between the other's check
-// and its locks, and a file part unfrozen between the other's check and its unfreeze.
+// and its locks, a file part unfrozen between the other's check and its unfreeze, and a box archived
+// while the other archives a file part into it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -38,7 +39,7 @@ using Texts = std::vector<std::string>;
 constexpr const char* kUser = "BOXWELL_WORKSTATION_USER";  // its user id
 // "F": archive file parts, "B": destroy boxes, "V": view the details of each line; for a meeting
 // at one moment (Workstation.MeetsTheOtherAtOneMoment) "archive", "review", "freeze", "move-late",
-// "move", "unfreeze-late", "unfreeze"
+// "move", "unfreeze-late", "unfreeze", "archive-into", "box-archive"
 constexpr const char* kWork = "BOXWELL_WORKSTATION_WORK";
 constexpr const char* kEngine = "BOXWELL_WORKSTATION_ENGINE";    // the store's engine
 constexpr const char* kStore = "BOXWELL_WORKSTATION_STORE";      // its database file, or conninfo
@@ -178,7 +179,9 @@ TEST_F(Workstation, RunsItsPickingList) {
 // and the rewrite, lets the other freeze it, waiting long enough for a freeze that is not kept off;
 // "move-late" moves its box to space S3 and, between the box's check and its locks, lets the
 // other move it to S2 ("move"); "unfreeze-late" unfreezes its file part and, once it found the part
-// frozen and before its transaction, lets the other unfreeze it ("unfreeze").
+// frozen and before its transaction, lets the other unfreeze it ("unfreeze"); "archive-into"
+// archives its file part into box B1 and, between its check of the box inside the item and the
+// box content's write, lets the other archive B1 ("box-archive"), waiting a moment for that.
 TEST_F(Workstation, MeetsTheOtherAtOneMoment) {
     const std::string work = Env(kWork);
     Archiving& w = Window();
@@ -211,6 +214,29 @@ TEST_F(Workstation, MeetsTheOtherAtOneMoment) {
         });
         Disposition::BeforeChange = nullptr;
         EXPECT_TRUE(met);
+    } else if (work == "archive-into") {
+        bool met = false;
+        Disposition::BeforeChange = [&met](std::string_view change) -> int16_t {
+            if (met || change != "BXCT add") return 0;
+            met = true;
+            Tell("boxing");
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+            while (!std::filesystem::exists(std::filesystem::path(Env(kMeeting)) / "archived") &&
+                   std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return 0;
+        };
+        RunAction(w, w.ArchiveBtn, {0}, [](ArchDlg& d) {
+            ui::test::Type(d.BoxNumber, "B1");
+            ui::test::Click(d.Ok);
+        });
+        Disposition::BeforeChange = nullptr;
+        EXPECT_TRUE(met);
+    } else if (work == "box-archive") {
+        ASSERT_TRUE(Await("boxing"));
+        ui::test::Click(w.OptB);
+        RunAction(w, w.ArchiveBtn, {0}, [](ArchDlg& d) { ui::test::Click(d.Ok); });
+        Tell("archived");
     } else if (work == "unfreeze-late" || work == "unfreeze") {
         const bool late = work == "unfreeze-late";
         if (late) {
@@ -690,6 +716,39 @@ TEST_P(MetAtOneMoment, TwoMovesOfOneBoxKeepEverySpacesCounts) {
     });
     for (const auto& [user, texts] : told)
         EXPECT_TRUE(texts.empty()) << user << ": " << testing::PrintToString(texts);
+}
+
+// BETA archives F1 into box B1 and has checked the box inside its item when ALPHA archives B1. One
+// waits for the other: B1 is not archived without F1 among its contents.
+TEST_P(MetAtOneMoment, ABoxArchivedWhileAFilePartGoesIntoItHoldsItOrWaits) {
+    Begin();
+    fx().Add(Tbl::LOCN, {{Fld::LOCN_LocationCode, "LOC1"}});
+    Config("000100");
+    AddF1("");
+    Pick("ALPHA", "B", "B1");
+    Pick("BETA", "F", "F1", "0001");
+    Commit();
+    fx().InStandardSet([&] {
+        Begin();
+        Config("000500");
+        fx().Add(Tbl::BOX, {{Fld::BOX_BoxNo, "B1"}});
+        Commit();
+    });
+
+    EXPECT_TRUE(RunBoth("box-archive", "archive-into", "Workstation.MeetsTheOtherAtOneMoment"));
+
+    EXPECT_EQ(FileStates(), (std::map<std::string, std::string>{{"F1", "003 1"}}));
+    fx().InStandardSet([&] {
+        fx().Open(Tbl::BOX);
+        fx().Open(Tbl::BXCT);
+        ASSERT_TRUE(fx().Read(Tbl::BOX, 0, {{Fld::BOX_BoxNo, "B1"}}));
+        EXPECT_EQ(General::RTrim(Vb_io::GetText(Fld::BOX_Status)), "");
+        ASSERT_TRUE(fx().Read(Tbl::BXCT, 0,
+                              {{Fld::BXCT_FileNo, "F1"}, {Fld::BXCT_PartNo, "0001"}, {Fld::BXCT_DatabaseName, "DB1"}}));
+        EXPECT_EQ(General::RTrim(Vb_io::GetText(Fld::BXCT_BoxNo)), "B1");
+    });
+    EXPECT_EQ(told["ALPHA"], Texts{"Box Record in Use (locked)"});
+    EXPECT_TRUE(told["BETA"].empty()) << testing::PrintToString(told["BETA"]);
 }
 
 // F1 frozen; ALPHA's unfreeze has found it frozen when BETA unfreezes it. ALPHA's unfreeze then
