@@ -365,9 +365,10 @@ std::string GetDocStatus() {
     return GetText(Fld::DOCS_Status);
 }
 
-bool IsDocArchived(const std::string& regNo) {
+bool IsDocArchived(const std::string& regNo, int16_t lock) {
     Vb_io::SetField(Fld::DOCS_RegNo, PadRight(regNo, 10));
-    Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
+    Vb_io::vb_io_read(Tbl::DOCS, 2, lock);
+    if (IoStatus == Vb_io::RecordInUse) throw Refused{"Box Content Record in Use (locked)"};
     return Found("DOCS read") && General::SameText(GetDocStatus(), "ARCHIVED");
 }
 

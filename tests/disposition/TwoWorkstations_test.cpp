@@ -21,9 +21,9 @@
 #include <tuple>
 #include <vector>
 
+#include "ado/ado.h"
 #include "disposition/disposition_support.h"
 #include "disposition/killed_worker.h"
-#include "ado/ado.h"
 #include "disposition/offsite.h"
 #include "recordio/store_fixture.h"
 #include "workbench/FreezeSql.h"
@@ -39,7 +39,8 @@ using Texts = std::vector<std::string>;
 constexpr const char* kUser = "BOXWELL_WORKSTATION_USER";  // its user id
 // "F": archive file parts, "B": destroy boxes, "V": view the details of each line; for a meeting
 // at one moment (Workstation.MeetsTheOtherAtOneMoment) "archive", "review", "freeze", "move-late",
-// "move", "unfreeze-late", "unfreeze", "archive-into", "box-archive"
+// "move", "unfreeze-late", "unfreeze", "archive-into", "box-archive", "box-archive-late",
+// "make-active"
 constexpr const char* kWork = "BOXWELL_WORKSTATION_WORK";
 constexpr const char* kEngine = "BOXWELL_WORKSTATION_ENGINE";    // the store's engine
 constexpr const char* kStore = "BOXWELL_WORKSTATION_STORE";      // its database file, or conninfo
@@ -181,7 +182,10 @@ TEST_F(Workstation, RunsItsPickingList) {
 // other move it to S2 ("move"); "unfreeze-late" unfreezes its file part and, once it found the part
 // frozen and before its transaction, lets the other unfreeze it ("unfreeze"); "archive-into"
 // archives its file part into box B1 and, between its check of the box inside the item and the
-// box content's write, lets the other archive B1 ("box-archive"), waiting a moment for that.
+// box content's write, lets the other archive B1 ("box-archive"), waiting a moment for that;
+// "box-archive-late" archives its box and, once its transaction has checked the contents and
+// before the box's rewrite, lets the other make its file part active ("make-active"), waiting a
+// moment for that.
 TEST_F(Workstation, MeetsTheOtherAtOneMoment) {
     const std::string work = Env(kWork);
     Archiving& w = Window();
@@ -232,6 +236,27 @@ TEST_F(Workstation, MeetsTheOtherAtOneMoment) {
         });
         Disposition::BeforeChange = nullptr;
         EXPECT_TRUE(met);
+    } else if (work == "box-archive-late") {
+        bool met = false;
+        Disposition::BeforeChange = [&met](std::string_view change) -> int16_t {
+            if (met || change != "BOX rewrite") return 0;
+            met = true;
+            Tell("checked");
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+            while (!std::filesystem::exists(std::filesystem::path(Env(kMeeting)) / "activated") &&
+                   std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return 0;
+        };
+        ui::test::Click(w.OptB);
+        RunAction(w, w.ArchiveBtn, {0}, [](ArchDlg& d) { ui::test::Click(d.Ok); });
+        Disposition::BeforeChange = nullptr;
+        EXPECT_TRUE(met);
+    } else if (work == "make-active") {
+        ASSERT_TRUE(Await("checked"));
+        Select(w, {0}, 0);
+        ui::test::Click(w.cmdActive);
+        Tell("activated");
     } else if (work == "box-archive") {
         ASSERT_TRUE(Await("boxing"));
         ui::test::Click(w.OptB);
@@ -743,12 +768,59 @@ TEST_P(MetAtOneMoment, ABoxArchivedWhileAFilePartGoesIntoItHoldsItOrWaits) {
         fx().Open(Tbl::BXCT);
         ASSERT_TRUE(fx().Read(Tbl::BOX, 0, {{Fld::BOX_BoxNo, "B1"}}));
         EXPECT_EQ(General::RTrim(Vb_io::GetText(Fld::BOX_Status)), "");
-        ASSERT_TRUE(fx().Read(Tbl::BXCT, 0,
-                              {{Fld::BXCT_FileNo, "F1"}, {Fld::BXCT_PartNo, "0001"}, {Fld::BXCT_DatabaseName, "DB1"}}));
+        ASSERT_TRUE(fx().Read(
+            Tbl::BXCT, 0,
+            {{Fld::BXCT_FileNo, "F1"}, {Fld::BXCT_PartNo, "0001"}, {Fld::BXCT_DatabaseName, "DB1"}}));
         EXPECT_EQ(General::RTrim(Vb_io::GetText(Fld::BXCT_BoxNo)), "B1");
     });
     EXPECT_EQ(told["ALPHA"], Texts{"Box Record in Use (locked)"});
     EXPECT_TRUE(told["BETA"].empty()) << testing::PrintToString(told["BETA"]);
+}
+
+// Box B1 holds F1, archived already, which its archive leaves out. ALPHA's archive of B1 has found
+// F1 still archived inside its transaction when BETA makes F1 active. One waits for the other or
+// refuses: B1 is never archived after F1 was made active with F1 in it.
+TEST_P(MetAtOneMoment, AFilePartMadeActiveWhileItsBoxIsArchivedIsSeenByTheBoxOrAfterIt) {
+    Begin();
+    fx().Add(Tbl::LOCN, {{Fld::LOCN_LocationCode, "LOC1"}});
+    Config("000100");
+    AddF1("", "003");
+    Pick("ALPHA", "B", "B1");
+    Pick("BETA", "F", "F1", "0001");
+    Commit();
+    fx().InStandardSet([&] {
+        Begin();
+        Config("000500");
+        fx().Open(Tbl::DB);
+        fx().Add(Tbl::DB,
+                 {{Fld::DB_DatabaseName, "DB1"}, {Fld::DB_DataDirectory, "db1"}, {Fld::DB_Prefix, "tst"}});
+        fx().Add(Tbl::BOX, {{Fld::BOX_BoxNo, "B1"}});
+        fx().Add(Tbl::BXCT, {{Fld::BXCT_BoxNo, "B1"},
+                             {Fld::BXCT_FileNo, "F1"},
+                             {Fld::BXCT_PartNo, "0001"},
+                             {Fld::BXCT_DatabaseName, "DB1"}});
+        Commit();
+    });
+
+    EXPECT_TRUE(RunBoth("box-archive-late", "make-active", "Workstation.MeetsTheOtherAtOneMoment"));
+
+    // The audit trail in its numbers' order: the box's archive, then F1's make active if it came.
+    Texts events;
+    for (const std::string& r : audit_support::AuditRecords(fx())) {
+        const Texts f = audit_support::Fields(r);
+        events.push_back(f.at(3) + " " + f.at(1));
+    }
+    const std::string code = FileStates()["F1"];
+    if (code.rfind("003", 0) == 0)
+        EXPECT_EQ(events, (Texts{"47 B1"}));
+    else
+        EXPECT_EQ(events, (Texts{"47 B1", "C F1"}));
+    fx().InStandardSet([&] {
+        fx().Open(Tbl::BOX);
+        ASSERT_TRUE(fx().Read(Tbl::BOX, 0, {{Fld::BOX_BoxNo, "B1"}}));
+        EXPECT_EQ(General::RTrim(Vb_io::GetText(Fld::BOX_Status)), "ARCHIVED");
+    });
+    EXPECT_TRUE(told["ALPHA"].empty()) << testing::PrintToString(told["ALPHA"]);
 }
 
 // F1 frozen; ALPHA's unfreeze has found it frozen when BETA unfreezes it. ALPHA's unfreeze then
@@ -762,8 +834,8 @@ TEST_P(MetAtOneMoment, TwoUnfreezesAtOnceWriteOneRow) {
     Commit();
     ado::Connection cn;
     ASSERT_TRUE(cn.Open("DSN=inhqsbl6;UID=;PWD=").ok());
-    const FreezeSql::HistoryRow frozen{"F", "F", "00000017", vbdate::Date::Serial(2024, 3, 1), "0900",
-                                       "GAMMA", "audit hold", "002"};
+    const FreezeSql::HistoryRow frozen{"F",    "F",     "00000017",   vbdate::Date::Serial(2024, 3, 1),
+                                       "0900", "GAMMA", "audit hold", "002"};
     ASSERT_TRUE(cn.Execute(FreezeSql::InsertHistory(frozen)).ok());
 
     EXPECT_TRUE(RunBoth("unfreeze-late", "unfreeze", "Workstation.MeetsTheOtherAtOneMoment"));
