@@ -50,8 +50,9 @@ enum class Sets {
 
 struct ActionRow {
     std::string name;
-    int weight;         // how often the clerk draws it, against the other rows
-    int meetingWeight;  // the same while the workstations meet on a few records
+    // How often the clerk draws it, against the other rows: at ordinary times, and while the
+    // workstations meet on one file part, or on one box (its contents and what goes into it).
+    int weight, onFilePart, onBox;
     std::vector<KindWrites> kinds;
     Told told;
     Picks picks;

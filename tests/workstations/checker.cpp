@@ -61,7 +61,6 @@ struct Record {
 
 struct Stored {
     std::map<std::string, Record> files, boxes, docs;  // by item key
-    std::map<std::string, std::string> attachedTo;     // attached document -> its file part
     std::map<std::string, std::string> internalFile;   // internal number "00000001" -> file key
     std::map<std::string, std::string> boxSpace;       // box key -> its space
     std::map<std::string, int> boxInternal, boxContentCount;
@@ -111,10 +110,7 @@ Stored ReadStore(fixtures::RecordFixture& fx, const Baseline& from) {
         s.internalFile[internal] = key;
     });
     ForEach(Tbl::DOCS, [&] {
-        const std::string key = "D|" + Text(Fld::DOCS_RegNo);
-        s.docs[key] = {Text(Fld::DOCS_Status), DateText(Fld::DOCS_LastReviewDate)};
-        if (Text(Fld::DOCS_Attached) == "Y")
-            s.attachedTo[key] = FileKey(Vb_io::GetText(Fld::DOCS_FileNo), Vb_io::GetText(Fld::DOCS_PartNo));
+        s.docs["D|" + Text(Fld::DOCS_RegNo)] = {Text(Fld::DOCS_Status), DateText(Fld::DOCS_LastReviewDate)};
     });
     // Key 1, the order in which the main list is filled: user, type, extra, number, part.
     ForEach(Tbl::PL, [&] {
@@ -236,8 +232,10 @@ std::string DetailDate(const Action& a) {
     return at == std::string::npos ? "" : a.detail.substr(at + 5, 10);
 }
 
-// The main list's items of a kind, as the picking list of `user` holds them: the entries of its
-// type in the order of the list's fill; an attached document for each file part listed.
+// The main list's items of a kind, as the picking list of `user` holds them, in the order of the
+// list's fill: the entries of its type; for attached documents those of the office's documents
+// that belong to a file part listed (whether each is attached now is other workstations' doing,
+// which a list filled before does not show).
 std::vector<std::string> ListedItems(const Stored& s, const std::string& user, const std::string& kind) {
     const char type = kind == "files" || kind == "attached" ? 'F' : kind == "loose" ? 'D' : 'B';
     std::vector<std::string> items;
@@ -249,8 +247,8 @@ std::vector<std::string> ListedItems(const Stored& s, const std::string& user, c
             items.push_back(key);
             continue;
         }
-        for (const auto& [doc, file] : s.attachedTo)
-            if (file == key) items.push_back(doc);
+        for (const Document& d : Documents())
+            if (!d.fileNo.empty() && FileKey(d.fileNo, d.partNo) == key) items.push_back("D|" + d.regNo);
     }
     return items;
 }
@@ -275,9 +273,9 @@ class Checker {
         if (!s_.failure.empty()) Broken(s_.failure);
         Spaces();
         Contents();
+        Freezes();
         BoxesHoldWhatTheirChangeTook();
         Audit();
-        Freezes();
         FileHistories();
         FinalStates();
         OtherContents();
@@ -331,8 +329,8 @@ class Checker {
     }
 
     // Every item whose entry names a box told archived or destroyed was changed with the box by
-    // that action, was archived or destroyed already when the box was, or was said to be passed
-    // over.
+    // that action, was archived or destroyed already when the box was (and not frozen throughout
+    // its action), or was said to be passed over.
     void BoxesHoldWhatTheirChangeTook() {
         for (const Act& a : acts_) {
             const KindWrites* writes = a.Writes();
@@ -344,14 +342,15 @@ class Checker {
                 for (const auto& [entryBox, entry] : s_.contents) {
                     if (entryBox != box) continue;
                     const std::string item = entry.substr(0, entry.find('@'));
-                    if (ChangedWith(a, *writes, item) || DoneBefore(item, boxRecord.number) ||
-                        PassedOver(a, item))
-                        continue;
+                    if (ChangedWith(a, *writes, item) || PassedOver(a, item)) continue;
+                    std::string before;
+                    const bool done = DoneBefore(item, boxRecord.number, before);
+                    const std::string frozen = FrozenThroughout(item, a);
+                    if (done && frozen.empty()) continue;
                     Broken(item + " is in " + box + ", which " + Who(a) + " told " +
-                           (status == "ARCHIVED" ? "archived" : "destroyed") +
-                           " (audit " + std::to_string(boxRecord.number) +
-                           "), and was neither changed with it, nor archived or destroyed before, nor said "
-                           "to be passed over");
+                           (status == "ARCHIVED" ? "archived" : "destroyed") + " (audit " +
+                           std::to_string(boxRecord.number) + "), and was neither changed with it, nor said to " +
+                           "be passed over, " + (done ? "while it was " + frozen : "while it was " + before));
                 }
             }
         }
@@ -366,16 +365,37 @@ class Checker {
         });
     }
 
-    // The item's last change before audit record `number` archived or destroyed it.
-    bool DoneBefore(const std::string& item, int64_t number) {
-        std::string last;
+    // The item's last change before audit record `number` archived or destroyed it, or it was so
+    // from the start; `last` says what it was then, and by which record.
+    bool DoneBefore(const std::string& item, int64_t number, std::string& last) {
+        std::string state;
+        last = "as it started";
+        for (const FilePart& p : FileParts())
+            if (FileKey(p.fileNo, p.partNo) == item) state = p.code;
+        for (const Document& d : Documents())
+            if ("D|" + d.regNo == item) state = "";
         for (const AuditRecord& r : s_.audit["tst"]) {
             if (r.number >= number) break;
             if (AuditKey(r) != item) continue;
             const std::string code = item[0] == 'F' ? CodeAfter(r.event) : StatusAfter(r.event);
-            if (!code.empty()) last = code;
+            if (code.empty()) continue;
+            state = code;
+            last = "as audit " + std::to_string(r.number) + " " + r.event + " left it";
         }
-        return last == "003" || last == "005" || last == "ARCHIVED" || last == "DESTROYED";
+        last = "\"" + state + "\" " + last;
+        return state == "003" || state == "005" || state == "ARCHIVED" || state == "DESTROYED";
+    }
+
+    // The freeze of the file part that ended before the action began, with no unfreeze of it begun
+    // before the action ended: "frozen by row 12 of W2 #17 freeze files"; empty for none.
+    std::string FrozenThroughout(const std::string& item, const Act& a) {
+        std::string frozen;
+        for (const auto& [row, by] : freezeRows_[item]) {
+            if (row->type == "F" && by->action->end < a.action->start)
+                frozen = "frozen by row " + std::to_string(row->bookmark) + " of " + Named(*by);
+            if (row->type != "F" && by->action->start <= a.action->end) frozen.clear();
+        }
+        return frozen;
     }
 
     // The action said why it left the item as it was.
@@ -742,7 +762,8 @@ class Checker {
     }
 
     // At the round's end each workstation's main list shows what its user's picking list holds,
-    // each entry of the list's kind once: no line of an entry that is not there, none missing.
+    // each entry of the list's kind once: no line of an entry that is not there, none missing. A
+    // list of attached documents shows only documents of the file parts listed, each once.
     void MainLists() {
         for (const History& h : histories_) {
             if (h.lists.empty()) continue;
@@ -750,7 +771,10 @@ class Checker {
             std::vector<std::string> lines = shown.keys, held = ListedItems(s_, h.user, shown.kind);
             std::sort(lines.begin(), lines.end());
             std::sort(held.begin(), held.end());
-            if (lines == held) continue;
+            if (shown.kind == "attached" ? std::includes(held.begin(), held.end(), lines.begin(), lines.end()) &&
+                                               std::adjacent_find(lines.begin(), lines.end()) == lines.end()
+                                         : lines == held)
+                continue;
             Broken("W" + std::to_string(h.workstation + 1) + "'s main list of " + shown.kind + " shows [" +
                    Join(shown.keys) + "] while " + h.user + "'s picking list holds [" +
                    Join(ListedItems(s_, h.user, shown.kind)) + "]" +

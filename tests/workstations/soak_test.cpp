@@ -44,7 +44,7 @@ using Texts = std::vector<std::string>;
 
 constexpr int kWorkstations = 4;
 constexpr int kDefaultSeconds = 30;                    // per case: two cases on each engine
-constexpr int kRoundSeconds = 10;                      // the workstations meet at a barrier after each round
+constexpr int kRoundSeconds = 3;                       // the workstations meet at a barrier after each round
 constexpr auto kPatience = std::chrono::seconds(120);  // beyond a round's end, for a workstation
 // The fixed seeds of the test run.
 constexpr uint64_t kSeeds[] = {4701, 4702};

@@ -5,9 +5,11 @@
 // before an item's rewrite and inside a freeze, so that the other workstations' changes land
 // between any two of them.
 //
-// Half of the time the workstations meet: for a moment and a half of the clock they all share, the
+// Two thirds of the time the workstations meet: for a second of the clock they all share, the
 // clerks work on the same file part, box and document (drawn from the meeting's seed and the
-// moment's number), with the actions that meet on a file part weighted up.
+// moment's number), drawing actions by the weights of a meeting on a file part (freezes,
+// unfreezes, reviews and the changes of its code) or of one on a box (its changes and moves, its
+// contents, the file parts put into it).
 //
 // It runs in rounds: after each round it writes down its main list and waits at a barrier until
 // the parent has looked at the database (no lock may be held by then). What it did and what it
@@ -20,9 +22,14 @@
 //   BOXWELL_SOAK_MEETING_SEED          the seed of the records the workstations meet on
 //   BOXWELL_SOAK_MEETING               the folder of the histories and barriers
 //   BOXWELL_SOAK_ROUNDS, BOXWELL_SOAK_ROUND_MS   how many rounds, how long each
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +50,7 @@
 #include "pickers/DocNumberList.h"
 #include "pickers/FileNumberList.h"
 #include "recordio/recordio.h"
+#include "recordio/settings.h"
 #include "records/Vb_io.h"
 #include "selection/BoxSelect.h"
 #include "selection/DocSelect.h"
@@ -157,6 +165,44 @@ class BannerWatch : public QObject {
     }
 };
 
+// What the workstations see of each other's work: for each, the moment its last whole change of a
+// record of the meeting began (an action that wrote audit records, or a freeze or unfreeze that
+// changed a part's keys), in a small file that all of them map.
+class Board {
+  public:
+    Board(const std::string& path, int me) : me_(me) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+        if (fd < 0) return;
+        if (::ftruncate(fd, sizeof(int64_t) * kSlots) == 0) {
+            void* map = ::mmap(nullptr, sizeof(int64_t) * kSlots, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            if (map != MAP_FAILED) slots_ = static_cast<int64_t*>(map);
+        }
+        ::close(fd);
+    }
+    ~Board() {
+        if (slots_ != nullptr) ::munmap(slots_, sizeof(int64_t) * kSlots);
+    }
+    // This workstation has run a whole change of a record of the meeting that began at `start`.
+    void Done(int64_t start) {
+        if (slots_ != nullptr) std::atomic_ref<int64_t>(slots_[me_]).store(start);
+    }
+    // Waits until another workstation has run a whole change of a record of the meeting that
+    // began after `since`, at most until `until`.
+    void AwaitAnother(int64_t since, std::chrono::steady_clock::time_point until) const {
+        if (slots_ == nullptr) return;
+        while (std::chrono::steady_clock::now() < until) {
+            for (int w = 0; w < kSlots; ++w)
+                if (w != me_ && std::atomic_ref<int64_t>(slots_[w]).load() > since) return;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
+
+  private:
+    static constexpr int kSlots = 4;
+    int me_;
+    int64_t* slots_ = nullptr;
+};
+
 class Workstation;
 
 // The user at the workstation: answers every message box as one who wants the work done (Yes, OK),
@@ -176,7 +222,13 @@ class Clerk final : public ui::ForwardingServices {
 // one attached document, the same for every workstation.
 struct Focus {
     bool on = false;
+    bool onBox = false;  // a meeting on the box: the file part is one of its contents when it has one
     std::string file, box, loose, attached;  // item keys: "F|F1|0001", "B|B1", "D|D1", "D|A1"
+    // The records of the meeting: on a box, the box and its file part; else all four.
+    bool Holds(const std::string& key) const {
+        return on && !key.empty() &&
+               (key == file || key == box || (!onBox && (key == loose || key == attached)));
+    }
     // The focus of a kind of the main list.
     const std::string& Of(const std::string& kind) const {
         return kind == "files"                           ? file
@@ -186,8 +238,11 @@ struct Focus {
     }
 };
 
-// The moments are kMeetingMicros long; the first half of each is a meeting.
-constexpr int64_t kMeetingMicros = 1500000;
+// The moments of a round are kMomentMicros long from its start; the first kMeetingMicros of each
+// are a meeting. A round's first meeting is on a box, which the office's restock has left as it
+// starts; later ones one time in three.
+constexpr int64_t kMomentMicros = 1000000;
+constexpr int64_t kMeetingMicros = 700000;
 
 uint64_t Mixed(uint64_t x) {
     x += 0x9e3779b97f4a7c15ull;
@@ -196,19 +251,40 @@ uint64_t Mixed(uint64_t x) {
     return x ^ (x >> 31);
 }
 
-Focus MeetingAt(uint64_t meetingSeed, int64_t micros) {
+Focus MeetingAt(uint64_t meetingSeed, int round, int64_t micros) {
     Focus f;
-    const int64_t moment = micros / kMeetingMicros;
-    f.on = micros % kMeetingMicros < kMeetingMicros / 2;
-    uint64_t h = Mixed(meetingSeed ^ Mixed(static_cast<uint64_t>(moment)));
+    const int64_t moment = micros / kMomentMicros;
+    f.on = micros % kMomentMicros < kMeetingMicros;
+    uint64_t h = Mixed(meetingSeed ^ Mixed(static_cast<uint64_t>(round) << 32 ^ static_cast<uint64_t>(moment)));
     auto draw = [&h](std::size_t n) {
         const std::size_t k = static_cast<std::size_t>(h % n);
         h = Mixed(h);
         return k;
     };
+    f.onBox = draw(3) == 0 || moment == 0;
     const FilePart& part = FileParts()[draw(FileParts().size())];
     f.file = FileKey(part.fileNo, part.partNo);
-    f.box = "B|" + Boxes()[draw(Boxes().size())].boxNo;
+    // A meeting on a box is on one that holds file parts.
+    std::vector<const Box*> boxes;
+    for (const Box& b : Boxes())
+        if (!f.onBox || std::any_of(b.contents.begin(), b.contents.end(),
+                                    [](const std::string& c) { return c.find('/') != std::string::npos; }))
+            boxes.push_back(&b);
+    const Box& box = *boxes[draw(boxes.size())];
+    f.box = "B|" + box.boxNo;
+    // Its file part is, more often than not, one that starts archived: the box's archive leaves it
+    // out as archived already, and a change of it meanwhile is what the box's archive must see.
+    std::vector<std::string> contents, archived;
+    for (const std::string& c : box.contents) {
+        const std::size_t slash = c.find('/');
+        if (slash == std::string::npos) continue;
+        contents.push_back(FileKey(c.substr(0, slash), c.substr(slash + 1)));
+        for (const FilePart& p : FileParts())
+            if (p.fileNo == c.substr(0, slash) && p.partNo == c.substr(slash + 1) && p.code == "003")
+                archived.push_back(contents.back());
+    }
+    if (f.onBox && !archived.empty() && draw(4) != 0) contents = archived;
+    if (f.onBox && !contents.empty()) f.file = contents[draw(contents.size())];
     std::vector<std::string> loose, attached;
     for (const Document& d : Documents())
         (d.fileNo.empty() ? loose : attached).push_back("D|" + d.regNo);
@@ -226,7 +302,8 @@ class Workstation {
           user_(Users().at(static_cast<std::size_t>(number))),
           meeting_(std::move(meeting)),
           draws_(seed),
-          pauses_(seed ^ 0x9e3779b97f4a7c15ull) {}
+          pauses_(seed ^ 0x9e3779b97f4a7c15ull),
+          board_(meeting_ + "/board", number) {}
 
     int Run(int rounds, int roundMilliseconds);
     // Something the scripts did not expect, on the action at work.
@@ -249,9 +326,14 @@ class Workstation {
         return from.at(static_cast<std::size_t>(Draw(static_cast<int>(from.size()))));
     }
     int PauseMicros(int most) { return static_cast<int>(pauses_() % static_cast<uint64_t>(most + 1)); }
-    // A moment at one of the program's points between a check and its lock, before a rewrite or
-    // inside a freeze: often and longer while the workstations meet.
-    void Moment();
+    // Where a workstation pauses: before an item's locks, after the checks that take none (or
+    // before a freeze's transaction); inside an item's transaction, before its rewrite; inside a
+    // freeze's transaction, before its keys change.
+    enum class Point { BeforeLocks, BeforeRewrite, BeforeKeys };
+    // A moment at one of the program's points: often and long while the workstations meet. On
+    // SQLite a transaction holds the database's write lock from its begin, so that no other
+    // workstation's change lands inside it: the workstation does not pause there.
+    void Moment(Point point);
     // The next action of the table, by the weights of a meeting or of ordinary times.
     const ActionRow& DrawAction();
     // The kind an action takes: while meeting, file parts more often than not.
@@ -307,6 +389,7 @@ class Workstation {
     void Freeze(const ActionRow& row) { FreezeOrUnfreeze(row, &Archiving::freezeBtn); }
     void Unfreeze(const ActionRow& row) { FreezeOrUnfreeze(row, &Archiving::unfreezeBtn); }
     void FreezeOrUnfreeze(const ActionRow& row, ui::CommandButton Archiving::*button);
+    void TakeSelectedFiles();
     void MakeActive(const ActionRow& row);
     void MoveBoxes(const ActionRow& row);
     void OtherContent(const ActionRow& row);
@@ -319,9 +402,13 @@ class Workstation {
     std::string meeting_;
     std::mt19937_64 draws_;   // what the clerk does
     std::mt19937_64 pauses_;  // how long the clerk and the store pause
+    bool postgres_ = false;   // the store is on PostgreSQL
+    Board board_;
     int actions_ = 0;
     Action action_;
     Focus focus_;                            // what the workstations meet on during the action
+    std::vector<std::string> taking_;        // the items the action at work takes, once its dialog knows
+    bool keyed_ = false;                     // the freeze or unfreeze at work has changed a part's keys
     std::map<std::string, Script> scripts_;  // the action's dialogs by form name
     std::vector<std::string> banners_;       // the items told done during the action
     std::ofstream history_;
@@ -402,6 +489,8 @@ void Workstation::Begin(const ActionRow& row, const std::string& kind) {
     action_.start = Micros();
     scripts_.clear();
     banners_.clear();
+    taking_.clear();
+    keyed_ = false;
 }
 
 void Workstation::End() {
@@ -412,6 +501,9 @@ void Workstation::End() {
         for (const AuditRecord& r : reader->Since(user_))
             action_.audit.push_back(r);
     history_ << Lines(action_) << std::flush;
+    const bool ofMeeting = std::any_of(action_.items.begin(), action_.items.end(),
+                                       [&](const Item& i) { return focus_.Holds(i.key); });
+    if (ofMeeting && (!action_.audit.empty() || keyed_)) board_.Done(action_.start);
 }
 
 void Workstation::NotOffered() {
@@ -442,13 +534,28 @@ bool Workstation::Barrier(int round) {
     return !std::filesystem::exists(meeting / "stop");
 }
 
-void Workstation::Moment() {
-    const bool meeting = focus_.on;
-    if (static_cast<int>(pauses_() % 100) < (meeting ? 60 : 15)) Sleep(PauseMicros(meeting ? 40000 : 10000));
+void Workstation::Moment(Point point) {
+    if (point != Point::BeforeLocks && !postgres_) return;
+    const int draw = static_cast<int>(pauses_() % 100);
+    const bool meets =
+        std::any_of(taking_.begin(), taking_.end(), [&](const std::string& key) { return focus_.Holds(key); });
+    // At ordinary times, on records other than the meeting's, and before a freeze's keys change
+    // (its transaction, which another's pause is to hold whole, stays short), a short pause now
+    // and then.
+    if (!meets || point == Point::BeforeKeys) {
+        if (draw < (focus_.on ? 30 : 10)) Sleep(PauseMicros(focus_.on ? 20000 : 10000));
+        return;
+    }
+    // On the meeting's records, most of the time the pause lasts until another workstation has run
+    // a whole change of them (or a moment at most): its change lands between this check and its
+    // lock, or this read and its rewrite.
+    if (draw < 80) board_.AwaitAnother(Micros(), Clock::now() + std::chrono::milliseconds(400));
 }
 
 const ActionRow& Workstation::DrawAction() {
-    auto weight = [&](const ActionRow& r) { return focus_.on ? r.meetingWeight : r.weight; };
+    auto weight = [&](const ActionRow& r) {
+        return !focus_.on ? r.weight : focus_.onBox ? r.onBox : r.onFilePart;
+    };
     int total = 0;
     for (const ActionRow& r : Actions())
         total += weight(r);
@@ -461,13 +568,15 @@ const ActionRow& Workstation::DrawAction() {
 }
 
 std::string Workstation::DrawKind(const ActionRow& row) {
-    if (focus_.on && row.Kind("files") && Chance(60)) return "files";
+    if (focus_.on && focus_.onBox && row.Kind("boxes") && (!row.Kind("files") || Chance(60))) return "boxes";
+    if (focus_.on && row.Kind("files") && Chance(85)) return "files";
     return Pick(row.KindNames());
 }
 
 int Workstation::Run(int rounds, int roundMilliseconds) {
     history_.open(meeting_ + "/history-" + std::to_string(number_), std::ios::app);
     history_ << Header(number_, seed_, user_) << std::flush;
+    postgres_ = recordio::Settings().engine == "postgres";
     for (const ActionRow& r : Actions())
         if (!kRuns.count(r.name)) {
             std::cerr << "soak_workstation: the action " << r.name << " has no method\n";
@@ -480,16 +589,20 @@ int Workstation::Run(int rounds, int roundMilliseconds) {
     Disposition::BeforeChange = [this](std::string_view change) -> int16_t {
         if (change == "DOCS rewrite" && kind_ == "attached")
             rewritten_ = "D|" + Trimmed(Vb_io::GetText(Fld::DOCS_RegNo));
-        if (change.ends_with(" rewrite")) Moment();
+        if (change.ends_with(" rewrite")) Moment(Point::BeforeRewrite);
         return 0;
     };
-    Disposition::BeforeLocks = [this](std::string_view) { Moment(); };
-    offsite::BeforeLocks = [this](const std::string&) { Moment(); };
-    modFreeze::BeforeStep = [this](std::string_view) { Moment(); };
+    Disposition::BeforeLocks = [this](std::string_view) { Moment(Point::BeforeLocks); };
+    offsite::BeforeLocks = [this](const std::string&) { Moment(Point::BeforeLocks); };
+    modFreeze::BeforeStep = [this](std::string_view step) {
+        keyed_ = keyed_ || step == "keys";
+        Moment(step == "keys" ? Point::BeforeKeys : Point::BeforeLocks);
+    };
     for (int round = 0; round < rounds; ++round) {
         const auto end = Clock::now() + std::chrono::milliseconds(roundMilliseconds);
+        const int64_t start = Micros();
         while (Clock::now() < end) {
-            focus_ = MeetingAt(meetingSeed_, Micros());
+            focus_ = MeetingAt(meetingSeed_, round, Micros() - start);
             const ActionRow& row = DrawAction();
             try {
                 (this->*kRuns.at(row.name))(row);
@@ -611,7 +724,7 @@ std::string Workstation::RandomDate() {
 // The items the dialog's OK takes: the selected numbers while its field shows the marker, else the
 // number in the field.
 std::string Workstation::DrawBox() {
-    if (focus_.on && Chance(60)) return focus_.box.substr(2);
+    if (focus_.on && Chance(80)) return focus_.box.substr(2);
     return Pick(Boxes()).boxNo;
 }
 
@@ -691,7 +804,8 @@ void Workstation::DispositionDialog(ui::CommandButton& button, const std::string
             detail += "location " + location + " ";
         }
         if (kind != "boxes" && d.BoxNumber.Visible() && !review) {
-            const std::string box = Chance(50) ? "" : DrawBox();
+            // While meeting on a box, into that box more often than not.
+            const std::string box = Chance(focus_.on && focus_.onBox ? 20 : 50) ? "" : DrawBox();
             ui::test::Type(d.BoxNumber, box);
             detail += "box " + (box.empty() ? "-" : box) + " ";
         }
@@ -699,6 +813,7 @@ void Workstation::DispositionDialog(ui::CommandButton& button, const std::string
         d.EffectiveDate.SetText(date);
         detail += "date " + date;
         keys = DialogItems(d, kind);
+        taking_ = keys;
         ui::test::Click(d.Ok);
         ui::test::Click(d.Cancel);
     });
@@ -800,9 +915,7 @@ void Workstation::FreezeOrUnfreeze(const ActionRow& row, ui::CommandButton Archi
     Begin(row, "files");
     ShowKind("files");
     SelectLines(3);
-    ui::ListBox& list = Window().List;
-    for (int i = 0; i < list.ListCount(); ++i)
-        if (list.Selected(i)) action_.items.push_back({LineKey("files", i), '?'});
+    TakeSelectedFiles();
     // The reason names the action: the freeze history tells which action wrote each row.
     const std::string reason = ReasonText(number_, action_.number);
     action_.detail = reason;
@@ -820,13 +933,21 @@ void Workstation::FreezeOrUnfreeze(const ActionRow& row, ui::CommandButton Archi
     End();
 }
 
+// The file parts selected, each an item that the action does not tell of.
+void Workstation::TakeSelectedFiles() {
+    ui::ListBox& list = Window().List;
+    for (int i = 0; i < list.ListCount(); ++i) {
+        if (!list.Selected(i)) continue;
+        action_.items.push_back({LineKey("files", i), '?'});
+        taking_.push_back(action_.items.back().key);
+    }
+}
+
 void Workstation::MakeActive(const ActionRow& row) {
     Begin(row, "files");
     ShowKind("files");
     SelectLines(3);
-    ui::ListBox& list = Window().List;
-    for (int i = 0; i < list.ListCount(); ++i)
-        if (list.Selected(i)) action_.items.push_back({LineKey("files", i), '?'});
+    TakeSelectedFiles();
     ui::test::Click(Window().cmdActive);
     End();
 }
@@ -862,6 +983,7 @@ void Workstation::MoveBoxes(const ActionRow& row) {
         } else if (!entry.empty()) {
             keys.push_back("B|" + entry);
         }
+        taking_ = keys;
         ui::test::Click(d.Ok);
         ui::test::Click(d.Cancel);
     });
@@ -883,6 +1005,7 @@ void Workstation::OtherContent(const ActionRow& row) {
     const int line = DrawLine("content");
     SelectLine(line);
     const std::string key = LineKey("content", line);
+    taking_ = {key};
     const std::string text = ContentText(number_, action_.number, Draw(3));
     action_.detail = text;
     Expect("OtherContDlg", [&](ui::Form& f) {
