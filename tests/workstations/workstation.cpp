@@ -404,6 +404,7 @@ class Workstation {
     std::mt19937_64 pauses_;  // how long the clerk and the store pause
     bool postgres_ = false;   // the store is on PostgreSQL
     Board board_;
+    Clock::time_point roundEnd_;  // when the round at work ends
     int actions_ = 0;
     Action action_;
     Focus focus_;                            // what the workstations meet on during the action
@@ -548,8 +549,8 @@ void Workstation::Moment(Point point) {
     }
     // On the meeting's records, most of the time the pause lasts until another workstation has run
     // a whole change of them (or a moment at most): its change lands between this check and its
-    // lock, or this read and its rewrite.
-    if (draw < 80) board_.AwaitAnother(Micros(), Clock::now() + std::chrono::milliseconds(400));
+    // lock, or this read and its rewrite. Not past the round's end, when the others stop.
+    if (draw < 80) board_.AwaitAnother(Micros(), std::min(Clock::now() + std::chrono::milliseconds(400), roundEnd_));
 }
 
 const ActionRow& Workstation::DrawAction() {
@@ -599,9 +600,9 @@ int Workstation::Run(int rounds, int roundMilliseconds) {
         Moment(step == "keys" ? Point::BeforeKeys : Point::BeforeLocks);
     };
     for (int round = 0; round < rounds; ++round) {
-        const auto end = Clock::now() + std::chrono::milliseconds(roundMilliseconds);
+        roundEnd_ = Clock::now() + std::chrono::milliseconds(roundMilliseconds);
         const int64_t start = Micros();
-        while (Clock::now() < end) {
+        while (Clock::now() < roundEnd_) {
             focus_ = MeetingAt(meetingSeed_, round, Micros() - start);
             const ActionRow& row = DrawAction();
             try {
