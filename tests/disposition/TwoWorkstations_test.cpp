@@ -53,9 +53,9 @@ std::string Env(const char* name) {
     return value ? value : "";
 }
 
-// Waits until `path` exists; false after kPatience.
-bool AwaitFile(const std::filesystem::path& path) {
-    const auto end = std::chrono::steady_clock::now() + kPatience;
+// Waits until `path` exists; false after `patience`.
+bool AwaitFile(const std::filesystem::path& path, std::chrono::milliseconds patience = kPatience) {
+    const auto end = std::chrono::steady_clock::now() + patience;
     while (!std::filesystem::exists(path)) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -117,7 +117,9 @@ class Workstation : public DispositionTest {
     }
     // The file written for the other workstation to see.
     static void Tell(const char* what) { std::ofstream(std::filesystem::path(Env(kMeeting)) / what); }
-    static bool Await(const char* what) { return AwaitFile(std::filesystem::path(Env(kMeeting)) / what); }
+    static bool Await(const char* what, std::chrono::milliseconds patience = kPatience) {
+        return AwaitFile(std::filesystem::path(Env(kMeeting)) / what, patience);
+    }
 };
 
 TEST_F(Workstation, RunsItsPickingList) {
@@ -206,10 +208,7 @@ TEST_F(Workstation, MeetsTheOtherAtOneMoment) {
             met = true;
             Tell("asking");
             EXPECT_TRUE(Await("freezing"));
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-            while (!std::filesystem::exists(std::filesystem::path(Env(kMeeting)) / "frozen") &&
-                   std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            Await("frozen", std::chrono::milliseconds(500));  // a moment at most: it may wait for this one
             return 0;
         };
         RunAction(w, w.cmdVRReview, {0}, [](ArchDlg& d) {
@@ -224,10 +223,7 @@ TEST_F(Workstation, MeetsTheOtherAtOneMoment) {
             if (met || change != "BXCT add") return 0;
             met = true;
             Tell("boxing");
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-            while (!std::filesystem::exists(std::filesystem::path(Env(kMeeting)) / "archived") &&
-                   std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            Await("archived", std::chrono::milliseconds(1500));  // a moment at most: it may wait for this one
             return 0;
         };
         RunAction(w, w.ArchiveBtn, {0}, [](ArchDlg& d) {
@@ -242,10 +238,7 @@ TEST_F(Workstation, MeetsTheOtherAtOneMoment) {
             if (met || change != "BOX rewrite") return 0;
             met = true;
             Tell("checked");
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-            while (!std::filesystem::exists(std::filesystem::path(Env(kMeeting)) / "activated") &&
-                   std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            Await("activated", std::chrono::milliseconds(1500));  // a moment at most: it may wait for this one
             return 0;
         };
         ui::test::Click(w.OptB);
