@@ -240,7 +240,7 @@ struct Focus {
 
 // The moments of a round are kMomentMicros long from its start; the first kMeetingMicros of each
 // are a meeting. A round's first meeting is on a box, which the office's restock has left as it
-// starts; later ones one time in three.
+// starts; later ones one time in two.
 constexpr int64_t kMomentMicros = 1000000;
 constexpr int64_t kMeetingMicros = 700000;
 
@@ -261,7 +261,7 @@ Focus MeetingAt(uint64_t meetingSeed, int round, int64_t micros) {
         h = Mixed(h);
         return k;
     };
-    f.onBox = draw(3) == 0 || moment == 0;
+    f.onBox = draw(2) == 0 || moment == 0;
     const FilePart& part = FileParts()[draw(FileParts().size())];
     f.file = FileKey(part.fileNo, part.partNo);
     // A meeting on a box is on one that holds file parts.
