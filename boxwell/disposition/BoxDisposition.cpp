@@ -164,11 +164,13 @@ bool CheckBoxAlreadyDone(const std::string& boxNo) {
     return false;
 }
 
-// A read that fails (not a missing record) fails the item.
-bool IsFileArchived(const std::string& fileNo, const std::string& partNo) {
+// A read that fails (not a missing record) fails the item. Read with `lock` 1 inside the box's
+// transaction, the record stays locked to its end; one that another user holds throws Refused.
+bool IsFileArchived(const std::string& fileNo, const std::string& partNo, int16_t lock = 0) {
     Vb_io::SetField(Fld::FILE_FileNo, fileNo);
     Vb_io::SetField(Fld::FILE_PartNo, partNo);
-    Vb_io::vb_io_read(Tbl::FILE, 0, 0);
+    Vb_io::vb_io_read(Tbl::FILE, 0, lock);
+    if (IoStatus == Vb_io::RecordInUse) throw Refused{"Box Content Record in Use (locked)"};
     return Found("FILE read") && General::SameText(GetText(Fld::FILE_Disposition), "003");
 }
 
@@ -397,8 +399,10 @@ void RecordBoxArchivingInAuditTrail(const BoxItem& box) {
 }
 
 // Inside the box's transaction: the box holds what was gathered before its questions, and the
-// contents left out as archived still are; otherwise another workstation put an item into the box,
-// took one out or changed one meanwhile, and the box is refused.
+// contents left out as archived still are, read under their locks to the box's commit (on
+// PostgreSQL a plain read would let another workstation's change of one commit between this check
+// and the box's commit); otherwise another workstation put an item into the box, took one out or
+// changed one meanwhile, or holds one, and the box is refused.
 void RecheckContents(const BoxItem& box, const Gathered& gathered) {
     std::vector<Entry> now;
     now.reserve(gathered.entries.size());
@@ -409,7 +413,7 @@ void RecheckContents(const BoxItem& box, const Gathered& gathered) {
     bool same = now == gathered.entries;
     for (auto c = gathered.leftOut.begin(); same && c != gathered.leftOut.end(); ++c) {
         Vb_io::UseConnection there(c->connection);
-        same = c->document ? IsDocArchived(c->regNo) : IsFileArchived(c->fileNo, c->partNo);
+        same = c->document ? IsDocArchived(c->regNo, 1) : IsFileArchived(c->fileNo, c->partNo, 1);
     }
     if (!same) throw Refused{"another workstation changed its contents meanwhile.", ui::vbCritical};
 }
@@ -484,6 +488,7 @@ bool RunBox(ArchDlg& form, int index, ConnectionTable& connections, bool& resetD
     Gathered gathered;
     if (!CheckBoxAlreadyDone(box.boxNo) || !GetBoxContent(box.boxNo, contents, gathered, connections))
         return false;
+    if (BeforeLocks) BeforeLocks("BOX");
     Outcome outcome = CheckDocuments(form, box, contents);
     if (outcome == Outcome::Go) outcome = CheckFiles(form, contents);
     Vb_io::SetConnection(modMain::DbHandle);

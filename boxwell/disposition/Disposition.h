@@ -53,8 +53,9 @@ bool ReadAsTypedOrUpper(int t, int16_t key, std::initializer_list<TypedField> fi
 // when it names a box that is neither destroyed nor archived (looked up as ReadAsTypedOrUpper
 // does); otherwise says why and answers nothing.
 std::optional<std::string> CheckTargetBox(ArchDlg& form);
-// The same check inside the item's transaction, of the target box as stored: one archived,
-// destroyed or gone since throws Refused with the check's message. The BOX buffer is kept.
+// The same check inside the item's transaction, of the target box as stored and locked to the
+// item's end: one archived, destroyed or gone since throws Refused with the check's message, one
+// that another workstation holds "Box Record in Use (locked)". The BOX buffer is kept.
 void RecheckTargetBox(const std::string& boxNo);
 
 // The dialog's numbers as the default numbers of the other modules, unless the field shows the
@@ -197,6 +198,10 @@ class InputAfterBanner final : public ui::ForwardingServices {
 // "DOCS rewrite", "BXCT add", "BXCT rewrite", "BXCT delete", "PL add", "MOVE add", "MOVE rewrite",
 // "AUD add"); a non-zero answer makes that change fail with it as its status.
 inline std::function<int16_t(std::string_view change)> BeforeChange;
+// Called after an item's checks that take no lock, before its locks, with its table ("FILE",
+// "DOCS", "BOX"; a box once its contents are gathered, before theirs): tests time another
+// workstation's change there.
+inline std::function<void(std::string_view table)> BeforeLocks;
 // Replaces the banner's two-second wait.
 inline std::function<void()> BannerWait;
 

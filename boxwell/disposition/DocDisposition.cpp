@@ -174,7 +174,9 @@ bool ProcessDoc(ArchDlg& form, int index, bool attached) {
         DocItem item;
         const bool valid = attached ? ArchivingAttDocDataValidation(form, item, index)
                                     : ArchivingDocDataValidation(form, item, index);
-        if (!valid || !LockDocRecord(item)) return false;
+        if (!valid) return false;
+        if (BeforeLocks) BeforeLocks("DOCS");
+        if (!LockDocRecord(item)) return false;
         PublishArchDlgRegNo(form);
         bool go = CheckDocAction(item) && CheckDocAlreadyDone(item);
         if (go && attached) {
@@ -363,9 +365,10 @@ std::string GetDocStatus() {
     return GetText(Fld::DOCS_Status);
 }
 
-bool IsDocArchived(const std::string& regNo) {
+bool IsDocArchived(const std::string& regNo, int16_t lock) {
     Vb_io::SetField(Fld::DOCS_RegNo, PadRight(regNo, 10));
-    Vb_io::vb_io_read(Tbl::DOCS, 2, 0);
+    Vb_io::vb_io_read(Tbl::DOCS, 2, lock);
+    if (IoStatus == Vb_io::RecordInUse) throw Refused{"Box Content Record in Use (locked)"};
     return Found("DOCS read") && General::SameText(GetDocStatus(), "ARCHIVED");
 }
 

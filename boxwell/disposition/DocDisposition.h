@@ -68,8 +68,10 @@ void RecordDocMovement(const DocItem& item);
 // DOCS.Status of the DOCS buffer.
 std::string GetDocStatus();
 // True when the document exists and is archived (letter case and trailing blanks ignored); a read
-// that fails otherwise than for a missing document throws ChangeFailed.
-bool IsDocArchived(const std::string& regNo);
+// that fails otherwise than for a missing document throws ChangeFailed. Read with `lock` 1 inside
+// a box's transaction, the record stays locked to its end; one that another user holds throws
+// Refused ("Box Content Record in Use (locked)").
+bool IsDocArchived(const std::string& regNo, int16_t lock = 0);
 
 // Puts one attached-document line into `list`: the line that begins with the registration number
 // is replaced and selected, else the line is appended and selected. The file and part come from

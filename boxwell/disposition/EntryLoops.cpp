@@ -233,7 +233,11 @@ void RecheckTargetBox(const std::string& boxNo) {
     Vb_io::KeepRecord keep(Tbl::BOX);
     Vb_io::ClearRecord(Tbl::BOX);
     Vb_io::SetField(Fld::BOX_BoxNo, boxNo);
-    Vb_io::vb_io_read(Tbl::BOX, 0, 0);
+    // Under the box's lock, kept to the item's end: a box disposition, which holds it from its
+    // check of the contents to its commit, cannot archive or destroy the box meanwhile without
+    // this item among its contents.
+    Vb_io::vb_io_read(Tbl::BOX, 0, 1);
+    if (IoStatus == Vb_io::RecordInUse) throw Refused{"Box Record in Use (locked)"};
     if (const char* refusal = TargetBoxRefusal(Found("BOX read"))) throw Refused{refusal};
 }
 

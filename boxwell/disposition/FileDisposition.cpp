@@ -191,7 +191,9 @@ bool ProcessFile(ArchDlg& form, int index) {
     return RunItem([&] {
         FileItem item;
         const std::string target = modMain::TargetDisposition;
-        if (!ArchivingFileDataValidation(form, item, index) || !LockFileRecord(item)) return false;
+        if (!ArchivingFileDataValidation(form, item, index)) return false;
+        if (BeforeLocks) BeforeLocks("FILE");
+        if (!LockFileRecord(item)) return false;
         PublishArchDlgFileNo(form);
         const bool checked = CheckFileAlreadyDone(item) &&
                              (target == "004" || target == "002" || CheckResubmitForAnyAO(item)) &&

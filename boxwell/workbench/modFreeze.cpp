@@ -146,6 +146,7 @@ void FreezeOrUnfreezeSelected(MainWindow& window, Mode mode) {
         if (freezing && frozen) {
             General::AppMsgBox("File " + fileNo + " is already frozen");
         } else if (freezing != frozen) {
+            if (BeforeStep) BeforeStep("transaction");
             // A file the database failed on stops the run: said once, the files after it untouched.
             if (const std::string why = FreezeOrUnfreezeFile(internalNo, "F", *reason, mode); !why.empty()) {
                 ui::Svc().SetScreenPointer(ui::vbDefault);
@@ -237,9 +238,16 @@ ado::Status FreezeOrUnfreezeOnce(const std::string& internalNo, const std::strin
         }
         current = key7();
         if (!failure.ok()) return failure;
+        // Frozen as the caller's check found it, unless another workstation unfroze it since.
+        if (current && current->substr(0, 3) != kFrozen) {
+            cn.RollbackTrans();
+            General::AppMsgBox("The record is already Unfrozen.");
+            return {};
+        }
         previous = kFrozen;
     }
     if (!current || current->size() < 3) return {};
+    if (BeforeStep) BeforeStep("keys");
 
     const std::string rest = current->substr(3);
     const QDateTime now = ui::Svc().Now();

@@ -9,7 +9,9 @@
 // MakeSelectedActive with itself as the MainWindow below.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "workbench/frmFrzReason.h"
@@ -64,5 +66,11 @@ std::string FreezeOrUnfreezeFile(const std::string& internalNo, const std::strin
 // and a record the writer could not write once that transaction has ended ("ARCHIVING",
 // "RecordDispositionChangeInAuditTrail"): the file stays as it was.
 bool RecordDispositionChangeInAuditTrail(const std::string& fileNo, const std::string& partNo);
+
+// Called at two steps of each file's freeze or unfreeze, with the step's name: "transaction" once
+// the file's state was checked, before its transaction begins; "keys" inside the transaction, once
+// the file's state was read and before its keys change. For tests that time another workstation's
+// change there.
+inline std::function<void(std::string_view step)> BeforeStep;
 
 }  // namespace modFreeze

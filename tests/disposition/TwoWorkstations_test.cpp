@@ -4,8 +4,9 @@
 // the details of others. Every item is changed exactly once, every viewing is on record or said,
 // and the audit numbers of each data set are unique and follow each other from the counter on,
 // however the two runs interleave. Then the two meeting at one chosen moment: a file part frozen
-// while its archive asks a question or its review writes, and a box moved between the other's
-// check and its locks.
+// while its archive asks a question or its review writes, a box moved between the other's check
+// and its locks, a file part unfrozen between the other's check and its unfreeze, and a box archived
+// while the other archives a file part into it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,11 +21,14 @@
 #include <tuple>
 #include <vector>
 
+#include "ado/ado.h"
 #include "disposition/disposition_support.h"
 #include "disposition/killed_worker.h"
 #include "disposition/offsite.h"
 #include "recordio/store_fixture.h"
+#include "workbench/FreezeSql.h"
 #include "workbench/frmFrzReason.h"
+#include "workbench/modFreeze.h"
 
 namespace {
 
@@ -35,7 +39,8 @@ using Texts = std::vector<std::string>;
 constexpr const char* kUser = "BOXWELL_WORKSTATION_USER";  // its user id
 // "F": archive file parts, "B": destroy boxes, "V": view the details of each line; for a meeting
 // at one moment (Workstation.MeetsTheOtherAtOneMoment) "archive", "review", "freeze", "move-late",
-// "move"
+// "move", "unfreeze-late", "unfreeze", "archive-into", "box-archive", "box-archive-late",
+// "make-active"
 constexpr const char* kWork = "BOXWELL_WORKSTATION_WORK";
 constexpr const char* kEngine = "BOXWELL_WORKSTATION_ENGINE";    // the store's engine
 constexpr const char* kStore = "BOXWELL_WORKSTATION_STORE";      // its database file, or conninfo
@@ -48,9 +53,9 @@ std::string Env(const char* name) {
     return value ? value : "";
 }
 
-// Waits until `path` exists; false after kPatience.
-bool AwaitFile(const std::filesystem::path& path) {
-    const auto end = std::chrono::steady_clock::now() + kPatience;
+// Waits until `path` exists; false after `patience`.
+bool AwaitFile(const std::filesystem::path& path, std::chrono::milliseconds patience = kPatience) {
+    const auto end = std::chrono::steady_clock::now() + patience;
     while (!std::filesystem::exists(path)) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -107,11 +112,14 @@ class Workstation : public DispositionTest {
     void TearDown() override {
         ::unsetenv("BOXWELL_SETTINGS");
         offsite::BeforeLocks = nullptr;
+        modFreeze::BeforeStep = nullptr;
         DispositionTest::TearDown();
     }
     // The file written for the other workstation to see.
     static void Tell(const char* what) { std::ofstream(std::filesystem::path(Env(kMeeting)) / what); }
-    static bool Await(const char* what) { return AwaitFile(std::filesystem::path(Env(kMeeting)) / what); }
+    static bool Await(const char* what, std::chrono::milliseconds patience = kPatience) {
+        return AwaitFile(std::filesystem::path(Env(kMeeting)) / what, patience);
+    }
 };
 
 TEST_F(Workstation, RunsItsPickingList) {
@@ -173,7 +181,13 @@ TEST_F(Workstation, RunsItsPickingList) {
 // the file part ("freeze"); "review" reviews it and, between its read of the part inside the item
 // and the rewrite, lets the other freeze it, waiting long enough for a freeze that is not kept off;
 // "move-late" moves its box to space S3 and, between the box's check and its locks, lets the
-// other move it to S2 ("move").
+// other move it to S2 ("move"); "unfreeze-late" unfreezes its file part and, once it found the part
+// frozen and before its transaction, lets the other unfreeze it ("unfreeze"); "archive-into"
+// archives its file part into box B1 and, between its check of the box inside the item and the
+// box content's write, lets the other archive B1 ("box-archive"), waiting a moment for that;
+// "box-archive-late" archives its box and, once its transaction has checked the contents and
+// before the box's rewrite, lets the other make its file part active ("make-active"), waiting a
+// moment for that.
 TEST_F(Workstation, MeetsTheOtherAtOneMoment) {
     const std::string work = Env(kWork);
     Archiving& w = Window();
@@ -194,10 +208,7 @@ TEST_F(Workstation, MeetsTheOtherAtOneMoment) {
             met = true;
             Tell("asking");
             EXPECT_TRUE(Await("freezing"));
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-            while (!std::filesystem::exists(std::filesystem::path(Env(kMeeting)) / "frozen") &&
-                   std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            Await("frozen", std::chrono::milliseconds(500));  // a moment at most: it may wait for this one
             return 0;
         };
         RunAction(w, w.cmdVRReview, {0}, [](ArchDlg& d) {
@@ -206,6 +217,63 @@ TEST_F(Workstation, MeetsTheOtherAtOneMoment) {
         });
         Disposition::BeforeChange = nullptr;
         EXPECT_TRUE(met);
+    } else if (work == "archive-into") {
+        bool met = false;
+        Disposition::BeforeChange = [&met](std::string_view change) -> int16_t {
+            if (met || change != "BXCT add") return 0;
+            met = true;
+            Tell("boxing");
+            Await("archived", std::chrono::milliseconds(1500));  // a moment at most: it may wait for this one
+            return 0;
+        };
+        RunAction(w, w.ArchiveBtn, {0}, [](ArchDlg& d) {
+            ui::test::Type(d.BoxNumber, "B1");
+            ui::test::Click(d.Ok);
+        });
+        Disposition::BeforeChange = nullptr;
+        EXPECT_TRUE(met);
+    } else if (work == "box-archive-late") {
+        bool met = false;
+        Disposition::BeforeChange = [&met](std::string_view change) -> int16_t {
+            if (met || change != "BOX rewrite") return 0;
+            met = true;
+            Tell("checked");
+            Await("activated", std::chrono::milliseconds(1500));  // a moment at most: it may wait for this one
+            return 0;
+        };
+        ui::test::Click(w.OptB);
+        RunAction(w, w.ArchiveBtn, {0}, [](ArchDlg& d) { ui::test::Click(d.Ok); });
+        Disposition::BeforeChange = nullptr;
+        EXPECT_TRUE(met);
+    } else if (work == "make-active") {
+        ASSERT_TRUE(Await("checked"));
+        Select(w, {0}, 0);
+        ui::test::Click(w.cmdActive);
+        Tell("activated");
+    } else if (work == "box-archive") {
+        ASSERT_TRUE(Await("boxing"));
+        ui::test::Click(w.OptB);
+        RunAction(w, w.ArchiveBtn, {0}, [](ArchDlg& d) { ui::test::Click(d.Ok); });
+        Tell("archived");
+    } else if (work == "unfreeze-late" || work == "unfreeze") {
+        const bool late = work == "unfreeze-late";
+        if (late) {
+            modFreeze::BeforeStep = [](std::string_view step) {
+                if (step != "transaction") return;
+                modFreeze::BeforeStep = nullptr;
+                Tell("checked");
+                EXPECT_TRUE(Await("unfrozen"));
+            };
+        } else {
+            ASSERT_TRUE(Await("checked"));
+        }
+        Select(w, {0}, 0);
+        ui.OnModal<frmFrzReason>([late](frmFrzReason& f) {
+            f.frzReason.SetText(late ? "released late" : "released");
+            ui::test::Click(f.Ok);
+        });
+        ui::test::Click(w.unfreezeBtn);
+        if (!late) Tell("unfrozen");
     } else if (work == "freeze") {
         ASSERT_TRUE(Await("asking"));
         Tell("freezing");
@@ -548,14 +616,15 @@ INSTANTIATE_TEST_SUITE_P(Engines, DestroyedAtOnce, testing::ValuesIn(storetest::
 class MetAtOneMoment : public TwoWorkstations, public testing::WithParamInterface<std::string> {
   protected:
     std::string Engine() const override { return GetParam(); }
-    // F1/0001, active, with an internal number for the freeze and the vital-record type given.
-    void AddF1(const char* vitalType) {
+    // F1/0001, closed (or of the code given), with an internal number for the freeze and the
+    // vital-record type given.
+    void AddF1(const char* vitalType, const char* code = "002") {
         fx().Add(Tbl::FILE, {{Fld::FILE_FileNo, "F1"},
                              {Fld::FILE_PartNo, "0001"},
                              {Fld::FILE_Field84, 17},
-                             {Fld::FILE_Disposition, "002"},
-                             {Fld::FILE_Disposition2, "002"},
-                             {Fld::FILE_Disposition3, "002"},
+                             {Fld::FILE_Disposition, code},
+                             {Fld::FILE_Disposition2, code},
+                             {Fld::FILE_Disposition3, code},
                              {Fld::FILE_VitalRecordType, vitalType},
                              {Fld::FILE_LocationCode, "LOC1"}});
     }
@@ -665,6 +734,118 @@ TEST_P(MetAtOneMoment, TwoMovesOfOneBoxKeepEverySpacesCounts) {
     });
     for (const auto& [user, texts] : told)
         EXPECT_TRUE(texts.empty()) << user << ": " << testing::PrintToString(texts);
+}
+
+// BETA archives F1 into box B1 and has checked the box inside its item when ALPHA archives B1. One
+// waits for the other: B1 is not archived without F1 among its contents.
+TEST_P(MetAtOneMoment, ABoxArchivedWhileAFilePartGoesIntoItHoldsItOrWaits) {
+    Begin();
+    fx().Add(Tbl::LOCN, {{Fld::LOCN_LocationCode, "LOC1"}});
+    Config("000100");
+    AddF1("");
+    Pick("ALPHA", "B", "B1");
+    Pick("BETA", "F", "F1", "0001");
+    Commit();
+    fx().InStandardSet([&] {
+        Begin();
+        Config("000500");
+        fx().Add(Tbl::BOX, {{Fld::BOX_BoxNo, "B1"}});
+        Commit();
+    });
+
+    EXPECT_TRUE(RunBoth("box-archive", "archive-into", "Workstation.MeetsTheOtherAtOneMoment"));
+
+    EXPECT_EQ(FileStates(), (std::map<std::string, std::string>{{"F1", "003 1"}}));
+    fx().InStandardSet([&] {
+        fx().Open(Tbl::BOX);
+        fx().Open(Tbl::BXCT);
+        ASSERT_TRUE(fx().Read(Tbl::BOX, 0, {{Fld::BOX_BoxNo, "B1"}}));
+        EXPECT_EQ(General::RTrim(Vb_io::GetText(Fld::BOX_Status)), "");
+        ASSERT_TRUE(fx().Read(
+            Tbl::BXCT, 0,
+            {{Fld::BXCT_FileNo, "F1"}, {Fld::BXCT_PartNo, "0001"}, {Fld::BXCT_DatabaseName, "DB1"}}));
+        EXPECT_EQ(General::RTrim(Vb_io::GetText(Fld::BXCT_BoxNo)), "B1");
+    });
+    EXPECT_EQ(told["ALPHA"], Texts{"Box Record in Use (locked)"});
+    EXPECT_TRUE(told["BETA"].empty()) << testing::PrintToString(told["BETA"]);
+}
+
+// Box B1 holds F1, archived already, which its archive leaves out. ALPHA's archive of B1 has found
+// F1 still archived inside its transaction when BETA makes F1 active. One waits for the other or
+// refuses: B1 is never archived after F1 was made active with F1 in it.
+TEST_P(MetAtOneMoment, AFilePartMadeActiveWhileItsBoxIsArchivedIsSeenByTheBoxOrAfterIt) {
+    Begin();
+    fx().Add(Tbl::LOCN, {{Fld::LOCN_LocationCode, "LOC1"}});
+    Config("000100");
+    AddF1("", "003");
+    Pick("ALPHA", "B", "B1");
+    Pick("BETA", "F", "F1", "0001");
+    Commit();
+    fx().InStandardSet([&] {
+        Begin();
+        Config("000500");
+        fx().Open(Tbl::DB);
+        fx().Add(Tbl::DB,
+                 {{Fld::DB_DatabaseName, "DB1"}, {Fld::DB_DataDirectory, "db1"}, {Fld::DB_Prefix, "tst"}});
+        fx().Add(Tbl::BOX, {{Fld::BOX_BoxNo, "B1"}});
+        fx().Add(Tbl::BXCT, {{Fld::BXCT_BoxNo, "B1"},
+                             {Fld::BXCT_FileNo, "F1"},
+                             {Fld::BXCT_PartNo, "0001"},
+                             {Fld::BXCT_DatabaseName, "DB1"}});
+        Commit();
+    });
+
+    EXPECT_TRUE(RunBoth("box-archive-late", "make-active", "Workstation.MeetsTheOtherAtOneMoment"));
+
+    // The audit trail in its numbers' order: the box's archive, then F1's make active if it came.
+    Texts events;
+    for (const std::string& r : audit_support::AuditRecords(fx())) {
+        const Texts f = audit_support::Fields(r);
+        events.push_back(f.at(3) + " " + f.at(1));
+    }
+    const std::string code = FileStates()["F1"];
+    if (code.rfind("003", 0) == 0)
+        EXPECT_EQ(events, (Texts{"47 B1"}));
+    else
+        EXPECT_EQ(events, (Texts{"47 B1", "C F1"}));
+    fx().InStandardSet([&] {
+        fx().Open(Tbl::BOX);
+        ASSERT_TRUE(fx().Read(Tbl::BOX, 0, {{Fld::BOX_BoxNo, "B1"}}));
+        EXPECT_EQ(General::RTrim(Vb_io::GetText(Fld::BOX_Status)), "ARCHIVED");
+    });
+    EXPECT_TRUE(told["ALPHA"].empty()) << testing::PrintToString(told["ALPHA"]);
+}
+
+// F1 frozen; ALPHA's unfreeze has found it frozen when BETA unfreezes it. ALPHA's unfreeze then
+// finds it unfrozen and says so: one unfreeze row, and the code of the freeze back.
+TEST_P(MetAtOneMoment, TwoUnfreezesAtOnceWriteOneRow) {
+    Begin();
+    AddF1("", "007");
+    fx().Open(Tbl::FRZ);
+    Pick("ALPHA", "F", "F1", "0001");
+    Pick("BETA", "F", "F1", "0001");
+    Commit();
+    ado::Connection cn;
+    ASSERT_TRUE(cn.Open("DSN=inhqsbl6;UID=;PWD=").ok());
+    const FreezeSql::HistoryRow frozen{"F",    "F",     "00000017",   vbdate::Date::Serial(2024, 3, 1),
+                                       "0900", "GAMMA", "audit hold", "002"};
+    ASSERT_TRUE(cn.Execute(FreezeSql::InsertHistory(frozen)).ok());
+
+    EXPECT_TRUE(RunBoth("unfreeze-late", "unfreeze", "Workstation.MeetsTheOtherAtOneMoment"));
+
+    EXPECT_EQ(FileStates(), (std::map<std::string, std::string>{{"F1", "002 0"}}));
+    ado::Recordset rs;
+    ASSERT_TRUE(rs.Open("select HEXTOCHAR(RAWTOHEX(frz_type)) as t, HEXTOCHAR(RAWTOHEX(frz_reason)) as r, "
+                        "HEXTOCHAR(RAWTOHEX(frz_prev_disposition)) as p from tst_frz order by bookmark",
+                        cn)
+                    .ok());
+    Texts rows;
+    for (; !rs.Eof(); rs.MoveNext())
+        rows.push_back(rs.Value("t").value_or("") + " " + rs.Value("r").value_or("") + " " +
+                       rs.Value("p").value_or(""));
+    EXPECT_EQ(rows, (Texts{"F audit hold 002", "U released 007"}));
+    EXPECT_EQ(told["ALPHA"], Texts{"The record is already Unfrozen."});
+    EXPECT_TRUE(told["BETA"].empty()) << testing::PrintToString(told["BETA"]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MetAtOneMoment, testing::ValuesIn(storetest::Engines()),

@@ -12,6 +12,7 @@
 #include "ado/ado.h"
 #include "records/Vb_io.h"
 #include "session/TextUtils.h"
+#include "workstations/actions.h"
 #include "workstations/office.h"
 #include "workstations/soak.h"
 
@@ -40,13 +41,13 @@ std::string FileKey(const std::string& fileNo, const std::string& partNo) {
     return "F|" + Trim(fileNo) + "|" + Trim(partNo);
 }
 
-// Runs `each` for every record of table t (open in the data set selected) in key 0 order, from
-// the key that `from` sets in the cleared buffer on.
-void ForEach(int t, const std::function<void()>& each, const std::function<void()>& from = {}) {
+// Runs `each` for every record of table t (open in the data set selected) in the order of key
+// `key`, from the key that `from` sets in the cleared buffer on.
+void ForEach(int t, const std::function<void()>& each, const std::function<void()>& from = {}, int16_t key = 0) {
     Vb_io::ClearRecord(t);
     if (from) from();
-    Vb_io::vb_io_start(t, 0, 0, 1);
-    for (Vb_io::vb_io_next(t, 0); Vb_io::IoStatus == Vb_io::Ok; Vb_io::vb_io_next(t, 0))
+    Vb_io::vb_io_start(t, key, 0, 1);
+    for (Vb_io::vb_io_next(t, key); Vb_io::IoStatus == Vb_io::Ok; Vb_io::vb_io_next(t, key))
         each();
     Vb_io::vb_io_endstart(t);
 }
@@ -77,7 +78,7 @@ struct Stored {
         std::string type, internalNo, user, reason, previous;
     };
     std::vector<Freeze> freezes;
-    std::vector<std::string> pickList;  // "USER F|F1|0001"
+    std::vector<std::string> pickList;  // "USER F|F1|0001", in the order of the list's fill
     std::string failure;                // a read that could not be made
 };
 
@@ -85,20 +86,14 @@ struct Stored {
 int64_t StoredCounter(fixtures::RecordFixture& fx) {
     fx.Open(Tbl::CONF);
     if (!fx.Read(Tbl::CONF, 0, {{Fld::SystemConfig_RecordId, "C00"}})) return -1;
-    return std::stoll(std::string(Vb_io::Block(Tbl::CONF).Buffer + 378, 6));
+    return std::stoll(Vb_io::GetText(Fld::SystemConfig_AuditCounter));
 }
 
 // The audit records after number `after` of the data set selected.
 void ReadAudit(fixtures::RecordFixture& fx, const std::string& set, int64_t after, Stored& s) {
     fx.Open(Tbl::AUD);
     ForEach(
-        Tbl::AUD,
-        [&] {
-            const char* b = Vb_io::Block(Tbl::AUD).Buffer;
-            auto field = [b](int offset, int length) { return Trim(std::string(b + offset, length)); };
-            s.audit[set].push_back({set, std::stoll(field(20, 6)), field(88, 1) + field(93, 1), field(0, 20),
-                                    field(89, 4), field(34, 30)});
-        },
+        Tbl::AUD, [&] { s.audit[set].push_back(DecodeAudit(Vb_io::Block(Tbl::AUD).Buffer, set)); },
         [&] { Vb_io::SetField(Fld::AUD_SeqNo, static_cast<int32_t>(after + 1)); });
     s.counter[set] = StoredCounter(fx);
 }
@@ -117,13 +112,14 @@ Stored ReadStore(fixtures::RecordFixture& fx, const Baseline& from) {
     ForEach(Tbl::DOCS, [&] {
         s.docs["D|" + Text(Fld::DOCS_RegNo)] = {Text(Fld::DOCS_Status), DateText(Fld::DOCS_LastReviewDate)};
     });
+    // Key 1, the order in which the main list is filled: user, type, extra, number, part.
     ForEach(Tbl::PL, [&] {
         const std::string type = Text(Fld::PL_EntryType);
         const std::string key = type == "F"
                                     ? FileKey(Vb_io::GetText(Fld::PL_Number), Vb_io::GetText(Fld::PL_Part))
                                     : type + "|" + Text(Fld::PL_Number);
         s.pickList.push_back(Text(Fld::PL_UserId) + " " + key);
-    });
+    }, {}, 1);
     ReadAudit(fx, "tst", from.user, s);
     fx.InStandardSet([&] {
         for (int t : {Tbl::BOX, Tbl::CONT, Tbl::SPCE, Tbl::BXCT})
@@ -178,18 +174,28 @@ Stored ReadStore(fixtures::RecordFixture& fx, const Baseline& from) {
 
 // ---- What the histories say ------------------------------------------------------------------------
 
-// An action of a workstation, with the workstation's number.
+// An action of a workstation, with the workstation's number and its row of the action table.
 struct Act {
     int workstation;
     const Action* action;
+    const ActionRow* row;
+    // What the action writes for the kind it took; null for a kind it does not take.
+    const KindWrites* Writes() const { return row->Kind(action->kind); }
 };
 
 std::string Who(const Act& a) {
     return "W" + std::to_string(a.workstation + 1) + " " + Describe(*a.action);
 }
 
+// The action in a few words: "W2 #17 archive files".
+std::string Named(const Act& a) {
+    return "W" + std::to_string(a.workstation + 1) + " #" + std::to_string(a.action->number) + " " +
+           a.action->name + (a.action->kind.empty() ? "" : " " + a.action->kind);
+}
+
 // The item an audit record names, as the histories name items: "F|F1|0001", "B|B1", "D|D1"; a
-// document's record keyed by its file part is "DF|<file>|<part>".
+// document's record keyed by its file part is "DF|<file>|<part>"; a viewing of other content
+// ("4Y") names none.
 std::string AuditKey(const AuditRecord& r) {
     static const std::set<std::string> boxes = {"47", "5B", "R", "4Z"};
     static const std::set<std::string> docs = {"42", "43", "45", "46", "49", "5A", "4W", "4X", "L"};
@@ -213,43 +219,11 @@ std::string CodeAfter(const std::string& event) {
     return "";
 }
 
-// The records one item told done writes, by action and kind: (data set, event).
-std::vector<std::pair<std::string, std::string>> Writes(const Action& a) {
-    const std::string& n = a.name;
-    const std::string& k = a.kind;
-    if (k == "files") {
-        if (n == "close") return {{"tst", "40"}};
-        if (n == "intermediate") return {{"tst", "41"}, {"tst", "D"}};
-        if (n == "archive") return {{"tst", "44"}, {"tst", "D"}};
-        if (n == "destroy") return {{"tst", "48"}, {"tst", "D"}};
-        if (n == "details") return {{"tst", "4V"}};
-    } else if (k == "boxes") {
-        if (n == "archive") return {{"tst", "47"}, {"std", "R"}};
-        if (n == "destroy") return {{"tst", "5B"}, {"std", "R"}};
-        if (n == "move") return {{"std", "R"}};
-        if (n == "details") return {{"tst", "4Z"}};
-    } else if (k == "loose") {
-        if (n == "intermediate") return {{"tst", "43"}, {"tst", "L"}};
-        if (n == "archive") return {{"tst", "46"}, {"tst", "L"}};
-        if (n == "destroy") return {{"tst", "5A"}, {"tst", "L"}};
-        if (n == "details") return {{"tst", "4X"}};
-    } else if (k == "attached") {
-        if (n == "intermediate") return {{"tst", "42"}, {"tst", "L"}};
-        if (n == "archive") return {{"tst", "45"}, {"tst", "L"}};
-        if (n == "destroy") return {{"tst", "49"}, {"tst", "L"}};
-        if (n == "details") return {{"tst", "4W"}};
-    } else if (k == "content") {
-        if (n == "details") return {{"tst", "4Y"}};
-    }
-    return {};
-}
-
-// The records of the contents a box told done writes with it: any number of them.
-bool ContentWrite(const Action& a, const AuditRecord& r) {
-    if (a.kind != "boxes" || r.set != "tst") return false;
-    if (a.name == "archive") return r.event == "44" || r.event == "D" || r.event == "46";
-    if (a.name == "destroy") return r.event == "48" || r.event == "D" || r.event == "5A";
-    return false;
+// The status word of a document or box after a change with this audit event; "" for others.
+std::string StatusAfter(const std::string& event) {
+    if (event == "45" || event == "46" || event == "47") return "ARCHIVED";
+    if (event == "49" || event == "5A" || event == "5B") return "DESTROYED";
+    return "";
 }
 
 // A text's field "date dd/mm/yyyy" of an action's detail.
@@ -258,26 +232,57 @@ std::string DetailDate(const Action& a) {
     return at == std::string::npos ? "" : a.detail.substr(at + 5, 10);
 }
 
+// The main list's items of a kind, as the picking list of `user` holds them, in the order of the
+// list's fill: the entries of its type; for attached documents those of the office's documents
+// that belong to a file part listed (whether each is attached now is other workstations' doing,
+// which a list filled before does not show).
+std::vector<std::string> ListedItems(const Stored& s, const std::string& user, const std::string& kind) {
+    const char type = kind == "files" || kind == "attached" ? 'F' : kind == "loose" ? 'D' : 'B';
+    std::vector<std::string> items;
+    for (const std::string& entry : s.pickList) {
+        if (entry.substr(0, entry.find(' ')) != user) continue;
+        const std::string key = entry.substr(entry.find(' ') + 1);
+        if (key[0] != type) continue;
+        if (kind != "attached") {
+            items.push_back(key);
+            continue;
+        }
+        for (const Document& d : Documents())
+            if (!d.fileNo.empty() && FileKey(d.fileNo, d.partNo) == key) items.push_back("D|" + d.regNo);
+    }
+    return items;
+}
+
 class Checker {
   public:
     Checker(Stored s, const std::vector<History>& histories, const Baseline& from)
         : s_(std::move(s)), histories_(histories), from_(from) {
         for (const History& h : histories_)
-            for (const Action& a : h.actions)
-                acts_.push_back({h.workstation, &a});
+            for (const Action& a : h.actions) {
+                const ActionRow* row = FindAction(a.name);
+                if (row == nullptr) {
+                    Broken("W" + std::to_string(h.workstation + 1) + " " + Describe(a) +
+                           ": an action the table does not hold");
+                    continue;
+                }
+                acts_.push_back({h.workstation, &a, row});
+            }
     }
 
     std::vector<std::string> Run() {
         if (!s_.failure.empty()) Broken(s_.failure);
         Spaces();
         Contents();
-        Audit();
         Freezes();
+        BoxesHoldWhatTheirChangeTook();
+        Audit();
+        FileHistories();
         FinalStates();
         OtherContents();
         ReviewDates();
         PickList();
         PickedDone();
+        MainLists();
         Messages();
         return broken_;
     }
@@ -323,6 +328,90 @@ class Checker {
         }
     }
 
+    // Every item whose entry names a box told archived or destroyed was changed with the box by
+    // that action, was archived or destroyed already when the box was (and not frozen throughout
+    // its action), or was said to be passed over.
+    void BoxesHoldWhatTheirChangeTook() {
+        for (const Act& a : acts_) {
+            const KindWrites* writes = a.Writes();
+            if (writes == nullptr || writes->contents.empty()) continue;
+            for (const AuditRecord& boxRecord : a.action->audit) {
+                const std::string status = StatusAfter(boxRecord.event);
+                if (boxRecord.set != "tst" || status.empty() || AuditKey(boxRecord).rfind("B|", 0) != 0) continue;
+                const std::string box = AuditKey(boxRecord);
+                for (const auto& [entryBox, entry] : s_.contents) {
+                    if (entryBox != box) continue;
+                    const std::string item = entry.substr(0, entry.find('@'));
+                    if (ChangedWith(a, *writes, item) || PassedOver(a, item)) continue;
+                    std::string before;
+                    const bool done = DoneBefore(item, boxRecord.number, before);
+                    const std::string frozen = FrozenThroughout(item, a);
+                    if (done && frozen.empty()) continue;
+                    Broken(item + " is in " + box + ", which " + Who(a) + " told " +
+                           (status == "ARCHIVED" ? "archived" : "destroyed") + " (audit " +
+                           std::to_string(boxRecord.number) + "), and was neither changed with it, nor said to " +
+                           "be passed over, " + (done ? "while it was " + frozen : "while it was " + before));
+                }
+            }
+        }
+    }
+
+    // The box's action wrote a record of its contents for the item.
+    static bool ChangedWith(const Act& a, const KindWrites& writes, const std::string& item) {
+        return std::any_of(a.action->audit.begin(), a.action->audit.end(), [&](const AuditRecord& r) {
+            const bool content = std::any_of(writes.contents.begin(), writes.contents.end(),
+                                             [&](const AuditWrite& w) { return w.set == r.set && w.event == r.event; });
+            return content && AuditKey(r) == item;
+        });
+    }
+
+    // The item's last change before audit record `number` archived or destroyed it, or it was so
+    // from the start; `last` says what it was then, and by which record.
+    bool DoneBefore(const std::string& item, int64_t number, std::string& last) {
+        std::string state;
+        last = "as it started";
+        for (const FilePart& p : FileParts())
+            if (FileKey(p.fileNo, p.partNo) == item) state = p.code;
+        for (const Document& d : Documents())
+            if ("D|" + d.regNo == item) state = "";
+        for (const AuditRecord& r : s_.audit["tst"]) {
+            if (r.number >= number) break;
+            if (AuditKey(r) != item) continue;
+            const std::string code = item[0] == 'F' ? CodeAfter(r.event) : StatusAfter(r.event);
+            if (code.empty()) continue;
+            state = code;
+            last = "as audit " + std::to_string(r.number) + " " + r.event + " left it";
+        }
+        last = "\"" + state + "\" " + last;
+        return state == "003" || state == "005" || state == "ARCHIVED" || state == "DESTROYED";
+    }
+
+    // The freeze of the file part that ended before the action began, with no unfreeze of it begun
+    // before the action ended: "frozen by row 12 of W2 #17 freeze files"; empty for none.
+    std::string FrozenThroughout(const std::string& item, const Act& a) {
+        std::string frozen;
+        for (const auto& [row, by] : freezeRows_[item]) {
+            if (row->type == "F" && by->action->end < a.action->start)
+                frozen = "frozen by row " + std::to_string(row->bookmark) + " of " + Named(*by);
+            if (row->type != "F" && by->action->start <= a.action->end) frozen.clear();
+        }
+        return frozen;
+    }
+
+    // The action said why it left the item as it was.
+    static bool PassedOver(const Act& a, const std::string& item) {
+        std::string named;
+        if (item[0] == 'F') {
+            const std::size_t bar = item.find('|', 2);
+            named = "(File/Part No. " + item.substr(2, bar - 2) + " " + item.substr(bar + 1) + ") which is ";
+        } else {
+            named = "(Reg No. " + item.substr(2) + ") which is ";
+        }
+        return std::any_of(a.action->told.begin(), a.action->told.end(), [&](const std::string& t) {
+            return t.rfind("This box contains a ", 0) == 0 && t.find(named) != std::string::npos;
+        });
+    }
+
     // Numbers unique and consecutive; each record one that an action told done writes.
     void Audit() {
         std::map<std::pair<std::string, int64_t>, std::string> owner;  // (set, number) -> user
@@ -361,16 +450,22 @@ class Checker {
                        " was reported by " + std::to_string(reported[key]) + " actions");
     }
 
-    // The action's records are those of its items told done, no more and no fewer.
+    // The action's records are those of its items told done, no more and no fewer; an item never
+    // told has them or none.
     void Expected(const Act& a) {
         const Action& action = *a.action;
+        const KindWrites* writes = a.Writes();
+        if (writes == nullptr) {
+            Broken(Who(a) + ": the action does not take " + action.kind);
+            return;
+        }
         std::vector<AuditRecord> left = action.audit;
-        auto take = [&](const std::string& set, const std::string& event, const std::string& key,
-                        bool docOfFile) -> bool {
+        auto take = [&](const AuditWrite& w, const std::string& key) -> bool {
             for (auto it = left.begin(); it != left.end(); ++it) {
-                if (it->set != set || it->event != event) continue;
+                if (it->set != w.set || it->event != w.event) continue;
+                // A document's "L" record is keyed by its file part while it is attached.
                 const std::string k = AuditKey(*it);
-                const bool same = k == key || (event == "4Y") || (docOfFile && k.rfind("DF|", 0) == 0);
+                const bool same = k == key || k.empty() || (w.event == "L" && k.rfind("DF|", 0) == 0);
                 if (!same) continue;
                 left.erase(it);
                 return true;
@@ -378,26 +473,29 @@ class Checker {
             return false;
         };
         for (const Item& item : action.items) {
-            if (action.name == "active") {
-                if (item.outcome == '?') take("tst", "C", item.key, false);
+            if (a.row->told == Told::Untold) {
+                if (item.outcome == '?')
+                    for (const AuditWrite& w : writes->each)
+                        take(w, item.key);
                 continue;
             }
             if (item.outcome != 'D') continue;
-            for (const auto& [set, event] : Writes(action))
-                // A document's "L" record is keyed by its file part while it is attached.
-                if (!take(set, event, item.key, event == "L"))
-                    Broken(Who(a) + ": " + item.key + " was told done without its audit record " + event);
+            for (const AuditWrite& w : writes->each)
+                if (!take(w, item.key))
+                    Broken(Who(a) + ": " + item.key + " was told done without its audit record " + w.event);
         }
-        const bool boxDone = std::any_of(action.items.begin(), action.items.end(),
-                                         [](const Item& i) { return i.outcome == 'D'; });
+        const bool done = std::any_of(action.items.begin(), action.items.end(),
+                                      [](const Item& i) { return i.outcome == 'D'; });
         for (const AuditRecord& r : left) {
-            if (boxDone && ContentWrite(action, r)) continue;
+            const bool content = std::any_of(writes->contents.begin(), writes->contents.end(),
+                                             [&](const AuditWrite& w) { return w.set == r.set && w.event == r.event; });
+            if (done && content) continue;
             Broken(Who(a) + " wrote audit record " + r.set + " " + std::to_string(r.number) + " " + r.event +
                    " " + AuditKey(r) + " of no item it told done");
         }
     }
 
-    // The moments of the action that a freeze row names, or null.
+    // The action that a freeze row names, or null.
     const Act* FreezeAction(const Stored::Freeze& f) {
         int workstation = 0, number = 0;
         if (!NamedAction(f.reason, workstation, number)) return nullptr;
@@ -406,9 +504,9 @@ class Checker {
         return nullptr;
     }
 
-    // Freeze and unfreeze alternate; the last freeze holds; nothing changes a frozen file part.
+    // Each freeze row matches the action whose reason it holds; freeze and unfreeze alternate.
     void Freezes() {
-        std::map<std::string, std::vector<std::pair<const Stored::Freeze*, const Act*>>> byFile;
+        freezeRows_.clear();
         for (const Stored::Freeze& f : s_.freezes) {
             const Act* a = FreezeAction(f);
             const auto file = s_.internalFile.find(f.internalNo);
@@ -417,37 +515,16 @@ class Checker {
                        " \"" + f.reason + "\") was written by no action of the soak");
                 continue;
             }
-            const std::string expected = f.type == "F" ? "freeze" : "unfreeze";
+            const Sets expected = f.type == "F" ? Sets::Freeze : Sets::Unfreeze;
             const bool itsItem = std::any_of(a->action->items.begin(), a->action->items.end(),
                                              [&](const Item& i) { return i.key == file->second; });
-            if (a->action->name != expected || !itsItem ||
+            if (a->row->sets != expected || !itsItem ||
                 f.user != histories_.at(static_cast<std::size_t>(a->workstation)).user)
                 Broken("freeze row " + std::to_string(f.bookmark) + " (" + f.type + " of " + file->second +
                        " by " + f.user + ") does not match " + Who(*a));
-            byFile[file->second].push_back({&f, a});
+            freezeRows_[file->second].push_back({&f, a});
         }
-        // The changes of each file part, with the action that made them.
-        std::map<std::string, std::vector<std::pair<const AuditRecord*, const Act*>>> changes;
-        for (const Act& a : acts_)
-            for (const AuditRecord& r : a.action->audit)
-                if (r.set == "tst" && !CodeAfter(r.event).empty()) changes[AuditKey(r)].push_back({&r, &a});
-
-        for (const auto& [file, rows] : byFile) {
-            // The changes of the file part whose actions ran at some moment from `from` to `to`, and
-            // its reviews told done then, which rewrite the record with no audit record of a code.
-            auto meanwhile = [&, &file = file](int64_t from, int64_t to) {
-                std::string out;
-                for (const auto& [r, a] : changes[file])
-                    if (a->action->end >= from && a->action->start <= to)
-                        out += "; changed meanwhile (" + r->event + ", audit " + std::to_string(r->number) +
-                               ") by " + Who(*a);
-                for (const Act& a : acts_) {
-                    if (a.action->name != "review" || a.action->end < from || a.action->start > to) continue;
-                    for (const Item& i : a.action->items)
-                        if (i.key == file && i.outcome == 'D') out += "; reviewed meanwhile by " + Who(a);
-                }
-                return out;
-            };
+        for (const auto& [file, rows] : freezeRows_)
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 const Stored::Freeze& f = *rows[i].first;
                 const bool freeze = f.type == "F";
@@ -458,52 +535,109 @@ class Checker {
                            std::to_string(f.bookmark) + ", " + Who(*rows[i].second) + ") with no " +
                            (freeze ? "unfreeze" : "freeze") + " since row " +
                            std::to_string(rows[i - 1].first->bookmark) + " (" + Who(*rows[i - 1].second) +
-                           "): the " + (freeze ? "freeze" : "unfreeze") + " between was lost" +
-                           meanwhile(rows[i - 1].second->action->start, rows[i].second->action->start));
-                if (!freeze) continue;
-                // Frozen from the moment its freeze was told done to the moment the next unfreeze began.
-                const int64_t from = rows[i].second->action->end;
-                const bool thawed = i + 1 < rows.size();
-                const int64_t to = thawed ? rows[i + 1].second->action->start : INT64_MAX;
-                for (const auto& [r, a] : changes[file])
-                    if (a->action->start > from && a->action->end < to)
-                        Broken(file + " was changed (" + r->event + ", audit " + std::to_string(r->number) +
-                               ", " + Who(*a) + ") while frozen by " + Who(*rows[i].second));
+                           "): the " + (freeze ? "freeze" : "unfreeze") + " between was lost");
             }
-            const bool frozen = rows.back().first->type == "F";
-            const std::string code = s_.files[file].state;
-            if (frozen != (code == "007"))
-                Broken(file + " is " + code + " while its last freeze row (" +
-                       std::to_string(rows.back().first->bookmark) + ", " + Who(*rows.back().second) +
-                       ") is a" + (frozen ? " freeze" : "n unfreeze") +
-                       meanwhile(rows.back().second->action->start, INT64_MAX));
-        }
-        for (const auto& [file, record] : s_.files)
-            if (!byFile.count(file) && record.state == "007") Broken(file + " is frozen with no freeze row");
-        frozenFiles_.clear();
-        for (const auto& [file, rows] : byFile)
-            frozenFiles_.insert(file);
     }
 
-    // Each record as its last change left it.
-    void FinalStates() {
-        std::map<std::string, std::string> lastCode;
-        std::map<std::string, std::vector<std::string>> boxEvents, docEvents;
-        for (const AuditRecord& r : s_.audit["tst"]) {
-            const std::string key = AuditKey(r);
-            if (!CodeAfter(r.event).empty()) lastCode[key] = CodeAfter(r.event);
-            if (r.event == "47" || r.event == "5B")
-                boxEvents[key].push_back(r.event + "@" + std::to_string(r.number));
-            if (r.event == "45" || r.event == "46" || r.event == "49" || r.event == "5A")
-                docEvents[key].push_back(r.event + "@" + std::to_string(r.number));
-        }
+    // One change of a file part's code: an audit record of an action, or a freeze row.
+    struct CodeChange {
+        const Act* act;
+        std::string code;                          // the code it leaves, for an audit record
+        const Stored::Freeze* freeze = nullptr;    // the row, for a freeze or unfreeze
+        int64_t number = 0;                        // the audit number or the row's bookmark
+    };
+
+    // Each file part's code is what its changes leave in some order the moments of their actions
+    // allow: the audit records in their numbers' order, the freeze rows in theirs. A freeze row
+    // holds the code the part had, and the part is then frozen until an unfreeze, which gives it
+    // back that code; nothing else changes it meanwhile; its code at the end is the stored one.
+    void FileHistories() {
+        std::map<std::string, std::vector<CodeChange>> audited;
+        for (const Act& a : acts_)
+            for (const AuditRecord& r : a.action->audit)
+                if (r.set == "tst" && !CodeAfter(r.event).empty())
+                    audited[AuditKey(r)].push_back({&a, CodeAfter(r.event), nullptr, r.number});
         for (const FilePart& p : FileParts()) {
             const std::string key = FileKey(p.fileNo, p.partNo);
-            if (frozenFiles_.count(key)) continue;
-            const std::string expected = lastCode.count(key) ? lastCode[key] : p.code;
-            if (s_.files[key].state != expected)
-                Broken(key + " is " + s_.files[key].state + " while its last change told done leaves it " +
-                       expected);
+            std::vector<CodeChange>& codes = audited[key];
+            std::sort(codes.begin(), codes.end(),
+                      [](const CodeChange& x, const CodeChange& y) { return x.number < y.number; });
+            std::vector<CodeChange> rows;
+            for (const auto& [row, act] : freezeRows_[key])
+                rows.push_back({act, "", row, row->bookmark});
+            const std::string stored = s_.files[key].state;
+            if (Fits(p.code, codes, rows, stored)) continue;
+            // Its changes, with the moments of their actions (milliseconds from the first).
+            int64_t origin = INT64_MAX;
+            for (const std::vector<CodeChange>* chain : {&codes, &rows})
+                for (const CodeChange& c : *chain)
+                    origin = std::min(origin, c.act->action->start);
+            auto when = [origin](const Act& a) {
+                return " [" + std::to_string((a.action->start - origin) / 1000) + "-" +
+                       std::to_string((a.action->end - origin) / 1000) + " ms]";
+            };
+            std::string story = key + " is " + stored + ", which no order of its changes leaves from " + p.code +
+                                ":";
+            for (const CodeChange& c : codes)
+                story += " audit " + std::to_string(c.number) + " to " + c.code + " by " + Named(*c.act) +
+                         when(*c.act) + ";";
+            for (const CodeChange& c : rows)
+                story += " row " + std::to_string(c.number) + " " + c.freeze->type + " of \"" +
+                         c.freeze->previous + "\" by " + Named(*c.act) + when(*c.act) + ";";
+            for (const Act& a : acts_) {
+                if (a.row->sets != Sets::ReviewDate || origin == INT64_MAX) continue;
+                for (const Item& i : a.action->items)
+                    if (i.key == key && i.outcome == 'D') story += " reviewed by " + Named(a) + when(a) + ";";
+            }
+            Broken(story);
+        }
+    }
+
+    // True when the two chains merge into one that runs from `first` to `last` as the freeze rows
+    // say, each change placed before another only when its action had not begun after that
+    // other's ended.
+    static bool Fits(const std::string& first, const std::vector<CodeChange>& codes,
+                     const std::vector<CodeChange>& rows, const std::string& last) {
+        // The earliest end among the changes of a chain from position i on.
+        auto earliestEnds = [](const std::vector<CodeChange>& chain) {
+            std::vector<int64_t> ends(chain.size() + 1, INT64_MAX);
+            for (std::size_t i = chain.size(); i-- > 0;)
+                ends[i] = std::min(ends[i + 1], chain[i].act->action->end);
+            return ends;
+        };
+        const std::vector<int64_t> codeEnds = earliestEnds(codes), rowEnds = earliestEnds(rows);
+        // The code a freeze row gives back: that of the newest freeze before row j.
+        auto restored = [&](std::size_t j) {
+            for (std::size_t k = j; k-- > 0;)
+                if (rows[k].freeze->type == "F") return Trim(rows[k].freeze->previous);
+            return std::string("001");
+        };
+        std::set<std::tuple<std::size_t, std::size_t, std::string>> seen;
+        std::vector<std::tuple<std::size_t, std::size_t, std::string>> todo = {{0, 0, first}};
+        while (!todo.empty()) {
+            auto [i, j, code] = todo.back();
+            todo.pop_back();
+            if (!seen.insert({i, j, code}).second) continue;
+            if (i == codes.size() && j == rows.size() && code == last) return true;
+            const bool frozen = code == "007";
+            if (i < codes.size() && !frozen && codes[i].act->action->start <= rowEnds[j])
+                todo.push_back({i + 1, j, codes[i].code});
+            if (j < rows.size() && rows[j].act->action->start <= codeEnds[i]) {
+                const Stored::Freeze& f = *rows[j].freeze;
+                if (f.type == "F" && !frozen && Trim(f.previous) == code) todo.push_back({i, j + 1, "007"});
+                if (f.type != "F" && frozen) todo.push_back({i, j + 1, restored(j)});
+            }
+        }
+        return false;
+    }
+
+    // Each box and document as its last change told done left it.
+    void FinalStates() {
+        std::map<std::string, std::vector<std::string>> boxEvents, docEvents;
+        for (const AuditRecord& r : s_.audit["tst"]) {
+            if (StatusAfter(r.event).empty()) continue;
+            const std::string key = AuditKey(r);
+            (key[0] == 'B' ? boxEvents : docEvents)[key].push_back(r.event + "@" + std::to_string(r.number));
         }
         for (const auto& [box, record] : s_.boxes) {
             const Texts& events = boxEvents[box];
@@ -525,11 +659,11 @@ class Checker {
         return out;
     }
 
-    // Of the actions told done on `key` by `name`, those that no other such action followed.
-    std::vector<const Act*> Latest(const std::string& name, const std::string& key) {
+    // Of the actions told done on `key` that set `what`, those that no other such action followed.
+    std::vector<const Act*> Latest(Sets what, const std::string& key) {
         std::vector<const Act*> done;
         for (const Act& a : acts_) {
-            if (a.action->name != name) continue;
+            if (a.row->sets != what) continue;
             for (const Item& i : a.action->items)
                 if (i.key == key && i.outcome == 'D') done.push_back(&a);
         }
@@ -558,7 +692,7 @@ class Checker {
                 }
                 return true;
             };
-            const std::vector<const Act*> latest = Latest("content", key);
+            const std::vector<const Act*> latest = Latest(Sets::OtherContent, key);
             bool held = latest.empty() && holds(b.otherContent);
             for (const Act* a : latest)
                 held = held || holds(a->action->detail);
@@ -575,7 +709,7 @@ class Checker {
     void ReviewDates() {
         auto check = [&](const std::map<std::string, Record>& records) {
             for (const auto& [key, record] : records) {
-                const std::vector<const Act*> latest = Latest("review", key);
+                const std::vector<const Act*> latest = Latest(Sets::ReviewDate, key);
                 bool held = latest.empty() && record.reviewDate.empty();
                 for (const Act* a : latest)
                     held = held || DetailDate(*a->action) == record.reviewDate;
@@ -594,20 +728,19 @@ class Checker {
     // its kind since, or filled it anew.
     void PickedDone() {
         std::set<std::string> listed(s_.pickList.begin(), s_.pickList.end());
-        static const std::set<std::string> picking = {"close",   "intermediate", "archive",
-                                                      "destroy", "move",         "content"};
         for (const History& h : histories_) {
             std::map<std::string, const Action*> expected;  // entry ("F|F1|0001") -> the action
-            for (const Action& a : h.actions) {
-                const char type = a.kind == "files"                           ? 'F'
-                                  : a.kind == "loose" || a.kind == "attached" ? 'D'
-                                                                              : 'B';
-                const bool replaced =
-                    a.name == "clear" || (a.name == "fill" && a.detail.rfind("replace", 0) == 0);
+            for (const Act& a : acts_) {
+                if (a.workstation != h.workstation) continue;
+                const char type = a.action->kind == "files"                                    ? 'F'
+                                  : a.action->kind == "loose" || a.action->kind == "attached" ? 'D'
+                                                                                              : 'B';
+                const bool replaced = a.row->picks == Picks::Clears ||
+                                      (a.row->picks == Picks::Fills && a.action->detail.rfind("replace", 0) == 0);
                 if (replaced) std::erase_if(expected, [&](const auto& e) { return e.first[0] == type; });
-                if (!picking.count(a.name)) continue;
-                for (const Item& i : a.items)
-                    if (i.outcome == 'D') expected[i.key] = &a;
+                if (a.row->picks != Picks::Done) continue;
+                for (const Item& i : a.action->items)
+                    if (i.outcome == 'D') expected[i.key] = a.action;
             }
             for (const auto& [key, a] : expected)
                 if (!listed.count(h.user + " " + key))
@@ -628,8 +761,29 @@ class Checker {
         }
     }
 
+    // At the round's end each workstation's main list shows what its user's picking list holds,
+    // each entry of the list's kind once: no line of an entry that is not there, none missing. A
+    // list of attached documents shows only documents of the file parts listed, each once.
+    void MainLists() {
+        for (const History& h : histories_) {
+            if (h.lists.empty()) continue;
+            const MainList& shown = h.lists.front();
+            std::vector<std::string> lines = shown.keys, held = ListedItems(s_, h.user, shown.kind);
+            std::sort(lines.begin(), lines.end());
+            std::sort(held.begin(), held.end());
+            if (shown.kind == "attached" ? std::includes(held.begin(), held.end(), lines.begin(), lines.end()) &&
+                                               std::adjacent_find(lines.begin(), lines.end()) == lines.end()
+                                         : lines == held)
+                continue;
+            Broken("W" + std::to_string(h.workstation + 1) + "'s main list of " + shown.kind + " shows [" +
+                   Join(shown.keys) + "] while " + h.user + "'s picking list holds [" +
+                   Join(ListedItems(s_, h.user, shown.kind)) + "]" +
+                   (h.actions.empty() ? "" : " (its last action: " + Describe(h.actions.back()) + ")"));
+        }
+    }
+
     // What each workstation was shown is what a user of a sound system is shown; every item not
-    // done was said to be refused.
+    // done was said to be refused (a summary names its own).
     void Messages() {
         for (const Act& a : acts_) {
             int said = 0;
@@ -645,7 +799,7 @@ class Checker {
                 Broken(Who(a) + ": " + x);
             const auto notDone = std::count_if(a.action->items.begin(), a.action->items.end(),
                                                [](const Item& i) { return i.outcome == 'N'; });
-            if (a.action->name != "review" && notDone > said && !(stopped && said > 0))
+            if (a.row->told != Told::Summary && notDone > said && !(stopped && said > 0))
                 Broken(Who(a) + ": " + std::to_string(notDone) + " items were not done and " +
                        std::to_string(said) + " refusals said");
         }
@@ -655,7 +809,8 @@ class Checker {
     const std::vector<History>& histories_;
     Baseline from_;
     std::vector<Act> acts_;
-    std::set<std::string> frozenFiles_;
+    // Each file part's freeze rows, in their order, with the action that wrote each.
+    std::map<std::string, std::vector<std::pair<const Stored::Freeze*, const Act*>>> freezeRows_;
     std::vector<std::string> broken_;
 };
 
@@ -754,7 +909,7 @@ std::vector<std::string> Check(fixtures::RecordFixture& fx, const std::vector<Hi
     return Checker(ReadStore(fx, from), histories, from).Run();
 }
 
-std::vector<std::string> LockedRecords(fixtures::RecordFixture& fx) {
+std::vector<std::string> NoLockLeft(fixtures::RecordFixture& fx) {
     std::vector<std::string> held;
     auto probe = [&](const std::string& set, int t) {
         fx.Open(t);
@@ -767,7 +922,8 @@ std::vector<std::string> LockedRecords(fixtures::RecordFixture& fx) {
         for (int32_t b : bookmarks) {
             Vb_io::vb_io_readrec(t, b, 2);
             if (Vb_io::IoStatus == Vb_io::RecordInUse)
-                held.push_back(set + "_" + Vb_io::TableCode(t) + " record " + std::to_string(b));
+                held.push_back(set + "_" + Vb_io::TableCode(t) + " record " + std::to_string(b) +
+                               " is still locked");
             Vb_io::vb_io_unlock(t);
         }
     };

@@ -1,22 +1,29 @@
 // The soak's checker: what must hold of the database and of what each workstation was told,
-// whatever order the workstations met in.
+// whatever order the workstations met in. What each action writes and tells is its row of the
+// action table (actions.h).
 //
+//   - no record is held locked between rounds (NoLockLeft);
 //   - every space counts the boxes it holds, and every box's count of other-content lines is the
 //     number of its lines; no file part or document is in two boxes;
-//   - a file part's freeze history alternates freeze and unfreeze, its last freeze holds, and no
-//     change of it began after a freeze was told done and ended before the next unfreeze began;
+//   - every item whose box entry names a box told archived or destroyed was archived or destroyed
+//     with it by that action, was so already, or was said to be passed over;
 //   - the audit numbers of each data set are unique and follow each other from the counter on, and
 //     every record is one that an action told done writes: each item told done has its records,
 //     no item refused or failed has any;
-//   - each file part, box and document ends as its last change told done left it (file parts
-//     never frozen; boxes and documents change once); each box's other content and each record's
-//     review date is the one of a save or review told done that nothing told done followed;
+//   - each freeze row is one of a freeze or unfreeze of the part that its reason names; a part's
+//     rows alternate freeze and unfreeze;
+//   - each file part's code is what its changes leave in some order their moments allow: the
+//     audit records of its codes and its freeze rows, each freeze row holding the code the part
+//     had, nothing changing it while frozen, an unfreeze giving back the code of its freeze;
+//   - each box and document ends as its change told done left it (each changes once); each box's
+//     other content and each record's review date is the one of a save or review told done that
+//     nothing told done followed;
 //   - every picking-list entry names a record that exists, and every item told done is on its
 //     user's list (unless the user cleared or refilled the list of its kind since);
+//   - at each round's end, each workstation's main list shows what its user's picking list holds
+//     of the list's kind, each entry once;
 //   - every message a workstation was shown is one the program says to a user of a sound system
 //     (a refusal, a question, a notice), and every item not done was said to be refused.
-//
-// Locks are checked at the barriers between rounds (NoLockLeft): no record may be held then.
 #pragma once
 
 #include <string>
@@ -54,9 +61,9 @@ Baseline Counters(fixtures::RecordFixture& fx);
 std::vector<std::string> Check(fixtures::RecordFixture& fx, const std::vector<History>& histories,
                                const Baseline& from);
 
-// The records of the office's tables that another connection holds locked now, as "tst_file
-// F1/0001"; empty when none is.
-std::vector<std::string> LockedRecords(fixtures::RecordFixture& fx);
+// The records of the office's tables that another connection holds locked now, one line each
+// ("tst_FILE record 3 is still locked"); empty when none is.
+std::vector<std::string> NoLockLeft(fixtures::RecordFixture& fx);
 
 Figures Count(const std::vector<History>& histories);
 

@@ -3,6 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "records/Vb_io.h"
+#include "session/TextUtils.h"
+
 namespace soak {
 namespace {
 
@@ -30,7 +33,24 @@ std::string Field(const std::vector<std::string>& f, std::size_t i) {
     return i < f.size() ? Unescape(f[i]) : std::string();
 }
 
+// The field's text in a record buffer of its table, without its trailing blanks.
+std::string FieldText(const char* buffer, Fld::FieldId f) {
+    const Vb_io::FieldDescriptor& d = Vb_io::Descriptor(f);
+    return General::RTrim(std::string(buffer + d.Offset, static_cast<std::size_t>(d.Length)));
+}
+
 }  // namespace
+
+AuditRecord DecodeAudit(const char* buffer, const std::string& set) {
+    AuditRecord r;
+    r.set = set;
+    r.number = std::stoll(FieldText(buffer, Fld::AUD_SeqNo));
+    r.event = FieldText(buffer, Fld::AUD_EventCode) + FieldText(buffer, Fld::AUD_EventAction);
+    r.recordNo = FieldText(buffer, Fld::AUD_RecordNo);
+    r.partNo = FieldText(buffer, Fld::AUD_PartNo);
+    r.user = FieldText(buffer, Fld::AUD_UserId);
+    return r;
+}
 
 std::string Escape(const std::string& text) {
     std::string out;
@@ -71,6 +91,12 @@ std::string Unescape(const std::string& text) {
 std::string Header(int workstation, uint64_t seed, const std::string& user) {
     return "seed\t" + std::to_string(seed) + "\tuser\t" + user + "\tworkstation\t" +
            std::to_string(workstation) + "\n";
+}
+
+std::string ListLine(const MainList& list) {
+    std::vector<std::string> fields = {"list", list.kind};
+    fields.insert(fields.end(), list.keys.begin(), list.keys.end());
+    return Join(fields);
 }
 
 std::string Lines(const Action& a) {
@@ -120,6 +146,12 @@ History ReadHistory(const std::string& path, int workstation) {
         } else if (tag == "E" && open) {
             h.actions.push_back(a);
             open = false;
+        } else if (tag == "list") {
+            MainList list{Field(f, 1), {}};
+            for (std::size_t i = 2; i < f.size(); ++i)
+                list.keys.push_back(Field(f, i));
+            h.lists.resize(h.roundEnds.size());
+            h.lists.push_back(list);
         } else if (tag == "round") {
             h.roundEnds.push_back(h.actions.size());
         } else if (tag == "end") {
@@ -138,6 +170,8 @@ History RoundOf(const History& h, int round) {
     r.actions.assign(h.actions.begin() + static_cast<std::ptrdiff_t>(std::min(from, to)),
                      h.actions.begin() + static_cast<std::ptrdiff_t>(to));
     r.roundEnds.clear();
+    r.lists.clear();
+    if (n < h.lists.size()) r.lists.push_back(h.lists[n]);
     return r;
 }
 

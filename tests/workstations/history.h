@@ -11,6 +11,7 @@
 //   U tst 105 44 F1 0001                                   an audit record the action wrote
 //   X <text>                                               something the script did not expect
 //   E 17
+//   list files F|F1|0001 F|F2|0001                         the main list as the round ended
 //   round 2                                                round 2 has ended: the barrier
 //   end                                                    the workstation ended by itself
 #pragma once
@@ -37,6 +38,16 @@ struct AuditRecord {
     std::string user;  // read from the database by the checker; not in the history file
 };
 
+// The audit record in a buffer of table AUD of data set `set`, its user read too.
+AuditRecord DecodeAudit(const char* buffer, const std::string& set);
+
+// What the main list showed: its kind ("files", "boxes", "loose", "content", "attached") and the
+// item of each line, in the list's order.
+struct MainList {
+    std::string kind;
+    std::vector<std::string> keys;
+};
+
 struct Action {
     int number = 0;
     int64_t start = 0, end = 0;  // microseconds of the steady clock, which every process shares
@@ -55,6 +66,7 @@ struct History {
     std::string user;
     std::vector<Action> actions;
     std::vector<std::size_t> roundEnds;  // the number of actions when each round ended
+    std::vector<MainList> lists;         // the main list at each round's end
     bool ended = false;                  // the workstation came to its end by itself
 };
 
@@ -65,10 +77,13 @@ std::string Unescape(const std::string& text);
 std::string Lines(const Action& action);
 // The header line of a history.
 std::string Header(int workstation, uint64_t seed, const std::string& user);
+// The line of the main list at a round's end.
+std::string ListLine(const MainList& list);
 
 // Reads a history file; a missing file gives an empty history.
 History ReadHistory(const std::string& path, int workstation);
-// The history's actions of round `round` alone (those after the end of the round before).
+// The history's actions of round `round` alone (those after the end of the round before), and
+// the main list at its end.
 History RoundOf(const History& h, int round);
 
 // The action in one line, as a failure shows it: "#17 archive files [F|F1|0001 D] told: ...".

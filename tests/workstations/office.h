@@ -1,6 +1,7 @@
 // The small records office of the soak, which the parent builds and every workstation works on:
 // few enough file parts, boxes, documents and spaces that the workstations meet on the same records
-// all the time.
+// all the time. Most boxes hold a file part that starts archived, which a box's archive leaves out
+// as archived already.
 //
 // The user's data set (db1/tst, database DB1) holds the file parts, their documents, the loose
 // documents, the picking lists and its audit trail; the standard set (data/std) holds the boxes,
@@ -44,11 +45,11 @@ struct Space {
 
 inline const std::vector<FilePart>& FileParts() {
     static const std::vector<FilePart> parts = {
-        {"F1", "0001", 1, "002", "V1", false}, {"F1", "0002", 2, "001", "", false},
-        {"F2", "0001", 3, "001", "", false},   {"F2", "0002", 4, "002", "", false},
-        {"F3", "0001", 5, "002", "V1", false}, {"F4", "0001", 6, "001", "", true},
-        {"F5", "0001", 7, "002", "", false},   {"F6", "0001", 8, "001", "V2", false},
-        {"F7", "0001", 9, "004", "", false},   {"F8", "0001", 10, "002", "", false},
+        {"F1", "0001", 1, "002", "V1", false}, {"F1", "0002", 2, "001", "V2", false},
+        {"F2", "0001", 3, "003", "V1", false}, {"F2", "0002", 4, "002", "", false},
+        {"F3", "0001", 5, "002", "V1", false}, {"F4", "0001", 6, "003", "V1", true},
+        {"F5", "0001", 7, "003", "V2", false}, {"F6", "0001", 8, "001", "V2", false},
+        {"F7", "0001", 9, "004", "", false},   {"F8", "0001", 10, "003", "V1", false},
     };
     return parts;
 }
@@ -76,6 +77,7 @@ inline const std::vector<Box>& Boxes() {
         {"B3", 3, "S2", {"F4/0001", "D2"}, "V1", ""},
         {"B4", 4, "S4", {"F5/0001"}, "", "Plans and drawings"},
         {"B5", 5, "", {}, "", ""},
+        {"B6", 6, "S3", {"F6/0001", "F8/0001"}, "V1", ""},
     };
     return boxes;
 }

@@ -11,6 +11,7 @@ namespace soak {
 inline constexpr const char kWorkstationVariable[] = "BOXWELL_SOAK_WORKSTATION";
 inline constexpr const char kWorkstationSeedVariable[] = "BOXWELL_SOAK_WORKSTATION_SEED";
 inline constexpr const char kMeetingVariable[] = "BOXWELL_SOAK_MEETING";
+inline constexpr const char kMeetingSeedVariable[] = "BOXWELL_SOAK_MEETING_SEED";
 inline constexpr const char kRoundsVariable[] = "BOXWELL_SOAK_ROUNDS";
 inline constexpr const char kRoundMillisecondsVariable[] = "BOXWELL_SOAK_ROUND_MS";
 

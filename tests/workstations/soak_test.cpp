@@ -44,7 +44,7 @@ using Texts = std::vector<std::string>;
 
 constexpr int kWorkstations = 4;
 constexpr int kDefaultSeconds = 30;                    // per case: two cases on each engine
-constexpr int kRoundSeconds = 10;                      // the workstations meet at a barrier after each round
+constexpr int kRoundSeconds = 3;                       // the workstations meet at a barrier after each round
 constexpr auto kPatience = std::chrono::seconds(120);  // beyond a round's end, for a workstation
 // The fixed seeds of the test run.
 constexpr uint64_t kSeeds[] = {4701, 4702};
@@ -222,6 +222,7 @@ TEST_P(Soak, TheInvariantsHoldHoweverTheWorkstationsMeet) {
                      std::string(soak::kWorkstationSeedVariable) + "=" +
                          std::to_string(WorkstationSeed(seed, i)),
                      std::string(soak::kMeetingVariable) + "=" + meeting_,
+                     std::string(soak::kMeetingSeedVariable) + "=" + std::to_string(seed),
                      std::string(soak::kRoundsVariable) + "=" + std::to_string(rounds),
                      std::string(soak::kRoundMillisecondsVariable) + "=" + std::to_string(roundMs)}));
 
@@ -247,8 +248,8 @@ TEST_P(Soak, TheInvariantsHoldHoweverTheWorkstationsMeet) {
             break;
         }
         // Between rounds nothing runs: no record may be held, and the round's work must hold.
-        for (const std::string& held : soak::LockedRecords(*fx_))
-            broken.push_back(name + held + " is still locked");
+        for (const std::string& held : soak::NoLockLeft(*fx_))
+            broken.push_back(name + held);
         readHistories();
         std::vector<History> ofRound;
         for (const History& h : histories)

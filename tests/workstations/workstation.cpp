@@ -1,24 +1,35 @@
 // One workstation of the soak: Boxwell started as the program starts, its main window driven by a
-// clerk who draws actions at random from a seed, answers every question as a user who wants the
-// work done, and takes a moment over each. Between the store's calls the workstation pauses now
-// and then, so that the other workstations' changes land between any two of them.
+// clerk who draws actions at random from a seed (the rows of actions.h), answers every question as
+// a user who wants the work done, and takes a moment over each. Between the store's calls the
+// workstation pauses now and then, and at the program's points between a check and its lock,
+// before an item's rewrite and inside a freeze, so that the other workstations' changes land
+// between any two of them.
 //
-// It runs in rounds: after each round it waits at a barrier until the parent has looked at the
-// database (no lock may be held by then). What it did and what it was told goes to its history
-// file (history.h), one action at a time.
+// Two thirds of the time the workstations meet: for a second of the clock they all share, the
+// clerks work on the same file part, box and document (drawn from the meeting's seed and the
+// moment's number), drawing actions by the weights of a meeting on a file part (freezes,
+// unfreezes, reviews and the changes of its code) or of one on a box (its changes and moves, its
+// contents, the file parts put into it).
+//
+// It runs in rounds: after each round it writes down its main list and waits at a barrier until
+// the parent has looked at the database (no lock may be held by then). What it did and what it
+// was told goes to its history file (history.h), one action at a time.
 //
 // Its environment (set by the parent, soak_test.cpp):
 //   BOXWELL_SETTINGS                   the installation settings: the store's engine and database
 //   BOXWELL_SOAK_WORKSTATION           its number, 0 to 3: its user is Users()[number]
 //   BOXWELL_SOAK_WORKSTATION_SEED      the seed of its draws
+//   BOXWELL_SOAK_MEETING_SEED          the seed of the records the workstations meet on
 //   BOXWELL_SOAK_MEETING               the folder of the histories and barriers
 //   BOXWELL_SOAK_ROUNDS, BOXWELL_SOAK_ROUND_MS   how many rounds, how long each
-#include <sys/file.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +50,7 @@
 #include "pickers/DocNumberList.h"
 #include "pickers/FileNumberList.h"
 #include "recordio/recordio.h"
+#include "recordio/settings.h"
 #include "records/Vb_io.h"
 #include "selection/BoxSelect.h"
 #include "selection/DocSelect.h"
@@ -58,6 +70,8 @@
 #include "workbench/ArchDlg.h"
 #include "workbench/Archiving.h"
 #include "workbench/frmFrzReason.h"
+#include "workbench/modFreeze.h"
+#include "workstations/actions.h"
 #include "workstations/history.h"
 #include "workstations/office.h"
 #include "workstations/soak.h"
@@ -112,19 +126,17 @@ class AuditReader {
     std::vector<AuditRecord> Since(const std::string& user) {
         std::vector<AuditRecord> out;
         if (!ok_) return out;
-        char start[24];
-        std::snprintf(start, sizeof start, "%06lld", static_cast<long long>(last_ + 1));
+        // The key from the next number on: the number zero-filled to its field.
+        const Vb_io::FieldDescriptor& seq = Vb_io::Descriptor(Fld::AUD_SeqNo);
+        std::string start = std::to_string(last_ + 1);
+        start.insert(0, static_cast<std::size_t>(seq.Length) - std::min(start.size(), std::size_t(seq.Length)), '0');
         std::memset(block_.Buffer, ' ', sizeof block_.Buffer);
-        std::memcpy(block_.Buffer + 20, start, 6);
+        std::memcpy(block_.Buffer + seq.Offset, start.data(), static_cast<std::size_t>(seq.Length));
         recordio::io_start(block_, 0, 0, 1);
         while (recordio::io_next(block_, 0) == recordio::kOk) {
-            auto field = [&](int offset, int length) {
-                return Trimmed(std::string(block_.Buffer + offset, length));
-            };
-            const int64_t number = std::stoll(field(20, 6));
-            last_ = std::max(last_, number);
-            if (field(34, 30) != user) continue;
-            out.push_back({set_, number, field(88, 1) + field(93, 1), field(0, 20), field(89, 4), user});
+            const AuditRecord r = DecodeAudit(block_.Buffer, set_);
+            last_ = std::max(last_, r.number);
+            if (r.user == user) out.push_back(r);
         }
         recordio::io_endstart(block_);
         return out;
@@ -153,20 +165,42 @@ class BannerWatch : public QObject {
     }
 };
 
-// A lock held by one workstation at a time, across processes: freezes and unfreezes take no lock
-// of their own and may not meet each other (two at once may leave a history row that does not
-// match), so the soak lets them meet every other action but not each other.
-class DeskLock {
+// What the workstations see of each other's work: for each, the moment its last whole change of a
+// record of the meeting began (an action that wrote audit records, or a freeze or unfreeze that
+// changed a part's keys), in a small file that all of them map.
+class Board {
   public:
-    explicit DeskLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT, 0600)) {
-        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    Board(const std::string& path, int me) : me_(me) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+        if (fd < 0) return;
+        if (::ftruncate(fd, sizeof(int64_t) * kSlots) == 0) {
+            void* map = ::mmap(nullptr, sizeof(int64_t) * kSlots, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            if (map != MAP_FAILED) slots_ = static_cast<int64_t*>(map);
+        }
+        ::close(fd);
     }
-    ~DeskLock() {
-        if (fd_ >= 0) ::close(fd_);
+    ~Board() {
+        if (slots_ != nullptr) ::munmap(slots_, sizeof(int64_t) * kSlots);
+    }
+    // This workstation has run a whole change of a record of the meeting that began at `start`.
+    void Done(int64_t start) {
+        if (slots_ != nullptr) std::atomic_ref<int64_t>(slots_[me_]).store(start);
+    }
+    // Waits until another workstation has run a whole change of a record of the meeting that
+    // began after `since`, at most until `until`.
+    void AwaitAnother(int64_t since, std::chrono::steady_clock::time_point until) const {
+        if (slots_ == nullptr) return;
+        while (std::chrono::steady_clock::now() < until) {
+            for (int w = 0; w < kSlots; ++w)
+                if (w != me_ && std::atomic_ref<int64_t>(slots_[w]).load() > since) return;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
     }
 
   private:
-    int fd_;
+    static constexpr int kSlots = 4;
+    int me_;
+    int64_t* slots_ = nullptr;
 };
 
 class Workstation;
@@ -184,15 +218,92 @@ class Clerk final : public ui::ForwardingServices {
     Workstation& w_;
 };
 
+// The records the workstations meet on at a moment: one file part, one box, one loose document and
+// one attached document, the same for every workstation.
+struct Focus {
+    bool on = false;
+    bool onBox = false;  // a meeting on the box: the file part is one of its contents when it has one
+    std::string file, box, loose, attached;  // item keys: "F|F1|0001", "B|B1", "D|D1", "D|A1"
+    // The records of the meeting: on a box, the box and its file part; else all four.
+    bool Holds(const std::string& key) const {
+        return on && !key.empty() &&
+               (key == file || key == box || (!onBox && (key == loose || key == attached)));
+    }
+    // The focus of a kind of the main list.
+    const std::string& Of(const std::string& kind) const {
+        return kind == "files"                           ? file
+               : kind == "boxes" || kind == "content" ? box
+               : kind == "loose"                        ? loose
+                                                        : attached;
+    }
+};
+
+// The moments of a round are kMomentMicros long from its start; the first kMeetingMicros of each
+// are a meeting. A round's first meeting is on a box, which the office's restock has left as it
+// starts; later ones one time in two.
+constexpr int64_t kMomentMicros = 1000000;
+constexpr int64_t kMeetingMicros = 700000;
+
+uint64_t Mixed(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+Focus MeetingAt(uint64_t meetingSeed, int round, int64_t micros) {
+    Focus f;
+    const int64_t moment = micros / kMomentMicros;
+    f.on = micros % kMomentMicros < kMeetingMicros;
+    uint64_t h = Mixed(meetingSeed ^ Mixed(static_cast<uint64_t>(round) << 32 ^ static_cast<uint64_t>(moment)));
+    auto draw = [&h](std::size_t n) {
+        const std::size_t k = static_cast<std::size_t>(h % n);
+        h = Mixed(h);
+        return k;
+    };
+    f.onBox = draw(2) == 0 || moment == 0;
+    const FilePart& part = FileParts()[draw(FileParts().size())];
+    f.file = FileKey(part.fileNo, part.partNo);
+    // A meeting on a box is on one that holds file parts.
+    std::vector<const Box*> boxes;
+    for (const Box& b : Boxes())
+        if (!f.onBox || std::any_of(b.contents.begin(), b.contents.end(),
+                                    [](const std::string& c) { return c.find('/') != std::string::npos; }))
+            boxes.push_back(&b);
+    const Box& box = *boxes[draw(boxes.size())];
+    f.box = "B|" + box.boxNo;
+    // Its file part is, more often than not, one that starts archived: the box's archive leaves it
+    // out as archived already, and a change of it meanwhile is what the box's archive must see.
+    std::vector<std::string> contents, archived;
+    for (const std::string& c : box.contents) {
+        const std::size_t slash = c.find('/');
+        if (slash == std::string::npos) continue;
+        contents.push_back(FileKey(c.substr(0, slash), c.substr(slash + 1)));
+        for (const FilePart& p : FileParts())
+            if (p.fileNo == c.substr(0, slash) && p.partNo == c.substr(slash + 1) && p.code == "003")
+                archived.push_back(contents.back());
+    }
+    if (f.onBox && !archived.empty() && draw(4) != 0) contents = archived;
+    if (f.onBox && !contents.empty()) f.file = contents[draw(contents.size())];
+    std::vector<std::string> loose, attached;
+    for (const Document& d : Documents())
+        (d.fileNo.empty() ? loose : attached).push_back("D|" + d.regNo);
+    f.loose = loose[draw(loose.size())];
+    f.attached = attached[draw(attached.size())];
+    return f;
+}
+
 class Workstation {
   public:
-    Workstation(int number, uint64_t seed, std::string meeting)
+    Workstation(int number, uint64_t seed, uint64_t meetingSeed, std::string meeting)
         : number_(number),
           seed_(seed),
+          meetingSeed_(meetingSeed),
           user_(Users().at(static_cast<std::size_t>(number))),
           meeting_(std::move(meeting)),
           draws_(seed),
-          pauses_(seed ^ 0x9e3779b97f4a7c15ull) {}
+          pauses_(seed ^ 0x9e3779b97f4a7c15ull),
+          board_(meeting_ + "/board", number) {}
 
     int Run(int rounds, int roundMilliseconds);
     // Something the scripts did not expect, on the action at work.
@@ -204,12 +315,9 @@ class Workstation {
 
   private:
     using Script = std::function<void(ui::Form&)>;
-    struct Entry {
-        const char* name;
-        int weight;
-        void (Workstation::*run)();
-    };
-    static const Entry kActions[];
+    using Runs = void (Workstation::*)(const ActionRow&);
+    // The method that runs each action of the table, by the action's name.
+    static const std::map<std::string, Runs> kRuns;
 
     int Draw(int n) { return n <= 1 ? 0 : static_cast<int>(draws_() % static_cast<uint64_t>(n)); }
     bool Chance(int percent) { return Draw(100) < percent; }
@@ -218,13 +326,25 @@ class Workstation {
         return from.at(static_cast<std::size_t>(Draw(static_cast<int>(from.size()))));
     }
     int PauseMicros(int most) { return static_cast<int>(pauses_() % static_cast<uint64_t>(most + 1)); }
+    // Where a workstation pauses: before an item's locks, after the checks that take none (or
+    // before a freeze's transaction); inside an item's transaction, before its rewrite; inside a
+    // freeze's transaction, before its keys change.
+    enum class Point { BeforeLocks, BeforeRewrite, BeforeKeys };
+    // A moment at one of the program's points: often and long while the workstations meet. On
+    // SQLite a transaction holds the database's write lock from its begin, so that no other
+    // workstation's change lands inside it: the workstation does not pause there.
+    void Moment(Point point);
+    // The next action of the table, by the weights of a meeting or of ordinary times.
+    const ActionRow& DrawAction();
+    // The kind an action takes: while meeting, file parts more often than not.
+    std::string DrawKind(const ActionRow& row);
 
     Archiving& Window() { return ui::The<Archiving>(); }
-    void Begin(const char* name, const std::string& kind);
+    void Begin(const ActionRow& row, const std::string& kind);
     void End();
     void Expect(const std::string& formName, Script script) { scripts_[formName] = std::move(script); }
-    // Waits at the end of a round until the parent has checked and restocked the office; false
-    // when the run is to stop.
+    // Writes down the main list and waits at the end of a round until the parent has checked and
+    // restocked the office; false when the run is to stop.
     bool Barrier(int round);
     // Ends the action unrun: the window does not offer it now (the clerk turns to something else).
     void NotOffered();
@@ -236,52 +356,60 @@ class Workstation {
     // Shows the kind's list; now and then filled afresh, else as it stands (lines may be old).
     void ShowKind(const std::string& kind);
     // Selects up to `most` lines at random as the user clicks them (none now and then, and none
-    // for 0); the current line is the last one clicked.
+    // for 0); the current line is the last one clicked. While meeting, the focus's line first.
     void SelectLines(int most);
     // Selects the one line, as a click on it does.
     void SelectLine(int line);
+    // A line at random; while meeting, the focus's line when the list shows it.
+    int DrawLine(const std::string& kind);
     std::string LineKey(const std::string& kind, int line);
     std::string CurrentItemKey(const std::string& kind);
+    // The kind the main list shows, as the program holds it.
+    std::string KindShown();
 
     // ---- The dialogs ----
     std::string RandomDate();
+    // A box of the office; while meeting, the focus's box more often than not.
+    std::string DrawBox();
     std::vector<std::string> DialogItems(ArchDlg& d, const std::string& kind);
-    void DispositionDialog(ui::CommandButton& button, const std::string& kind, bool typed);
+    void DispositionDialog(ui::CommandButton& button, const std::string& kind, bool typed, bool review);
     // Chooses a line of a number-list picker and presses its OK.
     void PickFromList(ui::Form& form);
-    void Disposition(const char* name, ui::CommandButton Archiving::*button, std::vector<std::string> kinds);
+    void Disposition(const ActionRow& row, ui::CommandButton Archiving::*button);
     void Outcomes(const std::vector<std::string>& keys);
 
     // ---- The actions ----
-    void FillList();
-    void ClearList();
-    void CloseFiles() { Disposition("close", &Archiving::CloseFileBtn, {"files"}); }
-    void Intermediate() {
-        Disposition("intermediate", &Archiving::IntStoBtn, {"files", "loose", "attached"});
-    }
-    void Archive() {
-        Disposition("archive", &Archiving::ArchiveBtn, {"files", "boxes", "loose", "attached"});
-    }
-    void Destroy() {
-        Disposition("destroy", &Archiving::DestroyBtn, {"files", "boxes", "loose", "attached"});
-    }
-    void Review() { Disposition("review", &Archiving::cmdVRReview, {"files", "boxes", "loose", "attached"}); }
-    void Freeze() { FreezeOrUnfreeze("freeze", &Archiving::freezeBtn); }
-    void Unfreeze() { FreezeOrUnfreeze("unfreeze", &Archiving::unfreezeBtn); }
-    void FreezeOrUnfreeze(const char* name, ui::CommandButton Archiving::*button);
-    void MakeActive();
-    void MoveBoxes();
-    void OtherContent();
-    void Details();
+    void FillList(const ActionRow& row);
+    void ClearList(const ActionRow& row);
+    void CloseFiles(const ActionRow& row) { Disposition(row, &Archiving::CloseFileBtn); }
+    void Intermediate(const ActionRow& row) { Disposition(row, &Archiving::IntStoBtn); }
+    void Archive(const ActionRow& row) { Disposition(row, &Archiving::ArchiveBtn); }
+    void Destroy(const ActionRow& row) { Disposition(row, &Archiving::DestroyBtn); }
+    void Review(const ActionRow& row) { Disposition(row, &Archiving::cmdVRReview); }
+    void Freeze(const ActionRow& row) { FreezeOrUnfreeze(row, &Archiving::freezeBtn); }
+    void Unfreeze(const ActionRow& row) { FreezeOrUnfreeze(row, &Archiving::unfreezeBtn); }
+    void FreezeOrUnfreeze(const ActionRow& row, ui::CommandButton Archiving::*button);
+    void TakeSelectedFiles();
+    void MakeActive(const ActionRow& row);
+    void MoveBoxes(const ActionRow& row);
+    void OtherContent(const ActionRow& row);
+    void Details(const ActionRow& row);
 
     int number_;
     uint64_t seed_;
+    uint64_t meetingSeed_;
     std::string user_;
     std::string meeting_;
     std::mt19937_64 draws_;   // what the clerk does
     std::mt19937_64 pauses_;  // how long the clerk and the store pause
+    bool postgres_ = false;   // the store is on PostgreSQL
+    Board board_;
+    Clock::time_point roundEnd_;  // when the round at work ends
     int actions_ = 0;
     Action action_;
+    Focus focus_;                            // what the workstations meet on during the action
+    std::vector<std::string> taking_;        // the items the action at work takes, once its dialog knows
+    bool keyed_ = false;                     // the freeze or unfreeze at work has changed a part's keys
     std::map<std::string, Script> scripts_;  // the action's dialogs by form name
     std::vector<std::string> banners_;       // the items told done during the action
     std::ofstream history_;
@@ -292,14 +420,20 @@ class Workstation {
     std::string rewritten_;  // the attached document whose record was rewritten last
 };
 
-const Workstation::Entry Workstation::kActions[] = {
-    {"fill", 8, &Workstation::FillList},     {"clear", 1, &Workstation::ClearList},
-    {"close", 6, &Workstation::CloseFiles},  {"intermediate", 6, &Workstation::Intermediate},
-    {"archive", 12, &Workstation::Archive},  {"destroy", 6, &Workstation::Destroy},
-    {"review", 4, &Workstation::Review},     {"freeze", 7, &Workstation::Freeze},
-    {"unfreeze", 5, &Workstation::Unfreeze}, {"active", 10, &Workstation::MakeActive},
-    {"move", 10, &Workstation::MoveBoxes},   {"content", 4, &Workstation::OtherContent},
-    {"details", 5, &Workstation::Details},
+const std::map<std::string, Workstation::Runs> Workstation::kRuns = {
+    {"fill", &Workstation::FillList},
+    {"clear", &Workstation::ClearList},
+    {"close", &Workstation::CloseFiles},
+    {"intermediate", &Workstation::Intermediate},
+    {"archive", &Workstation::Archive},
+    {"destroy", &Workstation::Destroy},
+    {"review", &Workstation::Review},
+    {"freeze", &Workstation::Freeze},
+    {"unfreeze", &Workstation::Unfreeze},
+    {"active", &Workstation::MakeActive},
+    {"move", &Workstation::MoveBoxes},
+    {"content", &Workstation::OtherContent},
+    {"details", &Workstation::Details},
 };
 
 int Clerk::MsgBox(const std::string& text, int style, const std::string&) {
@@ -348,14 +482,16 @@ void Workstation::Fill(ui::Form& form) {
 
 // ---- Actions, histories and barriers --------------------------------------------------------------
 
-void Workstation::Begin(const char* name, const std::string& kind) {
+void Workstation::Begin(const ActionRow& row, const std::string& kind) {
     action_ = Action{};
     action_.number = ++actions_;
-    action_.name = name;
+    action_.name = row.name;
     action_.kind = kind;
     action_.start = Micros();
     scripts_.clear();
     banners_.clear();
+    taking_.clear();
+    keyed_ = false;
 }
 
 void Workstation::End() {
@@ -366,6 +502,9 @@ void Workstation::End() {
         for (const AuditRecord& r : reader->Since(user_))
             action_.audit.push_back(r);
     history_ << Lines(action_) << std::flush;
+    const bool ofMeeting = std::any_of(action_.items.begin(), action_.items.end(),
+                                       [&](const Item& i) { return focus_.Holds(i.key); });
+    if (ofMeeting && (!action_.audit.empty() || keyed_)) board_.Done(action_.start);
 }
 
 void Workstation::NotOffered() {
@@ -384,7 +523,10 @@ bool Workstation::Press(ui::CommandButton& button) {
 }
 
 bool Workstation::Barrier(int round) {
-    history_ << "round\t" << round << "\n" << std::flush;
+    MainList shown{KindShown(), {}};
+    for (int i = 0; i < Window().List.ListCount(); ++i)
+        shown.keys.push_back(LineKey(shown.kind, i));
+    history_ << ListLine(shown) << "round\t" << round << "\n" << std::flush;
     const std::filesystem::path meeting = meeting_;
     std::ofstream(meeting / ("round" + std::to_string(round) + "-" + std::to_string(number_)));
     const std::filesystem::path go = meeting / ("go" + std::to_string(round));
@@ -393,34 +535,78 @@ bool Workstation::Barrier(int round) {
     return !std::filesystem::exists(meeting / "stop");
 }
 
+void Workstation::Moment(Point point) {
+    if (point != Point::BeforeLocks && !postgres_) return;
+    const int draw = static_cast<int>(pauses_() % 100);
+    const bool meets =
+        std::any_of(taking_.begin(), taking_.end(), [&](const std::string& key) { return focus_.Holds(key); });
+    // At ordinary times, on records other than the meeting's, and before a freeze's keys change
+    // (its transaction, which another's pause is to hold whole, stays short), a short pause now
+    // and then.
+    if (!meets || point == Point::BeforeKeys) {
+        if (draw < (focus_.on ? 30 : 10)) Sleep(PauseMicros(focus_.on ? 20000 : 10000));
+        return;
+    }
+    // On the meeting's records, most of the time the pause lasts until another workstation has run
+    // a whole change of them (or a moment at most): its change lands between this check and its
+    // lock, or this read and its rewrite. Not past the round's end, when the others stop.
+    if (draw < 80) board_.AwaitAnother(Micros(), std::min(Clock::now() + std::chrono::milliseconds(400), roundEnd_));
+}
+
+const ActionRow& Workstation::DrawAction() {
+    auto weight = [&](const ActionRow& r) {
+        return !focus_.on ? r.weight : focus_.onBox ? r.onBox : r.onFilePart;
+    };
+    int total = 0;
+    for (const ActionRow& r : Actions())
+        total += weight(r);
+    int draw = Draw(total);
+    for (const ActionRow& r : Actions()) {
+        if (draw < weight(r)) return r;
+        draw -= weight(r);
+    }
+    return Actions().front();
+}
+
+std::string Workstation::DrawKind(const ActionRow& row) {
+    if (focus_.on && focus_.onBox && row.Kind("boxes") && (!row.Kind("files") || Chance(60))) return "boxes";
+    if (focus_.on && row.Kind("files") && Chance(85)) return "files";
+    return Pick(row.KindNames());
+}
+
 int Workstation::Run(int rounds, int roundMilliseconds) {
     history_.open(meeting_ + "/history-" + std::to_string(number_), std::ios::app);
     history_ << Header(number_, seed_, user_) << std::flush;
-    int total = 0;
-    for (const Entry& e : kActions)
-        total += e.weight;
+    postgres_ = recordio::Settings().engine == "postgres";
+    for (const ActionRow& r : Actions())
+        if (!kRuns.count(r.name)) {
+            std::cerr << "soak_workstation: the action " << r.name << " has no method\n";
+            return 5;
+        }
     watch_.shown = [this] { banners_.push_back(CurrentItemKey(kind_)); };
     // An attached document's banner follows a fill of the list, which reads other documents: the
-    // document is the one whose record its change rewrote.
+    // document is the one whose record its change rewrote. Before an item's rewrite, and at the
+    // other points where a check waits for its lock or write, the clerk's workstation may pause.
     Disposition::BeforeChange = [this](std::string_view change) -> int16_t {
         if (change == "DOCS rewrite" && kind_ == "attached")
             rewritten_ = "D|" + Trimmed(Vb_io::GetText(Fld::DOCS_RegNo));
+        if (change.ends_with(" rewrite")) Moment(Point::BeforeRewrite);
         return 0;
     };
+    Disposition::BeforeLocks = [this](std::string_view) { Moment(Point::BeforeLocks); };
+    offsite::BeforeLocks = [this](const std::string&) { Moment(Point::BeforeLocks); };
+    modFreeze::BeforeStep = [this](std::string_view step) {
+        keyed_ = keyed_ || step == "keys";
+        Moment(step == "keys" ? Point::BeforeKeys : Point::BeforeLocks);
+    };
     for (int round = 0; round < rounds; ++round) {
-        const auto end = Clock::now() + std::chrono::milliseconds(roundMilliseconds);
-        while (Clock::now() < end) {
-            int draw = Draw(total);
-            const Entry* entry = &kActions[0];
-            for (const Entry& e : kActions) {
-                if (draw < e.weight) {
-                    entry = &e;
-                    break;
-                }
-                draw -= e.weight;
-            }
+        roundEnd_ = Clock::now() + std::chrono::milliseconds(roundMilliseconds);
+        const int64_t start = Micros();
+        while (Clock::now() < roundEnd_) {
+            focus_ = MeetingAt(meetingSeed_, round, Micros() - start);
+            const ActionRow& row = DrawAction();
             try {
-                (this->*entry->run)();
+                (this->*kRuns.at(row.name))(row);
             } catch (const std::exception& e) {
                 Note(std::string("an exception escaped the action: ") + e.what());
                 End();
@@ -459,14 +645,16 @@ void Workstation::ShowKind(const std::string& kind) {
 void Workstation::SelectLines(int most) {
     ui::ListBox& list = Window().List;
     const int lines = list.ListCount();
-    const int count = lines == 0 || most == 0 || Chance(8) ? 0 : 1 + Draw(std::min(most, lines));
+    int count = lines == 0 || most == 0 || Chance(8) ? 0 : 1 + Draw(std::min(most, lines));
     if (count == 0) {
         for (int i = 0; i < lines; ++i)
             list.SetSelected(i, false);
         list.SetListIndex(-1);
         return;
     }
-    ui::test::ClickLine(list, Draw(lines));
+    // While meeting, the focus alone more often than not.
+    if (focus_.on && count > 1 && Chance(60)) count = 1;
+    ui::test::ClickLine(list, DrawLine(kind_));
     for (int k = 1; k < count; ++k) {
         const int line = Draw(lines);
         if (!list.Selected(line)) ui::test::ClickLine(list, line, ui::vbCtrlMask);
@@ -475,6 +663,29 @@ void Workstation::SelectLines(int most) {
 
 void Workstation::SelectLine(int line) {
     ui::test::ClickLine(Window().List, line);
+}
+
+int Workstation::DrawLine(const std::string& kind) {
+    const int lines = Window().List.ListCount();
+    if (focus_.on && Chance(85))
+        for (int i = 0; i < lines; ++i)
+            if (LineKey(kind, i) == focus_.Of(kind)) return i;
+    return Draw(lines);
+}
+
+std::string Workstation::KindShown() {
+    switch (modMain::ObjectKind) {
+        case ObjectKinds::Boxes:
+            return "boxes";
+        case ObjectKinds::LooseDocuments:
+            return "loose";
+        case ObjectKinds::OtherContent:
+            return "content";
+        case ObjectKinds::AttachedDocuments:
+            return "attached";
+        default:
+            return "files";
+    }
 }
 
 std::string Workstation::LineKey(const std::string& kind, int line) {
@@ -513,6 +724,11 @@ std::string Workstation::RandomDate() {
 
 // The items the dialog's OK takes: the selected numbers while its field shows the marker, else the
 // number in the field.
+std::string Workstation::DrawBox() {
+    if (focus_.on && Chance(80)) return focus_.box.substr(2);
+    return Pick(Boxes()).boxNo;
+}
+
 std::vector<std::string> Workstation::DialogItems(ArchDlg& d, const std::string& kind) {
     std::vector<std::string> keys;
     const bool boxes = kind == "boxes";
@@ -553,8 +769,8 @@ void Workstation::PickFromList(ui::Form& form) {
     if (form.IsLoaded() && form.IsShown()) ui::test::Click(*cancel);
 }
 
-void Workstation::DispositionDialog(ui::CommandButton& button, const std::string& kind, bool typed) {
-    const bool review = &button == &Window().cmdVRReview;
+void Workstation::DispositionDialog(ui::CommandButton& button, const std::string& kind, bool typed,
+                                    bool review) {
     std::vector<std::string> keys;
     std::string detail;
     Expect("ArchDlg", [&](ui::Form& form) {
@@ -578,7 +794,7 @@ void Workstation::DispositionDialog(ui::CommandButton& button, const std::string
                 ui::test::Type(d.EFileNr, Chance(10) ? "F9" : p.fileNo);
                 ui::test::Type(d.EPartNr, p.partNo);
             } else if (kind == "boxes") {
-                ui::test::Type(d.BoxNumber, Chance(10) ? "B9" : Pick(Boxes()).boxNo);
+                ui::test::Type(d.BoxNumber, Chance(10) ? "B9" : DrawBox());
             } else {
                 ui::test::Type(d.EFileNr, Chance(10) ? "D9" : Pick(Documents()).regNo);
             }
@@ -589,7 +805,8 @@ void Workstation::DispositionDialog(ui::CommandButton& button, const std::string
             detail += "location " + location + " ";
         }
         if (kind != "boxes" && d.BoxNumber.Visible() && !review) {
-            const std::string box = Chance(50) ? "" : Pick(Boxes()).boxNo;
+            // While meeting on a box, into that box more often than not.
+            const std::string box = Chance(focus_.on && focus_.onBox ? 20 : 50) ? "" : DrawBox();
             ui::test::Type(d.BoxNumber, box);
             detail += "box " + (box.empty() ? "-" : box) + " ";
         }
@@ -597,6 +814,7 @@ void Workstation::DispositionDialog(ui::CommandButton& button, const std::string
         d.EffectiveDate.SetText(date);
         detail += "date " + date;
         keys = DialogItems(d, kind);
+        taking_ = keys;
         ui::test::Click(d.Ok);
         ui::test::Click(d.Cancel);
     });
@@ -624,10 +842,9 @@ void Workstation::DispositionDialog(ui::CommandButton& button, const std::string
     }
 }
 
-void Workstation::Disposition(const char* name, ui::CommandButton Archiving::*button,
-                              std::vector<std::string> kinds) {
-    const std::string kind = Pick(kinds);
-    Begin(name, kind);
+void Workstation::Disposition(const ActionRow& row, ui::CommandButton Archiving::*button) {
+    const std::string kind = DrawKind(row);
+    Begin(row, kind);
     ShowKind(kind);
     const bool typed = Chance(8);
     if (typed) {
@@ -637,16 +854,15 @@ void Workstation::Disposition(const char* name, ui::CommandButton Archiving::*bu
     }
     ui::CommandButton& b = Window().*button;
     if (!b.Enabled() || !b.Visible()) return NotOffered();
-    DispositionDialog(b, kind, typed);
+    DispositionDialog(b, kind, typed, row.told == Told::Summary);
     End();
 }
 
 // ---- Filling and clearing the picking list -----------------------------------------------------
 
-void Workstation::FillList() {
-    static const std::vector<std::string> kinds = {"files", "boxes", "content", "loose"};
-    const std::string kind = Pick(kinds);
-    Begin("fill", kind);
+void Workstation::FillList(const ActionRow& row) {
+    const std::string kind = Pick(row.KindNames());
+    Begin(row, kind);
     ShowKind(kind);
     const bool append = Chance(60);
     auto range = [&](const std::vector<std::string>& numbers, ui::TextBox& from, ui::TextBox& to,
@@ -686,10 +902,9 @@ void Workstation::FillList() {
     End();
 }
 
-void Workstation::ClearList() {
-    static const std::vector<std::string> kinds = {"files", "boxes", "loose"};
-    const std::string kind = Pick(kinds);
-    Begin("clear", kind);
+void Workstation::ClearList(const ActionRow& row) {
+    const std::string kind = Pick(row.KindNames());
+    Begin(row, kind);
     ShowKind(kind);
     ui::test::Click(Window().ClearPickListFile);
     End();
@@ -697,13 +912,11 @@ void Workstation::ClearList() {
 
 // ---- Freeze, unfreeze and make active ----------------------------------------------------------
 
-void Workstation::FreezeOrUnfreeze(const char* name, ui::CommandButton Archiving::*button) {
-    Begin(name, "files");
+void Workstation::FreezeOrUnfreeze(const ActionRow& row, ui::CommandButton Archiving::*button) {
+    Begin(row, "files");
     ShowKind("files");
     SelectLines(3);
-    ui::ListBox& list = Window().List;
-    for (int i = 0; i < list.ListCount(); ++i)
-        if (list.Selected(i)) action_.items.push_back({LineKey("files", i), '?'});
+    TakeSelectedFiles();
     // The reason names the action: the freeze history tells which action wrote each row.
     const std::string reason = ReasonText(number_, action_.number);
     action_.detail = reason;
@@ -712,32 +925,38 @@ void Workstation::FreezeOrUnfreeze(const char* name, ui::CommandButton Archiving
         ui::test::Type(r.frzReason, reason);
         ui::test::Click(r.Ok);
     });
-    {
-        DeskLock desk(meeting_ + "/freeze-desk");
-        action_.start = Micros();
-        ui::test::Click(Window().*button);
-        action_.end = Micros();
-    }
+    // Its moments are those of the click: the checker orders its rows by them.
+    action_.start = Micros();
+    ui::test::Click(Window().*button);
+    action_.end = Micros();
     // Lines that the check took out never reach the reason dialog.
     scripts_.clear();
     End();
 }
 
-void Workstation::MakeActive() {
-    Begin("active", "files");
+// The file parts selected, each an item that the action does not tell of.
+void Workstation::TakeSelectedFiles() {
+    ui::ListBox& list = Window().List;
+    for (int i = 0; i < list.ListCount(); ++i) {
+        if (!list.Selected(i)) continue;
+        action_.items.push_back({LineKey("files", i), '?'});
+        taking_.push_back(action_.items.back().key);
+    }
+}
+
+void Workstation::MakeActive(const ActionRow& row) {
+    Begin(row, "files");
     ShowKind("files");
     SelectLines(3);
-    ui::ListBox& list = Window().List;
-    for (int i = 0; i < list.ListCount(); ++i)
-        if (list.Selected(i)) action_.items.push_back({LineKey("files", i), '?'});
+    TakeSelectedFiles();
     ui::test::Click(Window().cmdActive);
     End();
 }
 
 // ---- Boxes: their move and their other content ----------------------------------------------------
 
-void Workstation::MoveBoxes() {
-    Begin("move", "boxes");
+void Workstation::MoveBoxes(const ActionRow& row) {
+    Begin(row, "boxes");
     ShowKind("boxes");
     SelectLines(2);
     std::vector<std::string> keys;
@@ -745,7 +964,7 @@ void Workstation::MoveBoxes() {
         offsite& d = static_cast<offsite&>(f);
         watch_.Watch(d.ArchMsg);
         const bool typed = General::IsBlank(d.BoxNumber.Text()) || Chance(5);
-        if (typed) ui::test::Type(d.BoxNumber, Pick(Boxes()).boxNo);
+        if (typed) ui::test::Type(d.BoxNumber, DrawBox());
         // A space of its centre, a centre alone, or nowhere.
         const Space& space = Pick(Spaces());
         const int where = Draw(10);
@@ -765,6 +984,7 @@ void Workstation::MoveBoxes() {
         } else if (!entry.empty()) {
             keys.push_back("B|" + entry);
         }
+        taking_ = keys;
         ui::test::Click(d.Ok);
         ui::test::Click(d.Cancel);
     });
@@ -778,14 +998,15 @@ void Workstation::MoveBoxes() {
     End();
 }
 
-void Workstation::OtherContent() {
-    Begin("content", "content");
+void Workstation::OtherContent(const ActionRow& row) {
+    Begin(row, "content");
     ShowKind("content");
     ui::ListBox& list = Window().List;
     if (list.ListCount() == 0) return NotOffered();
-    const int line = Draw(list.ListCount());
+    const int line = DrawLine("content");
     SelectLine(line);
     const std::string key = LineKey("content", line);
+    taking_ = {key};
     const std::string text = ContentText(number_, action_.number, Draw(3));
     action_.detail = text;
     Expect("OtherContDlg", [&](ui::Form& f) {
@@ -802,14 +1023,13 @@ void Workstation::OtherContent() {
 
 // ---- The detail cards --------------------------------------------------------------------------------
 
-void Workstation::Details() {
-    static const std::vector<std::string> kinds = {"files", "boxes", "content", "loose", "attached"};
-    const std::string kind = Pick(kinds);
-    Begin("details", kind);
+void Workstation::Details(const ActionRow& row) {
+    const std::string kind = Pick(row.KindNames());
+    Begin(row, kind);
     ShowKind(kind);
     ui::ListBox& list = Window().List;
     if (list.ListCount() == 0) return NotOffered();
-    const int line = Draw(list.ListCount());
+    const int line = DrawLine(kind);
     SelectLine(line);
     // Details shows a card only for exactly one selected line, and does nothing otherwise: a click
     // that left another line selected too, or the button disabled, offers no card.
@@ -843,6 +1063,7 @@ int main() {
     using namespace soak;
     const int number = std::atoi(Env(kWorkstationVariable).c_str());
     const uint64_t seed = std::strtoull(Env(kWorkstationSeedVariable).c_str(), nullptr, 10);
+    const uint64_t meetingSeed = std::strtoull(Env(kMeetingSeedVariable).c_str(), nullptr, 10);
     const std::string meeting = Env(kMeetingVariable);
     const int rounds = std::max(1, std::atoi(Env(kRoundsVariable).c_str()));
     const int roundMilliseconds = std::max(100, std::atoi(Env(kRoundMillisecondsVariable).c_str()));
@@ -872,7 +1093,7 @@ int main() {
         store.Write(name, value);
 
     std::cout << "workstation W" << number + 1 << " (" << user << "): seed " << seed << std::endl;
-    Workstation w(number, seed, meeting);
+    Workstation w(number, seed, meetingSeed, meeting);
     scripted.SetFailureHandler([&](const std::string& message) { w.Note(message); });
     Clerk clerk(w);
     startup::InstallNeighbours();
@@ -896,6 +1117,10 @@ int main() {
     };
     const int result = w.Run(rounds, roundMilliseconds);
     Vb_io::BeforeCall = nullptr;
+    Disposition::BeforeChange = nullptr;
+    Disposition::BeforeLocks = nullptr;
+    offsite::BeforeLocks = nullptr;
+    modFreeze::BeforeStep = nullptr;
     startup::TerminateModule();
     return result;
 }
