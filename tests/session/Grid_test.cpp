@@ -10,7 +10,7 @@
 
 #include "fixtures/RaisedError.h"
 #include "fixtures/RecordFixture.h"
-#include "recordio/readfaults.h"
+#include "recordio/store_faults.h"
 #include "session/Grid.h"
 #include "session/StoreFailure.h"
 #include "session/modMain.h"
@@ -291,7 +291,7 @@ class ColumnLayouts : public ::testing::Test {
 // A stored layout that cannot be read is never taken for none: the save raises the store's
 // failure and writes nothing, whether the first read or the locking one failed.
 TEST_F(ColumnLayouts, ALayoutThatCannotBeReadIsNotSavedAndTheFailureRaised) {
-    namespace rf = recordio::readfaults;
+    namespace sf = storefaults;
     OpenAndClose("alice", Grid::ListNo::FilePicker, [](ui::ListView& l) { l.SetColumnWidth(1, 2500); });
     const std::string stored = Stored("alice", Grid::ListNo::FilePicker);
     for (uint64_t nth : {1, 2}) {
@@ -299,9 +299,10 @@ TEST_F(ColumnLayouts, ALayoutThatCannotBeReadIsNotSavedAndTheFailureRaised) {
         session.SignOn("alice");
         ListForm f;
         f.List.SetColumnWidth(1, 3000);
-        rf::Arm(rf::Mode::kOnce, nth);
-        EXPECT_THROW(Grid::SaveColumnLayout(f.List, Grid::ListNo::FilePicker), General::StoreFailure);
-        rf::Disarm();
+        {
+            sf::Armed failing({.kind = sf::Kind::kRead, .mode = sf::Mode::kOnce, .nth = nth});
+            EXPECT_THROW(Grid::SaveColumnLayout(f.List, Grid::ListNo::FilePicker), General::StoreFailure);
+        }
         EXPECT_EQ(Stored("alice", Grid::ListNo::FilePicker), stored);
     }
 }

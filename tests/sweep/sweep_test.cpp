@@ -1,5 +1,6 @@
-// The failed-read sweep, one test per row and engine ("Sweep.FileArchive/postgres"), so that ctest
-// runs them side by side. A row passes when no run breaks an invariant.
+// The sweep, one test per row, sweep and engine ("FailedWrites.FileArchive/postgres"), so that ctest
+// runs them side by side, each in a process of its own. A test passes when no run of its sweep
+// breaks an invariant.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,7 +15,8 @@ namespace {
 
 class SweepTest : public testing::Test {
   public:
-    SweepTest(const sweep::Row* row, std::string engine) : row_(row), engine_(std::move(engine)) {}
+    SweepTest(const sweep::Row* row, sweep::Sweep sweep, std::string engine)
+        : row_(row), sweep_(sweep), engine_(std::move(engine)) {}
     void TestBody() override {
         ui::test::EnsureApplication();
         const auto t0 = std::chrono::steady_clock::now();
@@ -29,19 +31,20 @@ class SweepTest : public testing::Test {
         if (std::getenv("SWEEP_TIMING"))
             std::fprintf(stderr, "office %.0f ms\n",
                          std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e3);
-        const sweep::Findings found = sweep::SweepRow(*row_, office);
-        ASSERT_EQ(found.error, "") << row_->name << " on " << engine_;
+        const sweep::Findings found = sweep::SweepRow(*row_, office, sweep_);
+        const std::string what = row_->name + " on " + engine_ + ", " + sweep::SweepName(sweep_);
+        ASSERT_EQ(found.error, "") << what;
         std::string report;
         for (const std::string& b : found.broken)
             report += "\n  " + b;
-        EXPECT_TRUE(found.broken.empty())
-            << row_->name << " on " << engine_ << ", " << found.reads << " reads:" << report;
-        std::printf("%s on %s: %zu reads, every run sound\n", row_->name.c_str(), engine_.c_str(),
-                    static_cast<size_t>(found.reads));
+        EXPECT_TRUE(found.broken.empty()) << what << ", " << found.calls << " swept:" << report;
+        std::printf("%s: %llu swept, %llu runs%s\n", what.c_str(), static_cast<unsigned long long>(found.calls),
+                    static_cast<unsigned long long>(found.runs), found.broken.empty() ? ", every run sound" : "");
     }
 
   private:
     const sweep::Row* row_;
+    sweep::Sweep sweep_;
     std::string engine_;
 };
 
@@ -49,12 +52,16 @@ class SweepTest : public testing::Test {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    for (const sweep::Row& row : sweep::Rows()) {
-        for (const char* engine : {"sqlite", "postgres"}) {
-            const std::string name = row.name + "/" + engine;
-            testing::RegisterTest(
-                "Sweep", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
-                [r = &row, e = std::string(engine)]() -> testing::Test* { return new SweepTest(r, e); });
+    for (sweep::Sweep sweep :
+         {sweep::Sweep::kReads, sweep::Sweep::kWrites, sweep::Sweep::kCommits, sweep::Sweep::kDamage}) {
+        for (const sweep::Row& row : sweep::Rows()) {
+            for (const char* engine : {"sqlite", "postgres"}) {
+                const std::string name = row.name + "/" + engine;
+                testing::RegisterTest(sweep::SweepName(sweep), name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                                      [r = &row, sweep, e = std::string(engine)]() -> testing::Test* {
+                                          return new SweepTest(r, sweep, e);
+                                      });
+            }
         }
     }
     return RUN_ALL_TESTS();
