@@ -19,11 +19,16 @@
 
 namespace General {
 
-// what(): "<what> could not be read (status <n>)", or with the database's own reason for a
-// failure of the database itself (status 110): "(status 110: disk I/O error)".
+// "status <n>", with the database's own reason for a failure of the database itself (status 110):
+// "status 110: disk I/O error", "status 110: database or disk is full".
+std::string StatusText(int16_t status);
+
+// what(): "<what> could not be read (status <n>)", or "could not be written" for a write, with the
+// status as StatusText gives it.
 class StoreFailure : public std::runtime_error {
   public:
-    StoreFailure(const std::string& what, int16_t status);
+    enum class Step { kRead, kWrite };
+    StoreFailure(const std::string& what, int16_t status, Step step = Step::kRead);
     int16_t Status() const noexcept { return status_; }
     // what() as a sentence of a message: "<What> could not be read (status <n>)."
     std::string Sentence() const;
@@ -41,5 +46,9 @@ void CheckRead(const std::string& what);
 // StoreFailure naming `what` when the database itself failed (status 110, the disk or the server).
 // A table not open on the connection answers as it always has: nothing read.
 void CheckDatabase(const std::string& what);
+// After a write (an add, rewrite or delete): raises StoreFailure "<what> could not be written"
+// when the database itself failed (status 110). Other answers (a record in use, a duplicate) are
+// the caller's to judge.
+void CheckWrite(const std::string& what);
 
 }  // namespace General
