@@ -307,6 +307,35 @@ TEST_F(ColumnLayouts, ALayoutThatCannotBeReadIsNotSavedAndTheFailureRaised) {
     }
 }
 
+// A layout the store does not take is never left unsaved without a word: the save raises the
+// store's failure, with the database's reason, and what was stored stays, whether the layout was
+// to be added (the first save) or rewritten.
+TEST_F(ColumnLayouts, ALayoutThatCannotBeWrittenRaisesTheFailureAndLeavesWhatWasStored) {
+    namespace sf = storefaults;
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "added" : "rewritten");
+        if (!first)
+            OpenAndClose("alice", Grid::ListNo::FilePicker, [](ui::ListView& l) { l.SetColumnWidth(1, 2500); });
+        const std::string stored = Stored("alice", Grid::ListNo::FilePicker);
+        session.SignOn("alice");
+        ListForm f;
+        f.List.SetColumnWidth(1, 3000);
+        std::string told;
+        {
+            sf::Armed failing({.kind = sf::Kind::kWrite, .mode = sf::Mode::kOnce, .nth = 1});
+            try {
+                Grid::SaveColumnLayout(f.List, Grid::ListNo::FilePicker);
+            } catch (const General::StoreFailure& e) {
+                told = e.what();
+            }
+            EXPECT_EQ(sf::Failed(), 1u);
+        }
+        EXPECT_EQ(told, "the column layout of list " + std::to_string(Grid::ListNo::FilePicker) +
+                            " could not be written (status 110: disk I/O error)");
+        EXPECT_EQ(Stored("alice", Grid::ListNo::FilePicker), stored);
+    }
+}
+
 TEST_F(ColumnLayouts, EachUserGetsBackTheLayoutTheyLeft) {
     EXPECT_EQ(Opened("alice", Grid::ListNo::FilePicker), "1:2000 2:700 3:4001 4:0");  // the design
     OpenAndClose("alice", Grid::ListNo::FilePicker, [](ui::ListView& l) {
