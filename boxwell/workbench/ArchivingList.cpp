@@ -260,14 +260,28 @@ void Archiving::ClearPickListFile_Click() {
         const char* type = modMain::ObjectKind == ObjectKinds::Files            ? PickListEntryType::File
                            : modMain::ObjectKind == ObjectKinds::LooseDocuments ? PickListEntryType::Document
                                                                                 : PickListEntryType::Box;
+        // The clear is one transaction: the entries go all together or none does. When the store
+        // refuses the transaction, they go one by one, and a stop leaves those deleted before it.
+        const int16_t connection = Vb_io::Block(Tbl::PL).ConnectionNo;
+        const bool whole = Vb_io::vb_io_begin(connection) == Vb_io::Ok;
         int deleted = 0;
         std::string stopped;  // why the walk ended before the end of the entries
         try {
             const int16_t status = Archive::ClearPickList(type, &deleted);
             if (status != Vb_io::Ok)
-                stopped = "an entry could not be deleted (status " + std::to_string(status) + ")";
+                stopped = "an entry could not be deleted (" + General::StatusText(status) + ")";
         } catch (const General::StoreFailure& failure) {
             stopped = failure.what();
+        }
+        if (whole) {
+            const int16_t committed =
+                stopped.empty() ? Vb_io::vb_io_commit(connection) : static_cast<int16_t>(Vb_io::Ok);
+            if (committed != Vb_io::Ok)
+                stopped = "the picking list did not take the deletes (" + General::StatusText(committed) + ")";
+            if (!stopped.empty()) {
+                Vb_io::vb_io_rollback(connection);
+                deleted = 0;
+            }
         }
         Vb_io::vb_io_stopClock();
         if (stopped.empty()) {
@@ -275,7 +289,8 @@ void Archiving::ClearPickListFile_Click() {
             DetailsBtn.SetEnabled(false);
             ui::MsgBox("User Picking List was cleared", ui::vbOKOnly, General::AppTitle);
         } else {
-            // The list stays as it was; what was deleted before the stop stays deleted.
+            // The list shows what the picking list still holds.
+            if (deleted > 0) SwitchKind(modMain::ObjectKind);
             const std::string text =
                 "The User Picking List was not cleared: " + stopped + ". " +
                 (deleted == 0   ? std::string("No entry was deleted.")
