@@ -39,7 +39,11 @@ const char* DamageName(Damage damage) {
 }
 
 bool Unreadable(Damage damage) {
-    return damage != Damage::kFraction && !OfText(damage);
+    return damage != Damage::kFraction && !RollsOver(damage) && !OfText(damage);
+}
+
+bool RollsOver(Damage damage) {
+    return damage == Damage::kMonth13 || damage == Damage::kDayZero;
 }
 
 bool OfText(Damage damage) {

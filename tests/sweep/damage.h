@@ -12,8 +12,11 @@
 //                            blanks stood
 // Each damage keeps distinct values distinct, so that a key field damaged in every record stays a
 // key (a record whose damaged key would equal another's is left as it was, as is a number too wide
-// for its fraction). A damaged number or date cannot be read, but a number with a fraction reads as
-// the number it holds; a damaged text is read as the text it then holds.
+// for its fraction). A damaged number cannot be read, but a number with a fraction reads as the
+// number it holds. A date of month 13 or day 0 reads, by the record format's rule, as the date it
+// carries into (month 13 of 2019 is January 2020, day 0 the last day of the month before): the
+// program reads it, so nothing is checked of what is worked out from it. Four 0xFF bytes are a
+// year beyond 9999: no date, which cannot be read. A damaged text is read as the text it then holds.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +47,10 @@ const char* DamageName(Damage damage);
 // The element `stored` (one element's bytes) damaged, the same width; nothing where it cannot take
 // the damage.
 std::optional<std::string> Damaged(Damage damage, std::string_view stored);
-// True when the damaged value cannot be read (a number or a date that is none).
+// True when the damaged value cannot be read (a number that is none, a date beyond 9999).
 bool Unreadable(Damage damage);
+// True for the dates that read as the neighbouring month's (month 13, day 0).
+bool RollsOver(Damage damage);
 // True for the damages of text fields.
 bool OfText(Damage damage);
 

@@ -43,8 +43,11 @@
 //   denied, records, locks and list as above (records with the damaged field left out);
 //   unread   no date, count or code shown is worked out from a value that could not be read: a
 //            line shown differs from the clean run's only by blanks (the value shown empty), or
-//            the run says what it could not read; a value that reads as the number it holds
-//            ("   7.0") runs as the clean run.
+//            the run says what it could not read; and no such value is written (a record holds
+//            in the damaged field what it held, what the clean run wrote there, or nothing). A
+//            value that reads as the number it holds ("   7.0") runs as the clean run. A date of
+//            month 13 or day 0 reads as the date it carries into (the record format's rule): it
+//            is read, and only the other invariants are checked of it.
 //
 // Adding a row: a Register at namespace scope in a rows_*.cpp file (rows_support.h has the
 // helpers), with a name of its own, the action in `act` and, where the action needs it, the

@@ -386,7 +386,7 @@ void Judged(const Look& l, Broken& broken) {
 }
 
 void Unread(const Look& l, Broken& broken) {
-    if (!l.damaged || OfText(l.damaged->damage)) return;
+    if (!l.damaged || OfText(l.damaged->damage) || RollsOver(l.damaged->damage)) return;
     const Capture& c = l.run.capture;
     const Capture& clean = l.clean.capture;
     if (l.damaged->damage == Damage::kFraction) {

@@ -126,10 +126,10 @@ bool TableOf(const std::string& name, std::string* prefix, std::string* code) {
 std::set<std::string> JudgedBy(Fld::FieldId field) {
     const std::set<std::string> files = {"F1", "F2", "F3", "F4", "F5", "F6", "FX", "F7"};
     const std::set<std::string> attached = {"A1", "A2", "AX"};
-    const std::set<std::string> boxes = {"B1", "B2", "B3", "BX", "B7"};
-    const std::set<std::string> documents = {"A1", "A2", "AX", "D1", "D2", "DX", "D7"};
+    const std::set<std::string> boxes = {"B1", "B2", "B3", "B4", "BX", "B7"};
+    const std::set<std::string> documents = {"A1", "A2", "AX", "D1", "D2", "D3", "DX", "D7"};
     // Of retention codes R1, RX or vital-record code V1, all of whose parts hold it.
-    const std::set<std::string> coded = {"F4", "F5", "A1", "A2", "AX", "D1", "D2"};
+    const std::set<std::string> coded = {"F4", "F5", "A1", "A2", "AX", "D1", "D2", "D3"};
     auto all = [](std::initializer_list<const std::set<std::string>*> sets) {
         std::set<std::string> out;
         for (const auto* s : sets)
@@ -373,6 +373,7 @@ void Office::Build() {
     doc("AX", 29, "FX", "0001", "0001", 0);
     doc("D1", 31, "", "", "", 0);
     doc("D2", 32, "", "", "", 0);
+    doc("D3", 33, "", "", "", 0);  // on no picking list
     doc("DX", 39, "", "", "", 9);
     doc("D7", 37, "", "", "", 7);
     add(Tbl::DOMV, {{Fld::DOMV_DocInternalNo, 31},
@@ -440,6 +441,7 @@ void Office::Build() {
     box("B1", 11, "", "R1", "SP-1");
     box("B2", 12, "", "R1", "");
     box("B3", 13, "ARCHIVED", "R1", "");
+    box("B4", 14, "", "R1", "");  // on no picking list
     box("BX", 19, "", "RX", "");
     box("B7", 17, "", "R1", "", 7);
     for (const auto& [line, text] : {std::pair{1, "Minutes of the board"}, std::pair{2, "and the leases"}})

@@ -11,15 +11,18 @@
 //            F6/0001 closed, on no picking list (a scan appending adds it)
 //            F7/0001 closed, of security level 7 (denied), on no picking list
 //            F1/0001 and F5/0001 vital records (V1); every file of department ADMN
-//   documents D1 loose in box B2, moved to RM01    D2 loose    DX loose of level 9 (denied)
+//   documents D1 loose in box B2, moved to RM01    D2 loose    D3 loose, on no picking list (a scan
+//            appending adds it)    DX loose of level 9 (denied)
 //            AX attached to FX/0001 (denied with its folder)    D7 loose of level 7 (denied), on
 //            no picking list; all but DX and D7 vital records (V1)
 //   boxes    B1 at space SP-1, newest movement with RM01, two lines of other content, holds F1/0001
-//            B2 holds D1     B3 archived     BX retention code RX (denied)
+//            B2 holds D1     B3 archived     B4 on no picking list (a scan appending adds it)
+//            BX retention code RX (denied)
 //            B7 of security level 7 (denied), on no picking list; every box of retention code R1
 //            or RX, vital (V1), of department ADMN
 //   spaces   SP-1 and SP-2 of the records centre NORTHGATE RC
-//   the user's picking list: every file part, box and loose document above but F6, FX, F7, B7, D7;
+//   the user's picking list: every file part, box and loose document above but F6, FX, F7, B4, B7,
+//   D3, D7;
 //   another user's too.
 #pragma once
 
