@@ -15,37 +15,12 @@ namespace {
 
 constexpr int kBufferSize = recordio::kBufferSize;
 
-// A whole number written as digits, with an optional sign and blanks around it.
+// A number read from a text, taken to a whole number.
 struct WholeNumber {
-    bool ok = false;        // the text has that form
+    bool ok = false;        // the text is a number
     bool tooLarge = false;  // more digits than 64 bits hold
     int64_t value = 0;
 };
-
-WholeNumber ParseWholeNumber(std::string_view s) {
-    WholeNumber n;
-    size_t i = 0, end = s.size();
-    while (i < end && s[i] == ' ')
-        ++i;
-    while (end > i && s[end - 1] == ' ')
-        --end;
-    bool negative = false;
-    if (i < end && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-    if (i == end) return n;
-    uint64_t magnitude = 0;
-    for (; i < end; ++i) {
-        if (s[i] < '0' || s[i] > '9') return n;
-        if (magnitude > (std::numeric_limits<uint64_t>::max() - 9) / 10) {
-            n.tooLarge = true;
-        } else {
-            magnitude = magnitude * 10 + static_cast<uint64_t>(s[i] - '0');
-        }
-    }
-    n.ok = true;
-    if (magnitude > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) n.tooLarge = true;
-    if (!n.tooLarge) n.value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
-    return n;
-}
 
 int32_t ToInt32(int64_t v) {
     if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
@@ -60,12 +35,70 @@ int64_t RoundToWhole(double x) {
     return static_cast<int64_t>(std::llround(x));
 }
 
-// The stored numeric text of a stored value: 0 when it is not a whole number.
-int32_t NumberFromStored(std::string_view raw) {
-    const WholeNumber n = ParseWholeNumber(raw);
-    if (!n.ok) return 0;
+// Where a number halfway between two whole numbers goes.
+enum class Halves {
+    ToEven,        // as a stored number is read, and CLng: 6.5 gives 6, 7.5 gives 8, -2.5 gives -2
+    AwayFromZero,  // as a number is formatted for a field: 2.5 gives 3, -2.5 gives -3
+};
+
+// A number written in decimal: an optional sign, digits with an optional fraction after a point,
+// blanks around it; taken to the nearest whole number. "7." and ".5" are numbers; "." is not.
+WholeNumber ParseNumber(std::string_view s, Halves halves) {
+    size_t i = 0, end = s.size();
+    while (i < end && s[i] == ' ')
+        ++i;
+    while (end > i && s[end - 1] == ' ')
+        --end;
+    bool negative = false;
+    if (i < end && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    const std::string_view text = s.substr(i, end - i);
+    const size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == text.npos ? std::string_view() : text.substr(point + 1);
+    const auto digits = [](std::string_view t) { return t.find_first_not_of("0123456789") == t.npos; };
+    if (!digits(whole) || !digits(fraction) || whole.size() + fraction.size() == 0) return {};
+
+    WholeNumber n;
+    n.ok = true;
+    uint64_t magnitude = 0;
+    for (char c : whole) {
+        if (magnitude > (std::numeric_limits<uint64_t>::max() - 9) / 10) {
+            n.tooLarge = true;
+            return n;
+        }
+        magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (!fraction.empty()) {
+        const int first = fraction[0] - '0';
+        const bool aboveHalf = fraction.find_first_not_of('0', 1) != std::string_view::npos;
+        const bool away = aboveHalf || halves == Halves::AwayFromZero || magnitude % 2 == 1;
+        if (first > 5 || (first == 5 && away)) ++magnitude;
+    }
+    if (magnitude > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+        n.tooLarge = true;
+        return n;
+    }
+    n.value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+    return n;
+}
+
+// The number a stored numeric text reads as; nothing when it is not a number. Error 6 beyond 32
+// bits.
+std::optional<int32_t> StoredNumber(std::string_view raw) {
+    const WholeNumber n = ParseNumber(raw, Halves::ToEven);
+    if (!n.ok) return std::nullopt;
     if (n.tooLarge) vb::Raise(vb::kOverflow);
     return ToInt32(n.value);
+}
+
+// The stored numeric text of a stored value: 0 when it is not a number.
+int32_t NumberFromStored(std::string_view raw) {
+    return StoredNumber(raw).value_or(0);
+}
+
+// True when the field's bytes are all blanks.
+bool AllBlank(std::string_view raw) {
+    return raw.find_first_not_of(' ') == std::string_view::npos;
 }
 
 // v written with `width` characters: zero-filled digits, a minus sign first when negative.
@@ -84,7 +117,7 @@ std::string NumericText(const FieldValue& value, int width) {
     if (value.IsEmpty()) return {};
     if (value.IsDate()) return FormatNumber(RoundToWhole(value.Date().Serial()), width);
     if (value.IsNumber()) return FormatNumber(RoundToWhole(value.Number()), width);
-    const WholeNumber n = ParseWholeNumber(value.Text());
+    const WholeNumber n = ParseNumber(value.Text(), Halves::AwayFromZero);
     if (!n.ok) return value.Text();  // not a number: stored as it stands
     if (n.tooLarge) vb::Raise(vb::kOverflow);
     return FormatNumber(n.value, width);
@@ -188,7 +221,7 @@ int32_t FieldValue::ToLong() const {
         case 0:
             return 0;
         case 1: {
-            const WholeNumber n = ParseWholeNumber(std::get<std::string>(v_));
+            const WholeNumber n = ParseNumber(std::get<std::string>(v_), Halves::ToEven);
             if (!n.ok) vb::Raise(vb::kTypeMismatch);
             if (n.tooLarge) vb::Raise(vb::kOverflow);
             return ToInt32(n.value);
@@ -257,6 +290,14 @@ std::string GetText(Fld::FieldId f) {
 }
 int32_t GetNumber(Fld::FieldId f) {
     return GetField(f).ToLong();
+}
+std::optional<int32_t> GetReadableNumber(Fld::FieldId f) {
+    const FieldDescriptor& d = Descriptor(f);
+    if (d.Type != FieldType::Numeric) vb::Raise(vb::kTypeMismatch);
+    if (!CheckFieldInfo(d)) return std::nullopt;
+    const std::string_view raw(FieldStart(d), d.Length);
+    if (AllBlank(raw)) return 0;
+    return StoredNumber(raw);
 }
 std::optional<vbdate::Date> GetDate(Fld::FieldId f) {
     return GetField(f).ToDate();

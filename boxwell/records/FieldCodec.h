@@ -51,8 +51,8 @@ class FieldValue {
 
     // The value as VB's CStr gives it: numbers in decimal, dates in the short date form, empty "".
     std::string ToText() const;
-    // The value as VB's CLng gives it: empty 0, a text that is a whole number; else error 13.
-    // Error 6 beyond 32 bits.
+    // The value as VB's CLng gives it: empty 0, a text that is a number (a fraction to the
+    // nearest whole number, a half to the even one); else error 13. Error 6 beyond 32 bits.
     int32_t ToLong() const;
     // The value as a date: a date, or a text that is one; nothing for empty and the no-date text.
     // Error 13 for any other value.
@@ -84,8 +84,9 @@ inline void (*fieldRead)(const FieldDescriptor& d) = nullptr;
 // was never filled.
 bool CheckFieldInfo(const FieldDescriptor& d);
 
-// Reads the field into value: a text without its trailing blanks and NULs; a whole number (0 when
-// the stored text is not one); a date or " ". An uninitialised descriptor leaves value as it was.
+// Reads the field into value: a text without its trailing blanks and NULs; a number (a fraction
+// taken to the nearest whole number, a half to the even one; 0 when the stored text is not a
+// number); a date or " ". An uninitialised descriptor leaves value as it was.
 void GetField(const FieldDescriptor& d, FieldValue& value);
 void GetField(Fld::FieldId f, FieldValue& value);
 FieldValue GetField(Fld::FieldId f);
@@ -93,9 +94,15 @@ FieldValue GetField(Fld::FieldId f);
 std::string GetText(Fld::FieldId f);
 int32_t GetNumber(Fld::FieldId f);
 std::optional<vbdate::Date> GetDate(Fld::FieldId f);
+// The number a numeric field holds, as GetNumber reads it (blanks read as 0); nothing when the
+// stored text is no number at all ("7" and NULs, letters), which GetNumber reads as 0 as well. For
+// the callers to whom such a 0 is not the same as a stored 0: record security. Nothing, too, for
+// a descriptor that was never filled. REQUIRES: a numeric field, else error 13.
+std::optional<int32_t> GetReadableNumber(Fld::FieldId f);
 
-// Writes value into the field: text cut or blank-filled to the field; a number zero-filled to the
-// field's width (a text that is not a number is stored as text); a date packed (a text that is
+// Writes value into the field: text cut or blank-filled to the field; a number, or a text that is
+// one, taken to the nearest whole number (a half away from zero) and zero-filled to the field's
+// width (a text that is not a number is stored as text); a date packed (a text that is
 // not a date, empty or a number stores no date). An uninitialised descriptor writes nothing.
 void SetField(const FieldDescriptor& d, const FieldValue& value);
 void SetField(Fld::FieldId f, const FieldValue& value);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/General.h"
+#include "session/RangeBrowse.h"
 #include "session/StoreFailure.h"
 #include "session/modMain.h"
 #include "vb/text1252.h"
@@ -32,23 +34,21 @@ bool IsUnrestricted() {
 // to take, until take answers false or the entries of the officer end. A start or step that the
 // store fails raises StoreFailure: groups cut short are not the officer's groups.
 void ForEachGroupOf(const std::string& aoNo, const std::function<bool(int32_t)>& take) {
-    const std::string groups = "the security groups of officer " + General::RTrim(aoNo);
+    General::RangeBrowse walk(Tbl::ASEC, "the security groups of officer " + General::RTrim(aoNo));
     Vb_io::ClearRecord(Tbl::ASEC);
     Vb_io::SetField(Fld::ASEC_GroupNo, 0);
     Vb_io::SetField(Fld::ASEC_Kind, "A");
     Vb_io::SetField(Fld::ASEC_AONo, aoNo);
     Vb_io::vb_io_startRange(Tbl::ASEC, 1);
-    Vb_io::EndBrowse end(Tbl::ASEC);
-    Vb_io::vb_io_start(Tbl::ASEC, 1, 0, 1025);
-    General::CheckRead(groups);
-    for (;;) {
-        Vb_io::vb_io_next(Tbl::ASEC, 0);
-        General::CheckRead(groups);
-        if (Vb_io::IoStatus != 0) break;
+    walk.Start(1, 0, 1025);
+    while (walk.Next()) {
         if (!General::SameText(Vb_io::GetText(Fld::ASEC_AONo), aoNo) ||
             !General::SameText(Vb_io::GetText(Fld::ASEC_Kind), "A"))
             break;
-        if (!take(Vb_io::GetNumber(Fld::ASEC_GroupNo))) break;
+        // A membership whose group cannot be read grants nothing: the group is not the officer's.
+        const std::optional<int32_t> g = Vb_io::GetReadableNumber(Fld::ASEC_GroupNo);
+        if (!g) continue;
+        if (!take(*g)) break;
     }
 }
 
@@ -57,9 +57,13 @@ void ForEachGroupOf(const std::string& aoNo, const std::function<bool(int32_t)>&
 bool AppendGroup(std::vector<int32_t>& groups, std::vector<std::string>& names, int32_t g) {
     groups.push_back(g);
     Vb_io::ClearRecord(Tbl::SEC);
-    Vb_io::vb_io_readrec(Tbl::SEC, g, 0);
-    General::CheckRead("the security group " + std::to_string(g));
-    const bool found = Vb_io::IoStatus == 0;
+    // A number of 0 or less (a blank group) names no record: the store refuses it as an argument.
+    bool found = false;
+    if (g > 0) {
+        Vb_io::vb_io_readrec(Tbl::SEC, g, 0);
+        General::CheckRead("the security group " + std::to_string(g));
+        found = Vb_io::IoStatus == 0;
+    }
     names.push_back(found ? Vb_io::GetText(Fld::SEC_Name) : std::string());
     return found;
 }
@@ -98,14 +102,9 @@ bool LoadUserDatabases(const std::string& userId) {
     Vb_io::SetField(Fld::UDB_UserId, user);
     Vb_io::SetField(Fld::UDB_DatabaseName, "");
     Vb_io::ReadScope snapshot;  // the scan and the database reads see one state of the records
-    Vb_io::EndBrowse end(Tbl::UDB);
-    const std::string databases = "the databases of user " + General::RTrim(user);
-    Vb_io::vb_io_start(Tbl::UDB, 0, 0, 1025);
-    General::CheckRead(databases);
-    for (;;) {
-        Vb_io::vb_io_next(Tbl::UDB, 0);
-        General::CheckRead(databases);
-        if (Vb_io::IoStatus != 0) break;
+    General::RangeBrowse walk(Tbl::UDB, "the databases of user " + General::RTrim(user));
+    walk.Start(0, 0, 1025);
+    while (walk.Next()) {
         if (!General::SameText(Vb_io::GetText(Fld::UDB_UserId), user)) break;
         const std::string name = Vb_io::GetText(Fld::UDB_DatabaseName);
         if (General::IsBlank(name)) continue;

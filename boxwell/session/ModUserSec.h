@@ -44,9 +44,10 @@ inline std::vector<std::string> UserDbAONos;
 bool HoldsGroup(const std::vector<int32_t>& groups, int32_t g);
 
 // Re-reads "USER_AONO", decides Unrestricted and fills UserGroups and UserGroupNames from table
-// ASEC (the officer's "A" entries) and SEC (names, by record number = group number). Each loader
-// here raises StoreFailure when the store fails one of its reads: no list is taken for whole that
-// was not read to its end.
+// ASEC (the officer's "A" entries) and SEC (names, by record number = group number). An entry
+// whose group is no number at all (letters, "7" and NULs) grants nothing and is passed over; a
+// group of 0 or less has no SEC record. Each loader here raises StoreFailure when the store fails
+// one of its reads: no list is taken for whole that was not read to its end.
 // REQUIRES: ASEC open in the user's data set, SEC open, the rights loaded.
 void LoadUserSecurity();
 

@@ -1,6 +1,7 @@
 #include "session/RecordSecurity.h"
 
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "records/Vb_io.h"
 #include "session/General.h"
 #include "session/ModUserSec.h"
+#include "session/RangeBrowse.h"
 #include "session/StoreFailure.h"
 #include "session/modMain.h"
 #include "vb/text1252.h"
@@ -86,10 +88,17 @@ bool AnyCodeDenied(const Rule (&rules)[N], const Denied& denied) {
     return false;
 }
 
-// A security level greater than 0 that `groups` does not hold.
+// Group g of a record or code, which `groups` must hold: a group that could not be read is held
+// by no one.
+bool GroupDenied(const std::vector<int32_t>& groups, int32_t g) {
+    return g == kUnreadableGroup || !ModUserSec::HoldsGroup(groups, g);
+}
+
+// A security level greater than 0 that `groups` does not hold, or one that cannot be read: a
+// level the codec would read as 0 ("7" and NULs, letters) is never taken for an open record.
 bool LevelDenied(Fld::FieldId level, const std::vector<int32_t>& groups) {
-    const int32_t g = Vb_io::GetNumber(level);
-    return g > 0 && !ModUserSec::HoldsGroup(groups, g);
+    const std::optional<int32_t> g = Vb_io::GetReadableNumber(level);
+    return !g || (*g > 0 && GroupDenied(groups, *g));
 }
 
 // The record checks, with `denied` for the code rules.
@@ -133,25 +142,17 @@ bool EntryDenied(std::initializer_list<Fld::FieldId> key, Fld::FieldId level) {
     return LevelDenied(level, ModUserSec::UserGroups);
 }
 
-// After a start or step of a list's browse: a failed one raises StoreFailure naming the list ("the
-// security groups of the location codes").
-void CheckListRead(const std::string& codes) {
-    if (ReadFailed()) throw StoreFailure("the security groups of the " + codes, Vb_io::IoStatus);
-}
-
-// Appends (code, group) for each record of the browse now started on t whose group is above 0.
-// A start or step that the store fails is not the end of the table: a list cut short would allow
-// the codes it never read, so it raises StoreFailure naming `codes`.
-void CollectCodes(int t, Fld::FieldId code, Fld::FieldId group, CodeSecurityList& list,
-                  const std::string& codes, const std::string& codeType = {}) {
-    CheckListRead(codes);
-    for (;;) {
-        Vb_io::vb_io_next(t, 0);
-        CheckListRead(codes);
-        if (Vb_io::IoStatus != 0) break;
+// Appends (code, group) for each record of `walk`, started, whose group is above 0 or cannot be
+// read; with a code type, only the CODE records of that type. The walks are named for their list
+// ("the security groups of the location codes"): a start or step that the store fails raises
+// StoreFailure, as a list cut short would allow the codes it never read.
+void CollectCodes(RangeBrowse& walk, Fld::FieldId code, Fld::FieldId group, CodeSecurityList& list,
+                  const std::string& codeType = {}) {
+    while (walk.Next()) {
         if (!codeType.empty() && !SameText(Vb_io::GetText(Fld::CODE_CodeType), codeType)) continue;
-        const int32_t g = Vb_io::GetNumber(group);
-        if (g > 0) list.push_back({Vb_io::GetText(code), g});
+        // A group that cannot be read guards its code from everyone: never taken for none.
+        const std::optional<int32_t> g = Vb_io::GetReadableNumber(group);
+        if (!g || *g > 0) list.push_back({Vb_io::GetText(code), g.value_or(kUnreadableGroup)});
     }
 }
 
@@ -160,9 +161,9 @@ void LoadWholeTable(int t, Fld::FieldId code, Fld::FieldId group, CodeSecurityLi
                     const std::string& codes) {
     list.clear();
     Vb_io::ClearRecord(t);
-    Vb_io::EndBrowse end(t);
-    Vb_io::vb_io_start(t, 0, 0, 1025);
-    CollectCodes(t, code, group, list, codes);
+    RangeBrowse walk(t, "the security groups of the " + codes);
+    walk.Start(0, 0, 1025);
+    CollectCodes(walk, code, group, list);
 }
 
 // The code rules of the checks without a scan: every entry of the list compared anew.
@@ -239,16 +240,15 @@ void LoadAuthorSecurity(CodeSecurityList& list) {
 void LoadCodeTypeSecurity(const std::string& codeType, CodeSecurityList& list) {
     list.clear();
     Vb_io::ClearRecord(Tbl::CODE);
+    RangeBrowse walk(Tbl::CODE, "the security groups of the codes of type " + codeType);
     // Upper end: the highest code of the type, so that codes sorting above "ZZZZZZZZZZ" (lower
     // case, accented letters) are guarded too.
     Vb_io::SetField(Fld::CODE_CodeType, codeType);
     Vb_io::SetField(Fld::CODE_Code, std::string(10, '\xFF'));
     Vb_io::vb_io_startRange(Tbl::CODE, 0);
     Vb_io::SetField(Fld::CODE_Code, "");
-    Vb_io::EndBrowse end(Tbl::CODE);
-    Vb_io::vb_io_start(Tbl::CODE, 0, 0, 1025);
-    CollectCodes(Tbl::CODE, Fld::CODE_Code, Fld::CODE_SecurityLevel, list, "codes of type " + codeType,
-                 codeType);
+    walk.Start(0, 0, 1025);
+    CollectCodes(walk, Fld::CODE_Code, Fld::CODE_SecurityLevel, list, codeType);
 }
 
 bool CodeIsDenied(Fld::FieldId field, const CodeSecurityList& list) {
@@ -256,7 +256,7 @@ bool CodeIsDenied(Fld::FieldId field, const CodeSecurityList& list) {
     const std::string value = Vb_io::GetText(field);
     if (IsBlank(value)) return false;
     for (const CodeSecurityEntry& e : list) {
-        if (SameText(e.Code, value)) return !ModUserSec::HoldsGroup(ModUserSec::UserGroups, e.Group);
+        if (SameText(e.Code, value)) return GroupDenied(ModUserSec::UserGroups, e.Group);
     }
     return false;
 }
@@ -294,7 +294,7 @@ bool SecurityScan::CodeIsDenied(Fld::FieldId field, const CodeSecurityList& list
     const std::string value = Vb_io::GetText(field);
     if (IsBlank(value)) return false;
     const auto entry = codes->second.find(vb::Upper1252(RTrim(value)));
-    return entry != codes->second.end() && !ModUserSec::HoldsGroup(ModUserSec::UserGroups, entry->second);
+    return entry != codes->second.end() && GroupDenied(ModUserSec::UserGroups, entry->second);
 }
 
 bool SecurityScan::FileIsDenied() const {

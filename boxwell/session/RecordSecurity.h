@@ -9,11 +9,15 @@
 // Every check answers true for denied, shows nothing, and looks at the record in its table's
 // buffer. The checks leave IoStatus and every record buffer as they found them, so a scan may
 // test the status of its own read right after a check. An unrestricted user is denied nothing.
+// What cannot be judged is denied: a level or group that is no number at all (letters, "7" and
+// NULs), which the codec reads as 0, is never taken for "open" (Vb_io::GetReadableNumber); blanks
+// are an open level.
 // The one check that reads (an attached document's file folder) raises StoreFailure
 // (StoreFailure.h) when the store fails that read: a record it cannot judge is never allowed.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,12 +26,17 @@
 
 namespace General {
 
+// The group of a code whose stored group could not be read: no user holds it, so the code is
+// denied to everyone restricted.
+inline constexpr int32_t kUnreadableGroup = std::numeric_limits<int32_t>::min();
+
 // One code that carries a security group.
 struct CodeSecurityEntry {
     std::string Code;
-    int32_t Group = 0;
+    int32_t Group = 0;  // greater than 0, or kUnreadableGroup
 };
-// The codes of one table (or code type) whose group is greater than 0, in the table's key order.
+// The codes of one table (or code type) whose group is greater than 0 or cannot be read, in the
+// table's key order.
 using CodeSecurityList = std::vector<CodeSecurityEntry>;
 
 // A copy of the switch of "C00" (one character); code security is on when it reads "Y" in either
@@ -62,9 +71,10 @@ inline CodeSecurityList MarkupSecurity;          // CODE "8": the supplemental m
 // tables open, SERS open in the standard data set.
 void LoadCodeSecurityLists();
 
-// Each empties `list`, then adds every record of its table whose group is greater than 0. Series
-// come from the standard data set ("DATA", "std"), the library is pointed back at the user's data
-// set afterwards and SERS stays open; AUT is opened for the load and closed again.
+// Each empties `list`, then adds every record of its table whose group is greater than 0 or
+// cannot be read (as kUnreadableGroup). Series come from the standard data set ("DATA", "std"),
+// the library is pointed back at the user's data set afterwards and SERS stays open; AUT is
+// opened for the load and closed again.
 void LoadThesaurusSecurity(CodeSecurityList& list);
 void LoadLocationSecurity(CodeSecurityList& list);
 void LoadDepartmentSecurity(CodeSecurityList& list);
@@ -114,8 +124,8 @@ class SecurityScan {
 };
 
 // May the user see the code entry itself (CODE, LOCN, SERS, DEPT record in its buffer): denied
-// when its key is not blank and its group is greater than 0 and not held. These apply whether or
-// not code security is on.
+// when its key is not blank and its group is greater than 0 and not held, or cannot be read.
+// These apply whether or not code security is on.
 bool CodeEntryIsDenied();
 bool LocationIsDenied();
 bool SeriesIsDenied();

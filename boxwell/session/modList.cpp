@@ -4,9 +4,9 @@
 #include <cctype>
 #include <functional>
 
-#include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/General.h"
+#include "session/RangeBrowse.h"
 #include "session/RecordSecurity.h"
 #include "session/StoreFailure.h"
 #include "ui/services.h"
@@ -40,7 +40,10 @@ void Fill(ui::ComboBox& combo, const Scan& scan, const Style& style, const std::
             if (locked) ui::LockWindowUpdate(nullptr);
         }
     } unlock{locked};
-    Vb_io::EndBrowse end(scan.table);
+    // A list the store could not read to its end is never taken for the whole list; a table that
+    // is not open reads as an empty one.
+    General::RangeBrowse walk(scan.table, "the records of " + Vb_io::TableCode(scan.table),
+                              General::RangeBrowse::Failure::Database);
     try {
         if (style.clears) combo.Clear();
         if (combo.Visible()) {
@@ -54,15 +57,10 @@ void Fill(ui::ComboBox& combo, const Scan& scan, const Style& style, const std::
             Vb_io::ClearRecord(scan.table);
         }
         if (scan.setStart) scan.setStart();
-        // A list the store could not read to its end is never taken for the whole list.
-        const std::string what = "the records of " + Vb_io::TableCode(scan.table);
-        Vb_io::vb_io_start(scan.table, scan.key, 0, 1025);
-        General::CheckDatabase(what);
+        walk.Start(scan.key, 0, 1025);
         for (;;) {
             if (style.yields) ui::DoEvents();
-            Vb_io::vb_io_next(scan.table, 0);
-            General::CheckDatabase(what);
-            if (Vb_io::IoStatus != 0 || !take()) break;
+            if (!walk.Next() || !take()) break;
         }
     } catch (const General::StoreFailure&) {
         throw;

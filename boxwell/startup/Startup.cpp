@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "keywordindex/keywordindex.h"
-#include "records/RecordScope.h"
 #include "records/Vb_io.h"
 #include "session/General.h"
 #include "session/HostMessages.h"
 #include "session/ModUserSec.h"
+#include "session/RangeBrowse.h"
 #include "session/StoreFailure.h"
 #include "session/modMain.h"
 #include "sharedvalues/sharedvalues.h"
@@ -318,17 +318,11 @@ namespace modStpwrd {
 void LoadNoiseWords() {
     ornstop::clear_noise();
     Vb_io::SetField(Fld::STOP_NoiseWord, " ");
-    Vb_io::EndBrowse end(Tbl::STOP);
     // A list cut short by a failed step would index the words it never read.
-    constexpr char kWords[] = "the noise words";
-    Vb_io::vb_io_start(Tbl::STOP, 0, -1, 1025);
-    General::CheckRead(kWords);
-    while (Vb_io::IoStatus == Vb_io::Ok) {
-        Vb_io::vb_io_next(Tbl::STOP, 0);
-        General::CheckRead(kWords);
-        if (Vb_io::IoStatus != Vb_io::Ok) break;
+    General::RangeBrowse walk(Tbl::STOP, "the noise words");
+    walk.Start(0, -1, 1025);
+    while (walk.Next())
         ornstop::index_noise(Vb_io::GetText(Fld::STOP_NoiseWord));
-    }
 }
 
 }  // namespace modStpwrd

@@ -89,13 +89,15 @@ std::string SettingsFilePath() {
 
 bool LoadSettingsFile(const std::string& path, InstallationSettings& out, std::string& error) {
     const std::string unreadable = "cannot read the installation settings " + path;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK the open of a named pipe waits for a writer, for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxSettingsSize) {
         if (fd >= 0) ::close(fd);
         error = unreadable;
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string text(static_cast<size_t>(st.st_size), '\0');
     const bool read = ::read(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(fd);
@@ -157,11 +159,17 @@ bool SaveSettingsFile(const std::string& path, const InstallationSettings& s, st
     }
     // Written beside the target and renamed over it, so a reader never sees half a file.
     std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = "cannot write " + tmp + ": " + std::strerror(errno);
+    // Only a regular file is written: a named pipe left there would hold the open for ever.
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        // ENXIO: a named pipe that no one reads.
+        const bool special = fd >= 0 || errno == ENXIO;
+        error = "cannot write " + tmp + ": " + (special ? "it is not a regular file" : std::strerror(errno));
+        if (fd >= 0) ::close(fd);
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     ::fchmod(fd, 0600);
     bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ok = ::fsync(fd) == 0 && ok;

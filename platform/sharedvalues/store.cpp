@@ -91,7 +91,8 @@ std::string Serialize(const Entries& entries) {
 // Reads the store file under the caller's lock. A missing file is an empty store.
 int16_t Load(const std::string& folder, Entries& entries) {
     entries.clear();
-    const int fd = ::open(StorePath(folder).c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK the open of a named pipe waits for a writer, for ever.
+    const int fd = ::open(StorePath(folder).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? kOk : kIoError;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -119,8 +120,14 @@ int16_t Load(const std::string& folder, Entries& entries) {
 int16_t Save(const std::string& folder, const Entries& entries) {
     const std::string bytes = Serialize(entries);
     const std::string temp = TempPath(folder);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Only a regular file is written: a named pipe left there would hold the open for ever.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) return kIoError;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kIoError;
+    }
     bool ok = ::fchmod(fd, 0600) == 0;
     std::size_t done = 0;
     while (ok && done < bytes.size()) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,7 +136,8 @@ TEST_F(Codec, NumericIsZeroFilledAndNegativesReadBackAsThemselves) {
         {2.5, 3, "003", 3},          {-2.5, 3, "-03", -3},    {"  42 ", 4, "0042", 42},
         {"+7", 3, "007", 7},         {"-12", 4, "-012", -12}, {"", 4, "    ", 0},  // blanking a numeric field
         {"abc", 4, "abc ", 0},  // not a number: kept as text, reads as 0
-        {"1.5", 4, "1.5 ", 0},  // only whole numbers are numbers
+        {"1.5", 4, "0002", 2},  // a text with a fraction is a number, rounded as numbers are
+        {" 2.5 ", 3, "003", 3},      {"-2.5", 3, "-03", -3},  {"7.", 2, "07", 7},
         {FieldValue(), 3, "   ", 0},
     };
     for (const Case& c : cases) {
@@ -167,7 +169,7 @@ TEST_F(Codec, NumericWiderThanItsFieldIsAnOverflowAndLeavesTheFieldAlone) {
     EXPECT_EQ(Vb_io::GetNumber(Fld::SystemConfig_AuditCounter), 999999);
 }
 
-TEST_F(Codec, StoredNumericIsANumberOnlyAsDigitsWithSignAndBlanks) {
+TEST_F(Codec, StoredNumericIsANumberOnlyAsDigitsWithSignFractionAndBlanks) {
     struct Case {
         std::string stored;
         int32_t read;
@@ -175,7 +177,7 @@ TEST_F(Codec, StoredNumericIsANumberOnlyAsDigitsWithSignAndBlanks) {
         {"000123", 123}, {"   123", 123},
         {"123   ", 123}, {" -0012", -12},
         {"  +012", 12},  {"      ", 0},
-        {"12AB  ", 0},   {"1.5   ", 0},
+        {"12AB  ", 0},   {"1.5   ", 2},
         {"1e3   ", 0},   {"&H10  ", 0},
         {"12 3  ", 0},   {"--12  ", 0},
         {"-     ", 0},   {std::string(6, '\0'), 0},
@@ -196,6 +198,50 @@ TEST_F(Codec, StoredNumericIsANumberOnlyAsDigitsWithSignAndBlanks) {
                   Vb_io::GetField(wide, v);
               }),
               vb::kOverflow);
+}
+
+// A fraction goes to the nearest whole number, a half to the even one.
+TEST_F(Codec, StoredNumericWithAFractionReadsAsItsNearestWholeNumber) {
+    using namespace std::string_literals;
+    const struct {
+        std::string stored;
+        int32_t read;
+    } cases[] = {
+        {"   7.0", 7}, {"7.0   ", 7},  {"  6.49", 6},  {"  6.51", 7},       {"   6.5", 6},
+        {"   7.5", 8}, {"  -2.5", -2}, {" -3.50", -4}, {"  .5  ", 0},       {" 0.501", 1},
+        {"    7.", 7}, {"  -.75", -1}, {"  -0.4", 0},  {"     .", 0},       {"7 .5  ", 0},
+        {"7. 5  ", 0}, {"1.5.5 ", 0},  {"7.0x  ", 0},  {"7\0\0\0\0\0"s, 0},
+    };
+    auto d = Made(FieldType::Numeric, 30, 6);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Poke(kScratch, 30, c.stored);
+        FieldValue v;
+        Vb_io::GetField(d, v);
+        EXPECT_EQ(v, FieldValue(c.read));
+    }
+}
+
+// Record security must tell a stored 0 from a value that only reads as 0.
+TEST_F(Codec, AReadableNumberIsNothingWhereTheStoredTextIsNoNumberAtAll) {
+    using namespace std::string_literals;
+    const struct {
+        std::string stored;
+        std::optional<int32_t> read;
+    } cases[] = {
+        {"000007", 7},  {"   7.0", 7},        {"7.0   ", 7},
+        {"      ", 0},  {"000000", 0},        {"-00003", -3},
+        {"  6.5 ", 6},  {"7\0\0\0\0\0"s, {}}, {std::string(6, '\0'), {}},
+        {"ABCDEF", {}}, {"7ABCDE", {}},       {"\xFF\xFF\xFF\xFF\xFF\xFF", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Vb_io::ClearRecord(Tbl::FILE);
+        Poke(Tbl::FILE, Vb_io::Descriptor(Fld::FILE_SecurityLevel).Offset, c.stored);
+        EXPECT_EQ(Vb_io::GetReadableNumber(Fld::FILE_SecurityLevel), c.read);
+        EXPECT_EQ(Vb_io::GetNumber(Fld::FILE_SecurityLevel), c.read.value_or(0)) << "every other caller";
+    }
+    EXPECT_EQ(RaisedError([] { Vb_io::GetReadableNumber(Fld::FILE_FileNo); }), vb::kTypeMismatch);
 }
 
 TEST_F(Codec, DatesArePackedAsCenturyYearMonthDay) {

@@ -1,6 +1,7 @@
 // The user's security groups, the code-security lists and the deny checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -218,6 +219,22 @@ class Denials : public ::testing::Test {
         Vb_io::ClearRecord(t);
         for (const auto& [field, value] : fields)
             Vb_io::SetField(field, value);
+        return Judged(t);
+    }
+
+    // The record with `fields`, and `bytes` stored in `raw` as they stand (a value the codec
+    // would not write: "   7.0").
+    static bool DeniedStoring(int t, Fld::FieldId raw, const std::string& bytes, const Record& fields = {}) {
+        Vb_io::ClearRecord(t);
+        for (const auto& [field, value] : fields)
+            Vb_io::SetField(field, value);
+        const Vb_io::FieldDescriptor& d = Vb_io::Descriptor(raw);
+        bytes.copy(Vb_io::Block(t).Buffer + d.Offset, std::min<std::size_t>(bytes.size(), d.Length));
+        return Judged(t);
+    }
+
+    // The check of table t on the record in its buffer.
+    static bool Judged(int t) {
         const General::SecurityScan scan;
         const auto same = [&](bool denied, bool byScan) {
             EXPECT_EQ(byScan, denied) << "the scan's check of table " << t;
@@ -389,6 +406,111 @@ TEST_F(Denials, EveryCheckWithCodeSecurityOn) {
     EXPECT_EQ(Codes(General::AuthorSecurity), (std::vector<std::string>{"X AUTHOR=5"}));
     EXPECT_EQ(Codes(General::MarkupSecurity), (std::vector<std::string>{"OKC=3", "XC=5"}));
     RunCases(true);
+}
+
+// A level or group the codec cannot read as a number (letters, digits and NULs) reads as 0, which
+// would be "open": it is never judged so. A level with a fraction reads as its nearest whole number.
+TEST_F(Denials, ALevelOrGroupThatCannotBeReadIsNeverTakenForOpen) {
+    using namespace std::string_literals;
+    Build("Y");
+    const std::string nuls = "7\0\0\0\0\0"s;
+    // Code entries whose group cannot be read, in every list that start-up loads.
+    sec.Add(Tbl::KWTH, {{Fld::KWTH_Term, "BADTERM"}, {Fld::KWTH_SecurityLevel, "ABCDEF"}});
+    sec.Add(Tbl::LOCN, {{Fld::LOCN_LocationCode, "BADL"}, {Fld::LOCN_SecurityLevel, nuls}});
+    sec.Add(Tbl::DEPT, {{Fld::DEPT_DeptCode, "BADD"}, {Fld::DEPT_SecurityLevel, "ABCDEF"}});
+    sec.Add(Tbl::SERS, {{Fld::SERS_SeriesCode, "BADS"}, {Fld::SERS_SecurityLevel, nuls}});
+    sec.Add(Tbl::CODE,
+            {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "BADC"}, {Fld::CODE_SecurityLevel, nuls}});
+    sec.Add(Tbl::CODE, {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "OPENC"}, {Fld::CODE_SecurityLevel, ""}});
+    sec.Add(Tbl::FILE,
+            {{Fld::FILE_FileNo, "BADLEVEL"}, {Fld::FILE_PartNo, "0001"}, {Fld::FILE_SecurityLevel, nuls}});
+    sec.SignOn("AO1");  // groups 3 and 7
+    const std::string unreadable = "=" + std::to_string(General::kUnreadableGroup);
+    EXPECT_EQ(
+        Codes(General::RetentionSecurity),
+        (std::vector<std::string>{"BADC" + unreadable, "OKC=3", "TWICE=3", "XC=5", "twice=5", "xlow=5"}));
+    EXPECT_EQ(Codes(General::LocationSecurity), (std::vector<std::string>{"BADL" + unreadable, "XL=5"}));
+    EXPECT_EQ(Codes(General::ThesaurusSecurity)[0], "BADTERM" + unreadable);
+    EXPECT_EQ(Codes(General::DepartmentSecurity)[0], "BADD" + unreadable);
+    EXPECT_EQ(Codes(General::SeriesSecurity)[0], "BADS" + unreadable);
+
+    // Each level field, with the key an entry check needs to judge the entry at all.
+    const struct {
+        int table;
+        Fld::FieldId level;
+        Record key;
+    } levels[] = {
+        {Tbl::FILE, Fld::FILE_SecurityLevel, {}},
+        {Tbl::BOX, Fld::BOX_SecurityLevel, {}},
+        {Tbl::DOCS, Fld::DOCS_SecurityLevel, {}},
+        {Tbl::CODE, Fld::CODE_SecurityLevel, {{Fld::CODE_CodeType, "S"}, {Fld::CODE_Code, "A"}}},
+        {Tbl::LOCN, Fld::LOCN_SecurityLevel, {{Fld::LOCN_LocationCode, "L"}}},
+        {Tbl::SERS, Fld::SERS_SecurityLevel, {{Fld::SERS_SeriesCode, "S"}}},
+        {Tbl::DEPT, Fld::DEPT_SecurityLevel, {{Fld::DEPT_DeptCode, "D"}}},
+    };
+    // With a fraction, "   7.0", "   5.0", "  3.49" and "  6.51" are groups 7, 5, 3 and 7; a half
+    // goes to the even one: "   6.5" is 6 and "   7.5" is 8, neither held.
+    const struct {
+        std::string stored;
+        bool denied;
+    } stored[] = {
+        {"ABCDEF", true},  {nuls, true},      {std::string(6, '\0'), true},
+        {"7ABCDE", true},  {"   7.0", false}, {"   5.0", true},
+        {"  3.49", false}, {"  6.51", false}, {"   6.5", true},
+        {"   7.5", true},  {"      ", false}, {"000000", false},
+    };
+    for (const auto& l : levels) {
+        for (const auto& c : stored) {
+            SCOPED_TRACE(Vb_io::FieldName(l.level) + " '" + c.stored + "'");
+            EXPECT_EQ(DeniedStoring(l.table, l.level, c.stored, l.key), c.denied);
+        }
+    }
+
+    // A code whose group cannot be read is denied wherever it stands; an attached document is
+    // denied with a folder whose level cannot be read.
+    EXPECT_TRUE(Denied(Tbl::FILE, {{Fld::FILE_RetentionCode, "BADC"}}));
+    EXPECT_TRUE(Denied(Tbl::FILE, {{Fld::FILE_LocationCode, "badl"}}));
+    EXPECT_TRUE(Denied(Tbl::FILE, {{Fld::FILE_Title2, "BADTERM"}}));
+    EXPECT_TRUE(Denied(Tbl::BOX, {{Fld::BOX_SeriesCode, "BADS"}}));
+    EXPECT_TRUE(Denied(Tbl::BOX, {{Fld::BOX_DeptCode, "BADD"}}));
+    EXPECT_TRUE(Denied(Tbl::DOCS, {{Fld::DOCS_RetentionCode, "BADC"}}));
+    EXPECT_FALSE(Denied(Tbl::FILE, {{Fld::FILE_RetentionCode, "OPENC"}})) << "a blank group is none";
+    EXPECT_TRUE(Denied(
+        Tbl::DOCS, {{Fld::DOCS_Attached, "Y"}, {Fld::DOCS_FileNo, "BADLEVEL"}, {Fld::DOCS_PartNo, "0001"}}));
+
+    // An unrestricted user is still denied nothing.
+    sec.SignOn("", "Y");
+    EXPECT_FALSE(DeniedStoring(Tbl::FILE, Fld::FILE_SecurityLevel, "ABCDEF"));
+    EXPECT_FALSE(Denied(Tbl::FILE, {{Fld::FILE_RetentionCode, "BADC"}}));
+    EXPECT_FALSE(DeniedStoring(Tbl::CODE, Fld::CODE_SecurityLevel, nuls, levels[3].key));
+}
+
+// A membership whose group cannot be read grants the user nothing; the memberships after it count.
+// A blank group is group 0, which has no record: the list ends there, as at a missing record.
+TEST(UserSecurity, AMembershipThatCannotBeReadGrantsNothing) {
+    using namespace std::string_literals;
+    RecordFixture fx;
+    SecurityFixture sec(fx);
+    sec.Groups({{3, "Finance"}, {5, "Five"}, {7, "Legal"}});
+    sec.Member("AO1", 3);
+    sec.Add(Tbl::ASEC, {{Fld::ASEC_GroupNo, "7\0\0\0\0\0"s}, {Fld::ASEC_Kind, "A"}, {Fld::ASEC_AONo, "AO1"}});
+    sec.Add(Tbl::ASEC, {{Fld::ASEC_GroupNo, "ABCDEF"}, {Fld::ASEC_Kind, "A"}, {Fld::ASEC_AONo, "AO1"}});
+    sec.Member("AO1", 5);
+    sec.Member("AO2", 7);
+    sec.Database("MAIN", "tst", "AO1");
+    sec.SignOn("AO1");
+    EXPECT_EQ(ModUserSec::UserGroups, (std::vector<int32_t>{3, 5}));
+    EXPECT_EQ(ModUserSec::UserGroupNames, (std::vector<std::string>{"Finance", "Five"}));
+    EXPECT_EQ(ModUserSec::AllDbGroups, (std::vector<int32_t>{3, 5}));
+    fx.Set(Tbl::FILE, {{Fld::FILE_SecurityLevel, 7}});
+    EXPECT_TRUE(General::FileIsDenied());
+
+    sec.Add(Tbl::ASEC, {{Fld::ASEC_GroupNo, ""}, {Fld::ASEC_Kind, "A"}, {Fld::ASEC_AONo, "AO1"}});
+    sec.Member("AO1", 7);
+    sec.SignOn("AO1");
+    EXPECT_EQ(ModUserSec::UserGroups, (std::vector<int32_t>{3, 5, 0}));
+    EXPECT_EQ(ModUserSec::UserGroupNames, (std::vector<std::string>{"Finance", "Five", ""}));
+    EXPECT_EQ(ModUserSec::AllDbGroups, (std::vector<int32_t>{3, 5, 7})) << "group 0 is passed over there";
 }
 
 TEST_F(Denials, ALowerCaseSwitchCountsAsOn) {

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -222,6 +224,35 @@ TEST_F(StoreTest, DamagedStoreFileIsReportedAndLeftAlone) {
         EXPECT_EQ(store.Extract("USER_ID", value), kBadStore) << bytes.size();
         EXPECT_EQ(FileBytes(Folder() + "/values"), bytes) << "a damaged store must not be overwritten";
     }
+}
+
+// A named pipe where the store file, or the new file beside it, belongs: refused at once, never
+// waited on (the open of a pipe waits for the other end). Each call runs in a child that must end.
+TEST_F(StoreTest, ANamedPipeInPlaceOfTheStoreIsRefusedWithoutWaiting) {
+    const auto endsWithin = [](const std::function<int()>& body) {
+        const pid_t child = Spawn(body);
+        for (int i = 0; i < 500; ++i) {
+            int status = 0;
+            if (::waitpid(child, &status, WNOHANG) == child)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+            ::usleep(10000);
+        }
+        ::kill(child, SIGKILL);
+        Reap(child);
+        return -1;  // still waiting after 5 s
+    };
+    const Store store(Folder());
+    ASSERT_EQ(::mkfifo((Folder() + "/values").c_str(), 0600), 0);
+    EXPECT_EQ(endsWithin([&] {
+                  std::string value;
+                  return store.Read("USER_ID", value) == kBadStore ? 0 : 1;
+              }),
+              0);
+    ASSERT_EQ(::unlink((Folder() + "/values").c_str()), 0);
+    ASSERT_EQ(::mkfifo((Folder() + "/values.tmp").c_str(), 0600), 0);
+    EXPECT_EQ(endsWithin([&] { return store.Write("USER_ID", "BOB") == kIoError ? 0 : 1; }), 0);
+    std::string value;
+    EXPECT_EQ(store.Read("USER_ID", value), kNotFound) << "nothing was written";
 }
 
 TEST_F(StoreTest, LockHeldPastTheTimeOutAnswersBusy) {

@@ -5,8 +5,10 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -81,8 +83,22 @@ void TRACE_Init() {
         std::filesystem::create_directories(parent, ec);
         ::chmod(parent.c_str(), 0700);
     }
-    t.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (t.fd >= 0) ::fchmod(t.fd, 0600);
+    // Only a regular file takes the trace: without O_NONBLOCK the open of a named pipe waits for a
+    // reader for ever, and a device is not the owner's to make private.
+    t.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat st {};
+    const bool regular = t.fd >= 0 && ::fstat(t.fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!regular) {
+        // ENXIO: a named pipe that no one reads.
+        const char* why = t.fd >= 0 || errno == ENXIO ? "it is not a regular file" : std::strerror(errno);
+        if (t.fd >= 0) ::close(t.fd);
+        t.fd = -1;
+        std::fprintf(stderr, "boxwell: no trace is written: cannot write the trace file %s: %s\n",
+                     path.c_str(), why);
+        return;
+    }
+    ::fcntl(t.fd, F_SETFL, ::fcntl(t.fd, F_GETFL) & ~O_NONBLOCK);
+    ::fchmod(t.fd, 0600);
 }
 
 void TRACE_Enable(int16_t channel, int16_t on) {
