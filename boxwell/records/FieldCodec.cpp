@@ -295,6 +295,7 @@ std::optional<int32_t> GetReadableNumber(Fld::FieldId f) {
     const FieldDescriptor& d = Descriptor(f);
     if (d.Type != FieldType::Numeric) vb::Raise(vb::kTypeMismatch);
     if (!CheckFieldInfo(d)) return std::nullopt;
+    if (internal::fieldRead != nullptr) internal::fieldRead(d);
     const std::string_view raw(FieldStart(d), d.Length);
     if (AllBlank(raw)) return 0;
     return StoredNumber(raw);

@@ -76,7 +76,7 @@ inline std::array<char, 1536> SaveArea = [] {
 
 namespace internal {
 // For tests: when set, called with the descriptor of each field read through the codec (GetField,
-// GetText, GetFieldArray) as it is read.
+// GetText, GetFieldArray, GetReadableNumber) as it is read.
 inline void (*fieldRead)(const FieldDescriptor& d) = nullptr;
 }  // namespace internal
 
