@@ -8,7 +8,6 @@
 #include "session/DateUtils.h"
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
-#include "session/SharedState.h"
 #include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 #include "session/conffld.h"
@@ -104,27 +103,11 @@ std::string LostText(int16_t status) {
     return "The picking list did not take the last entries (" + General::StatusText(status) + ")";
 }
 
-// The main list filled again from the picking list, for the kind the window shows.
-void ShowThePickingList(Archiving& window, ScanLines& lines) {
+// The main list filled again from the picking list, for the kind the window shows; false when
+// the picking list could not be read (the list then shows nothing).
+bool ShowThePickingList(Archiving& window, ScanLines& lines) {
     lines.Forget();
-    window.List.Clear();
-    switch (modMain::ObjectKind) {
-        case ObjectKinds::Files:
-            window.FillFilePickList();
-            break;
-        case ObjectKinds::Boxes:
-            window.FillBoxPickList();
-            break;
-        case ObjectKinds::LooseDocuments:
-            window.FillDocPickList();
-            break;
-        case ObjectKinds::OtherContent:
-            window.FillOCBoxPickList();
-            break;
-        default:
-            Archive::FillDocPickList(window);
-            break;
-    }
+    return window.RefillList();
 }
 
 }  // namespace
@@ -393,9 +376,10 @@ void CriteriaDialog::Scan(const std::string& from, const std::string& to, bool& 
     std::string failure;  // why the scan did not come to its end
     bool relist = false;  // the main list no longer shows what the picking list holds
     // The end of a scan stopped short: the message, and the main list as the picking list holds it.
-    const auto stopped = [&](const std::string& text) {
+    const auto stopped = [&](std::string text) {
+        if (relist && !ShowThePickingList(window, lines))
+            text += " The main list could not be shown again: the picking list could not be read.";
         General::TraceMsg(text);
-        if (relist) ShowThePickingList(window, lines);
         General::SetScreenPointer(ui::vbDefault);
         ui::MsgBox(text, ui::vbCritical, General::AppTitle);
     };

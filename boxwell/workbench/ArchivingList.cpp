@@ -121,6 +121,10 @@ std::string CodeOfStatus(const std::string& word) {
     return {};
 }
 
+// While RefillList runs: a fill the store fails is left to its caller to say.
+bool g_quietFill = false;
+bool g_fillFailed = false;
+
 // A fill stopped by a run-time error: a full list loses its last line, anything else is reported.
 // A fill that the store failed shows nothing: what it read so far is not the picking list.
 void ReportFillError(ui::ListBox& list, const char* procedure) {
@@ -129,6 +133,10 @@ void ReportFillError(ui::ListBox& list, const char* procedure) {
         throw;
     } catch (const General::StoreFailure&) {
         list.Clear();
+        if (g_quietFill) {
+            g_fillFailed = true;
+            return;
+        }
     } catch (...) {
     }
     if (error.Number() == vb::kOutOfMemory) {
@@ -152,6 +160,38 @@ void Archiving::SelectFirstLine() {
     List.SetListIndex(0);
     List.SetSelected(0, true);
     DetailsBtn.SetEnabled(true);
+}
+
+bool Archiving::RefillList() {
+    g_quietFill = true;
+    g_fillFailed = false;
+    try {
+        List.Clear();
+        DetailsBtn.SetEnabled(false);
+        switch (modMain::ObjectKind) {
+            case ObjectKinds::Files:
+                FillFilePickList();
+                break;
+            case ObjectKinds::Boxes:
+                FillBoxPickList();
+                break;
+            case ObjectKinds::LooseDocuments:
+                FillDocPickList();
+                break;
+            case ObjectKinds::OtherContent:
+                FillOCBoxPickList();
+                break;
+            default:
+                Archive::FillDocPickList(*this);
+                break;
+        }
+    } catch (...) {
+        g_quietFill = false;
+        throw;
+    }
+    g_quietFill = false;
+    Archive::UpdateArchivingButtons();
+    return !g_fillFailed;
 }
 
 void Archiving::FillFilePickList() {
@@ -290,12 +330,13 @@ void Archiving::ClearPickListFile_Click() {
             ui::MsgBox("User Picking List was cleared", ui::vbOKOnly, General::AppTitle);
         } else {
             // The list shows what the picking list still holds.
-            if (deleted > 0) SwitchKind(modMain::ObjectKind);
+            const bool shown = deleted == 0 || RefillList();
             const std::string text =
                 "The User Picking List was not cleared: " + stopped + ". " +
                 (deleted == 0   ? std::string("No entry was deleted.")
                  : deleted == 1 ? std::string("1 entry was deleted before it.")
-                                : std::to_string(deleted) + " entries were deleted before it.");
+                                : std::to_string(deleted) + " entries were deleted before it.") +
+                (shown ? "" : " The list could not be shown again: the picking list could not be read.");
             General::TraceMsg(text);
             ui::MsgBox(text, ui::vbCritical, General::AppTitle);
         }
