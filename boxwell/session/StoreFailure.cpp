@@ -1,5 +1,7 @@
 #include "session/StoreFailure.h"
 
+#include <optional>
+
 #include "records/Vb_io.h"
 #include "vb/text1252.h"
 
@@ -18,6 +20,12 @@ StoreFailure::StoreFailure(const std::string& what, int16_t status, Step step)
                          StatusText(status) + ")"),
       status_(status) {}
 
+StoreFailure::StoreFailure(const std::string& text) : std::runtime_error(text), status_(0) {}
+
+StoreFailure StoreFailure::NoNumber(const std::string& what) {
+    return StoreFailure(what + " could not be read (it holds no number)");
+}
+
 std::string StoreFailure::Sentence() const {
     std::string text = what();
     if (!text.empty()) text[0] = vb::Upper1252(text.substr(0, 1))[0];
@@ -34,6 +42,12 @@ void CheckRead(const std::string& what) {
 
 void CheckDatabase(const std::string& what) {
     if (Vb_io::IoStatus == recordio::kEngineError) throw StoreFailure(what, Vb_io::IoStatus);
+}
+
+int32_t ReadableNumber(Fld::FieldId field, const std::string& what) {
+    const std::optional<int32_t> n = Vb_io::GetReadableNumber(field);
+    if (!n) throw StoreFailure::NoNumber(what);
+    return *n;
 }
 
 void CheckWrite(const std::string& what) {
