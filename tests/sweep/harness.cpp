@@ -576,17 +576,18 @@ Findings SweepRow(const Row& row, Office& office, Sweep sweep) {
         for (Fld::FieldId field : clean.capture.fieldsRead) {
             if (!out.error.empty()) break;
             // A key field damaged is another key, under which the program finds the record no
-            // longer; a code that decides a denial, damaged as text, is another code.
+            // longer; a code or status word that decides a denial or an action, damaged as text
+            // that is no UTF-8, is another code or word (office.h: DecidesTheOutcome).
             if (InAKey(field)) continue;
             const Items cleanItemsWithout = ByItem(clean.tables, row.wholeList, field);
             for (Damage damage : DamagesOf(Vb_io::DictionaryEntry(field).Type)) {
-                if (damage == Damage::kNotUtf8 && DecidesADenial(field)) continue;
+                if (damage == Damage::kNotUtf8 && DecidesTheOutcome(field)) continue;
                 const Plan plan{.sweep = sweep, .damaged = DamagedField{field, damage}};
                 Run run;
                 if (!session.RunOnce(plan, true, run, before)) continue;
                 ++out.runs;
-                const Items beforeItems = ByItem(before, row.wholeList, field);
-                const Items runItems = ByItem(run.tables, row.wholeList, field);
+                const Items beforeItems = ByItem(before, row.wholeList, field, &clean.tables);
+                const Items runItems = ByItem(run.tables, row.wholeList, field, &clean.tables);
                 const Look look{.clean = clean,
                                 .cleanItems = cleanItemsWithout,
                                 .beforeItems = beforeItems,

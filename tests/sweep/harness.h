@@ -6,7 +6,10 @@
 //   failed commits  the same over the commits (a transaction's begin and commit), "database or disk
 //                   is full";
 //   damaged values  for each (table, field) the clean run read through the codec and each class of
-//                   damage of its kind (damage.h), that field damaged in every record of the office.
+//                   damage of its kind (damage.h), that field damaged in every record of the office;
+//                   not the key fields (a damaged key is another key), nor as bytes that are no
+//                   UTF-8 the codes and status words that decide a denial or an action (another
+//                   code, judged afresh: office.h, DecidesTheOutcome).
 // The store's calls of each kind are those of recordio/faultseam.h. Every run begins from the
 // office as built, and after every run the invariants below are checked against the clean run.
 //
@@ -47,7 +50,9 @@
 //            in the damaged field what it held, what the clean run wrote there, or nothing). A
 //            value that reads as the number it holds ("   7.0") runs as the clean run. A date of
 //            month 13 or day 0 reads as the date it carries into (the record format's rule): it
-//            is read, and only the other invariants are checked of it.
+//            is read, and only the other invariants are checked of it. The audit counter that
+//            holds no number counts as 0 by the audit writer's rule: the audit numbers go on
+//            from 1, and records checks the counter in step with them.
 //
 // Adding a row: a Register at namespace scope in a rows_*.cpp file (rows_support.h has the
 // helpers), with a name of its own, the action in `act` and, where the action needs it, the

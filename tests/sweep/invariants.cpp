@@ -238,6 +238,10 @@ void Denied(const Look& l, Broken& broken) {
 
 void Records(const Look& l, Broken& broken) {
     const bool said = !SaidFailures(l.run.capture).empty() || (l.damaged && SaidUnreadable(l));
+    // The records whose security cannot be read.
+    const std::set<std::string> unjudged = l.damaged && Unreadable(l.damaged->damage)
+                                               ? JudgedBy(l.damaged->field)
+                                               : std::set<std::string>{};
     std::set<std::string> items;
     for (const Items* s : {&l.beforeItems, &l.cleanItems, &l.runItems})
         for (const auto& [item, records] : s->records)
@@ -251,6 +255,21 @@ void Records(const Look& l, Broken& broken) {
         const auto now = get(l.runItems), then = get(l.beforeItems), done = get(l.cleanItems);
         if (now != then) changed.insert(item);
         if (now == then || now == done) continue;
+        // A picking list the action wrote without the records it could not judge.
+        if (item.rfind("picking list ", 0) == 0 && !unjudged.empty()) {
+            const std::string type = item.substr(std::string("picking list ").size());
+            const std::vector<std::string> wrote = PickingList(l.run.tables, type),
+                                           clean = PickingList(l.clean.tables, type);
+            const auto in = [](const std::vector<std::string>& v, const std::string& e) {
+                return std::find(v.begin(), v.end(), e) != v.end();
+            };
+            if (std::all_of(wrote.begin(), wrote.end(), [&](const std::string& e) { return in(clean, e); }) &&
+                std::all_of(clean.begin(), clean.end(), [&](const std::string& e) {
+                    return in(wrote, e) || unjudged.count(e.substr(0, e.find('/'))) ||
+                           JudgedParts(l.damaged->field).count(e);
+                }))
+                continue;
+        }
         // A list replaced as a whole keeps, after a stop it has said, what it wrote before the stop.
         if (item.rfind("picking list ", 0) == 0 && said &&
             std::all_of(now.begin(), now.end(), [&](const std::string& r) {
@@ -262,8 +281,12 @@ void Records(const Look& l, Broken& broken) {
     }
     for (const std::string& b : SpaceCounts(l.beforeItems, l.runItems))
         broken.push_back("records: " + b);
+    // The audit writer counts a counter that holds no number as 0, by its rule.
+    const bool counterUnread = l.damaged && l.damaged->field == Fld::SystemConfig_AuditCounter &&
+                               Unreadable(l.damaged->damage);
     for (const auto& [set, counter] : l.runItems.counters) {
-        const long before = l.beforeItems.counters.count(set) ? l.beforeItems.counters.at(set) : 0;
+        long before = l.beforeItems.counters.count(set) ? l.beforeItems.counters.at(set) : 0;
+        if (counterUnread && counter != before) before = 0;
         const long audits = (l.runItems.audits.count(set) ? l.runItems.audits.at(set) : 0) -
                             (l.beforeItems.audits.count(set) ? l.beforeItems.audits.at(set) : 0);
         if (counter - before != audits)
@@ -387,6 +410,9 @@ void Judged(const Look& l, Broken& broken) {
 
 void Unread(const Look& l, Broken& broken) {
     if (!l.damaged || OfText(l.damaged->damage) || RollsOver(l.damaged->damage)) return;
+    // A security level or code that cannot be read denies its records: judged checks them, and
+    // what is shown without them (a report of fewer records) is not worked out from the value.
+    if (Unreadable(l.damaged->damage) && !JudgedBy(l.damaged->field).empty()) return;
     const Capture& c = l.run.capture;
     const Capture& clean = l.clean.capture;
     if (l.damaged->damage == Damage::kFraction) {
@@ -413,7 +439,9 @@ void Unread(const Look& l, Broken& broken) {
         return;
     }
     // Written: each record holds in the damaged field what it held, what the clean run stored there,
-    // or nothing.
+    // or nothing. The audit counter is the exception: a counter that holds no number counts as 0,
+    // by the audit writer's rule, and numbers on from there (records above checks it).
+    if (l.damaged->field == Fld::SystemConfig_AuditCounter) return;
     const Vb_io::FieldDescriptor d = Vb_io::DictionaryEntry(l.damaged->field);
     const std::string table = Vb_io::TableCode(d.TableNo);
     const size_t width = static_cast<size_t>(d.Length) * std::max<int>(d.Occurs, 1);

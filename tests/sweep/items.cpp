@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -46,20 +47,38 @@ void FillField(std::string& image, Fld::FieldId field, char fill) {
         image[i] = fill;
 }
 
-Items ByItem(const Tables& tables, const std::string& wholeList, std::optional<Fld::FieldId> hidden) {
+namespace {
+
+// An internal number as the codec reads it ("000031" and "   31.0" are 31), for matching the
+// records that name it; a text that is no number as it stands.
+std::string NumberOf(const std::string& image, Fld::FieldId field) {
+    const std::string text = FieldText(image, field);
+    const size_t from = text.find_first_not_of(' ');
+    if (from == std::string::npos) return "0";
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str() + from, &end);
+    if (end == text.c_str() + from || std::string_view(end).find_first_not_of(' ') != std::string_view::npos)
+        return text;
+    return std::to_string(std::llround(value));
+}
+
+}  // namespace
+
+Items ByItem(const Tables& tables, const std::string& wholeList, std::optional<Fld::FieldId> hidden,
+             const Tables* names) {
     const std::string hiddenIn =
         hidden ? Vb_io::TableCode(Vb_io::DictionaryEntry(*hidden).TableNo) : std::string();
     // Internal numbers name documents, boxes and file parts in the tables that refer to them.
     std::map<std::string, std::string> docOf, boxOf, fileOf;
-    for (const auto& [name, images] : tables) {
+    for (const auto& [name, images] : names != nullptr ? *names : tables) {
         const std::string code = CodeOf(name);
         for (const std::string& image : images) {
             if (code == "docs")
-                docOf[FieldText(image, Fld::DOCS_InternalNo)] = FieldText(image, Fld::DOCS_RegNo);
+                docOf[NumberOf(image, Fld::DOCS_InternalNo)] = FieldText(image, Fld::DOCS_RegNo);
             if (code == "box")
-                boxOf[FieldText(image, Fld::BOX_InternalNo)] = FieldText(image, Fld::BOX_BoxNo);
+                boxOf[NumberOf(image, Fld::BOX_InternalNo)] = FieldText(image, Fld::BOX_BoxNo);
             if (code == "file")
-                fileOf[FieldText(image, Fld::FILE_Field84)] =
+                fileOf[NumberOf(image, Fld::FILE_Field84)] =
                     FieldText(image, Fld::FILE_FileNo) + "/" + FieldText(image, Fld::FILE_PartNo);
         }
     }
@@ -80,14 +99,14 @@ Items ByItem(const Tables& tables, const std::string& wholeList, std::optional<F
                 item = FieldText(image, Fld::BXCT_RegNo).empty() ? part(Fld::BXCT_FileNo, Fld::BXCT_PartNo)
                                                                  : FieldText(image, Fld::BXCT_RegNo);
             if (code == "move") item = part(Fld::MOVE_FileNo, Fld::MOVE_PartNo);
-            if (code == "domv") item = docOf[FieldText(image, Fld::DOMV_DocInternalNo)];
+            if (code == "domv") item = docOf[NumberOf(image, Fld::DOMV_DocInternalNo)];
             if (code == "bxmv") item = FieldText(image, Fld::BXMV_BoxNo);
-            if (code == "cont") item = boxOf[FieldText(image, Fld::CONT_BoxInternalNo)];
+            if (code == "cont") item = boxOf[NumberOf(image, Fld::CONT_BoxInternalNo)];
             // A box's words in the keyword index are derived from its text, written after it: an
             // item of their own.
-            if (code == "matr") item = "index of " + boxOf[FieldText(image, Fld::MATR_DocumentNo)];
+            if (code == "matr") item = "index of " + boxOf[NumberOf(image, Fld::MATR_DocumentNo)];
             if (code == "word") item = "word " + FieldText(image, Fld::WORD_Word);
-            if (code == "frz") item = fileOf[FieldText(image, Fld::FRZ_Field2)];
+            if (code == "frz") item = fileOf[NumberOf(image, Fld::FRZ_Field2)];
             if (code == "pl") {
                 item = part(Fld::PL_Number, Fld::PL_Part);
                 // A scan that replaces the user's entries of a kind works on them as one list.

@@ -32,8 +32,10 @@ struct Items {
 // `wholeList`: the entry type whose entries of the user's picking list are one item, or empty.
 // `hidden`, when given: a field whose bytes the records' texts hide ("~"), so that states with and
 // without its damage compare on the rest; the counts are taken from the field as stored.
+// `names`, when given: the state whose internal numbers name the documents, boxes and file parts
+// that other tables refer to by them (the office undamaged, where an internal number is damaged).
 Items ByItem(const Tables& tables, const std::string& wholeList = {},
-             std::optional<Fld::FieldId> hidden = std::nullopt);
+             std::optional<Fld::FieldId> hidden = std::nullopt, const Tables* names = nullptr);
 
 // The first difference between two item states, short.
 std::string Difference(const std::vector<std::string>& a, const std::vector<std::string>& b);

@@ -153,7 +153,13 @@ std::set<std::string> JudgedBy(Fld::FieldId field) {
     }
 }
 
-bool DecidesADenial(Fld::FieldId field) {
+std::set<std::string> JudgedParts(Fld::FieldId field) {
+    // The vital records F1/0001 and F5/0001 (V1), and F4/0001 of retention code RX.
+    if (field == Fld::CODE_SecurityLevel) return {"F1/0001", "F4/0001", "F5/0001"};
+    return {};
+}
+
+bool DecidesTheOutcome(Fld::FieldId field) {
     switch (field) {
         case Fld::FILE_LocationCode:
         case Fld::LOCN_LocationCode:
@@ -161,6 +167,9 @@ bool DecidesADenial(Fld::FieldId field) {
         case Fld::BOX_RetentionCode:
         case Fld::CODE_Code:
         case Fld::CODE_CodeType:
+        case Fld::BOX_Status:
+        case Fld::DOCS_Status:
+        case Fld::FILE_Disposition:
             return true;
         default:
             return false;

@@ -56,9 +56,14 @@ inline const std::set<std::string> kDeniedOffTheList = {"FX", "F7", "D7", "AX", 
 // for an attached document its folder's. A record only some of whose parts hold the code is left
 // out (F1: only F1/0001 is a vital record), as the sweep tells records by their numbers.
 std::set<std::string> JudgedBy(Fld::FieldId field);
+// The file parts whose security `field` takes part in judging where only some parts of their file
+// hold the code (JudgedBy leaves their files out): "F1/0001".
+std::set<std::string> JudgedParts(Fld::FieldId field);
 // True when the text of `field` decides that security denies a record of the office (FX on its
-// location code LOCX): that text damaged is another code, which security judges afresh.
-bool DecidesADenial(Fld::FieldId field);
+// location code LOCX), or what an action does with it (a status word: B3 is archived): that text
+// damaged is another code or word, which the program judges afresh, changing other records than
+// the clean run.
+bool DecidesTheOutcome(Fld::FieldId field);
 
 // Every record of every table: SQL table name ("tst_file") -> record images in key order.
 using Tables = std::map<std::string, std::vector<std::string>>;
