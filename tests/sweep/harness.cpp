@@ -344,13 +344,16 @@ class Session {
     const Tables& Built() const { return built_; }
 
     // One run from the office as built (with the plan's damage stored): the program started afresh
-    // when `restart` (always for a row that fails from start-up, and over damaged values), else the
-    // one running with its windows as start-up left them. `before` receives the office as the run
+    // when `restart` (always for a row that fails from start-up, and over a damaged field that
+    // start-up reads), else the one running with its windows as start-up left them. `before` receives the office as the run
     // began; false when the plan's damage found no record to damage.
     bool RunOnce(const Plan& plan, bool restart, Run& run, Tables& before) {
         static const bool timing = std::getenv("SWEEP_TIMING") != nullptr;
         const double t0 = Seconds();
-        restart = restart || row_.fromStartUp || plan.damaged || !running_;
+        // A damaged field that start-up reads needs a start-up over it; any other damage is met
+        // by the program running on, as a failing call is.
+        restart = restart || row_.fromStartUp || !running_ ||
+                  (plan.damaged && startUpReads_.count(plan.damaged->field) > 0);
         if (restart) Stop();
         NoForms();
         FreshWindowState();
@@ -368,8 +371,18 @@ class Session {
         if (restart) {
             FreshModuleState();
             if (row_.fromStartUp) Arm(plan);
+            // What start-up reads through the codec, in a run that damages nothing.
+            const bool noting = !row_.fromStartUp && !plan.damaged;
+            if (noting) {
+                g_fieldsRead = &startUpReads_;
+                Vb_io::internal::fieldRead = &NoteFieldRead;
+            }
             Step(
                 p, [](Program&) { startup::Main(); }, "start-up");
+            if (noting) {
+                Vb_io::internal::fieldRead = nullptr;
+                g_fieldsRead = nullptr;
+            }
             running_ = !p.capture.ended;
         } else {
             Step(
@@ -456,6 +469,7 @@ class Session {
     printing::test::ScriptedPrintService printers_;  // the office's printer, its dialog answered OK
     Tables built_;
     bool running_ = false;
+    std::set<Fld::FieldId> startUpReads_;  // the fields start-up read, in the runs that damage nothing
 };
 
 namespace {
@@ -573,6 +587,7 @@ Findings SweepRow(const Row& row, Office& office, Sweep sweep) {
     const char* show = std::getenv("SWEEP_RUN");
     const char* showDamage = std::getenv("SWEEP_DAMAGE");
     if (sweep == Sweep::kDamage) {
+        bool restart = false;
         for (Fld::FieldId field : clean.capture.fieldsRead) {
             if (!out.error.empty()) break;
             // A key field damaged is another key, under which the program finds the record no
@@ -584,20 +599,31 @@ Findings SweepRow(const Row& row, Office& office, Sweep sweep) {
                 if (damage == Damage::kNotUtf8 && DecidesTheOutcome(field)) continue;
                 const Plan plan{.sweep = sweep, .damaged = DamagedField{field, damage}};
                 Run run;
-                if (!session.RunOnce(plan, true, run, before)) continue;
+                Items beforeItems, runItems;
+                auto judge = [&] {
+                    beforeItems = ByItem(before, row.wholeList, field, &clean.tables);
+                    runItems = ByItem(run.tables, row.wholeList, field, &clean.tables);
+                    return Check({.clean = clean,
+                                  .cleanItems = cleanItemsWithout,
+                                  .beforeItems = beforeItems,
+                                  .beforeTables = before,
+                                  .run = run,
+                                  .runItems = runItems,
+                                  .damaged = plan.damaged});
+                };
+                if (!session.RunOnce(plan, restart, run, before)) continue;
                 ++out.runs;
-                const Items beforeItems = ByItem(before, row.wholeList, field, &clean.tables);
-                const Items runItems = ByItem(run.tables, row.wholeList, field, &clean.tables);
-                const Look look{.clean = clean,
-                                .cleanItems = cleanItemsWithout,
-                                .beforeItems = beforeItems,
-                                .beforeTables = before,
-                                .run = run,
-                                .runItems = runItems,
-                                .damaged = plan.damaged};
+                Broken broken = judge();
+                // Seen again from start-up, as a failing run that broke an invariant.
+                if (!broken.empty() && !restart) {
+                    session.RunOnce(plan, true, run, before);
+                    ++out.runs;
+                    broken = judge();
+                }
+                restart = !broken.empty();
                 if (showDamage && plan.Name().find(showDamage) != std::string::npos)
                     Print(row, plan.Name(), run.capture, beforeItems, runItems);
-                for (const std::string& b : Check(look))
+                for (const std::string& b : broken)
                     out.broken.push_back(plan.Name() + ": " + b);
             }
         }

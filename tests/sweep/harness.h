@@ -17,13 +17,14 @@
 // (unfailing), the action with the failure armed, then what the row does after it (unfailing
 // again), and the shutdown. A row whose failure window is start-up itself arms before start-up.
 //
-// Processes: each sweep of a row on an engine is one test, and ctest runs each test in a process
-// of its own. The runs of that sweep share its process: the program is started once and runs on
-// from one run to the next, its windows put back as start-up leaves them (FreshWindowState), and
-// it is started afresh for a run that must begin at start-up (a row failing from start-up, a run
-// over damaged values, whose start-up reads them), after a run that ended the program, and to see
-// again from start-up a run that broke an invariant (what it broke must be the row's, not the run
-// before's).
+// Processes: a row on an engine is two tests (sweep_test.cpp), its failed reads in one and its
+// failed writes, failed commits and damaged values in the other, and ctest runs each test in a
+// process of its own, on an office built for it. The runs of a sweep share one session of the
+// program, which the test's next sweep begins anew: the program is started once and runs on from
+// one run to the next, its windows put back as start-up leaves them (FreshWindowState), and it is
+// started afresh for a run that must begin at start-up (a row failing from start-up, a run over a
+// damaged field that start-up reads), after a run that ended the program, and to see again from
+// start-up a run that broke an invariant (what it broke must be the row's, not the run before's).
 //
 // The invariants of a run that fails the store:
 //   said     the failure is said once (one message naming it by the database's reason), or the run
@@ -76,7 +77,9 @@
 //   SWEEP_DAMAGE=TEXT  prints the damaged runs whose damage names TEXT ("BOX.SecurityLevel")
 //   SWEEP_CLEAN=1      runs only the clean run
 //   SWEEP_TIMING=1     prints how long the office, each run and its parts took
-// and the test's own filter: build/tests/sweep/sweep_tests --gtest_filter='FailedWrites.FileClose/*'.
+//   SWEEP_ONLY=NAME    runs only that sweep of a test ("FailedCommits": not the writes nor the
+//                      damaged values of WritesCommitsDamage)
+// and the test's own filter: build/tests/sweep/sweep_tests --gtest_filter='WritesCommitsDamage.FileClose/*'.
 #pragma once
 
 #include <cstdint>
@@ -193,7 +196,7 @@ struct Register {
     explicit Register(Row row) { Rows().push_back(std::move(row)); }
 };
 
-// The sweeps of a row, each a test of its own.
+// The sweeps of a row: the failed reads a test of their own, the other three one test (sweep_test.cpp).
 enum class Sweep { kReads, kWrites, kCommits, kDamage };
 // "FailedReads", "FailedWrites", "FailedCommits", "DamagedValues".
 const char* SweepName(Sweep sweep);
