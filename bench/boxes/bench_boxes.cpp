@@ -4,7 +4,9 @@
 // made directly through Vb_io on another box of the same kind, in one transaction as well; three
 // boxes each way, in turns.
 // Prints the time per content of each, the length of the dialog's transaction (first change to
-// last: the time other workstations' writes to these records wait) and the ratio.
+// last: the time other workstations' writes to these records wait) and the ratio. With
+// BOXWELL_BENCH_SCALING set, the scaling check instead (common/scaling.h): boxes of 125 and 1,000
+// contents through the dialog.
 #include <stdlib.h>
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 
 #include "common/dialog_stand_ins.h"
 #include "common/memory.h"
+#include "common/scaling.h"
 #include "disposition/Disposition.h"
 #include "recordio/settings.h"
 #include "records/RecordScope.h"
@@ -95,10 +98,10 @@ bool IsFile(int i) {
     return i % 2 == 0;
 }
 
-// The box `box` (B or C) with its contents, every record in its database.
-void AddBox(char box, const std::vector<int16_t>& connections) {
+// The box `box` with its `contents`, every record in its database.
+void AddBox(char box, const std::vector<int16_t>& connections, int contents = kContents) {
     Add(Tbl::BOX, {{Fld::BOX_BoxNo, std::string(1, box)}});
-    for (int i = 0; i < kContents; ++i) {
+    for (int i = 0; i < contents; ++i) {
         const std::string number = Number(box, i);
         Add(Tbl::BXCT, {{Fld::BXCT_BoxNo, std::string(1, box)},
                         {Fld::BXCT_FileNo, IsFile(i) ? number : ""},
@@ -243,9 +246,9 @@ void Direct(char boxNo, const std::vector<int16_t>& connections, const vbdate::D
 }
 
 // How many contents of `box` are destroyed in their databases.
-int Destroyed(char box, const std::vector<int16_t>& connections) {
+int Destroyed(char box, const std::vector<int16_t>& connections, int contents = kContents) {
     int n = 0;
-    for (int i = 0; i < kContents; ++i) {
+    for (int i = 0; i < contents; ++i) {
         Vb_io::UseConnection there(connections[SetOf(i)]);
         if (IsFile(i)) {
             Vb_io::SetField(Fld::FILE_FileNo, Number(box, i));
@@ -318,8 +321,13 @@ int main(int argc, char** argv) {
         Vb_io::UseConnection there(c);
         config();
     }
-    for (char box : {'B', 'C', 'D', 'E', 'F', 'G'})
-        AddBox(box, connections);
+    // The scaling check destroys three boxes of each of its two sizes through the dialog.
+    constexpr int kSmall = 125;
+    const bool scaling = bench::ScalingMode();
+    for (char box : std::string(scaling ? "HIJ" : "BCDEFG"))
+        AddBox(box, connections, scaling ? kSmall : kContents);
+    for (char box : std::string(scaling ? "KLM" : ""))
+        AddBox(box, connections, kSmall * bench::kScaleFactor);
     Vb_io::vb_io_commit(main);
 
     startup::InstallNeighbours();
@@ -361,6 +369,26 @@ int main(int argc, char** argv) {
         Direct(box, connections, today);
         return Clock::now() - start;
     };
+    if (scaling) {
+        std::string small = "HIJ", large = "KLM";
+        const bool ok = bench::CheckScaling("bench_boxes", "a box destroyed through the dialog (a content per item)",
+                                            kSmall, [&](int n) {
+                                                std::string& boxes = n == kSmall ? small : large;
+                                                const char box = boxes.front();
+                                                boxes.erase(0, 1);
+                                                const double s =
+                                                    std::chrono::duration<double>(viaDialog(box)).count();
+                                                return Destroyed(box, connections, n) == n ? s : -1;
+                                            });
+        Disposition::BeforeChange = nullptr;
+        ui::ResetDefaultForms();
+        Disconnect(connections[2]);
+        Disconnect(connections[1]);
+        Vb_io::vb_io_disconnect(1, main);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        return ok ? 0 : 1;
+    }
     // In turns, so that a busy spell of the shared machine falls on both sides.
     Clock::duration dialogTime{}, directTime{};
     dialogTime += viaDialog('B');

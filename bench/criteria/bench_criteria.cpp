@@ -17,7 +17,8 @@
 // generator makes at most demodata::kMaxFolders), BENCH_CRITERIA_ROUNDS the rounds (default 3).
 // BOXWELL_BENCH_KEEP names a folder where the database is kept (criteria-<folders>.db): a later run
 // with the same setting uses it instead of building it again. The installation settings in force
-// (BOXWELL_SETTINGS) give the page cache.
+// (BOXWELL_SETTINGS) give the page cache. With BOXWELL_BENCH_SCALING set, the scaling check instead
+// (common/scaling.h): a later Replace scan over 5,000 and 40,000 file folders.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -30,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +39,7 @@
 #include "DemoDatabase.h"
 #include "DemoSite.h"
 #include "common/memory.h"
+#include "common/scaling.h"
 #include "common/ratio.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
@@ -271,6 +274,40 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+// The scaling check: a database of each size, a later scan of a session on each in turns.
+int CheckScaling(const std::string& dir, recordio::InstallationSettings settings) {
+    constexpr int kSmall = 5000;
+    std::map<int, std::string> files;
+    for (int folders : {kSmall, kSmall * bench::kScaleFactor}) {
+        demodata::Options options;
+        options.folders = folders;
+        options.lean = true;
+        options.pickFiles = 0;
+        demodata::Summary summary;
+        std::string error;
+        files[folders] = dir + "/scaling-" + std::to_string(folders) + ".db";
+        if (!demodata::BuildDatabase(files[folders], options, summary, error)) {
+            std::fprintf(stderr, "bench_criteria: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    ui::test::ScriptedServices ui;
+    const bool ok = bench::CheckScaling(
+        "bench_criteria", "a later Replace scan of the file criteria (a folder per item)", kSmall, [&](int folders) {
+            settings.databaseFile = files[folders];
+            recordio::SetSettings(settings);
+            bool ran = SignOn(dir) && (DepartmentMarked() || MarkDepartment());
+            g_matches = ran ? CountMatches() : 0;
+            ran = ran && RunFileSelect(ui, false);
+            const double seconds = bench::Seconds([&] { ran = ran && RunFileSelect(ui, false); });
+            SignOff();
+            return ran ? seconds : -1;
+        });
+    for (const auto& [folders, file] : files)
+        demodata::RemoveDatabase(file);
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -287,6 +324,15 @@ int main(int argc, char** argv) {
     }
     std::string dir = (std::filesystem::temp_directory_path() / "bench-criteria-XXXXXX").string();
     if (::mkdtemp(dir.data()) == nullptr) return 1;
+    if (bench::ScalingMode()) {
+        recordio::InstallationSettings settings = recordio::Settings();
+        settings.engine = "sqlite";
+        settings.traceFile = dir + "/trace";
+        const int status = CheckScaling(dir, settings);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        return status;
+    }
     const char* keep = std::getenv("BOXWELL_BENCH_KEEP");
     const bool kept = keep != nullptr && *keep != '\0';
     const std::string database =

@@ -4,7 +4,8 @@
 // Prints the time per item of each, the longest transaction (first change to last) and the ratio;
 // then the same through the dialog with the banner's wait left out, which leaves the dialog's own
 // work beside the direct changes. Each side's changes are counted afterwards: a side that missed
-// any ends the run with no figures.
+// any ends the run with no figures. With BOXWELL_BENCH_SCALING set, the scaling check instead
+// (common/scaling.h): sets of 64 and 512 parts through the dialog, the banner's wait left out.
 #include <stdlib.h>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 
 #include "common/dialog_stand_ins.h"
 #include "common/memory.h"
+#include "common/scaling.h"
 #include "disposition/Disposition.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
@@ -66,8 +68,8 @@ void Add(int t, std::initializer_list<std::pair<Fld::FieldId, Vb_io::FieldValue>
     Expect("add", t);
 }
 
-void AddParts(char set) {
-    for (int i = 0; i < kParts; ++i) {
+void AddParts(char set, int parts = kParts) {
+    for (int i = 0; i < parts; ++i) {
         Add(Tbl::FILE, {{Fld::FILE_FileNo, FileNo(set, i)},
                         {Fld::FILE_PartNo, "0001"},
                         {Fld::FILE_Disposition, "002"},
@@ -206,7 +208,7 @@ void Print(const char* side, const Written& w) {
 
 // Archives the kParts file parts of a set picked together through the dialog's OK; the time per
 // item (us) and the longest transaction, from its first change to its last.
-double ThroughDialog(char set, Clock::duration& longest) {
+double ThroughDialog(char set, Clock::duration& longest, int parts = kParts) {
     ArchDlg& d = ui::The<ArchDlg>();
     modMain::ObjectKind = ObjectKinds::Files;
     modMain::OperationCode = Operations::Archive;
@@ -214,7 +216,7 @@ double ThroughDialog(char set, Clock::duration& longest) {
     modMain::TargetStatusWord = "ARCHIVED";
     modMain::SelectedFileNos.clear();
     modMain::SelectedPartNos.clear();
-    for (int i = 0; i < kParts; ++i) {
+    for (int i = 0; i < parts; ++i) {
         modMain::SelectedFileNos.push_back(FileNo(set, i) + std::string(14, ' '));
         modMain::SelectedPartNos.push_back("0001");
     }
@@ -233,7 +235,7 @@ double ThroughDialog(char set, Clock::duration& longest) {
     contracts::Installed().archDlg->Ok_Click(d);
     const auto took = Clock::now() - start;
     Disposition::BeforeChange = nullptr;
-    return std::chrono::duration<double, std::micro>(took).count() / kParts;
+    return std::chrono::duration<double, std::micro>(took).count() / parts;
 }
 
 int Run(const std::string& dir) {
@@ -274,9 +276,13 @@ int Run(const std::string& dir) {
                     {Fld::SystemConfig_AuditSwitch, "Y"}});
     Add(Tbl::LOCN, {{Fld::LOCN_LocationCode, "L1"}});
     Add(Tbl::BOX, {{Fld::BOX_BoxNo, "B1"}});
-    AddParts('F');
-    AddParts('G');
-    AddParts('H');
+    // The scaling check archives three sets of each of its two sizes through the dialog.
+    constexpr int kSmall = 64;
+    const bool scaling = bench::ScalingMode();
+    for (char set : std::string(scaling ? "JKL" : "FGH"))
+        AddParts(set, scaling ? kSmall : kParts);
+    for (char set : std::string(scaling ? "MNO" : ""))
+        AddParts(set, kSmall * bench::kScaleFactor);
     Vb_io::vb_io_commit(modMain::DbHandle);
     Expect("commit");
 
@@ -286,6 +292,23 @@ int Run(const std::string& dir) {
     n.pickers = &baskets;
     contracts::Install(n);
     ui::The<Archiving>().Load();
+    if (scaling) {
+        std::string small = "JKL", large = "MNO";
+        Disposition::BannerWait = [] {};
+        const bool ok = bench::CheckScaling(
+            "bench_disposition", "file parts archived through the dialog, no banner wait (a part per item)",
+            kSmall, [&](int parts) {
+                std::string& sets = parts == kSmall ? small : large;
+                const char set = sets.front();
+                sets.erase(0, 1);
+                ui::The<Archiving>().List.Clear();
+                Clock::duration longest{};
+                const double us = ThroughDialog(set, longest, parts);
+                return WrittenFor(set).parts == parts ? us * parts / 1e6 : -1;
+            });
+        Disposition::BannerWait = nullptr;
+        return ok ? 0 : 1;
+    }
 
     Clock::duration longest{};
     const double viaDialog = ThroughDialog('F', longest);

@@ -7,6 +7,10 @@
 //
 //   bench_pickers [RECORDS] [benchmark options]     RECORDS: FILE records, default 1,000,000
 //
+// With BOXWELL_BENCH_SCALING set, the scaling check instead (common/scaling.h): the set-up's
+// transaction over every FILE record and the first page's fill, at 4,000 and 32,000 folders, in
+// processor time (the SQLite engine works in the process).
+//
 // The generator makes up to its limit of file folders; where they hold fewer FILE records than
 // RECORDS, further parts of the same folders fill the table up, each right after its folder's
 // parts in key order.
@@ -28,9 +32,11 @@
 #include "common/fills.h"
 #include "common/memory.h"
 #include "common/ratio.h"
+#include "common/scaling.h"
 #include "pickers/Common.h"
 #include "pickers/FileNumberList.h"
 #include "recordio/recordio.h"
+#include "recordio/settings.h"
 #include "records/Vb_io.h"
 #include "session/ModUserSec.h"
 #include "session/RecordSecurity.h"
@@ -198,6 +204,98 @@ std::string KeyAfterTheLastVisible() {
     return key;
 }
 
+// Connects to the demo database `file` as the user, its FILE and UCFG tables open.
+void ConnectTo(const std::string& file) {
+    recordio::InstallationSettings settings;
+    settings.engine = "sqlite";
+    settings.databaseFile = file;
+    settings.storageKind = 4;
+    recordio::SetSettings(settings);
+    Vb_io::vb_io_connect(1, modMain::DbHandle);
+    Vb_io::vb_io_setup(modMain::DbHandle);
+    modMain::UserId = demodata::kUserId;
+    modMain::DatabaseName = demodata::kDatabaseName;
+    modMain::DatabaseDir = demodata::kDatabaseDir;
+    modMain::DbPrefix = demodata::kDbPrefix;
+    Vb_io::vb_io_set_userid(modMain::UserId);
+    Vb_io::InitTableCodes();
+    Vb_io::InitFieldInfo();
+    Vb_io::vb_io_setDirectory(modMain::DbHandle, modMain::DatabaseDir, modMain::DbPrefix);
+    Vb_io::vb_io_open(Tbl::FILE, "");
+    Vb_io::vb_io_open(Tbl::UCFG, "");
+    ModUserSec::Unrestricted = false;
+    ModUserSec::UserGroups = {kHeldGroup};
+    General::CodeSecuritySwitch.clear();
+}
+
+// The scaling check: a database of each size, the work on each in turns.
+int CheckScaling(const std::string& dir) {
+    constexpr int kSmall = 4000;
+    std::map<int, std::string> files;
+    for (int folders : {kSmall, kSmall * bench::kScaleFactor}) {
+        demodata::Options options;
+        options.folders = folders;
+        options.lean = true;
+        options.pickFiles = 0;
+        demodata::Summary summary;
+        std::string error;
+        files[folders] = dir + "/scaling-" + std::to_string(folders) + ".db";
+        if (!demodata::BuildDatabase(files[folders], options, summary, error)) {
+            std::fprintf(stderr, "bench_pickers: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    // `work` timed on the database of `folders`; its count of items into *items.
+    auto on = [&](int folders, const std::function<double()>& work) {
+        ConnectTo(files[folders]);
+        const double seconds = work();
+        ui::ResetDefaultForms();
+        g_picker = nullptr;
+        Vb_io::vb_io_disconnect(1, modMain::DbHandle);
+        return seconds;
+    };
+    bool ok = true;
+    ok = bench::CheckScaling("bench_pickers", "the set-up's transaction over every FILE record", kSmall,
+                             [&](int folders) {
+                                 return on(folders, [&] {
+                                     int files = 0, visible = 0;
+                                     const double s =
+                                         bench::ProcessorSeconds([&] { MakeOneInAHundredVisible(files, visible); });
+                                     // A folder has a part or more: as many records a folder at each size.
+                                     return files >= folders ? s : -1;
+                                 });
+                             }) &&
+         ok;
+    for (const auto& [folders, file] : files) {
+        // Every record withheld but one in a hundred, as the paging below expects.
+        on(folders, [&] {
+            int n = 0, visible = 0;
+            MakeOneInAHundredVisible(n, visible);
+            return 0.0;
+        });
+    }
+    ok = bench::CheckScaling("bench_pickers", "the first page, filled afresh (a fill per item)", kSmall,
+                             [&](int folders) {
+                                 return on(folders, [&] {
+                                     FileNumberList& picker = ui::The<FileNumberList>();
+                                     picker.Show();
+                                     g_picker = &picker;
+                                     Refill("");
+                                     // A fill costs the same whatever the table's size: as many
+                                     // times more fills are timed as the table is larger.
+                                     const int fills = 20 * folders / kSmall;
+                                     return bench::ProcessorSeconds([&] {
+                                         for (int i = 0; i < fills; ++i)
+                                             Refill("");
+                                     });
+                                 });
+                             }) &&
+         ok;
+    for (const auto& [folders, file] : files)
+        demodata::RemoveDatabase(file);
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,6 +310,12 @@ int main(int argc, char** argv) {
 
     std::string dir = (std::filesystem::temp_directory_path() / "bench-pickers-XXXXXX").string();
     if (::mkdtemp(dir.data()) == nullptr) return 1;
+    if (bench::ScalingMode()) {
+        const int status = CheckScaling(dir);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        return status;
+    }
     demodata::Options options;
     options.folders = folders;
     options.lean = true;

@@ -2,7 +2,9 @@
 // one hand-written SQL statement that produces the same lines: the user's PL entries of type "F"
 // joined to FILE by key 0 and, for each file, its first BXCT row. Both sides add their lines to a
 // list box of the same kind. The lines are checked to be the same before anything is timed.
-// Prints the time per entry of each and the ratio (goal: within 1.5x of the raw join).
+// Prints the time per entry of each and the ratio (goal: within 1.5x of the raw join). With
+// BOXWELL_BENCH_SCALING set, the scaling check instead (common/scaling.h): the fill from picking
+// lists of 1,000 and 8,000 entries.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "DemoSite.h"
 #include "common/memory.h"
 #include "common/ratio.h"
+#include "common/scaling.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
 #include "recordio/sqlaccess.h"
@@ -110,30 +114,8 @@ std::vector<std::string> Lines(ui::ListBox& list) {
     return lines;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    ui::InitializeApplication();
-
-    std::string dir = (std::filesystem::temp_directory_path() / "bench-picklist-XXXXXX").string();
-    if (::mkdtemp(dir.data()) == nullptr) return 1;
-    demodata::Options options;
-    options.folders = 12000;
-    options.lean = true;
-    options.pickFiles = kPicked;
-    demodata::Summary summary;
-    std::string error;
-    if (!demodata::BuildDatabase(dir + "/boxwell.db", options, summary, error)) {
-        std::fprintf(stderr, "bench_picklist: %s\n", error.c_str());
-        return 1;
-    }
-    std::printf("bench_picklist: %d file folders, %d parts, %d on the picking list\n", summary.folders,
-                summary.parts, summary.pickedFiles);
-
-    // The session as start-up leaves it for the list: the user's tables and the standard set's.
+// The session as start-up leaves it for the list: the user's tables and the standard set's.
+void OpenSession() {
     Vb_io::vb_io_connect(1, modMain::DbHandle);
     Vb_io::vb_io_setup(modMain::DbHandle);
     modMain::UserId = demodata::kUserId;
@@ -148,6 +130,78 @@ int main(int argc, char** argv) {
     Vb_io::vb_io_setDirectory(modMain::DbHandle, modMain::DatabaseDir, modMain::DbPrefix);
     Vb_io::vb_io_open(Tbl::FILE, "");
     Vb_io::vb_io_open(Tbl::PL, modMain::UserId);
+}
+
+// The scaling check: a database of each size, the fill on each in turns.
+int CheckScaling(const std::string& dir) {
+    constexpr int kSmall = 1000;
+    std::map<int, std::string> files;
+    for (int picked : {kSmall, kSmall * bench::kScaleFactor}) {
+        demodata::Options options;
+        options.folders = picked + picked / 5;
+        options.lean = true;
+        options.pickFiles = picked;
+        demodata::Summary summary;
+        std::string error;
+        files[picked] = dir + "/scaling-" + std::to_string(picked) + ".db";
+        if (!demodata::BuildDatabase(files[picked], options, summary, error)) {
+            std::fprintf(stderr, "bench_picklist: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    const bool ok = bench::CheckScaling(
+        "bench_picklist", "the main list filled from the picking list (an entry per item)", kSmall,
+        [&](int picked) {
+            recordio::InstallationSettings settings;
+            settings.engine = "sqlite";
+            settings.databaseFile = files[picked];
+            settings.storageKind = 4;
+            recordio::SetSettings(settings);
+            OpenSession();
+            Archiving& w = ui::The<Archiving>();
+            w.Load();
+            w.List.Clear();
+            const double seconds = bench::Seconds([&] { w.FillFilePickList(); });
+            const int lines = w.List.ListCount();
+            ui::ResetDefaultForms();
+            Vb_io::vb_io_disconnect(1, modMain::DbHandle);
+            return lines == picked ? seconds : -1;
+        });
+    for (const auto& [picked, file] : files)
+        demodata::RemoveDatabase(file);
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    ui::InitializeApplication();
+
+    std::string dir = (std::filesystem::temp_directory_path() / "bench-picklist-XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) return 1;
+    if (bench::ScalingMode()) {
+        const int status = CheckScaling(dir);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        return status;
+    }
+    demodata::Options options;
+    options.folders = 12000;
+    options.lean = true;
+    options.pickFiles = kPicked;
+    demodata::Summary summary;
+    std::string error;
+    if (!demodata::BuildDatabase(dir + "/boxwell.db", options, summary, error)) {
+        std::fprintf(stderr, "bench_picklist: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("bench_picklist: %d file folders, %d parts, %d on the picking list\n", summary.folders,
+                summary.parts, summary.pickedFiles);
+
+    OpenSession();
     g_sql = recordio::OpenSqlConnection(error);
     if (g_sql == nullptr || sqlite3_prepare_v2(g_sql, kJoin, -1, &g_join, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "bench_picklist: %s\n", g_sql ? sqlite3_errmsg(g_sql) : error.c_str());

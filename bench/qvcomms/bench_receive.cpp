@@ -3,7 +3,8 @@
 // parsing, the check byte, storing the record, the ACK, and the receive file's sync before the last
 // ACK) against the time the frame takes on the wire at 9600 baud with 11 bits a byte. Goal: under
 // 1%. Beside it, each of the receive's syncs (the receive file's, the converted file's and the
-// folder's) against one frame's wire time.
+// folder's) against one frame's wire time. With BOXWELL_BENCH_SCALING set, the scaling check instead
+// (common/scaling.h): receives of 1,000 and 8,000 records, the protocol's own work.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -27,6 +28,7 @@
 #include "TerminalSimulator.h"
 #include "TextFile.h"
 #include "common/memory.h"
+#include "common/scaling.h"
 
 namespace {
 
@@ -85,70 +87,86 @@ std::string Record(int i) {
     return buf;
 }
 
+// One receive of `records` records into a folder of its own: how long the protocol itself was
+// busy, the receive from start to end, the frames and the syncs. `why` says what failed.
+struct Received {
+    std::string why;
+    Clock::duration busy{}, total{};
+    std::vector<std::string> frames;
+    std::vector<Clock::duration> syncs;
+};
+
+Received ReceiveOnce(int records) {
+    Received out;
+    std::string dir = (std::filesystem::temp_directory_path() / "qvcomms-bench-XXXXXX").string();
+    if (!::mkdtemp(dir.data())) {
+        out.why = "mkdtemp failed";
+        return out;
+    }
+    dir += "/";
+    SilentMessages messages;
+    OperationGate gate;
+    TimingPort* timing = nullptr;
+    Services services;
+    services.messages = &messages;
+    services.gate = &gate;
+    services.newPort = [&timing] {
+        auto port = std::make_unique<TimingPort>(NewQtSerialPort(test::TerminalSimulator::DevicePattern()));
+        timing = port.get();
+        return std::unique_ptr<SerialPort>(std::move(port));
+    };
+    services.newTimer = [] { return NewQtTimer(); };
+    services.now = [] { return QDateTime::currentDateTime(); };
+    TFrmFiles files(messages);
+    TFrmReFormatTextFile reformat(files, messages);
+    TFrmRxTx2 rxTx(services);
+    ReceiveData receive(rxTx, reformat, services);
+
+    test::TerminalSimulator terminal;
+    std::vector<std::string>& frames = out.frames;
+    frames.push_back(test::TestFrame("zzzzzz05" + PadLeft(std::to_string(records), 6) + "  530000"));
+    for (int i = 1; i <= records; ++i)
+        frames.push_back(test::TestFrame("zzzzzz06" + Record(i)));
+    frames.push_back(test::TestFrame("zzzzzz07"));
+    std::size_t next = 0;
+    terminal.onMessage = [&](const std::string&) {
+        if (next < frames.size()) terminal.Write(frames[next++]);
+    };
+
+    std::optional<OperationResult> result;
+    QEventLoop loop;
+    TimingFileCalls calls;
+    SetFileCalls(&calls);
+    auto start = Clock::now();
+    receive.Start(terminal.portNumber(), "F734", dir, [&](const OperationResult& r) {
+        result = r;
+        loop.quit();
+    });
+    if (!result) loop.exec();
+    out.total = Clock::now() - start;
+    SetFileCalls(nullptr);
+    if (!result || !result->ok()) {
+        out.why = "receive failed: " + (result ? result->message : std::string("no result"));
+    } else {
+        out.busy = timing->busy;
+        out.syncs = calls.syncs;
+    }
+    std::filesystem::remove_all(dir);
+    return out;
+}
+
 void BM_Receive10000Records(benchmark::State& state) {
     for (auto _ : state) {
-        state.PauseTiming();
-        std::string dir = (std::filesystem::temp_directory_path() / "qvcomms-bench-XXXXXX").string();
-        if (!::mkdtemp(dir.data())) {
-            state.SkipWithError("mkdtemp failed");
+        const Received r = ReceiveOnce(kRecords);
+        state.SetIterationTime(std::chrono::duration<double>(r.total).count());
+        if (!r.why.empty()) {
+            state.SkipWithError(r.why.c_str());
             return;
         }
-        dir += "/";
-        SilentMessages messages;
-        OperationGate gate;
-        TimingPort* timing = nullptr;
-        Services services;
-        services.messages = &messages;
-        services.gate = &gate;
-        services.newPort = [&timing] {
-            auto port =
-                std::make_unique<TimingPort>(NewQtSerialPort(test::TerminalSimulator::DevicePattern()));
-            timing = port.get();
-            return std::unique_ptr<SerialPort>(std::move(port));
-        };
-        services.newTimer = [] { return NewQtTimer(); };
-        services.now = [] { return QDateTime::currentDateTime(); };
-        TFrmFiles files(messages);
-        TFrmReFormatTextFile reformat(files, messages);
-        TFrmRxTx2 rxTx(services);
-        ReceiveData receive(rxTx, reformat, services);
-
-        test::TerminalSimulator terminal;
-        std::vector<std::string> frames;
-        frames.push_back(test::TestFrame("zzzzzz05" + PadLeft(std::to_string(kRecords), 6) + "  530000"));
-        for (int i = 1; i <= kRecords; ++i)
-            frames.push_back(test::TestFrame("zzzzzz06" + Record(i)));
-        frames.push_back(test::TestFrame("zzzzzz07"));
-        std::size_t next = 0;
-        terminal.onMessage = [&](const std::string&) {
-            if (next < frames.size()) terminal.Write(frames[next++]);
-        };
-
-        std::optional<OperationResult> result;
-        QEventLoop loop;
-        TimingFileCalls calls;
-        SetFileCalls(&calls);
-        state.ResumeTiming();
-
-        auto start = Clock::now();
-        receive.Start(terminal.portNumber(), "F734", dir, [&](const OperationResult& r) {
-            result = r;
-            loop.quit();
-        });
-        if (!result) loop.exec();
-        auto total = Clock::now() - start;
-
-        state.PauseTiming();
-        SetFileCalls(nullptr);
-        if (!result || !result->ok()) {
-            state.SkipWithError(
-                ("receive failed: " + (result ? result->message : std::string("no result"))).c_str());
-            return;
-        }
-        double frameCount = static_cast<double>(frames.size());
-        double protocolUs = std::chrono::duration<double, std::micro>(timing->busy).count() / frameCount;
-        double totalUs = std::chrono::duration<double, std::micro>(total).count() / frameCount;
-        double frameBytes = static_cast<double>(frames[1].size());
+        double frameCount = static_cast<double>(r.frames.size());
+        double protocolUs = std::chrono::duration<double, std::micro>(r.busy).count() / frameCount;
+        double totalUs = std::chrono::duration<double, std::micro>(r.total).count() / frameCount;
+        double frameBytes = static_cast<double>(r.frames[1].size());
         double wireUs = frameBytes * 11.0 / 9600.0 * 1e6;
         state.counters["protocol_us_per_frame"] = protocolUs;
         state.counters["end_to_end_us_per_frame"] = totalUs;
@@ -158,7 +176,7 @@ void BM_Receive10000Records(benchmark::State& state) {
             "receive of %d records: protocol %.2f us per frame, wire %.0f us per %g-byte frame at 9600 "
             "baud: %.4f%% of wire time (goal under 1%%); end to end %.2f us per frame\n",
             kRecords, protocolUs, wireUs, frameBytes, 100.0 * protocolUs / wireUs, totalUs);
-        if (calls.syncs.size() != 3) {
+        if (r.syncs.size() != 3) {
             state.SkipWithError("expected three syncs: the receive file, the converted file, the folder");
             return;
         }
@@ -166,16 +184,14 @@ void BM_Receive10000Records(benchmark::State& state) {
                               "folder (after the rename)"};
         const char* counter[] = {"sync_receive_us", "sync_converted_us", "sync_folder_us"};
         for (std::size_t i = 0; i < 3; ++i) {
-            double us = std::chrono::duration<double, std::micro>(calls.syncs[i]).count();
+            double us = std::chrono::duration<double, std::micro>(r.syncs[i]).count();
             state.counters[counter[i]] = us;
             std::printf("sync of the %s: %.0f us, %.2f%% of one frame's %.0f us on the wire\n", what[i], us,
                         100.0 * us / wireUs, wireUs);
         }
-        std::filesystem::remove_all(dir);
-        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Receive10000Records)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Receive10000Records)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
@@ -183,6 +199,16 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (bench::ScalingMode()) {
+        // The protocol's own work: the wire's pace, which the simulator sets, is the same per frame.
+        const bool ok = bench::CheckScaling("bench_qvcomms_receive", "records received (the protocol's work per record)",
+                                            1000, [](int records) {
+                                                const Received r = ReceiveOnce(records);
+                                                return r.why.empty() ? std::chrono::duration<double>(r.busy).count()
+                                                                     : -1;
+                                            });
+        return ok ? 0 : 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench::PrintPeakResident("bench_qvcomms_receive");

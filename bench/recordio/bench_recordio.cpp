@@ -5,7 +5,15 @@
 // of each side and the ratios (goals: within 1.3x of raw on SQLite, 1.5x on PostgreSQL; the
 // store's time per record about the same at both sizes, the two sizes read in turns, beside the raw
 // side's, which is the engine's own), the cache each engine reads through and the size of the
-// SQLite database.
+// SQLite database. Then long transactions on the largest table: one that reads with a lock and
+// rewrites N records, at N = 10,000, 100,000 and 1,000,000, the cost per record at each and the
+// largest against the smallest (goal within 1.3x: a record kept to the transaction's end costs the
+// same however many it keeps); and a Replace scan's transaction over a picking list of 100,000
+// entries, each deleted and as many added.
+//
+// With BOXWELL_BENCH_SCALING set, the scaling check instead (common/scaling.h): the transaction at
+// 8,000 and 64,000 records and the Replace scan at 4,000 and 32,000 entries on SQLite (processor
+// time), both at 1,000 and 8,000 on PostgreSQL (the clock's).
 //
 // PostgreSQL is measured when BOXWELL_PG_CONNINFO names a server (a keyword=value connection
 // string for a user that may create databases; ./dev bench starts a throw-away one): the
@@ -37,6 +45,7 @@
 
 #include "common/memory.h"
 #include "common/ratio.h"
+#include "common/scaling.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
 #include "recordio/sqlaccess.h"
@@ -321,6 +330,141 @@ void Teardown(Engine& e) {
         std::filesystem::remove(e.settings.databaseFile + suffix, ec);
 }
 
+// ---- Long transactions --------------------------------------------------------------------------
+
+// One transaction that reads the first `n` FILE records in key order with a lock and rewrites
+// each, as the program's record layer does (the rewrite's lock given back at once). Seconds, or
+// -1 when a call failed. The scaling check rewrites only the records of odd numbers (`odd`), so
+// that no two of the locks a fault would keep lie side by side, where the kernel would merge them
+// into one, and on SQLite counts the process's processor time: the engine works in the process.
+double LockedRewrites(Engine* e, int n, bool processor = false, bool odd = false) {
+    static int round = 0;
+    const std::string text = "rewritten " + std::to_string(++round % 10);
+    char* b = e->file.Buffer;
+    return (processor ? bench::ProcessorSeconds : bench::Seconds)([&] {
+        if (io_begin(e->conn) != kOk) n = -1;
+        std::memset(b, ' ', kBufferSize);
+        io_start(e->file, 0, 0, 1025);
+        for (int i = 0; i < n; ++i) {
+            if (io_next(e->file, 1) != kOk) {
+                n = -1;
+                break;
+            }
+            int32_t bookmark = 1;
+            if (odd && io_get_bookmark(e->file, bookmark) == kOk && bookmark % 2 == 0) {
+                io_unlock(e->file);
+                continue;
+            }
+            Fill(b, 100, 12, text);
+            if (io_rewrite(e->file) != kOk || io_unlock(e->file) != kOk) {
+                n = -1;
+                break;
+            }
+        }
+        io_endstart(e->file);
+        if (io_commit(e->conn) != kOk) n = -1;
+    }) * (n < 0 ? -1 : 1);
+}
+
+// Entry `i` of a picking list of `n` file parts, in the shared table: the list of a user of its
+// own (B<n>), so that lists of several lengths lie side by side.
+void SetPickEntry(TableControlBlock& pl, int n, int i) {
+    char* b = pl.Buffer;
+    std::memset(b, ' ', kBufferSize);
+    Fill(b, 4, 1, "F");
+    Fill(b, 5, 20, FileNo(i));
+    Fill(b, 25, 4, "0001");
+    Fill(b, 29, 10, "B" + std::to_string(n));
+}
+
+bool FillPickList(Engine* e, TableControlBlock& pl, int n) {
+    if (io_begin(e->conn) != kOk) return false;
+    for (int i = 0; i < n; ++i) {
+        SetPickEntry(pl, n, i);
+        if (io_add(pl) != kOk) return false;
+    }
+    return io_commit(e->conn) == kOk;
+}
+
+// A Replace scan's transaction over the picking list of `n` entries: every entry read with a lock
+// and deleted, then as many matches added, each add followed by io_unlock as the program's adds
+// are. Seconds, or -1 when a call failed or the list did not hold `n`.
+double ReplaceScan(Engine* e, TableControlBlock& pl, int n, bool processor = false) {
+    int deleted = 0;
+    bool ok = true;
+    const double seconds = (processor ? bench::ProcessorSeconds : bench::Seconds)([&] {
+        ok = io_begin(e->conn) == kOk;
+        std::memset(pl.Buffer, ' ', kBufferSize);
+        Fill(pl.Buffer, 29, 10, "B" + std::to_string(n));
+        io_startRange(pl, 1);
+        io_start(pl, 1, 0, 1025);
+        while (ok && io_next(pl, 1) == kOk) {
+            ok = io_delete(pl) == kOk;
+            ++deleted;
+        }
+        io_endstart(pl);
+        for (int i = 0; ok && i < n; ++i) {
+            SetPickEntry(pl, n, i);
+            ok = io_add(pl) == kOk && io_unlock(pl) == kOk;
+        }
+        ok = io_commit(e->conn) == kOk && ok;
+    });
+    return ok && deleted == n ? seconds : -1;
+}
+
+// The picking list of the engine, opened on its connection.
+bool OpenPickList(Engine* e, TableControlBlock& pl) {
+    std::memset(&pl, 0, sizeof pl);
+    std::memcpy(pl.Code, "PL  ", 4);
+    pl.ConnectionNo = e->conn;
+    std::string path;
+    return io_open(pl, path) == kOk;
+}
+
+// The scaling check: the long transaction and the Replace scan at two sizes, on each engine.
+int CheckScaling(bool withServer, const char* server) {
+    std::vector<std::unique_ptr<Engine>> engines;
+    for (const char* name : {"sqlite", "postgres"}) {
+        if (std::string(name) == "postgres" && !withServer) continue;
+        auto e = std::make_unique<Engine>();
+        e->name = name;
+        // The sizes: the server's round trips take longer than what the store adds to them.
+        e->records = (e->name == "sqlite" ? 8000 : 1000) * bench::kScaleFactor;
+        e->settings.databaseFile = (g_dir / "scaling.db").string();
+        e->settings.traceFile = (g_dir / "bench.trace").string();
+        if (e->name == "postgres") {
+            e->database = "boxwell_bench_" + std::to_string(::getpid()) + "_scaling";
+            e->settings.engine = "postgres";
+            e->settings.postgresConnInfo = std::string(server) + " dbname=" + e->database;
+            if (!ServerCommand("CREATE DATABASE " + e->database + " TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C'"))
+                return 1;
+        }
+        engines.push_back(std::move(e));
+    }
+    bool ok = true;
+    for (auto& e : engines) {
+        const int transaction = e->records / bench::kScaleFactor;
+        const bool inProcess = e->name == "sqlite";
+        const int listed = std::min(transaction, 4000);
+        TableControlBlock pl;
+        if (!Setup(*e) || !OpenPickList(e.get(), pl) || !FillPickList(e.get(), pl, listed) ||
+            !FillPickList(e.get(), pl, listed * bench::kScaleFactor)) {
+            std::fprintf(stderr, "bench_recordio: cannot build the %s database\n", e->name.c_str());
+            ok = false;
+            break;
+        }
+        ok = bench::CheckScaling("bench_recordio", e->name + " transaction of locked reads, the odd rewritten",
+                                 transaction,
+                                 [&](int n) { return LockedRewrites(e.get(), n, inProcess, true); }) &&
+             ok;
+        ok = bench::CheckScaling("bench_recordio", e->name + " Replace scan over a picking list", listed,
+                                 [&](int n) { return ReplaceScan(e.get(), pl, n, inProcess); }) &&
+             ok;
+        Teardown(*e);
+    }
+    return ok ? 0 : 1;
+}
+
 std::vector<int> Sizes() {
     std::vector<int> sizes;
     if (const char* text = std::getenv("BOXWELL_BENCH_SIZES"); text != nullptr && *text != '\0') {
@@ -343,6 +487,12 @@ int main(int argc, char** argv) {
     const bool withServer = server != nullptr && *server != '\0';
     if (!withServer)
         std::printf("bench_recordio: BOXWELL_PG_CONNINFO names no PostgreSQL server: SQLite only\n");
+    if (bench::ScalingMode()) {
+        const int status = CheckScaling(withServer, server);
+        std::error_code ec;
+        std::filesystem::remove_all(g_dir, ec);
+        return status;
+    }
 
     bench::RatioReporter reporter;
     std::vector<std::string> summary;
@@ -482,6 +632,49 @@ int main(int argc, char** argv) {
                 summary.push_back(line);
             }
         }
+    }
+    // Long transactions on the largest table: one that reads with a lock and rewrites N records,
+    // at three sizes, the smallest run first and last (the better of the two taken); and a Replace
+    // scan over a picking list of 100,000 entries.
+    for (const char* engine : {"sqlite", "postgres"}) {
+        Engine* large = ready ? find(engine, sizes.back()) : nullptr;
+        if (large == nullptr) continue;
+        std::vector<int> counts;
+        for (int n : {10000, 100000, 1000000})
+            if (n <= large->records) counts.push_back(n);
+        if (counts.empty()) counts.push_back(large->records);
+        std::vector<double> seconds(counts.size());
+        seconds[0] = LockedRewrites(large, counts[0]);
+        for (size_t i = 1; i < counts.size(); ++i)
+            seconds[i] = LockedRewrites(large, counts[i]);
+        const double again = LockedRewrites(large, counts[0]);
+        if (again >= 0 && (seconds[0] < 0 || again < seconds[0])) seconds[0] = again;
+        char line[240];
+        bool failed = false;
+        for (size_t i = 0; i < counts.size(); ++i) {
+            failed = failed || seconds[i] < 0;
+            std::snprintf(line, sizeof line, "%-9s Transaction of %7d locked rewrites: %8.2f us/record%s",
+                          engine, counts[i], seconds[i] * 1e6 / counts[i], seconds[i] < 0 ? " (FAILED)" : "");
+            summary.push_back(line);
+        }
+        if (!failed && counts.size() > 1) {
+            std::snprintf(line, sizeof line,
+                          "%-9s Transaction per record at %d against %d locked rewrites: %.2fx (goal within 1.3x)",
+                          engine, counts.back(), counts.front(),
+                          seconds.back() / counts.back() / (seconds.front() / counts.front()));
+            summary.push_back(line);
+        }
+        constexpr int kListed = 100000;
+        TableControlBlock pl;
+        const double scan = OpenPickList(large, pl) && FillPickList(large, pl, kListed)
+                                ? ReplaceScan(large, pl, kListed)
+                                : -1;
+        std::snprintf(line, sizeof line,
+                      "%-9s Replace scan over a picking list of %d entries: %.2f us/entry (deleted, and "
+                      "as many added, in one transaction)%s",
+                      engine, kListed, scan * 1e6 / kListed, scan < 0 ? " (FAILED)" : "");
+        summary.push_back(line);
+        io_close(pl);
     }
     for (auto& e : done)
         Teardown(*e);

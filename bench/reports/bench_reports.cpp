@@ -2,7 +2,9 @@
 // on the picking list): written to PDF, in pages per second; and the walk alone, into a document
 // that discards what it is given, against the raw record-store calls that make the same picking-
 // list browse and keyed reads. Both figures come from one run, side by side.
-// Goals: at least 50 pages a second; the walk within 3x of the raw calls.
+// Goals: at least 50 pages a second; the walk within 3x of the raw calls. With BOXWELL_BENCH_SCALING
+// set, the scaling check instead (common/scaling.h): the report to PDF from picking lists of 500
+// and 4,000 entries.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -10,14 +12,17 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "DemoDatabase.h"
 #include "DemoSite.h"
 #include "common/memory.h"
 #include "common/ratio.h"
+#include "common/scaling.h"
 #include "printing/document.h"
 #include "recordio/recordio.h"
+#include "recordio/settings.h"
 #include "records/Vb_io.h"
 #include "reports/modPickListArchive.h"
 #include "reports/modvsPrinter.h"
@@ -137,29 +142,8 @@ void Raw(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * g_entries);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    ui::InitializeApplication();
-
-    std::string dir = (std::filesystem::temp_directory_path() / "bench-reports-XXXXXX").string();
-    if (::mkdtemp(dir.data()) == nullptr) return 1;
-    g_pdf = dir + "/files.pdf";
-    demodata::Options options;
-    options.folders = kFolders;
-    options.lean = true;
-    options.pickFiles = kPicked;
-    demodata::Summary summary;
-    std::string error;
-    if (!demodata::BuildDatabase(dir + "/boxwell.db", options, summary, error)) {
-        std::fprintf(stderr, "bench_reports: %s\n", error.c_str());
-        return 1;
-    }
-
-    // The session as start-up leaves it: the user's tables and the standard set's.
+// The session as start-up leaves it: the user's tables and the standard set's.
+void OpenSession() {
     Vb_io::vb_io_connect(1, modMain::DbHandle);
     Vb_io::vb_io_setup(modMain::DbHandle);
     modMain::UserId = demodata::kUserId;
@@ -177,6 +161,81 @@ int main(int argc, char** argv) {
     for (int t : {Tbl::FILE, Tbl::MOVE, Tbl::AO, Tbl::LOCN, Tbl::CONF})
         Vb_io::vb_io_open(t, "");
     Vb_io::vb_io_open(Tbl::PL, modMain::UserId);
+}
+
+// The scaling check: a database of each size, the report on each in turns.
+int CheckScaling(const std::string& dir) {
+    constexpr int kSmall = 500;
+    std::map<int, std::string> files;
+    for (int picked : {kSmall, kSmall * bench::kScaleFactor}) {
+        demodata::Options options;
+        options.folders = picked * 10;
+        options.lean = true;
+        options.pickFiles = picked;
+        demodata::Summary summary;
+        std::string error;
+        files[picked] = dir + "/scaling-" + std::to_string(picked) + ".db";
+        if (!demodata::BuildDatabase(files[picked], options, summary, error)) {
+            std::fprintf(stderr, "bench_reports: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    const bool ok = bench::CheckScaling(
+        "bench_reports", "the file report written to PDF (an entry on the picking list per item)", kSmall,
+        [&](int picked) {
+            recordio::InstallationSettings settings;
+            settings.engine = "sqlite";
+            settings.databaseFile = files[picked];
+            settings.storageKind = 4;
+            recordio::SetSettings(settings);
+            OpenSession();
+            const bool listed = RawCalls() == picked;
+            const double seconds = bench::Seconds([&] {
+                printing::Document doc;
+                doc.SetExportFormat(printing::kExportPdf);
+                doc.SetExportFile(g_pdf);
+                Begin(doc);
+                modPickListArchive::PrintFileList(doc);
+                doc.EndDoc();
+            });
+            ui::ResetDefaultForms();
+            Vb_io::vb_io_disconnect(1, modMain::DbHandle);
+            return listed ? seconds : -1;
+        });
+    for (const auto& [picked, file] : files)
+        demodata::RemoveDatabase(file);
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    ui::InitializeApplication();
+
+    std::string dir = (std::filesystem::temp_directory_path() / "bench-reports-XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) return 1;
+    g_pdf = dir + "/files.pdf";
+    if (bench::ScalingMode()) {
+        const int status = CheckScaling(dir);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        return status;
+    }
+    demodata::Options options;
+    options.folders = kFolders;
+    options.lean = true;
+    options.pickFiles = kPicked;
+    demodata::Summary summary;
+    std::string error;
+    if (!demodata::BuildDatabase(dir + "/boxwell.db", options, summary, error)) {
+        std::fprintf(stderr, "bench_reports: %s\n", error.c_str());
+        return 1;
+    }
+
+    OpenSession();
     g_entries = RawCalls();
     std::printf("bench_reports: %d file folders, %d parts, %d entries on the picking list\n", summary.folders,
                 summary.parts, g_entries);

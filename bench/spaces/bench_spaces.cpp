@@ -9,6 +9,9 @@
 // picker shows). Last, the program's peak resident memory.
 //
 //   bench_spaces [SPACES] [ROUNDS]     SPACES in the centre, default 100,000; ROUNDS default 15
+//
+// With BOXWELL_BENCH_SCALING set, the scaling check instead (common/scaling.h): 10 and 80 pages on
+// from the first, in a centre of 40,000 spaces.
 #include <stdlib.h>
 
 #include <QApplication>
@@ -23,6 +26,7 @@
 
 #include "common/fills.h"
 #include "common/memory.h"
+#include "common/scaling.h"
 #include "pickers/Common.h"
 #include "pickers/SpaceNoList2.h"
 #include "recordio/recordio.h"
@@ -164,6 +168,8 @@ int main(int argc, char** argv) {
     if (spaces < kEvery * kTypeAheads) spaces = kDefaultSpaces;
     int rounds = argc > 2 ? std::atoi(argv[2]) : kDefaultRounds;
     if (rounds < 1) rounds = kDefaultRounds;
+    const bool scaling = bench::ScalingMode();
+    if (scaling) spaces = 40000;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     ui::InitializeApplication();
@@ -209,6 +215,24 @@ int main(int argc, char** argv) {
         sync(d, f);
     };
     std::printf("bench_spaces: %d rows a page\n", picker.Pager().PageSize());
+    if (scaling) {
+        const bool ok = bench::CheckScaling("bench_spaces", "pages on from the first (a page per item)", 10,
+                                            [&](int pages) {
+                                                TypeAhead("");
+                                                std::string before = picker.Pager().page().LastKey();
+                                                const double s = Seconds([&] {
+                                                    for (int i = 0; i < pages; ++i)
+                                                        Next();
+                                                });
+                                                return picker.Pager().page().LastKey() != before ? s : -1;
+                                            });
+        picker.Hide();
+        ui::ResetDefaultForms();
+        Vb_io::vb_io_disconnect(1, modMain::DbHandle);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        return ok ? 0 : 1;
+    }
     const std::string afterLast = SpaceNo(spaces) + "5";
 
     std::vector<Operation> ops = {

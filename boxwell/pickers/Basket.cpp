@@ -72,6 +72,7 @@ void Basket::Remove(const std::string& key) {
     if (i < 0) return;
     s_.list().RemoveItem(i);
     *s_.limitWarned = false;
+    if (s_.removed) s_.removed();
 }
 
 void Basket::Clear() {
@@ -79,6 +80,7 @@ void Basket::Clear() {
     if (list.ListCount() > 0) {
         list.Clear();
         *s_.limitWarned = false;
+        if (s_.removed) s_.removed();
     }
     if (s_.emptied) s_.emptied();
 }

@@ -43,7 +43,8 @@ class Basket {
         std::function<void(const std::string& lower, const std::function<bool(const std::string&)>& visit)>
             scan;
         std::function<void(const std::string& key)> added;  // optional: after each add
-        std::function<void()> emptied;                      // optional: after the basket was emptied
+        std::function<void()> removed;  // optional: after a removal, or the emptying of entries
+        std::function<void()> emptied;  // optional: after the basket was emptied
     };
 
     explicit Basket(Setup setup) : s_(std::move(setup)) {}

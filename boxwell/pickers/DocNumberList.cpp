@@ -1,6 +1,7 @@
 #include "pickers/DocNumberList.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "pickers/Basket.h"
 #include "pickers/Common.h"
@@ -88,7 +89,21 @@ pickers::Basket& Docs() {
                              lower.substr(0, std::min<std::size_t>(10, lower.size())),
                              f.Pager().navigationActive, Paging::kForwardMode, visit);
             },
-        .added = {},
+        .added =
+            [](const std::string& key) {
+                DocNumberList& f = ui::The<DocNumberList>();
+                if (!f.IsLoaded()) return;
+                for (int i = 1; i <= f.lsvTable.ItemCount(); ++i) {
+                    if (MakeDocKey(f.lsvTable.Item(i).Text()) != key) continue;
+                    f.lsvTable.Refresh();
+                    return;
+                }
+            },
+        .removed =
+            [] {
+                DocNumberList& f = ui::The<DocNumberList>();
+                if (f.IsLoaded()) f.lsvTable.Refresh();
+            },
         .emptied = {},
     });
     return basket;
@@ -162,6 +177,11 @@ DocNumberList::DocNumberList()
         return 0;
     };
 
+    // The list shows the basket's rows as picked whenever it holds any: what OK will take.
+    lsvTable.SetShownSelection([this](int row) -> std::optional<bool> {
+        if (modDnolist::SelectedDocCount() == 0) return std::nullopt;
+        return modDnolist::IsDocSelected(modDnolist::MakeDocKey(lsvTable.Item(row).Text()));
+    });
     RegNo.Change = [this] { General::TrapErrors(kSource, "RegNo_Change", [this] { RegNo_Change(); }); };
     RegNo.KeyPress = [this](int& keyAscii) {
         General::TrapErrors(kSource, "RegNo_KeyPress", [&] {

@@ -1,6 +1,7 @@
 #include "pickers/FileNumberList.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "pickers/Basket.h"
 #include "pickers/Common.h"
@@ -90,6 +91,11 @@ pickers::Basket& Files() {
         .added =
             [](const std::string& key) {
                 if (FindFileRow(key) > 0) ui::The<FileNumberList>().lsvTable.Refresh();
+            },
+        .removed =
+            [] {
+                FileNumberList& f = ui::The<FileNumberList>();
+                if (f.IsLoaded()) f.lsvTable.Refresh();
             },
         .emptied = [] { ui::The<frmFilesSelected>().SetHolds(frmFilesSelected::FileEntries::FileKeys); },
     });
@@ -181,6 +187,12 @@ FileNumberList::FileNumberList()
         return 0;
     };
 
+    // The list shows the basket's rows as picked whenever it holds any: what OK will take.
+    lsvTable.SetShownSelection([this](int row) -> std::optional<bool> {
+        if (modFnolist::SelectedFileCount() == 0) return std::nullopt;
+        const ui::ListItem item = lsvTable.Item(row);
+        return modFnolist::IsFileSelected(Grid::MakeFileKey(item.Text(), item.SubItems(1)));
+    });
     file_no.Change = [this] { General::TrapErrors(kSource, "file_no_Change", [this] { file_no_Change(); }); };
     file_part_no.Change = [this] {
         General::TrapErrors(kSource, "file_part_no_Change", [this] { file_part_no_Change(); });

@@ -65,13 +65,18 @@ enum Status : int16_t {
 // again and hold many; another connection's locking read or write of a locked record answers
 // kRecordInUse at once. Locks end with io_unlock, io_disconnect or the death of the process, and
 // those held to the end of a transaction (io_holdLocks) with the transaction. Inside a transaction
-// the lock of a record it rewrote or deleted, when given back (io_unlock, or a lock taken for the
-// write only), stays until the transaction ends: until then another owner would read the record
-// as it was and write over the change. Another connection of the same transaction takes it over.
+// a record it rewrote or deleted stays locked to every other owner until the transaction ends,
+// when its lock is given back too (io_unlock, or a lock taken for the write only): until then
+// another owner would read the record as it was and write over the change. The connection itself
+// and the other connections of the same transaction take it again freely, and no other owner can
+// take it meanwhile. What the transaction only read goes when given back. Holding a record costs
+// the same however many the transaction holds or changed.
 //
 // A locking read inside a transaction also keeps SQL statements of other connections, which take
 // no record lock (sqlaccess.h: the freeze), from changing the record until the transaction ends:
-// they wait for its end (or time out), so a rewrite replaces the record the read loaded.
+// they wait for its end (or time out), so a rewrite replaces the record the read loaded. On
+// PostgreSQL a locking read of a record that such a statement has changed in a transaction still
+// open answers kRecordInUse.
 //
 // The current record of an open table is the one its last read, step or add loaded; rewrite,
 // delete and get_bookmark act on it.

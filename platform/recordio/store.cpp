@@ -1,11 +1,13 @@
 // The io_* calls: connections, open tables, keyed calls, browses and locks over the storage
 // interface. Engine-neutral; storage::Database is the only way down to a database.
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -63,6 +65,38 @@ struct OpenTable {
     std::string key;  // the key bytes of the last keyed call
 };
 
+// A set of record numbers: a bit a record, 64 neighbours a word, so that the records a long
+// transaction changes take a few bytes each. Cleared, it gives its memory back.
+class RecordSet {
+  public:
+    bool contains(int64_t record) const {
+        const auto it = words_.find(record >> 6);
+        return it != words_.end() && (it->second & Bit(record)) != 0;
+    }
+    void insert(int64_t record) { words_[record >> 6] |= Bit(record); }
+    // True when it held the record.
+    bool erase(int64_t record) {
+        const auto it = words_.find(record >> 6);
+        if (it == words_.end() || (it->second & Bit(record)) == 0) return false;
+        it->second &= ~Bit(record);
+        if (it->second == 0) words_.erase(it);
+        return true;
+    }
+    bool empty() const { return words_.empty(); }
+    void clear() {
+        if (words_.bucket_count() > kSmall) {
+            std::unordered_map<int64_t, uint64_t>().swap(words_);
+        } else {
+            words_.clear();
+        }
+    }
+
+  private:
+    static constexpr size_t kSmall = 64;
+    static uint64_t Bit(int64_t record) { return uint64_t{1} << (record & 63); }
+    std::unordered_map<int64_t, uint64_t> words_;
+};
+
 struct Connection {
     int16_t number = 0;
     // The connection's own engine session: its record locks are taken there, whatever session
@@ -76,12 +110,13 @@ struct Connection {
     int32_t window = 0;
     int readScopes = 0;  // io_beginRead not yet ended
     // Records this connection has locked, per table lock id, in database session `heldSession`.
-    std::unordered_map<uint32_t, std::unordered_set<int64_t>> held;
+    std::unordered_map<uint32_t, RecordSet> held;
     // The lock ids whose locks the transaction holds until it ends (io_holdLocks).
     std::unordered_set<uint32_t> heldToEnd;
-    // Records the open transaction changed, per lock id, and those of them given back meanwhile:
-    // their locks go when it ends, as until then another owner would read them as they were.
-    std::unordered_map<uint32_t, std::unordered_set<int64_t>> changed, givenBack;
+    // On the connection whose own session runs the transaction: the records the open transaction
+    // changed, per lock id. The engine keeps them from other owners to its end (storage::Table::
+    // Keep), their locks given back or not; a connection of the transaction takes them freely.
+    std::unordered_map<uint32_t, RecordSet> kept;
     uint64_t heldSession = 0;
     // Declared after own: tables (and their statements) go before the database closes.
     std::unordered_map<uint64_t, std::unique_ptr<OpenTable>> tables;
@@ -162,6 +197,8 @@ int16_t Mapped(const storage::Status& s, const char* call) {
             return kNotFound;
         case Code::kDuplicate:
             return kDuplicateKey;
+        case Code::kInUse:
+            return kRecordInUse;
         case Code::kError:
             break;
     }
@@ -216,18 +253,30 @@ void ForgetLostLocks(Connection& c) {
     if (c.heldSession == c.own->session()) return;
     c.held.clear();
     c.heldToEnd.clear();
-    c.changed.clear();
-    c.givenBack.clear();
+    c.kept.clear();
     c.heldSession = c.own->session();
 }
 
 // The records the connection holds locked on the table.
-std::unordered_set<int64_t>& Held(Connection& c, const OpenTable& t) {
+RecordSet& Held(Connection& c, const OpenTable& t) {
     ForgetLostLocks(c);
     return c.held[t.table->lock_id()];
 }
 
-// Frees the locks held to the end of the transaction of session `db`, on every connection of it.
+// The connection whose own session runs `c`'s tables and transactions.
+Connection& SessionOwner(Connection& c) {
+    return c.leader != nullptr ? *c.leader : c;
+}
+
+// The records the open transaction of `c`'s session changed, per lock id.
+std::unordered_map<uint32_t, RecordSet>& Kept(Connection& c) {
+    Connection& owner = SessionOwner(c);
+    ForgetLostLocks(owner);
+    return owner.kept;
+}
+
+// Frees the locks held to the end of the transaction of session `db`, on every connection of it;
+// the engine has freed the records it kept.
 void EndHeldLocks(const storage::Database* db) {
     for (auto& [number, k] : Store().connections) {
         if (k->db != db) continue;
@@ -238,51 +287,58 @@ void EndHeldLocks(const storage::Database* db) {
             held.clear();
         }
         k->heldToEnd.clear();
-        for (const auto& [id, bookmarks] : k->givenBack) {
-            auto& held = k->held[id];
-            for (int64_t bookmark : bookmarks)
-                if (held.erase(bookmark)) k->own->Unlock(id, bookmark);
-        }
-        k->givenBack.clear();
-        k->changed.clear();
+        if (k->own.get() == db) k->kept.clear();
     }
 }
 
-// The other connection of `c`'s transaction that changed the record in it and gave it back
-// meanwhile; null when none.
-Connection* GivenBackInTheSameTransaction(const Connection& c, uint32_t id, int64_t bookmark) {
-    if (!c.db->InTransaction()) return nullptr;
+// True when the transaction of `c`'s session changed the record and none of its other
+// connections holds the lock now: it is the transaction's, and `c` takes it freely.
+bool FreeInTheTransaction(Connection& c, uint32_t id, int64_t bookmark) {
+    if (!c.db->InTransaction()) return false;
+    const auto& kept = Kept(c);
+    const auto it = kept.find(id);
+    if (it == kept.end() || !it->second.contains(bookmark)) return false;
     for (auto& [number, k] : Store().connections) {
         if (k.get() == &c || k->db != c.db) continue;
         ForgetLostLocks(*k);
-        const auto it = k->givenBack.find(id);
-        if (it != k->givenBack.end() && it->second.count(bookmark)) return k.get();
+        const auto held = k->held.find(id);
+        if (held != k->held.end() && held->second.contains(bookmark)) return false;
     }
-    return nullptr;
+    return true;
+}
+
+// Takes the lock of a record the transaction keeps. Another owner that tries it meanwhile finds
+// it kept and lets go at once: the lock is waited for that long.
+storage::Status TakeOver(Connection& c, uint32_t id, int64_t bookmark, bool* taken) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    storage::Status s;
+    do {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        s = c.own->Lock(id, bookmark, taken);
+    } while (s.ok() && !*taken && std::chrono::steady_clock::now() < until);
+    return s;
 }
 
 // Takes the record's lock for the connection (again, if it has it). kRecordInUse when another
-// owner holds it.
-int16_t TakeLock(Connection& c, OpenTable& t, int64_t bookmark, const char* call) {
+// owner holds it, or when `check` and another connection's open transaction changed it (for a
+// write under a lock taken for the write only; a locking read learns that from its read).
+int16_t TakeLock(Connection& c, OpenTable& t, int64_t bookmark, const char* call, bool check) {
     auto& held = Held(c, t);
-    if (held.count(bookmark)) return kOk;
+    if (held.contains(bookmark)) return kOk;
     const uint32_t id = t.table->lock_id();
     bool taken = false;
     storage::Status s = c.own->Lock(id, bookmark, &taken);
+    if (s.ok() && !taken && FreeInTheTransaction(c, id, bookmark)) s = TakeOver(c, id, bookmark, &taken);
     if (!s.ok()) return Mapped(s, call);
-    if (!taken) {
-        // Given back by another connection of the same transaction, which sees what that one
-        // changed: the lock passes to this one rather than waiting for the end.
-        Connection* other = GivenBackInTheSameTransaction(c, id, bookmark);
-        if (other == nullptr) return kRecordInUse;
-        other->givenBack[id].erase(bookmark);
-        if (other->held[id].erase(bookmark)) other->own->Unlock(id, bookmark);
-        s = c.own->Lock(id, bookmark, &taken);
-        if (!s.ok()) return Mapped(s, call);
-        if (!taken) return kRecordInUse;
-        c.changed[id].insert(bookmark);
+    if (!taken) return kRecordInUse;
+    if (check) {
+        s = t.table->CheckFree(bookmark);
+        if (!s.ok()) {
+            c.own->Unlock(id, bookmark);
+            return Mapped(s, call);
+        }
     }
-    Held(c, t).insert(bookmark);
+    held.insert(bookmark);
     return kOk;
 }
 
@@ -291,20 +347,9 @@ void DropLock(Connection& c, OpenTable& t, int64_t bookmark) {
     if (held.erase(bookmark)) c.own->Unlock(t.table->lock_id(), bookmark);
 }
 
-// True when the open transaction changed the record: its lock stays to the end.
-bool ChangedInTransaction(Connection& c, const OpenTable& t, int64_t bookmark) {
-    ForgetLostLocks(c);
-    auto it = c.changed.find(t.table->lock_id());
-    return it != c.changed.end() && it->second.count(bookmark) != 0;
-}
-
-// Gives the record's lock back: at once, or when the transaction that changed it ends.
+// Gives the record's lock back. One the open transaction changed stays kept to its end.
 void GiveBack(Connection& c, OpenTable& t, int64_t bookmark) {
-    if (!ChangedInTransaction(c, t, bookmark)) {
-        DropLock(c, t, bookmark);
-    } else if (Held(c, t).count(bookmark)) {
-        c.givenBack[t.table->lock_id()].insert(bookmark);
-    }
+    DropLock(c, t, bookmark);
 }
 
 // Loads `bookmark` afresh under its lock (lock > 0) into t.scratch, as it stands now (also inside
@@ -312,15 +357,12 @@ void GiveBack(Connection& c, OpenTable& t, int64_t bookmark) {
 // (GetForUpdate). kNotFound when the record went away meanwhile; the lock taken for it is then
 // given back.
 int16_t LockAndReload(Connection& c, OpenTable& t, int64_t bookmark, const char* call) {
-    bool had = Held(c, t).count(bookmark) != 0;
-    int16_t st = TakeLock(c, t, bookmark, call);
+    bool had = Held(c, t).contains(bookmark);
+    int16_t st = TakeLock(c, t, bookmark, call, false);
     if (st != kOk) return st;
     c.db->Refresh();
     storage::Status s = t.table->GetForUpdate(bookmark, &t.scratch);
     if (!s.ok() && !had) GiveBack(c, t, bookmark);
-    // Locked again by the caller's read: its lock is the caller's again, also after the end.
-    if (auto back = c.givenBack.find(t.table->lock_id()); s.ok() && back != c.givenBack.end())
-        back->second.erase(bookmark);
     return Mapped(s, call);
 }
 
@@ -334,13 +376,22 @@ int16_t Deliver(OpenTable& t, TableControlBlock& b) {
 // not hold before is taken for the write only.
 template <typename Write>
 int16_t Guarded(Connection& c, OpenTable& t, int64_t bookmark, const char* call, Write write) {
-    bool had = Held(c, t).count(bookmark) != 0;
-    int16_t st = TakeLock(c, t, bookmark, call);
+    bool had = Held(c, t).contains(bookmark);
+    int16_t st = TakeLock(c, t, bookmark, call, true);
     if (st != kOk) return st;
     int16_t result = Mapped(write(), call);
     if (result == kOk) {
-        if (c.db->InTransaction()) c.changed[t.table->lock_id()].insert(bookmark);
         Changed(t);
+        if (c.db->InTransaction()) {
+            const uint32_t id = t.table->lock_id();
+            storage::Status kept = t.table->Keep(bookmark);
+            if (!kept.ok()) {
+                // Kept by nothing else: the table's locks stay to the end instead.
+                c.heldToEnd.insert(id);
+                return Mapped(kept, call);
+            }
+            Kept(c)[id].insert(bookmark);
+        }
     }
     if (!had) GiveBack(c, t, bookmark);
     return result;
@@ -914,25 +965,11 @@ int16_t io_delete(TableControlBlock& block) {
 int16_t io_unlock(TableControlBlock& block) {
     return TableCall("io_unlock", block, {}, [&](Connection& c, OpenTable& t) {
         auto& held = Held(c, t);
-        const uint32_t id = t.table->lock_id();
-        // Locks held to the end of the transaction go with it, not before, and so do those of the
-        // records it changed.
-        if (c.heldToEnd.count(id)) return kOk;
-        const auto changed = c.changed.find(id);
-        if (changed == c.changed.end() || changed->second.empty()) {
-            if (!held.empty()) c.own->UnlockTable(id);
-            held.clear();
-            return kOk;
-        }
-        for (auto it = held.begin(); it != held.end();) {
-            if (changed->second.count(*it)) {
-                c.givenBack[id].insert(*it);
-                ++it;
-            } else {
-                c.own->Unlock(id, *it);
-                it = held.erase(it);
-            }
-        }
+        // Locks held to the end of the transaction go with it, not before. What the transaction
+        // changed stays kept to its end all the same.
+        if (c.heldToEnd.count(t.table->lock_id())) return kOk;
+        if (!held.empty()) c.own->UnlockTable(t.table->lock_id());
+        held.clear();
         return kOk;
     });
 }

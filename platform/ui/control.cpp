@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QWidget>
+#include <utility>
 
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -329,7 +330,10 @@ void ControlAccess::FocusIn(Control* c, Qt::FocusReason reason) {
 }
 
 bool ControlAccess::MousePress(Control* c, QMouseEvent* e) {
-    if (c->st_.eatMouse) return true;
+    // A press of its own: the release of a swallowed one may never have come (a message box that
+    // the validate showed took it), and is not waited for past this press.
+    c->st_.eatRelease = c->st_.eatPress;
+    if (std::exchange(c->st_.eatPress, false)) return true;
     const QPointF p = e->position();
     c->MouseDown(VbButton(e->button()), VbShift(e->modifiers()), static_cast<float>(p.x() * TwipsPerPixelX()),
                  static_cast<float>(p.y() * TwipsPerPixelY()));
@@ -342,11 +346,7 @@ void ControlAccess::AfterMousePress(Control* c, QMouseEvent* e) {
 }
 
 bool ControlAccess::MouseRelease(Control* c, QMouseEvent*) {
-    if (c->st_.eatMouse) {
-        c->st_.eatMouse = false;
-        return true;
-    }
-    return false;
+    return std::exchange(c->st_.eatRelease, false);
 }
 
 void ControlAccess::AfterMouseRelease(Control* c, QMouseEvent* e) {
@@ -359,7 +359,9 @@ void ControlAccess::AfterMouseRelease(Control* c, QMouseEvent* e) {
 }
 
 bool ControlAccess::MouseDoubleClick(Control* c, QMouseEvent*) {
-    return c->st_.eatMouse;
+    // The second press of a double click, as a press.
+    c->st_.eatRelease = c->st_.eatPress;
+    return std::exchange(c->st_.eatPress, false);
 }
 
 void ControlAccess::AfterMouseDoubleClick(Control* c, QMouseEvent* e) {

@@ -174,7 +174,8 @@ class Control {
         bool highlighted = false;
         uint32_t highlight = 0;
         int32_t hwnd = 0;
-        bool eatMouse = false;  // a cancelled validate swallows the press that caused it
+        // A cancelled validate swallows the press that caused it, and that press's release.
+        bool eatPress = false, eatRelease = false;
     };
     void Place();
     void Attach(QWidget* window);

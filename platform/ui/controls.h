@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -408,6 +409,15 @@ class ListView : public Control {
     void SetSelectedItem(int index);
     int SelCount();
 
+    // ---- Picks the owner keeps ----
+    // For a list whose owner keeps the user's picks itself (a picker's basket): `picked` answers
+    // for item `index` (1-based) whether it is drawn selected, or nothing while the owner holds no
+    // picks, which leaves the drawing to the list's own selection. Drawing only: the selection,
+    // SelectedItem and the clicks stay the list's. Refresh after the picks change.
+    void SetShownSelection(std::function<std::optional<bool>(int index)> picked);
+    // Whether item `index` is drawn selected.
+    bool ItemShownSelected(int index);
+
   protected:
     QWidget* CreateWidget(QWidget* parent) override;
     void Detach() override;
@@ -415,6 +425,7 @@ class ListView : public Control {
 
   private:
     friend class ListItem;
+    friend class ShownSelectionDelegate;
     void CheckItem(int index);
     void CheckColumn(int column);
     std::string Cell(int index, int column);
@@ -422,6 +433,7 @@ class ListView : public Control {
     bool ItemSelected(int index);
     void SetItemSelected(int index, bool selected);
     bool multiSelect_;
+    std::function<std::optional<bool>(int index)> picked_;
     QTreeView* view_ = nullptr;
     RowsModel* model_ = nullptr;
 };

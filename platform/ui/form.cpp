@@ -5,8 +5,12 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFontMetricsF>
+#include <QPointer>
 #include <QStringList>
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "ui/controls.h"
 #include "ui/focushelper.h"
@@ -35,6 +39,47 @@ Registry& Reg() {
     static Registry r;
     return r;
 }
+
+// The mouse input for one window that arrives while the handlers of a focus move run inside the
+// delivery of the press that caused the move (Qt gives the focus before it delivers the press). A
+// real display has the click's release queued behind its press by then; a handler that yields
+// would hand the release to the control before its press, and the press would then wait for a
+// release that never comes: the click is lost. The input held is posted again, in its order, when
+// the hold ends, so it reaches its controls after the press. Other windows (a message box the
+// handlers show) get their input as ever.
+class MouseInputHold : public QObject {
+  public:
+    explicit MouseInputHold(QWidget* window) : window_(window) { QCoreApplication::instance()->installEventFilter(this); }
+    ~MouseInputHold() override {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (auto& [receiver, event] : held_) {
+            if (receiver) QCoreApplication::postEvent(receiver, event.release());
+        }
+    }
+    MouseInputHold(const MouseInputHold&) = delete;
+    MouseInputHold& operator=(const MouseInputHold&) = delete;
+
+  protected:
+    bool eventFilter(QObject* receiver, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+                break;
+            default:
+                return false;
+        }
+        if (!receiver->isWidgetType() || !window_ || static_cast<QWidget*>(receiver)->window() != window_)
+            return false;
+        held_.emplace_back(receiver, std::unique_ptr<QEvent>(e->clone()));
+        return true;
+    }
+
+  private:
+    QPointer<QWidget> window_;
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
+};
 
 // Frame sizes in pixels of the Windows look the layouts were made for: border on each side and
 // caption bar.
@@ -756,7 +801,12 @@ void Form::QtFocusIn(Control* c, int reason) {
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
     if (c == focus_) return;
     const FocusCause cause = sideEffectDepth_ > 0 ? FocusCause::SideEffect : FocusCause::User;
-    if (!MoveFocus(c, cause) && reason == Qt::MouseFocusReason) c->st_.eatMouse = true;
+    if (reason != Qt::MouseFocusReason) {
+        MoveFocus(c, cause);
+        return;
+    }
+    MouseInputHold hold(window_);
+    if (!MoveFocus(c, cause)) c->st_.eatPress = true;
 }
 
 // ---- Keys -----------------------------------------------------------------------------------------------

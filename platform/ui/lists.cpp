@@ -368,11 +368,33 @@ class RowsModel : public QAbstractTableModel {
     }
 };
 
+// Draws the rows as the list's owner has them picked, where it keeps picks of its own.
+class ShownSelectionDelegate : public QStyledItemDelegate {
+  public:
+    ShownSelectionDelegate(ListView* list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!list_->picked_) return;
+        const std::optional<bool> picked = list_->picked_(index.row() + 1);
+        if (!picked) return;
+        if (*picked)
+            option->state |= QStyle::State_Selected;
+        else
+            option->state &= ~QStyle::State_Selected;
+    }
+
+  private:
+    ListView* list_;  // outlives its widgets
+};
+
 QWidget* ListView::CreateWidget(QWidget* parent) {
     auto* v = new VbWidget<QTreeView>(this, parent);
     view_ = v;
     model_ = new RowsModel(v);
     v->setModel(model_);
+    v->setItemDelegate(new ShownSelectionDelegate(this, v));
     v->setRootIsDecorated(false);
     v->setItemsExpandable(false);
     v->setUniformRowHeights(true);
@@ -533,6 +555,19 @@ void ListView::SetSelectedItem(int index) {
     CheckItem(index);
     view_->selectionModel()->setCurrentIndex(model_->index(index - 1, 0),
                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ListView::SetShownSelection(std::function<std::optional<bool>(int index)> picked) {
+    picked_ = std::move(picked);
+    if (view_) view_->viewport()->update();
+}
+
+bool ListView::ItemShownSelected(int index) {
+    CheckItem(index);
+    if (picked_) {
+        if (const std::optional<bool> picked = picked_(index)) return *picked;
+    }
+    return ItemSelected(index);
 }
 
 int ListView::SelCount() {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionFrame>
 #include <QTextBlock>
@@ -13,6 +14,7 @@
 #include <QValidator>
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -83,7 +85,7 @@ void DrawTabbedText(QPainter& p, const QRect& rect, const QFont& font, const QSt
 
 }  // namespace
 
-// A single-line edit that keeps its selection when tabbed into and can show tab stops.
+// A single-line edit that keeps its selection when tabbed or clicked into and can show tab stops.
 class EditLine : public QLineEdit {
   public:
     explicit EditLine(QWidget* parent) : QLineEdit(parent), validator_(new MaxLengthValidator(this)) {
@@ -103,7 +105,37 @@ class EditLine : public QLineEdit {
             setSelection(start, length);
         else
             setCursorPosition(cursor);
+        enteringPress_ = e->reason() == Qt::MouseFocusReason;
     }
+    void focusOutEvent(QFocusEvent* e) override {
+        enteringPress_ = keepingSelection_ = false;
+        QLineEdit::focusOutEvent(e);
+    }
+    // The press that brought the focus keeps a selection that the field's GotFocus made (it runs
+    // between the focus-in and this press), with the moves and the release of that press: a field
+    // that selects its text on entry selects it when clicked into as when tabbed into. Any other
+    // press places the caret as ever.
+    void mousePressEvent(QMouseEvent* e) override {
+        const bool entering = std::exchange(enteringPress_, false);
+        if (entering && e->button() == Qt::LeftButton && hasSelectedText()) {
+            keepingSelection_ = true;
+            e->accept();
+            return;
+        }
+        QLineEdit::mousePressEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (keepingSelection_) return e->accept();
+        QLineEdit::mouseMoveEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (std::exchange(keepingSelection_, false)) return e->accept();
+        QLineEdit::mouseReleaseEvent(e);
+    }
+
+  private:
+    bool enteringPress_ = false;     // the focus came with a press not yet delivered
+    bool keepingSelection_ = false;  // that press kept the selection; its release has not come
     void paintEvent(QPaintEvent* e) override {
         if (stopsPx.empty() || !text().contains(QChar('\t'))) return QLineEdit::paintEvent(e);
         QPainter p(this);
@@ -753,10 +785,20 @@ namespace {
 
 class ComboWidget : public QComboBox {
   public:
-    explicit ComboWidget(QWidget* parent) : QComboBox(parent) {}
+    explicit ComboWidget(QWidget* parent) : QComboBox(parent) {
+        // An entry too long even for the widest list is cut at its end, never in its middle.
+        view()->setTextElideMode(Qt::ElideRight);
+    }
     bool locked = false;
     void showPopup() override {
-        if (!locked) QComboBox::showPopup();
+        if (locked) return;
+        // The list as wide as its longest entry needs, however narrow the box; the screen bounds it.
+        QAbstractItemView* list = view();
+        int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+        if (count() > maxVisibleItems()) width += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        if (const QScreen* s = screen()) width = std::min(width, s->availableGeometry().width());
+        list->setMinimumWidth(width);
+        QComboBox::showPopup();
     }
 
   protected:
@@ -804,6 +846,8 @@ QWidget* ComboBox::CreateWidget(QWidget* parent) {
     QObject::connect(c, &QComboBox::activated, c, [this, c](int index) {
         if (combo_ != c) return;
         listIndex_ = index;
+        // The entry chosen shows from its start, as a text set by code does.
+        if (QLineEdit* e = c->lineEdit()) e->setCursorPosition(0);
         Click();
     });
     QObject::connect(c->view()->verticalScrollBar(), &QScrollBar::valueChanged, c, [this, c] {
@@ -955,6 +999,7 @@ void ComboBox::SetListIndex(int index) {
     }
     listIndex_ = index;
     combo_->lineEdit()->setText(index < 0 ? QString() : combo_->itemText(index));
+    combo_->lineEdit()->setCursorPosition(0);
 }
 
 int ComboBox::FindExact(const std::string& text) {

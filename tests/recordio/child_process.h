@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +61,11 @@ class Child {
     char Receive() {
         char c = 0;
         return ::read(in_, &c, 1) == 1 ? c : 0;
+    }
+    // True when the other side has sent something not yet received (it is not waited for).
+    bool Sent() {
+        struct pollfd p {in_, POLLIN, 0};
+        return ::poll(&p, 1, 0) == 1;
     }
     void Kill() { ::kill(pid_, SIGKILL); }
     int Wait() {

@@ -455,6 +455,122 @@ TEST_P(TwoProcesses, ADeletedLockFileNeverHandsOutALockHeldElsewhere) {
     EXPECT_EQ(child.Wait(), 0);
 }
 
+// Many records changed in one transaction of another process: each stays refused to the end,
+// and nothing else is.
+TEST_P(TwoProcesses, ARecordAnotherProcesssTransactionChangedIsRefusedExactlyUntilItEnds) {
+    constexpr int kChanged = 3000;
+    Block box = Opened("BOX");
+    ASSERT_EQ(io_begin(conn_), kOk);
+    auto no = [](int i) {
+        char text[8];
+        std::snprintf(text, sizeof text, "B%05d", i);
+        return std::string(text);
+    };
+    // Every other box is changed; the last four are deleted, held, only looked at, left alone.
+    const int boxes = 2 * kChanged;
+    for (int i = 0; i < boxes + 4; ++i)
+        ASSERT_EQ(BoxKey(box, no(i)).Add(), kOk);
+    ASSERT_EQ(io_commit(conn_), kOk);
+    Disconnect(conn_);
+    const std::string gone = no(boxes), held = no(boxes + 1), looked = no(boxes + 2), alone = no(boxes + 3);
+
+    Child child([&](Child& self) {
+        int16_t c = ChildConnection();
+        Block b("BOX", c);
+        if (b.Open() != kOk || io_begin(c) != kOk) return 1;
+        for (int i = 0; i < boxes; i += 2) {
+            if (BoxKey(b, no(i)).Read(0, 1) != kOk || b.Set(100, 3, "new").Rewrite() != kOk || b.Unlock() != kOk)
+                return 2;
+        }
+        if (BoxKey(b, gone).Read(0, 1) != kOk || b.Delete() != kOk || b.Unlock() != kOk) return 3;
+        if (BoxKey(b, looked).Read(0, 1) != kOk || b.Unlock() != kOk) return 4;
+        if (BoxKey(b, held).Read(0, 1) != kOk) return 5;
+        self.Send('T');
+        if (self.Receive() != 'C') return 6;
+        if (io_commit(c) != kOk) return 7;
+        self.Send('c');
+        self.Receive();
+        return 0;
+    });
+    ASSERT_EQ(child.Receive(), 'T');
+    Block mine = Opened("BOX", Connect());
+    // What a locking read answers, its lock given back again.
+    auto locked = [&](const std::string& n) {
+        int16_t st = BoxKey(mine, n).Read(0, 2);
+        if (st == kOk) mine.Unlock();
+        return st;
+    };
+    int refused = 0, free = 0;
+    for (int i = 0; i < boxes; ++i)
+        (locked(no(i)) == kRecordInUse ? refused : free) += 1;
+    EXPECT_EQ(refused, kChanged) << "the changed boxes, and only they, while the transaction is open";
+    EXPECT_EQ(free, kChanged);
+    EXPECT_EQ(locked(gone), kRecordInUse);
+    EXPECT_EQ(locked(held), kRecordInUse);
+    EXPECT_EQ(locked(looked), kOk);
+    EXPECT_EQ(locked(alone), kOk);
+    ASSERT_EQ(BoxKey(mine, no(0)).Read(0), kOk);
+    EXPECT_EQ(mine.Set(100, 3, "old").Rewrite(), kRecordInUse) << "a write under a lock of its own";
+    EXPECT_EQ(mine.Delete(), kRecordInUse);
+
+    child.Send('C');
+    ASSERT_EQ(child.Receive(), 'c');
+    refused = 0;
+    for (int i = 0; i < boxes; ++i)
+        refused += locked(no(i)) == kRecordInUse;
+    EXPECT_EQ(refused, 0) << "after the commit";
+    EXPECT_EQ(locked(no(0)), kOk);
+    EXPECT_EQ(mine.Text(100, 3), "new");
+    EXPECT_EQ(locked(gone), kNotFound);
+    EXPECT_EQ(locked(held), kRecordInUse) << "a lock never given back stays the child's";
+    child.Send('x');
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(locked(held), kOk);
+}
+
+// A process that dies inside its transaction leaves nothing kept: its records are free, and the
+// next transaction keeps its own.
+TEST_P(TwoProcesses, TheRecordsATransactionOfAProcessThatDiesKeptAreFreed) {
+    Block box = Opened("BOX");
+    for (const char* n : {"B1", "B2"})
+        ASSERT_EQ(BoxKey(box, n).Add(), kOk);
+    Disconnect(conn_);
+    Child child([](Child& self) {
+        int16_t c = ChildConnection();
+        Block b("BOX", c);
+        if (b.Open() != kOk || io_begin(c) != kOk) return 1;
+        if (BoxKey(b, "B1").Read(0, 1) != kOk || b.Set(100, 3, "new").Rewrite() != kOk || b.Unlock() != kOk)
+            return 2;
+        self.Send('T');
+        self.Receive();  // until killed
+        return 0;
+    });
+    ASSERT_EQ(child.Receive(), 'T');
+    int16_t mine = Connect();
+    Block b = Opened("BOX", mine);
+    EXPECT_EQ(BoxKey(b, "B1").Read(0, 1), kRecordInUse);
+    child.Kill();
+    child.Wait();
+    int16_t st = kRecordInUse;
+    for (int i = 0; i < 500 && st == kRecordInUse; ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        st = BoxKey(b, "B1").Read(0, 1);
+    }
+    ASSERT_EQ(st, kOk);
+    EXPECT_EQ(b.Text(100, 3), "") << "nothing of the transaction was kept";
+    ASSERT_EQ(b.Unlock(), kOk);
+
+    ASSERT_EQ(io_begin(mine), kOk);
+    ASSERT_EQ(BoxKey(b, "B2").Read(0, 1), kOk);
+    ASSERT_EQ(b.Set(100, 3, "two").Rewrite(), kOk);
+    ASSERT_EQ(b.Unlock(), kOk);
+    Block theirs = Opened("BOX", Connect());
+    EXPECT_EQ(BoxKey(theirs, "B2").Read(0, 1), kRecordInUse);
+    EXPECT_EQ(BoxKey(theirs, "B1").Read(0, 1), kOk);
+    ASSERT_EQ(io_commit(mine), kOk);
+    EXPECT_EQ(BoxKey(theirs, "B2").Read(0, 1), kOk);
+}
+
 TEST_P(TwoProcesses, ConcurrentAddsAndLockedUpdatesLoseNothing) {
     constexpr int kAdds = 300;
     constexpr int kIncrements = 100;

@@ -172,6 +172,45 @@ TEST_P(ServerSessions, LocksGivenBackInATransactionTheServerAbortedAreFreeOnceIt
     PQfinish(sql);
 }
 
+// The server has room for some thousands of advisory locks in all: a transaction that changes
+// more records than that keeps them by the row locks of its changes, with none of its own.
+TEST_P(ServerSessions, ATransactionKeepsWhatItChangedWithoutAServerLockARecord) {
+    constexpr int kChanged = 30000;
+    Block box = Opened("BOX");
+    ASSERT_EQ(io_begin(conn_), kOk);
+    for (int i = 0; i < kChanged; ++i)
+        ASSERT_EQ(BoxKey(box, "B" + std::to_string(i)).Add(), kOk);
+    ASSERT_EQ(io_commit(conn_), kOk);
+    std::string error;
+    PGconn* sql = OpenPostgresConnection(error);
+    ASSERT_NE(sql, nullptr) << error;
+    auto advisoryLocks = [&] {
+        PGresult* r = PQexec(sql,
+                             "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND database = "
+                             "(SELECT oid FROM pg_database WHERE datname = current_database())");
+        std::string n = PQresultStatus(r) == PGRES_TUPLES_OK ? PQgetvalue(r, 0, 0) : PQerrorMessage(sql);
+        PQclear(r);
+        return n;
+    };
+
+    ASSERT_EQ(io_begin(conn_), kOk);
+    ASSERT_EQ(box.Clear().Start(0, 0, 1025), kOk);
+    for (int i = 0; i < kChanged; ++i) {
+        ASSERT_EQ(box.Next(1), kOk) << i;
+        ASSERT_EQ(box.Set(100, 3, "new").Rewrite(), kOk) << i;
+        ASSERT_EQ(box.Unlock(), kOk);
+    }
+    box.End();
+    EXPECT_EQ(advisoryLocks(), "0");
+    Block theirs = Opened("BOX", Connect());
+    EXPECT_EQ(BoxKey(theirs, "B0").Read(0, 2), kRecordInUse);
+    EXPECT_EQ(BoxKey(theirs, "B" + std::to_string(kChanged - 1)).Read(0, 2), kRecordInUse);
+    ASSERT_EQ(io_commit(conn_), kOk);
+    ASSERT_EQ(BoxKey(theirs, "B0").Read(0, 2), kOk);
+    EXPECT_EQ(theirs.Text(100, 3), "new");
+    PQfinish(sql);
+}
+
 TEST_P(ServerSessions, TheLoginComesFromTheSettingsWhereTheConnectionStringNamesNone) {
     struct Case {
         const char* what;

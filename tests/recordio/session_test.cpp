@@ -1,6 +1,7 @@
 // Shared transaction sessions: connections of one process whose changes land in one transaction,
 // each with its own data set, tables, browses and locks.
 #include <chrono>
+#include <cstdio>
 
 #include "child_process.h"
 #include "small_disk.h"
@@ -118,6 +119,73 @@ TEST_P(SharedSessions, ARecordTheSharedTransactionChangedIsLockedToOthersUntilIt
     ASSERT_EQ(io_commit(conn_), kOk);
     ASSERT_EQ(BoxKey(outside, "B1").Read(0, 2), kOk);
     EXPECT_EQ(outside.Text(100, 12), "leaderjoined");
+}
+
+// The record passes between the connections of the transaction inside the store: another process
+// that tries it at every moment meanwhile never takes it, and the connections never find it taken.
+TEST_P(SharedSessions, AnotherProcessNeverTakesARecordPassingBetweenTheConnectionsOfTheTransaction) {
+    Block box = Opened("BOX");
+    ASSERT_EQ(BoxKey(box, "B1").Add(), kOk);
+    Disconnect(conn_);
+    Child child([](Child& self) {
+        Block b("BOX", ChildConnection());
+        if (b.Open() != kOk) return 1;
+        self.Send('R');
+        if (self.Receive() != 'G') return 2;
+        // Tries the record's lock until told to stop: how many tries, and how many took it.
+        int tries = 0, taken = 0;
+        while (!self.Sent()) {
+            ++tries;
+            int16_t st = BoxKey(b, "B1").Read(0, 2);
+            if (st == kOk) {
+                ++taken;
+                b.Unlock();
+            } else if (st != kRecordInUse) {
+                return 3;
+            }
+        }
+        self.Receive();
+        self.SendLine(std::to_string(tries) + " " + std::to_string(taken));
+        return 0;
+    });
+    ASSERT_EQ(child.Receive(), 'R');
+
+    int16_t leader = Connect();
+    int16_t joined = Connect();
+    Block leaderBox = Opened("BOX", leader);
+    Block joinedBox = Opened("BOX", joined);
+    ASSERT_EQ(io_shareSession(joined, leader), kOk);
+    ASSERT_EQ(io_begin(leader), kOk);
+    // Changed before the other process starts trying: from then on it is the transaction's.
+    ASSERT_EQ(BoxKey(leaderBox, "B1").Read(0, 1), kOk);
+    ASSERT_EQ(leaderBox.Set(100, 6, "first").Rewrite(), kOk);
+    ASSERT_EQ(leaderBox.Unlock(), kOk);
+    child.Send('G');
+    const int rounds = OnServer() ? 300 : 3000;
+    int refused = 0;
+    for (int i = 0; i < rounds; ++i) {
+        for (Block* b : {&leaderBox, &joinedBox}) {
+            int16_t st = BoxKey(*b, "B1").Read(0, 1);
+            if (st != kOk) {
+                ++refused;
+                continue;
+            }
+            ASSERT_EQ(b->Set(100, 6, std::to_string(i % 1000)).Rewrite(), kOk);
+            ASSERT_EQ(b->Unlock(), kOk);
+        }
+    }
+    child.Send('S');
+    const std::string line = child.ReceiveLine();
+    ASSERT_EQ(io_commit(leader), kOk);
+    EXPECT_EQ(child.Wait(), 0);
+    int tries = 0, taken = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d %d", &tries, &taken), 2) << line;
+    EXPECT_GT(tries, 10) << "the other process tried while the record passed";
+    EXPECT_EQ(taken, 0) << "the other process took the record inside the transaction";
+    EXPECT_EQ(refused, 0) << "a connection of the transaction found the record taken";
+    Block seen = Opened("BOX", leader);
+    ASSERT_EQ(BoxKey(seen, "B1").Read(0, 2), kOk) << "free after the end";
+    EXPECT_EQ(seen.Text(100, 6), std::to_string((rounds - 1) % 1000));
 }
 
 TEST_P(SharedSessions, TheLocksOfTheConnectionsStillExcludeEachOtherAndOtherProcesses) {

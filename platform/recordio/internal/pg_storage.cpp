@@ -502,19 +502,37 @@ class PgTable final : public BatchScanTable {
         return s.ok() ? OneRecord(r.get(), &out->bookmark, out->image.data()) : s;
     }
 
-    // FOR UPDATE inside a transaction: an SQL writer of the row (a freeze, at its serializable
-    // level) waits for the transaction's end, or fails, instead of landing between this read and the
-    // rewrite that follows it. Outside one the row lock would end with the statement.
+    // FOR SHARE: inside a transaction an SQL writer of the row (a freeze, at its serializable
+    // level) waits for the transaction's end, or fails, instead of landing between this read and
+    // the rewrite that follows it; outside one the row lock ends with the statement. SKIP LOCKED
+    // passes over a row another open transaction changed (its update or delete holds the row's
+    // lock to its end, which no share lock waits for): kInUse then. A share lock of another
+    // transaction's locking read that changed nothing does not stand in the way.
     Status GetForUpdate(int64_t bookmark, Record* out) override {
-        if (!db_->InOpenTransaction()) return Get(bookmark, out);
         if (getForUpdate_ == nullptr)
             getForUpdate_ = &db_->Statement("SELECT " + select_ + " FROM " + Quote(name_) +
-                                            " WHERE bookmark = $1::int8 FOR UPDATE");
+                                            " WHERE bookmark = $1::int8 FOR SHARE SKIP LOCKED");
         Result r;
         Status s = db_->Write(*getForUpdate_, Params().Int8(bookmark), &r, "get for update");
+        if (!s.ok()) return s;
+        if (PQntuples(r.get()) == 0) return Gone(bookmark);
         out->image.resize(kBufferSize);
-        return s.ok() ? OneRecord(r.get(), &out->bookmark, out->image.data()) : s;
+        return OneRecord(r.get(), &out->bookmark, out->image.data());
     }
+
+    Status CheckFree(int64_t bookmark) override {
+        if (checkFree_ == nullptr)
+            checkFree_ = &db_->Statement("SELECT 1 FROM " + Quote(name_) +
+                                         " WHERE bookmark = $1::int8 FOR SHARE SKIP LOCKED");
+        Result r;
+        Status s = db_->Write(*checkFree_, Params().Int8(bookmark), &r, "check for update");
+        if (!s.ok() || PQntuples(r.get()) > 0) return s;
+        s = Gone(bookmark);
+        return s.code() == Code::kNotFound ? Status::Ok() : s;
+    }
+
+    // The update or delete that changed the row holds its lock to the transaction's end.
+    Status Keep(int64_t) override { return Status::Ok(); }
 
     Status Insert(const char* image, const internal::RowValues& values, int64_t* bookmark) override {
         if (insert_ == nullptr) {
@@ -646,6 +664,17 @@ class PgTable final : public BatchScanTable {
             def_, ValueAt(r, row, first), [&](int i) { return ValueAt(r, row, first + 1 + i); }, image);
     }
 
+    // Why a locking read found no row: kInUse when it is there, locked by another transaction's
+    // change, else kNotFound.
+    Status Gone(int64_t bookmark) {
+        if (exists_ == nullptr)
+            exists_ = &db_->Statement("SELECT 1 FROM " + Quote(name_) + " WHERE bookmark = $1::int8");
+        Result r;
+        Status s = db_->Run(*exists_, Params().Int8(bookmark), &r, "get for update");
+        if (!s.ok()) return s;
+        return Status::Error(PQntuples(r.get()) > 0 ? Code::kInUse : Code::kNotFound);
+    }
+
     // The record number and image (when asked) of the result's one row.
     Status OneRecord(const PGresult* r, int64_t* bookmark, char* image) const {
         if (PQntuples(r) == 0) return Status::Error(Code::kNotFound);
@@ -694,7 +723,8 @@ class PgTable final : public BatchScanTable {
     uint32_t lockId_;
     std::string select_;
     std::vector<PerSlot> perSlot_;
-    Prepared *get_ = nullptr, *getForUpdate_ = nullptr, *insert_ = nullptr, *update_ = nullptr,
+    Prepared *get_ = nullptr, *getForUpdate_ = nullptr, *checkFree_ = nullptr, *exists_ = nullptr,
+             *insert_ = nullptr, *update_ = nullptr,
              *delete_ = nullptr;
 };
 

@@ -286,11 +286,12 @@ class TransactionState {
 class SqliteTable final : public BatchScanTable {
   public:
     // `clustered`: the table keeps its rows in key 0 order; `marked`: it has set_by_sql (see above).
-    SqliteTable(sqlite3* db, TransactionState* txn, const TableDef& def, std::string name, uint32_t lockId,
-                bool clustered, bool marked)
+    SqliteTable(sqlite3* db, TransactionState* txn, internal::LockFile* locks, const TableDef& def,
+                std::string name, uint32_t lockId, bool clustered, bool marked)
         : BatchScanTable(kLargestBatch),
           db_(db),
           txn_(txn),
+          locks_(locks),
           def_(def),
           name_(std::move(name)),
           lockId_(lockId),
@@ -336,6 +337,23 @@ class SqliteTable final : public BatchScanTable {
         sqlite3_bind_int64(get_.get(), 1, bookmark);
         out->image.resize(kBufferSize);
         return StepOne(get_.get(), &out->bookmark, out->image.data(), "get");
+    }
+
+    Status GetForUpdate(int64_t bookmark, Record* out) override {
+        Status s = CheckFree(bookmark);
+        return s.ok() ? Get(bookmark, out) : s;
+    }
+
+    Status CheckFree(int64_t bookmark) override {
+        bool kept = false;
+        if (!locks_->KeptElsewhere(lockId_, bookmark, &kept))
+            return Status::Error(Code::kError, std::string("record lock: ") + std::strerror(errno));
+        return kept ? Status::Error(Code::kInUse) : Status::Ok();
+    }
+
+    Status Keep(int64_t bookmark) override {
+        if (locks_->Keep(lockId_, bookmark)) return Status::Ok();
+        return Status::Error(Code::kError, std::string("record lock: ") + std::strerror(errno));
     }
 
     Status Insert(const char* image, const internal::RowValues& values, int64_t* bookmark) override {
@@ -574,6 +592,7 @@ class SqliteTable final : public BatchScanTable {
 
     sqlite3* db_;
     TransactionState* txn_;
+    internal::LockFile* locks_;
     const TableDef& def_;
     std::string name_;
     uint32_t lockId_;
@@ -613,14 +632,23 @@ class SqliteDatabase final : public Database {
                 return EngineError(db_, "table layout");
             shape = shapes_.emplace(name, found).first;
         }
-        *out = std::make_unique<SqliteTable>(db_, txn_.get(), def, name, id, shape->second.clustered,
-                                             shape->second.marked);
+        *out = std::make_unique<SqliteTable>(db_, txn_.get(), &locks_, def, name, id,
+                                             shape->second.clustered, shape->second.marked);
         return Status::Ok();
     }
 
     Status Begin() override { return txn_->Begin(); }
-    Status Commit() override { return txn_->Commit(); }
-    Status Rollback() override { return txn_->Rollback(); }
+    // The records the transaction kept are free once it has ended, also when its commit failed.
+    Status Commit() override {
+        Status s = txn_->Commit();
+        locks_.EndKept();
+        return s;
+    }
+    Status Rollback() override {
+        Status s = txn_->Rollback();
+        locks_.EndKept();
+        return s;
+    }
     bool InTransaction() const override { return txn_->InTransaction(); }
     void BeginRead() override { txn_->BeginRead(); }
     void EndRead() override { txn_->EndRead(); }
@@ -803,7 +831,7 @@ class SqliteDatabase final : public Database {
             }
             if (rc != SQLITE_DONE) return fail(EngineError(db_, "add keys"));
         }
-        SqliteTable table(db_, txn_.get(), def, name, id, false, false);
+        SqliteTable table(db_, txn_.get(), &locks_, def, name, id, false, false);
         for (const auto& [bookmark, image] : rows) {
             Status s = table.Update(bookmark, image.data(), internal::MakeRowValues(def, image.data()));
             if (!s.ok()) return fail(s);

@@ -39,6 +39,7 @@ enum class Code {
     kOk,
     kNotFound,   // no such record; end of a cursor's range
     kDuplicate,  // a unique key would occur twice
+    kInUse,      // another connection's open transaction changed the record
     kError,      // the engine failed; message says why
 };
 
@@ -86,11 +87,21 @@ class Table {
     // written only when found. Both null: asks only whether one exists.
     virtual Status Find(int slot, std::string_view key, int64_t* bookmark, char* image) = 0;
     virtual Status Get(int64_t bookmark, Record* out) = 0;
-    // Get for a locking read. Inside a write transaction no other connection changes the row from
-    // then until the transaction ends, also by SQL that takes no record lock (a freeze): what the
-    // caller read is what its rewrite replaces. SQLite's write transaction holds the database's
-    // write lock from its begin, so there Get does.
-    virtual Status GetForUpdate(int64_t bookmark, Record* out) { return Get(bookmark, out); }
+    // Get for a locking read, made once the caller holds the record's lock. kInUse when another
+    // connection's transaction changed the record and has not ended (it keeps the record to its
+    // end, its lock given back or not: see Keep). Inside a write transaction no other connection
+    // changes the row from then until the transaction ends, also by SQL that takes no record lock
+    // (a freeze): what the caller read is what its rewrite replaces. SQLite's write transaction
+    // holds the database's write lock from its begin, so there Get does that.
+    virtual Status GetForUpdate(int64_t bookmark, Record* out) = 0;
+    // Asked before a write under a lock taken for the write only: kInUse as GetForUpdate answers
+    // it, else kOk (also when the record is gone).
+    virtual Status CheckFree(int64_t bookmark) = 0;
+    // The open transaction changed the record, whose lock one of its connections holds: until the
+    // transaction ends every other connection's GetForUpdate and CheckFree answer kInUse for it,
+    // whether the lock is given back meanwhile or not. Costs the same however many the transaction
+    // keeps. PostgreSQL's row lock of the change does it; SQLite's lock file keeps a table of them.
+    virtual Status Keep(int64_t bookmark) = 0;
     // kDuplicate when a unique key exists already.
     virtual Status Insert(const char* image, const internal::RowValues& values, int64_t* bookmark) = 0;
     // kNotFound when the record is gone; kDuplicate as for Insert.
