@@ -338,6 +338,8 @@ class Session {
     Session(const Row& row, Office& office)
         : row_(row), office_(office), services_(program_), printers_(std::vector<std::string>{"Office"}) {
         startup::InstallNeighbours();
+        // The office as built, not as the sweep before this one on it left it.
+        office_.Restore();
         built_ = office_.ReadAll();
     }
     ~Session() { Stop(); }
