@@ -3,6 +3,7 @@
 // then shows what the picking list holds, and the message says why, once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "fixtures/EachCase.h"
@@ -161,5 +162,49 @@ TEST_P(EachWriter, AFailedWriteOfAListedItemStopsTheScanAndKeepsItsEntry) {
     EXPECT_TRUE(modMain::IsIdle);
 }
 INSTANTIATE_TEST_SUITE_P(EachCase, EachWriter, testing::Range(0, EachWriter::kCases));
+
+// An appending scan with the reads failing from the Nth on, for every N the scan reaches: where a
+// read of the picking list fails inside a batch that has written, the batch goes back and the main
+// list is filled again, a fill that the failing disk fails too. The failure is said once, in the
+// scan's own message, and the main list shows nothing the picking list does not hold.
+TEST_F(LostBatch, ReadsFailingFromAnyOnAreSaidOnceAndTheListShowsNoEntryNotHeld) {
+    for (const char* no : {"F01", "F02", "F03"})
+        fx().Add(Tbl::FILE, {{Fld::FILE_FileNo, no}, {Fld::FILE_PartNo, "0001"}, {Fld::FILE_LocationCode, "LOC1"}});
+    Archiving& w = Window();
+    ui::test::Click(w.OptF);
+    bool refillFailed = false;
+    for (uint64_t n = 1; n < 1000; ++n) {
+        SCOPED_TRACE("reads failing from the " + std::to_string(n) + "th on");
+        const size_t before = ui.MsgBoxes().size();
+        ui.AnswerMsgBox(ui::vbOK, selection_support::kWarning);
+        ui.AnswerMsgBox(ui::vbOK);
+        uint64_t failed = 0;
+        Select<FileSelect>(w.OptF, [&](FileSelect& d) {
+            ui::test::Type(d.FileNumberFrom, "*ALL");
+            ui::test::Click(d.Item(1));
+            {
+                storefaults::Armed from({.kind = storefaults::Kind::kRead, .mode = storefaults::Mode::kFromNth, .nth = n});
+                ui::test::Click(d.OkButton);
+                failed = storefaults::Failed();
+            }
+            if (d.IsLoaded()) ui::test::Click(d.CancelButton);
+        });
+        const Texts told = MessageTexts();
+        ASSERT_EQ(told.size(), before + 2) << "the warning and one message";
+        const std::string& text = told.back();
+        if (failed == 0) {
+            EXPECT_NE(text.find("records were added."), std::string::npos) << text;
+            break;
+        }
+        EXPECT_NE(text.find("disk I/O error"), std::string::npos) << text;
+        refillFailed = refillFailed || text.find("could not be shown again") != std::string::npos;
+        const Texts held = Held("F");
+        for (const std::string& item : Items())
+            EXPECT_NE(std::find(held.begin(), held.end(), item), held.end()) << item << " is shown, not held";
+        EXPECT_TRUE(w.Enabled());
+        EXPECT_TRUE(modMain::IsIdle);
+    }
+    EXPECT_TRUE(refillFailed) << "no run met a fill of the main list that the store failed";
+}
 
 }  // namespace
