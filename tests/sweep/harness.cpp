@@ -347,8 +347,8 @@ class Session {
 
     // One run from the office as built (with the plan's damage stored): the program started afresh
     // when `restart` (always for a row that fails from start-up, and over a damaged field that
-    // start-up reads), else the one running with its windows as start-up left them. `before` receives the office as the run
-    // began; false when the plan's damage found no record to damage.
+    // start-up reads), else the one running with its windows as start-up left them. `before`
+    // receives the office as the run began; false when the plan's damage found no record to damage.
     bool RunOnce(const Plan& plan, bool restart, Run& run, Tables& before) {
         static const bool timing = std::getenv("SWEEP_TIMING") != nullptr;
         const double t0 = Seconds();

@@ -20,7 +20,8 @@
 // Processes: a row on an engine is two tests (sweep_test.cpp), its failed reads in one and its
 // failed writes, failed commits and damaged values in the other, and ctest runs each test in a
 // process of its own, on an office built for it. The runs of a sweep share one session of the
-// program, which the test's next sweep begins anew: the program is started once and runs on from
+// program, which the test's next sweep begins anew, from the office as built (a session puts back
+// what the sweep before it left): the program is started once and runs on from
 // one run to the next, its windows put back as start-up leaves them (FreshWindowState), and it is
 // started afresh for a run that must begin at start-up (a row failing from start-up, a run over a
 // damaged field that start-up reads), after a run that ended the program, and to see again from
