@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <array>
+#include <optional>
 
 #include "disposition/Audit.h"
 #include "disposition/Disposition.h"
@@ -293,6 +294,14 @@ bool CheckDocAlreadyDone(const DocItem& item) {
     return false;
 }
 
+// The document's internal number in the DOCS buffer: a number stored as no number fails the
+// item, rather than give its movement or its place key the number 0.
+static int32_t InternalNumber(const DocItem& item) {
+    const std::optional<int32_t> n = Vb_io::GetReadableNumber(Fld::DOCS_InternalNo);
+    if (!n) throw ChangeFailed{"the internal number of document " + General::RTrim(item.regNo), 0, true};
+    return *n;
+}
+
 std::string WriteDocChange(const DocItem& item, bool attached) {
     const std::string target = modMain::TargetDisposition;
     const std::string status = modMain::TargetStatusWord;
@@ -307,7 +316,7 @@ std::string WriteDocChange(const DocItem& item, bool attached) {
     if (attached && target != "005") {
         // Detached: the place key becomes 16 characters of code 254 and the internal number,
         // after every real file number and unique.
-        const Vb_io::FieldValue internalNo = Vb_io::GetField(Fld::DOCS_InternalNo);
+        const int32_t internalNo = InternalNumber(item);
         Vb_io::SetField(Fld::DOCS_Field0_16, std::string(16, '\xFE'));
         Vb_io::SetField(Fld::DOCS_PartNo, std::string(4, ' '));
         Vb_io::SetField(Fld::DOCS_Field16, internalNo);
@@ -346,10 +355,11 @@ std::string WriteDocChange(const DocItem& item, bool attached) {
 void RecordDocMovement(const DocItem& item) {
     const std::string target = modMain::TargetDisposition;
     const char* type = target == "003" ? "A" : target == "005" ? "D" : "";
+    const int32_t internalNo = InternalNumber(item);
     AddMovement(
         Tbl::DOMV, "DOMV",
         [&] {
-            Vb_io::SetField(Fld::DOMV_DocInternalNo, Vb_io::GetField(Fld::DOCS_InternalNo));
+            Vb_io::SetField(Fld::DOMV_DocInternalNo, internalNo);
             Vb_io::SetField(Fld::DOMV_Time, ui::Now().toString("hhmm").toStdString());
             Vb_io::SetField(Fld::DOMV_RegNo, item.regNo);
             Vb_io::SetField(Fld::DOMV_Field26, "M");

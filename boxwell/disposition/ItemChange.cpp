@@ -44,6 +44,7 @@ void Rollback(int16_t connection) {
 }  // namespace
 
 std::string Why(const ChangeFailed& failed) {
+    if (failed.noNumber) return failed.change + " could not be read (it holds no number)";
     return failed.change + " failed" +
            (failed.status != 0 ? " (status " + std::to_string(failed.status) + ")" : "");
 }

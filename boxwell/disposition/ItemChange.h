@@ -18,13 +18,16 @@ class ArchDlg;
 namespace Disposition {
 
 // A record change that did not succeed, or a read or walk of the item that did not come to its
-// end; `status` 0 when no store status goes with it.
+// end; `status` 0 when no store status goes with it. `noNumber`: `change` names a stored value
+// that holds no number, which the item would have worked with.
 struct ChangeFailed {
     std::string change;
     int status;
+    bool noNumber = false;
 };
 
-// What the user is told of it: "<change> failed" with " (status N)" when a status goes with it.
+// What the user is told of it: "<change> failed" with " (status N)" when a status goes with it;
+// "<change> could not be read (it holds no number)" for a value that holds no number.
 std::string Why(const ChangeFailed& failed);
 
 // A check made again inside the item's transaction, on the records as they stand under its locks,

@@ -1,6 +1,7 @@
 #include "pickers/SpaceNoList2.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -65,9 +66,11 @@ bool FieldReads(Fld::FieldId f, const std::string& want) {
     return j == want.size();
 }
 
-// A numeric field shown as the 16-bit whole number it holds.
+// A numeric field shown as the 16-bit whole number it holds; one stored as no number is shown
+// empty, never as 0.
 std::string Number(Fld::FieldId f) {
-    return std::to_string(static_cast<int16_t>(Vb_io::GetNumber(f)));
+    const std::optional<int32_t> n = Vb_io::GetReadableNumber(f);
+    return n ? std::to_string(static_cast<int16_t>(*n)) : std::string();
 }
 
 }  // namespace

@@ -261,6 +261,7 @@ bool CheckFieldInfo(const FieldDescriptor& d) {
 
 void GetField(const FieldDescriptor& d, FieldValue& value) {
     if (!CheckFieldInfo(d) || d.Type == FieldType::None) return;
+    if (internal::fieldRead != nullptr) internal::fieldRead(d);
     const std::string_view raw(FieldStart(d), d.Length);
     if (d.Type == FieldType::Text) {
         value = TextFromStored(raw);
@@ -284,6 +285,7 @@ std::string GetText(Fld::FieldId f) {
     const FieldDescriptor& d = Descriptor(f);
     if (d.Type != FieldType::Text) return GetField(f).ToText();
     if (!CheckFieldInfo(d)) return {};
+    if (internal::fieldRead != nullptr) internal::fieldRead(d);
     return TextFromStored(std::string_view(FieldStart(d), d.Length));
 }
 int32_t GetNumber(Fld::FieldId f) {
@@ -293,6 +295,7 @@ std::optional<int32_t> GetReadableNumber(Fld::FieldId f) {
     const FieldDescriptor& d = Descriptor(f);
     if (d.Type != FieldType::Numeric) vb::Raise(vb::kTypeMismatch);
     if (!CheckFieldInfo(d)) return std::nullopt;
+    if (internal::fieldRead != nullptr) internal::fieldRead(d);
     const std::string_view raw(FieldStart(d), d.Length);
     if (AllBlank(raw)) return 0;
     return StoredNumber(raw);
@@ -345,6 +348,7 @@ void SetField(Fld::FieldId f, const char* text) {
 void GetFieldArray(const FieldDescriptor& d, std::vector<FieldValue>& array) {
     array.assign(d.Occurs, FieldValue());
     if (d.Occurs == 0) return;
+    if (internal::fieldRead != nullptr) internal::fieldRead(d);
     const char* p = FieldStart(d);
     for (int i = 0; i < d.Occurs; ++i) {
         const std::string_view raw(p + i * d.Length, d.Length);

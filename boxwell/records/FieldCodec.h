@@ -74,6 +74,12 @@ inline std::array<char, 1536> SaveArea = [] {
     return a;
 }();
 
+namespace internal {
+// For tests: when set, called with the descriptor of each field read through the codec (GetField,
+// GetText, GetFieldArray, GetReadableNumber) as it is read.
+inline void (*fieldRead)(const FieldDescriptor& d) = nullptr;
+}  // namespace internal
+
 // False, after telling the user "Field infomation structure not initialised" (ShowMessage), when d
 // was never filled.
 bool CheckFieldInfo(const FieldDescriptor& d);

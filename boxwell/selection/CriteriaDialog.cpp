@@ -1,6 +1,7 @@
 #include "selection/CriteriaDialog.h"
 
 #include <chrono>
+#include <utility>
 
 #include "records/RecordScope.h"
 #include "records/Vb_io.h"
@@ -29,9 +30,14 @@ const char kWarning[] = "\rWARNING: This may take a long time.\r\rPress OK to co
 class WriteBatch {
   public:
     static constexpr std::chrono::milliseconds kLength{250};
+    // A batch the store did not take at its commit: its entries are not on the picking list.
+    struct Lost {
+        int16_t status;
+    };
 
     explicit WriteBatch(int16_t connection) : connection_(connection) {}
-    // Commits the batch open (on the way out of a scan stopped by an error, too).
+    // Commits the batch open (on the way out of a scan stopped by a run-time error, a full list:
+    // what it wrote stays, with its lines).
     ~WriteBatch() {
         try {
             if (open_ && Vb_io::vb_io_commit(connection_) != Vb_io::Ok) Vb_io::vb_io_rollback(connection_);
@@ -47,27 +53,62 @@ class WriteBatch {
         open_ = Vb_io::vb_io_begin(connection_) == Vb_io::Ok;
         started_ = std::chrono::steady_clock::now();
     }
-    // After a write: the batch ends once it has run kLength.
-    void Written() {
-        if (open_ && std::chrono::steady_clock::now() - started_ >= kLength) End();
+    // After a write (`took`: it wrote an entry; `changed`: it changed the picking list): the batch
+    // ends once it has run kLength.
+    void Written(bool took, bool changed) {
+        if (took) ++written_;
+        holds_ = holds_ || changed;
+        if (!open_) {
+            committed_ = written_;
+            return;
+        }
+        if (std::chrono::steady_clock::now() - started_ >= kLength) End();
     }
-    // Commits the batch open. A commit the store refuses stops the scan with a run-time error: the
-    // entries of the batch are not on the picking list.
+    // Commits the batch open. A commit the store refuses is rolled back and throws Lost.
     void End() {
         if (!open_) return;
         open_ = false;
         const int16_t status = Vb_io::vb_io_commit(connection_);
-        if (status == Vb_io::Ok) return;
+        holds_ = false;
+        if (status == Vb_io::Ok) {
+            committed_ = written_;
+            return;
+        }
         Vb_io::vb_io_rollback(connection_);
-        vb::Raise(vb::kInternalError,
-                  "The picking list did not take the last entries (status " + std::to_string(status) + ")");
+        written_ = committed_;
+        throw Lost{status};
     }
+    // Rolls the batch open back: none of its writes stays. True when that took back a change of
+    // the picking list, or when no batch was open: a write of its own may have failed half way.
+    bool Abandon() {
+        if (!open_) return true;
+        open_ = false;
+        Vb_io::vb_io_rollback(connection_);
+        written_ = committed_;
+        return std::exchange(holds_, false);
+    }
+    // The entries written that the picking list holds.
+    int32_t Committed() const { return committed_; }
 
   private:
     int16_t connection_;
     bool open_ = false;
+    bool holds_ = false;  // the batch open changed the picking list
+    int32_t written_ = 0;
+    int32_t committed_ = 0;
     std::chrono::steady_clock::time_point started_;
 };
+
+std::string LostText(int16_t status) {
+    return "The picking list did not take the last entries (" + General::StatusText(status) + ")";
+}
+
+// The main list filled again from the picking list, for the kind the window shows; false when
+// the picking list could not be read (the list then shows nothing).
+bool ShowThePickingList(Archiving& window, ScanLines& lines) {
+    lines.Forget();
+    return window.RefillList();
+}
 
 }  // namespace
 
@@ -121,6 +162,13 @@ void ScanLines::Put(const std::string& key, const std::string& line) {
         selecting_.push_back(lastIndex_);
         lastSelecting_ = true;
     }
+}
+
+void ScanLines::Forget() {
+    selecting_.clear();
+    current_ = -1;
+    lastIndex_ = -1;
+    lines_.clear();
 }
 
 void ScanLines::Undo() {
@@ -315,33 +363,46 @@ void CriteriaDialog::Scan(const std::string& from, const std::string& to, bool& 
     Refresh();
     General::SetScreenPointer(ui::vbHourglass);
     SetEnabled(false);
-    ui::ListBox& list = ui::The<Archiving>().List;
+    Archiving& window = ui::The<Archiving>();
+    ui::ListBox& list = window.List;
     const bool append = (*c_.item)(1).Value();
     // The scan does not yield to pending events, not even inside the picking-list writer.
     const Uplist::HoldEvents held;
     WriteBatch batch(Vb_io::Block(Tbl::PL).ConnectionNo);
-    if (!append) list.Clear();
     ScanLines lines(list, append, kind_.lineKeyWidth);
     lookups_ = CodeLookups();
     security_ = General::SecurityScan();
-    int32_t added = 0;
     int32_t notAdded = 0;
-    std::string failure;  // what the store could not read: the scan did not come to its end
+    std::string failure;  // why the scan did not come to its end
+    bool relist = false;  // the main list no longer shows what the picking list holds
+    // The end of a scan stopped short: the message, and the main list as the picking list holds it.
+    const auto stopped = [&](std::string text) {
+        if (relist && !ShowThePickingList(window, lines))
+            text += " The main list could not be shown again: the picking list could not be read.";
+        General::TraceMsg(text);
+        General::SetScreenPointer(ui::vbDefault);
+        ui::MsgBox(text, ui::vbCritical, General::AppTitle);
+    };
     try {
         if (!append) {
-            // Replace: the scan runs only once the user's entries of the kind are all gone; a walk
-            // of them that fails stops the scan as below.
+            // Replace: the scan runs only once the user's entries of the kind are all gone. A clear
+            // that fails is taken back whole, inside its batch, and the scan does not run.
             batch.Open();
-            if (const int16_t cleared = Archive::ClearPickList(kind_.entryType); cleared != Vb_io::Ok) {
-                batch.End();
-                const std::string text = "The picking list could not be cleared (status " +
-                                         std::to_string(cleared) + "): no records were added.";
-                General::TraceMsg(text);
-                General::SetScreenPointer(ui::vbDefault);
-                ui::MsgBox(text, ui::vbCritical, General::AppTitle);
+            std::string text;
+            try {
+                if (const int16_t cleared = Archive::ClearPickList(kind_.entryType); cleared != Vb_io::Ok)
+                    text = "The picking list could not be cleared (" + General::StatusText(cleared) +
+                           "): no records were added.";
+            } catch (const General::StoreFailure& e) {
+                text = "The selection was stopped: " + std::string(e.what()) + ". No records were added.";
+            }
+            if (!text.empty()) {
+                relist = batch.Abandon();
+                stopped(text);
                 return;
             }
-            batch.Written();
+            batch.Written(false, true);
+            list.Clear();
         }
         // The scan: one forward browse of the table from the first number. Its reads and the
         // lookups of each record share one read transaction between the picking list's batches.
@@ -360,39 +421,51 @@ void CriteriaDialog::Scan(const std::string& from, const std::string& to, bool& 
             if (Matches()) {
                 batch.Open();
                 const int16_t written = WriteMatch(lines);
-                batch.Written();
-                if (written == Vb_io::Ok) {
-                    ++added;
-                } else {
+                if (written != Vb_io::Ok) {
                     lines.Undo();
-                    // The picking list failed, not the record: the scan stops, said once.
-                    if (written == recordio::kEngineError)
-                        throw General::StoreFailure("the picking list", written);
+                    // The picking list failed, not the record: the scan stops, said once. The
+                    // batch goes back whole: a write that failed half way (an entry deleted, its
+                    // new one not added) leaves nothing behind.
+                    if (written == recordio::kEngineError) {
+                        relist = batch.Abandon();
+                        throw General::StoreFailure("the picking list", written, General::StoreFailure::Step::kWrite);
+                    }
                     ++notAdded;
                 }
+                batch.Written(written == Vb_io::Ok, written == Vb_io::Ok);
             }
             Vb_io::IoStatus = Vb_io::Ok;
         }
     } catch (const General::StoreFailure& e) {
         failure = e.what();
+    } catch (const WriteBatch::Lost& lost) {
+        relist = true;
+        stopped("The selection was stopped: " + LostText(lost.status) + ". " +
+                std::to_string(batch.Committed()) + " records were added before it.");
+        return;
     }
     if (!failure.empty()) {
-        // What was written stays, with its lines, as after any other stop; but a failed read
-        // inside a batch may have taken the batch with it.
+        // What the picking list took stays, with its lines, as after any other stop; but a failed
+        // read inside a batch may have taken the batch with it.
         std::string text = "The selection was stopped: " + failure + ".";
         try {
             batch.End();
-            text += " " + std::to_string(added) + " records were added before it.";
-        } catch (const std::exception&) {
-            text += " The picking list did not take the last entries.";
+        } catch (const WriteBatch::Lost& lost) {
+            relist = true;
+            text += " " + LostText(lost.status) + ".";
         }
-        General::TraceMsg(text);
-        General::SetScreenPointer(ui::vbDefault);
-        ui::MsgBox(text, ui::vbCritical, General::AppTitle);
+        text += " " + std::to_string(batch.Committed()) + " records were added before it.";
+        stopped(text);
         return;
     }
-    batch.End();
-    std::string message = std::to_string(added) + " records were added.";
+    try {
+        batch.End();
+    } catch (const WriteBatch::Lost& lost) {
+        relist = true;
+        stopped(LostText(lost.status) + ". " + std::to_string(batch.Committed()) + " records were added before it.");
+        return;
+    }
+    std::string message = std::to_string(batch.Committed()) + " records were added.";
     if (notAdded > 0)
         message +=
             modMain::CrLf + std::to_string(notAdded) + " records could not be added to the picking list.";

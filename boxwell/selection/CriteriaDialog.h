@@ -50,6 +50,9 @@ class ScanLines {
     // Takes the last Put back: its line removed, or the line it replaced restored with its
     // selection.
     void Undo();
+    // The list was filled again from the picking list: nothing is selected or made current at the
+    // end, and Undo does nothing.
+    void Forget();
 
   private:
     ui::ListBox& list_;

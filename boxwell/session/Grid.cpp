@@ -184,12 +184,14 @@ void SaveColumnLayout(ui::ListView& list, int listNo) {
             throw;
         }
         Vb_io::vb_io_rewrite(Tbl::UCFG);  // releases the lock whatever it answers
+        General::CheckWrite(what);
     } else if (Vb_io::IoStatus == Vb_io::NotFound) {
         Vb_io::ClearRecord(Tbl::UCFG);
         Vb_io::SetField(Fld::UCFG_UserId, user);
         Vb_io::SetField(Fld::UCFG_ListNo, listNo);
         PutLayout(list, std::vector<int32_t>(kLayoutColumns, 0), std::vector<int32_t>(kLayoutColumns, 0));
         Vb_io::vb_io_write(Tbl::UCFG);
+        General::CheckWrite(what);
     }
 }
 

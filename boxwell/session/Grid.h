@@ -84,7 +84,8 @@ void LoadColumnLayout(ui::ListView& list, int listNo);
 // Stores the list's column positions and widths (whole twips, 9999 at most) for the signed-on
 // user, when they differ from the stored layout: the record is rewritten under a lock (one held by
 // someone else leaves it as it is, silently), or added the first time. Run-time error 9 for a list
-// of more than ten columns; StoreFailure when the database failed to read the stored layout.
+// of more than ten columns; StoreFailure when the database failed to read the stored layout, or to
+// take the layout written.
 void SaveColumnLayout(ui::ListView& list, int listNo);
 
 }  // namespace Grid

@@ -156,6 +156,10 @@ std::string DocumentText(const std::string& internalNo, const std::string& datab
     s.stateWord = StatusWord(Vb_io::GetText(Fld::DOCS_Status));
     General::GetDocumentBoxNo(Vb_io::GetText(Fld::DOCS_RegNo), s.boxNo, databaseName);
 
+    // The movements are found by the internal number: one stored as no number would find none,
+    // and the text would place the document where it was before them.
+    General::ReadableNumber(Fld::DOCS_InternalNo,
+                            "the internal number of document " + General::RTrim(Vb_io::GetText(Fld::DOCS_RegNo)));
     const std::string number = General::Trim(internalNo);
     Vb_io::SetField(Fld::DOMV_DocInternalNo, number);
     FieldValue date = received;

@@ -28,7 +28,8 @@ void GetFileLocationText(const std::string& databaseName, std::string& location)
 
 // The detail card's text of the document in the DOCS buffer, whose internal number is
 // `internalNo` (a text of up to 8 digits). False, with `location` empty, when a run-time error
-// stopped it; nothing is reported then. A failed read raises StoreFailure, `location` empty.
+// stopped it; nothing is reported then. A failed read raises StoreFailure, `location` empty, and
+// so does an internal number in the DOCS buffer that holds no number (StoreFailure::NoNumber).
 bool GetDocLocationText(const std::string& internalNo, std::string& location,
                         const std::string& databaseName);
 

@@ -114,9 +114,10 @@ int16_t GetReviewPeriod(const std::string& vitalRecordType) {
     Vb_io::SetField(Fld::CODE_CodeType, "V");
     Vb_io::SetField(Fld::CODE_Code, vitalRecordType);
     Vb_io::vb_io_read(Tbl::CODE, 0, 0);
-    General::CheckRead("the review period of vital-record type " + General::RTrim(vitalRecordType));
+    const std::string what = "the review period of vital-record type " + General::RTrim(vitalRecordType);
+    General::CheckRead(what);
     if (Vb_io::IoStatus != Vb_io::Ok) return 0;
-    return static_cast<int16_t>(Vb_io::GetNumber(Fld::CODE_Cycle));
+    return static_cast<int16_t>(General::ReadableNumber(Fld::CODE_Cycle, what));
 }
 
 Vb_io::FieldValue NextReviewDate(const Vb_io::FieldValue& lastReview, int16_t days) {

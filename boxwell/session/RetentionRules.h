@@ -51,6 +51,8 @@ void ToYearEnd(Vb_io::FieldValue& date, const std::string& month);
 namespace modDoD {
 
 // The review period in days of a vital-record type (CODE.Cycle); 0 when the type is not on file.
+// A read the store fails, or a period stored as no number, raises General::StoreFailure: no next
+// review is worked out from it.
 int16_t GetReviewPeriod(const std::string& vitalRecordType);
 
 // `lastReview` plus `days`, moved on to the Monday when it falls on a Saturday or Sunday.

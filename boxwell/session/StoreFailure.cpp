@@ -1,12 +1,12 @@
 #include "session/StoreFailure.h"
 
+#include <optional>
+
 #include "records/Vb_io.h"
 #include "vb/text1252.h"
 
 namespace General {
-namespace {
 
-// The status, with the database's reason when the database itself failed.
 std::string StatusText(int16_t status) {
     std::string text = "status " + std::to_string(status);
     if (status != recordio::kEngineError) return text;
@@ -15,10 +15,16 @@ std::string StatusText(int16_t status) {
     return reason.empty() ? text : text + ": " + reason;
 }
 
-}  // namespace
+StoreFailure::StoreFailure(const std::string& what, int16_t status, Step step)
+    : std::runtime_error(what + (step == Step::kWrite ? " could not be written (" : " could not be read (") +
+                         StatusText(status) + ")"),
+      status_(status) {}
 
-StoreFailure::StoreFailure(const std::string& what, int16_t status)
-    : std::runtime_error(what + " could not be read (" + StatusText(status) + ")"), status_(status) {}
+StoreFailure::StoreFailure(const std::string& text) : std::runtime_error(text), status_(0) {}
+
+StoreFailure StoreFailure::NoNumber(const std::string& what) {
+    return StoreFailure(what + " could not be read (it holds no number)");
+}
 
 std::string StoreFailure::Sentence() const {
     std::string text = what();
@@ -36,6 +42,17 @@ void CheckRead(const std::string& what) {
 
 void CheckDatabase(const std::string& what) {
     if (Vb_io::IoStatus == recordio::kEngineError) throw StoreFailure(what, Vb_io::IoStatus);
+}
+
+int32_t ReadableNumber(Fld::FieldId field, const std::string& what) {
+    const std::optional<int32_t> n = Vb_io::GetReadableNumber(field);
+    if (!n) throw StoreFailure::NoNumber(what);
+    return *n;
+}
+
+void CheckWrite(const std::string& what) {
+    if (Vb_io::IoStatus == recordio::kEngineError)
+        throw StoreFailure(what, Vb_io::IoStatus, StoreFailure::Step::kWrite);
 }
 
 }  // namespace General

@@ -10,25 +10,36 @@
 // else through the handler trap around it (TrapErrors). No trap inside a walk holds it back.
 //
 // A denial stays a plain true of the check, a record not found stays "not found": only a failure
-// of the store is raised.
+// of the store is raised. So is a stored number that is no number at all (letters, digits and
+// NULs) where a routine would work a count or a date out of it (ReadableNumber): it cannot be read.
 #pragma once
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
+#include "records/Dictionary.h"
+
 namespace General {
 
-// what(): "<what> could not be read (status <n>)", or with the database's own reason for a
-// failure of the database itself (status 110): "(status 110: disk I/O error)".
+// "status <n>", with the database's own reason for a failure of the database itself (status 110):
+// "status 110: disk I/O error", "status 110: database or disk is full".
+std::string StatusText(int16_t status);
+
+// what(): "<what> could not be read (status <n>)", or "could not be written" for a write, with the
+// status as StatusText gives it.
 class StoreFailure : public std::runtime_error {
   public:
-    StoreFailure(const std::string& what, int16_t status);
+    enum class Step { kRead, kWrite };
+    StoreFailure(const std::string& what, int16_t status, Step step = Step::kRead);
+    // "<what> could not be read (it holds no number)": a stored value, status 0.
+    static StoreFailure NoNumber(const std::string& what);
     int16_t Status() const noexcept { return status_; }
     // what() as a sentence of a message: "<What> could not be read (status <n>)."
     std::string Sentence() const;
 
   private:
+    explicit StoreFailure(const std::string& text);
     int16_t status_;
 };
 
@@ -41,5 +52,12 @@ void CheckRead(const std::string& what);
 // StoreFailure naming `what` when the database itself failed (status 110, the disk or the server).
 // A table not open on the connection answers as it always has: nothing read.
 void CheckDatabase(const std::string& what);
+// The number numeric field `field` of the record in the buffer holds (blanks read as 0); a stored
+// text that is no number raises StoreFailure::NoNumber(what), in place of the 0 it reads as.
+int32_t ReadableNumber(Fld::FieldId field, const std::string& what);
+// After a write (an add, rewrite or delete): raises StoreFailure "<what> could not be written"
+// when the database itself failed (status 110). Other answers (a record in use, a duplicate) are
+// the caller's to judge.
+void CheckWrite(const std::string& what);
 
 }  // namespace General

@@ -55,6 +55,11 @@ class Archiving : public ui::Form {
     // The end of every fill: when the list is not empty, line 0 current and selected, DetailsBtn
     // enabled.
     void SelectFirstLine();
+    // Fills the list again from the picking list, for the kind it shows, after a change of the
+    // picking list that the list did not follow (a change the store did not take whole). A read
+    // the store fails leaves the list empty and is not reported here: false, for the caller to say
+    // in its own message. Other errors are reported as by the fills.
+    bool RefillList();
 
     // The first 20 characters of line `index`, while the list has a current line.
     void GetItemBoxNo(std::string& number, int index);

@@ -127,14 +127,21 @@ void Archiving::DisplayDetailsForm() {
         }
         Vb_io::vb_io_read(table, key, 0);
         // A record that could not be read is no record not found: the failure is reported below.
-        General::CheckRead((table == Tbl::FILE ? "file " + General::RTrim(number) + "/" + General::RTrim(part)
-                            : table == Tbl::BOX ? "box " + General::RTrim(number)
-                                                : "document " + General::RTrim(number)));
+        const std::string record = table == Tbl::FILE ? "file " + General::RTrim(number) + "/" + General::RTrim(part)
+                                   : table == Tbl::BOX ? "box " + General::RTrim(number)
+                                                       : "document " + General::RTrim(number);
+        General::CheckRead(record);
         if (IoStatus != Vb_io::Ok) {
             General::SetScreenPointer(ui::vbDefault);
             if (IoStatus == Vb_io::NotFound) ui::MsgBox("Record not found", ui::vbOKOnly, General::AppTitle);
             return;
         }
+        // A record whose security level holds no number cannot be judged: its details are not
+        // shown, and the failure is reported below.
+        General::ReadableNumber(table == Tbl::FILE  ? Fld::FILE_SecurityLevel
+                                : table == Tbl::BOX ? Fld::BOX_SecurityLevel
+                                                    : Fld::DOCS_SecurityLevel,
+                                "the security level of " + record);
         // The viewing is on record before the view shows; a view the trail did not take is not
         // shown, and the failure is reported below, with the database's reason when it failed.
         auto audited = [](const char* event) {

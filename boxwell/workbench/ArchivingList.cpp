@@ -121,6 +121,10 @@ std::string CodeOfStatus(const std::string& word) {
     return {};
 }
 
+// While RefillList runs: a fill the store fails is left to its caller to say.
+bool g_quietFill = false;
+bool g_fillFailed = false;
+
 // A fill stopped by a run-time error: a full list loses its last line, anything else is reported.
 // A fill that the store failed shows nothing: what it read so far is not the picking list.
 void ReportFillError(ui::ListBox& list, const char* procedure) {
@@ -129,6 +133,10 @@ void ReportFillError(ui::ListBox& list, const char* procedure) {
         throw;
     } catch (const General::StoreFailure&) {
         list.Clear();
+        if (g_quietFill) {
+            g_fillFailed = true;
+            return;
+        }
     } catch (...) {
     }
     if (error.Number() == vb::kOutOfMemory) {
@@ -152,6 +160,38 @@ void Archiving::SelectFirstLine() {
     List.SetListIndex(0);
     List.SetSelected(0, true);
     DetailsBtn.SetEnabled(true);
+}
+
+bool Archiving::RefillList() {
+    g_quietFill = true;
+    g_fillFailed = false;
+    try {
+        List.Clear();
+        DetailsBtn.SetEnabled(false);
+        switch (modMain::ObjectKind) {
+            case ObjectKinds::Files:
+                FillFilePickList();
+                break;
+            case ObjectKinds::Boxes:
+                FillBoxPickList();
+                break;
+            case ObjectKinds::LooseDocuments:
+                FillDocPickList();
+                break;
+            case ObjectKinds::OtherContent:
+                FillOCBoxPickList();
+                break;
+            default:
+                Archive::FillDocPickList(*this);
+                break;
+        }
+    } catch (...) {
+        g_quietFill = false;
+        throw;
+    }
+    g_quietFill = false;
+    Archive::UpdateArchivingButtons();
+    return !g_fillFailed;
 }
 
 void Archiving::FillFilePickList() {
@@ -260,14 +300,28 @@ void Archiving::ClearPickListFile_Click() {
         const char* type = modMain::ObjectKind == ObjectKinds::Files            ? PickListEntryType::File
                            : modMain::ObjectKind == ObjectKinds::LooseDocuments ? PickListEntryType::Document
                                                                                 : PickListEntryType::Box;
+        // The clear is one transaction: the entries go all together or none does. When the store
+        // refuses the transaction, they go one by one, and a stop leaves those deleted before it.
+        const int16_t connection = Vb_io::Block(Tbl::PL).ConnectionNo;
+        const bool whole = Vb_io::vb_io_begin(connection) == Vb_io::Ok;
         int deleted = 0;
         std::string stopped;  // why the walk ended before the end of the entries
         try {
             const int16_t status = Archive::ClearPickList(type, &deleted);
             if (status != Vb_io::Ok)
-                stopped = "an entry could not be deleted (status " + std::to_string(status) + ")";
+                stopped = "an entry could not be deleted (" + General::StatusText(status) + ")";
         } catch (const General::StoreFailure& failure) {
             stopped = failure.what();
+        }
+        if (whole) {
+            const int16_t committed =
+                stopped.empty() ? Vb_io::vb_io_commit(connection) : static_cast<int16_t>(Vb_io::Ok);
+            if (committed != Vb_io::Ok)
+                stopped = "the picking list did not take the deletes (" + General::StatusText(committed) + ")";
+            if (!stopped.empty()) {
+                Vb_io::vb_io_rollback(connection);
+                deleted = 0;
+            }
         }
         Vb_io::vb_io_stopClock();
         if (stopped.empty()) {
@@ -275,12 +329,14 @@ void Archiving::ClearPickListFile_Click() {
             DetailsBtn.SetEnabled(false);
             ui::MsgBox("User Picking List was cleared", ui::vbOKOnly, General::AppTitle);
         } else {
-            // The list stays as it was; what was deleted before the stop stays deleted.
+            // The list shows what the picking list still holds.
+            const bool shown = deleted == 0 || RefillList();
             const std::string text =
                 "The User Picking List was not cleared: " + stopped + ". " +
                 (deleted == 0   ? std::string("No entry was deleted.")
                  : deleted == 1 ? std::string("1 entry was deleted before it.")
-                                : std::to_string(deleted) + " entries were deleted before it.");
+                                : std::to_string(deleted) + " entries were deleted before it.") +
+                (shown ? "" : " The list could not be shown again: the picking list could not be read.");
             General::TraceMsg(text);
             ui::MsgBox(text, ui::vbCritical, General::AppTitle);
         }

@@ -51,13 +51,23 @@ int16_t Abandon(int16_t status = Uplist::kWriterError) {
     return status;
 }
 
+// Deletes the entry read. False when the store did not delete it (its status in IoStatus): the
+// writer stops there, or the entry would stay with its new one refused beside it, or go with its
+// new one never added.
+bool Deleted() {
+    Vb_io::vb_io_delete(Tbl::PL);
+    return IoStatus == Vb_io::Ok;
+}
+
 // Per-user form: delete the entry with this key if it is there, then add it afresh.
 int16_t ReplaceOwn(const char* type, const std::string& number, const std::string& part,
                    const std::string& extra) {
     try {
         SetEntry(type, number, part, extra, false);
         Vb_io::vb_io_read(Tbl::PL, 1, 1);
-        if (IoStatus == Vb_io::Ok) Vb_io::vb_io_delete(Tbl::PL);
+        // A read the store failed may have missed the entry to replace.
+        if (General::ReadFailed()) return Abandon(IoStatus);
+        if (IoStatus == Vb_io::Ok && !Deleted()) return Abandon(IoStatus);
         SetEntry(type, number, part, extra, false);
         return AddAndUnlock(*type != 'F');
     } catch (const vb::RuntimeError&) {
@@ -94,7 +104,8 @@ int16_t AddDocToPickList(const std::string& regNo) {
     try {
         SetEntry(PickListEntryType::Document, regNo, kFourBlanks, kFourBlanks, true);
         Vb_io::vb_io_read(Tbl::PL, 1, 2);
-        if (IoStatus == Vb_io::Ok) Vb_io::vb_io_delete(Tbl::PL);
+        if (General::ReadFailed()) return Abandon(IoStatus);
+        if (IoStatus == Vb_io::Ok && !Deleted()) return Abandon(IoStatus);
         SetEntry(PickListEntryType::Document, regNo, kFourBlanks, kFourBlanks, true);
         return AddAndUnlock(true);
     } catch (const vb::RuntimeError&) {
@@ -107,29 +118,35 @@ int16_t AddFileToPickList(const std::string& fileNo, const std::string& partNo, 
         SetEntry(PickListEntryType::File, fileNo, partNo, extra, true);
         Vb_io::vb_io_startRange(Tbl::PL, 1);
         Vb_io::vb_io_start(Tbl::PL, 1, 0, 1025);
+        int16_t failed = Vb_io::Ok;  // the store's answer that stops the writer
         {
             Vb_io::EndBrowse end(Tbl::PL);
             // A start the store failed finds no entry to replace: the part would be listed twice.
-            if (General::ReadFailed()) return Abandon(IoStatus);
+            if (General::ReadFailed()) failed = IoStatus;
             // Drop the user's entry of this part, if listed; stop at the first entry of another
             // file, type or user.
-            while (IoStatus == Vb_io::Ok) {
+            while (failed == Vb_io::Ok && IoStatus == Vb_io::Ok) {
                 if (g_eventsHeld == 0) ui::DoEvents();
                 Vb_io::vb_io_next(Tbl::PL, 1);
                 // A step the store failed may have passed over the entry to replace.
-                if (General::ReadFailed() && IoStatus != Vb_io::RecordInUse) return Abandon(IoStatus);
+                if (General::ReadFailed() && IoStatus != Vb_io::RecordInUse) {
+                    failed = IoStatus;
+                    break;
+                }
                 if (IoStatus != Vb_io::Ok) break;
                 const bool sameFile = PickListScan::IsOwnEntry() &&
                                       GetText(Fld::PL_EntryType) == PickListEntryType::File &&
                                       General::SameText(GetText(Fld::PL_Number), fileNo);
                 if (sameFile && General::SameText(GetText(Fld::PL_Part), partNo)) {
-                    Vb_io::vb_io_delete(Tbl::PL);
+                    if (!Deleted()) failed = IoStatus;
                     break;
                 }
                 Vb_io::vb_io_unlock(Tbl::PL);
                 if (!sameFile) break;
             }
         }
+        // The browse ended: the writer's answer is left in IoStatus after it.
+        if (failed != Vb_io::Ok) return Abandon(failed);
         SetEntry(PickListEntryType::File, fileNo, partNo, extra, true);
         return AddAndUnlock(false);
     } catch (const vb::RuntimeError&) {

@@ -4,6 +4,7 @@
 #include "session/ErrorReport.h"
 #include "session/FormUtils.h"
 #include "session/SharedState.h"
+#include "session/StoreFailure.h"
 #include "session/TextUtils.h"
 #include "session/modMain.h"
 #include "ui/ui.h"
@@ -44,15 +45,17 @@ void ChangeCount(const std::string& space, const std::string& centre, bool arriv
     ReadSpace(space, centre, 2);
     if (IoStatus == Vb_io::NotFound) return;
     if (IoStatus != Vb_io::Ok) throw WriteFailed{what, IoStatus};
-    const int32_t left = Vb_io::GetNumber(Fld::SPCE_SpaceLeft);
-    const int32_t present = Vb_io::GetNumber(Fld::SPCE_BoxesPresent);
+    // Counts stored as no number are not counted on from 0: the move stops.
+    const std::string counts = "the counts of space " + General::Trim(space);
+    const int32_t left = General::ReadableNumber(Fld::SPCE_SpaceLeft, counts);
+    const int32_t present = General::ReadableNumber(Fld::SPCE_BoxesPresent, counts);
     if (arriving) {
         // A full space taken all the same keeps 0 free places and counts one box more.
         Vb_io::SetField(Fld::SPCE_SpaceLeft, left > 0 ? left - 1 : 0);
         Vb_io::SetField(Fld::SPCE_BoxesPresent, present + 1);
     } else {
         // An over-full space gets no free place back.
-        const int32_t capacity = Vb_io::GetNumber(Fld::SPCE_Capacity);
+        const int32_t capacity = General::ReadableNumber(Fld::SPCE_Capacity, counts);
         Vb_io::SetField(Fld::SPCE_SpaceLeft, present <= capacity ? left + 1 : 0);
         Vb_io::SetField(Fld::SPCE_BoxesPresent, present > 0 ? present - 1 : 0);
     }
@@ -74,7 +77,8 @@ bool CheckNewSpace(const std::string& boxNumber, const std::string& newSpace, co
         return false;
     }
     ReadSpace(newSpace, steps.recordsCentre, 0);
-    if (IoStatus != Vb_io::Ok || Vb_io::GetNumber(Fld::SPCE_SpaceLeft) != 0) return true;
+    // A count that holds no number is no full space: the change itself stops on it.
+    if (IoStatus != Vb_io::Ok || Vb_io::GetReadableNumber(Fld::SPCE_SpaceLeft).value_or(1) != 0) return true;
     if (ui::MsgBox("SpaceNo specified is already full. Do you want to proceed?", ui::vbYesNo | ui::vbQuestion,
                    General::AppTitle) == ui::vbYes)
         return true;
@@ -124,6 +128,8 @@ bool ChangeAndCommit(const std::string& boxNumber, const std::string& newSpace,
         }
     } catch (const WriteFailed& f) {
         failure = f.what + " could not be written (status " + std::to_string(f.status) + ").";
+    } catch (const General::StoreFailure& f) {
+        failure = f.Sentence();
     } catch (const std::exception&) {
         failure = General::ErrorReportText(vb::CurrentError(), "MAIN", "PerformChanging");
     }

@@ -4,7 +4,7 @@
 
 #include "ado/ado.h"
 #include "ado/internal/session.h"
-#include "recordio/readfaults.h"
+#include "recordio/faultseam.h"
 #include "recordio/settings.h"
 
 namespace ado {
@@ -20,6 +20,15 @@ std::string_view Trimmed(std::string_view s) {
 
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The failure the tests' seam (faultseam.h) gives a call of `kind`, as the engine's failure of the
+// disk: false when the call goes on.
+bool Injected(recordio::faultseam::Kind kind, Status* failure) {
+    const char* reason = recordio::faultseam::FailsNow(kind);
+    if (reason == nullptr) return false;
+    *failure = Status::Error(Code::kStatementFailed, reason);
+    return true;
 }
 
 bool IsKey(std::string_view key, std::initializer_list<std::string_view> names) {
@@ -147,12 +156,14 @@ void Connection::Close() {
 
 Status Connection::Execute(std::string_view sql, int64_t* rowsAffected) {
     if (!session_) return Status::Error(Code::kNotOpen, "the connection is not open");
+    if (Status failed; Injected(recordio::faultseam::Kind::kWrite, &failed)) return failed;
     return session_->Run(sql, nullptr, rowsAffected);
 }
 
 Status Connection::BeginTrans() {
     if (!session_) return Status::Error(Code::kNotOpen, "the connection is not open");
     if (inTransaction_) return Status::Error(Code::kStatementFailed, "a transaction is open already");
+    if (Status failed; Injected(recordio::faultseam::Kind::kCommit, &failed)) return failed;
     Status s = session_->Begin();
     inTransaction_ = s.ok();
     return s;
@@ -161,7 +172,8 @@ Status Connection::BeginTrans() {
 Status Connection::CommitTrans() {
     if (!session_) return Status::Error(Code::kNotOpen, "the connection is not open");
     if (!inTransaction_) return Status::Error(Code::kStatementFailed, "no transaction is open");
-    Status s = session_->Commit();
+    Status s;
+    if (!Injected(recordio::faultseam::Kind::kCommit, &s)) s = session_->Commit();
     // A commit that fails leaves the transaction open; it is rolled back, so nothing half-done stays.
     if (!s.ok()) session_->Rollback();
     inTransaction_ = false;
@@ -180,9 +192,7 @@ Status Connection::RollbackTrans() {
 Status Recordset::Open(std::string_view sql, Connection& connection) {
     Close();
     if (!connection.session_) return Status::Error(Code::kNotOpen, "the connection is not open");
-    // Its reads fail as the record store's do when the tests' seam says so.
-    if (recordio::readfaults::FailsNow())
-        return Status::Error(Code::kStatementFailed, recordio::readfaults::kReason);
+    if (Status failed; Injected(recordio::faultseam::Kind::kRead, &failed)) return failed;
     internal::Rows rows;
     Status s = connection.session_->Run(sql, &rows, nullptr);
     if (!s.ok()) return s;

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "recordio/catalogue.h"
+#include "recordio/faultseam.h"
 #include "recordio/internal/row_codec.h"
 #include "recordio/internal/storage.h"
 #include "recordio/internal/trace.h"
-#include "recordio/readfaults.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
 
@@ -208,9 +208,12 @@ int16_t Mapped(const storage::Status& s, const char* call) {
     return kEngineError;
 }
 
-// A read that the tests' seam fails (readfaults.h), answered as the database answers a failed read.
-int16_t InjectedFailure(const char* call) {
-    return Mapped(storage::Status::Error(Code::kError, readfaults::kReason), call);
+using FaultKind = faultseam::Kind;
+
+// A call that the tests' seam fails (faultseam.h), answered as the database answers a failure of
+// the disk, with `reason`.
+int16_t InjectedFailure(const char* reason, const char* call) {
+    return Mapped(storage::Status::Error(Code::kError, reason), call);
 }
 
 // Resolves a table call's block; `status` says why when null.
@@ -435,7 +438,7 @@ int16_t Step(Connection& c, OpenTable& t, TableControlBlock& b, int16_t lock, bo
     Browse& br = t.browse;
     if (!br.started) return kNoBrowse;
     if (!ValidLock(lock)) return kBadArgument;
-    if (readfaults::FailsNow()) return InjectedFailure(call);
+    if (const char* injected = faultseam::FailsNow(FaultKind::kRead)) return InjectedFailure(injected, call);
     if (br.seenChanges != t.shared->changes) {
         br.cursor->Forget();
         br.seenChanges = t.shared->changes;
@@ -510,8 +513,16 @@ int16_t Transaction(int16_t connection, TransactionStep step) {
     storage::Status s;
     switch (step) {
         case TransactionStep::kBegin:
+            if (const char* injected = faultseam::FailsNow(FaultKind::kCommit))
+                return InjectedFailure(injected, "io_begin");
             return Mapped(c->db->Begin(), "io_begin");
         case TransactionStep::kCommit:
+            if (const char* injected = faultseam::FailsNow(FaultKind::kCommit)) {
+                // As the engine's failed commit: nothing of the transaction stays.
+                c->db->Rollback();
+                s = storage::Status::Error(Code::kError, injected);
+                break;
+            }
             s = c->db->Commit();
             if (s.ok()) {
                 EndHeldLocks(c->db);
@@ -882,7 +893,8 @@ int16_t io_read(TableControlBlock& block, int16_t keyNo, int16_t lock) {
         "io_read", block, keyNo, {{"key", keyNo}, {"lock", lock}},
         [&](Connection& c, OpenTable& t, int slot) -> int16_t {
             if (!ValidLock(lock)) return kBadArgument;
-            if (readfaults::FailsNow()) return InjectedFailure("io_read");
+            if (const char* injected = faultseam::FailsNow(FaultKind::kRead))
+                return InjectedFailure(injected, "io_read");
             internal::KeyBytesInto(t.def->keys[slot], block.Buffer, t.key);
             if (lock == 0) {
                 // Straight into the buffer, which a miss leaves as it was.
@@ -903,25 +915,34 @@ int16_t io_read(TableControlBlock& block, int16_t keyNo, int16_t lock) {
 
 int16_t io_find(TableControlBlock& block, int16_t keyNo) {
     return KeyedCall("io_find", block, keyNo, {{"key", keyNo}}, [&](Connection&, OpenTable& t, int slot) {
-        if (readfaults::FailsNow()) return InjectedFailure("io_find");
+        if (const char* injected = faultseam::FailsNow(FaultKind::kRead))
+            return InjectedFailure(injected, "io_find");
         internal::KeyBytesInto(t.def->keys[slot], block.Buffer, t.key);
         return Mapped(t.table->Find(slot, t.key, nullptr, nullptr), "io_find");
     });
 }
 
 int16_t io_add(TableControlBlock& block) {
-    return TableCall("io_add", block, {},
-                     [&](Connection&, OpenTable& t) { return AddRecord(t, block, "io_add"); });
+    return TableCall("io_add", block, {}, [&](Connection&, OpenTable& t) -> int16_t {
+        if (const char* injected = faultseam::FailsNow(FaultKind::kWrite))
+            return InjectedFailure(injected, "io_add");
+        return AddRecord(t, block, "io_add");
+    });
 }
 
 int16_t io_write(TableControlBlock& block) {
-    return TableCall("io_write", block, {},
-                     [&](Connection&, OpenTable& t) { return AddRecord(t, block, "io_write"); });
+    return TableCall("io_write", block, {}, [&](Connection&, OpenTable& t) -> int16_t {
+        if (const char* injected = faultseam::FailsNow(FaultKind::kWrite))
+            return InjectedFailure(injected, "io_write");
+        return AddRecord(t, block, "io_write");
+    });
 }
 
 int16_t io_rewrite(TableControlBlock& block) {
     return TableCall("io_rewrite", block, {}, [&](Connection& c, OpenTable& t) -> int16_t {
         if (t.current == 0) return kNoCurrentRecord;
+        if (const char* injected = faultseam::FailsNow(FaultKind::kWrite))
+            return InjectedFailure(injected, "io_rewrite");
         return Rewrite(c, t, block, t.current, "io_rewrite");
     });
 }
@@ -930,6 +951,8 @@ int16_t io_delete(TableControlBlock& block) {
     return TableCall("io_delete", block, {}, [&](Connection& c, OpenTable& t) -> int16_t {
         int64_t bookmark = t.current;
         if (bookmark == 0) return kNoCurrentRecord;
+        if (const char* injected = faultseam::FailsNow(FaultKind::kWrite))
+            return InjectedFailure(injected, "io_delete");
         int16_t st = Guarded(c, t, bookmark, "io_delete", [&] { return t.table->Delete(bookmark); });
         if (st == kOk || st == kNotFound) {
             GiveBack(c, t, bookmark);
@@ -972,7 +995,8 @@ int16_t io_readrec(TableControlBlock& block, int32_t& bookmark, int16_t lock) {
     return TableCall("io_readrec", block, {{"record", bookmark}, {"lock", lock}},
                      [&](Connection& c, OpenTable& t) -> int16_t {
                          if (!ValidLock(lock) || bookmark <= 0) return kBadArgument;
-                         if (readfaults::FailsNow()) return InjectedFailure("io_readrec");
+                         if (const char* injected = faultseam::FailsNow(FaultKind::kRead))
+                             return InjectedFailure(injected, "io_readrec");
                          int16_t st = lock != 0 ? LockAndReload(c, t, bookmark, "io_readrec")
                                                 : Mapped(t.table->Get(bookmark, &t.scratch), "io_readrec");
                          return st == kOk ? Deliver(t, block) : st;
@@ -982,6 +1006,8 @@ int16_t io_readrec(TableControlBlock& block, int32_t& bookmark, int16_t lock) {
 int16_t io_rewrec(TableControlBlock& block, int32_t& bookmark) {
     return TableCall("io_rewrec", block, {{"record", bookmark}}, [&](Connection& c, OpenTable& t) -> int16_t {
         if (bookmark <= 0) return kBadArgument;
+        if (const char* injected = faultseam::FailsNow(FaultKind::kWrite))
+            return InjectedFailure(injected, "io_rewrec");
         int16_t st = Rewrite(c, t, block, bookmark, "io_rewrec");
         if (st == kOk) t.current = bookmark;
         return st;
@@ -1010,11 +1036,11 @@ int16_t io_start(TableControlBlock& block, int16_t keyNo, int16_t flag, int16_t 
                          // The bound serves this start only, whatever its key.
                          Bound bound = std::move(t.bound);
                          t.bound = {};
-                         if (readfaults::FailsNow()) {
+                         if (const char* injected = faultseam::FailsNow(FaultKind::kRead)) {
                              // A start that fails leaves no browse: a step after it answers kNoBrowse.
                              t.browse.started = false;
                              t.browse.hasCurrent = false;
-                             return InjectedFailure("io_start");
+                             return InjectedFailure(injected, "io_start");
                          }
                          std::string start = internal::KeyBytes(t.def->keys[slot], block.Buffer);
                          storage::Range range;

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "ado/password.h"
-#include "recordio/readfaults.h"
 #include "recordio/recordio.h"
 #include "recordio/settings.h"
+#include "recordio/store_faults.h"
 #include "recordio/store_fixture.h"
 
 namespace {
@@ -258,20 +258,51 @@ TEST_P(AdoTest, StatementsWithoutRowsAndFailures) {
     EXPECT_TRUE(cn.Execute("select n from t;  ").ok());
 }
 
-// The record store's count of reads takes in every recordset opened: the one the tests' seam
-// fails opens as a statement the database failed, and statements that only write are not reads.
-TEST_P(AdoTest, ARecordsetIsOneReadOfTheProcessesCountAndFailsAsTheDatabase) {
-    namespace rf = recordio::readfaults;
+// The store's count of reads takes in every recordset opened, and its counts of writes and
+// commits every statement run and every transaction's begin and commit: the call the tests' seam
+// fails answers as a statement the database failed, with the disk's reason, and runs nothing.
+TEST_P(AdoTest, RecordsetsStatementsAndTransactionsAreCountedAndFailAsTheDatabase) {
+    namespace sf = storefaults;
     ado::Connection cn = Opened();
     Exec(cn, "create table t (n integer)");
-    rf::Arm(rf::Mode::kOnce, 2);
-    Exec(cn, "insert into t values (7)");
-    EXPECT_EQ(Column(cn, "select n from t", "n"), "7");
-    EXPECT_EQ(Column(cn, "select n from t", "n"), "error: disk I/O error");
-    EXPECT_EQ(Column(cn, "select n from t", "n"), "7");
-    EXPECT_EQ(rf::Reads(), 3u);
-    EXPECT_EQ(rf::Failed(), 1u);
-    rf::Disarm();
+    {
+        sf::Armed second({.kind = sf::Kind::kRead, .mode = sf::Mode::kOnce, .nth = 2});
+        Exec(cn, "insert into t values (7)");
+        EXPECT_EQ(Column(cn, "select n from t", "n"), "7");
+        EXPECT_EQ(Column(cn, "select n from t", "n"), "error: disk I/O error");
+        EXPECT_EQ(Column(cn, "select n from t", "n"), "7");
+        EXPECT_EQ(sf::Counted(sf::Kind::kRead), 3u);
+        EXPECT_EQ(sf::Counted(sf::Kind::kWrite), 1u);
+        EXPECT_EQ(sf::Failed(), 1u);
+    }
+    {
+        sf::Armed first({.kind = sf::Kind::kWrite, .mode = sf::Mode::kOnce, .nth = 1});
+        const ado::Status s = cn.Execute("update t set n = 8");
+        EXPECT_EQ(s.code(), ado::Code::kStatementFailed);
+        EXPECT_EQ(s.message(), "disk I/O error");
+        EXPECT_EQ(Column(cn, "select n from t", "n"), "7");
+        Exec(cn, "update t set n = 8");
+        EXPECT_EQ(Column(cn, "select n from t", "n"), "8");
+    }
+    // A begin that fails opens nothing; a commit that fails leaves nothing of its transaction.
+    {
+        sf::Armed begin({.kind = sf::Kind::kCommit, .mode = sf::Mode::kOnce, .nth = 1});
+        EXPECT_EQ(cn.BeginTrans().message(), "disk I/O error");
+        EXPECT_FALSE(cn.InTransaction());
+    }
+    {
+        sf::Armed commit(
+            {.kind = sf::Kind::kCommit, .mode = sf::Mode::kOnce, .nth = 2, .reason = sf::kDiskFull});
+        ASSERT_TRUE(cn.BeginTrans().ok());
+        Exec(cn, "update t set n = 9");
+        EXPECT_EQ(cn.CommitTrans().message(), "database or disk is full");
+        EXPECT_FALSE(cn.InTransaction());
+        EXPECT_EQ(sf::Counted(sf::Kind::kCommit), 2u);
+    }
+    EXPECT_EQ(Column(cn, "select n from t", "n"), "8");
+    ASSERT_TRUE(cn.BeginTrans().ok()) << "the failed commit left no transaction open";
+    ASSERT_TRUE(cn.CommitTrans().ok());
+    EXPECT_EQ(sf::Counted(sf::Kind::kCommit), 2u) << "nothing is counted while disarmed";
 }
 
 TEST_P(AdoTest, TextTravelsAsWindows1252BothWays) {

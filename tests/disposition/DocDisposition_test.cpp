@@ -357,4 +357,44 @@ TEST_P(DocFailedChange, AChangeThatFailsLeavesTheDocumentAndTheListAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(EachCase, DocFailedChange, testing::Range(0, DocFailedChange::kCases));
 
+// A document whose internal number holds no number (letters, a digit and NUL bytes: read as 0)
+// gets no movement of document 0 nor, detached, the place key of number 0: the item is not
+// changed, and the message says what could not be read.
+using DocNoNumber = fixtures::EachCase<DocDisposition, 4>;
+TEST_P(DocNoNumber, ADocumentWhoseInternalNumberHoldsNoNumberIsNotChanged) {
+    const char* const kinds[] = {"loose", "attached"};
+    const std::string stored[] = {"FORTY", std::string("4\0\0\0\0\0\0\0", 8)};
+    const bool attached = std::string(kinds[GetParam() % 2]) == "attached";
+    const std::string& number = stored[GetParam() / 2];
+    SCOPED_TRACE(std::string(kinds[GetParam() % 2]) + ", " + number.substr(0, 1));
+    Archiving& w = Office();
+    const std::string regNo = attached ? "R1" : "L1";
+    ChangeDoc(regNo, Fld::DOCS_InternalNo, number);
+    if (attached) {
+        ShowAttached(w);
+        ui.AnswerMsgBox(ui::vbYes, "will be detached");
+    } else {
+        ui::test::Click(w.OptLD);
+    }
+    const Texts lines = Lines(w);
+    const std::string said = "Document " + regNo + " was not changed: the internal number of document " + regNo +
+                             " could not be read (it holds no number).";
+    ui.AnswerMsgBox(ui::vbOK, said);
+    RunAction(w, w.ArchiveBtn, {0}, [](ArchDlg& d) {
+        d.BoxNumber.SetText("B");
+        ui::test::Click(d.Ok);
+    });
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back(), said);
+    EXPECT_EQ(DocState(regNo), attached ? "|-|-|Y|0001||F1                  0001" : "|-|-|N|||");
+    EXPECT_EQ(DocContents(), (Texts{"A||L1", "A||R1"}));
+    EXPECT_EQ(DocMovements(), Texts{});
+    EXPECT_EQ(Audits(), Texts{});
+    EXPECT_EQ(audit_support::StoredCounter(fx()), "000100");
+    EXPECT_EQ(Lines(w), lines);
+    EXPECT_EQ(banners, 0);
+    ExpectNothingLocked();
+}
+INSTANTIATE_TEST_SUITE_P(EachCase, DocNoNumber, testing::Range(0, DocNoNumber::kCases));
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "disposition/disposition_support.h"
 #include "fixtures/EachCase.h"
 #include "recordio/recordio.h"
+#include "session/DateUtils.h"
 #include "session/ModUserSec.h"
 
 namespace {
@@ -106,6 +107,37 @@ TEST_F(Review, ARewriteThatFailsIsNamedAndTheNextRecordIsStillReviewed) {
     EXPECT_EQ(BoxDates(), (Texts{"B1=-", "B2=01/03/2024"}));
     audit_support::OtherConnection other(fx());
     EXPECT_EQ(other.Lock("BOX", {{0, Pad("B1", 20)}}), recordio::kOk);
+}
+
+// A review period that holds no number is never taken for 0 days, which would make the review
+// date the next: opening the review of one box, the next review date is left empty and what could
+// not be read is said, once.
+TEST_F(Review, AReviewPeriodThatHoldsNoNumberGivesNoNextReviewDate) {
+    AddBox("B1", "", "VITAL");
+    for (const std::string& cycle : {std::string("THIRTY"), std::string("3\0\0\0", 4), std::string("30")}) {
+        SCOPED_TRACE(cycle.substr(0, 1));
+        fx().Open(Tbl::CODE);
+        fx().Set(Tbl::CODE, {{Fld::CODE_CodeType, "V"}, {Fld::CODE_Code, "VITAL"}});
+        Vb_io::vb_io_read(Tbl::CODE, 0, 2);
+        if (Vb_io::IoStatus == 0) Vb_io::vb_io_delete(Tbl::CODE);
+        fx().Add(Tbl::CODE, {{Fld::CODE_CodeType, "V"}, {Fld::CODE_Code, "VITAL"}, {Fld::CODE_Cycle, cycle}});
+        Archiving& w = Window();
+        ui::test::Click(w.OptB);
+        const bool readable = cycle == "30";
+        if (!readable) ui.AnswerMsgBox(ui::vbOK, "could not be read (it holds no number)");
+        std::string next;
+        RunAction(w, w.cmdVRReview, {0}, [&](ArchDlg& d) {
+            next = d.dtNextReviewDate.Text();
+            ui::test::Click(d.Cancel);
+        });
+        // Readable, the date of the review 30 days on; else none.
+        if (readable) {
+            EXPECT_NE(next, General::DateToMaskText(" "));
+        } else {
+            EXPECT_EQ(next, General::DateToMaskText(" "));
+        }
+        EXPECT_EQ(BoxDates(), Texts{"B1=-"});
+    }
 }
 
 // The store fails while the second of three boxes is reviewed: the review ends there, said once

@@ -132,6 +132,28 @@ TEST_F(SpacePicker, ARowShowsTheSpaceItsTypeCentreCapacityAndSpaceLeft) {
     });
 }
 
+// A capacity or space left that holds no number (letters, a digit and NUL bytes: read as 0) is
+// shown empty, never as 0: a space that looks full, or of no capacity, when nothing says so.
+TEST_F(SpacePicker, ACountThatHoldsNoNumberIsShownEmpty) {
+    AddSpace("RC1", "S1", "STD", 12, 3);
+    AddSpace("RC1", "S2", "STD", 12, 3);
+    AddSpace("RC1", "S3", "STD", 12, 3);
+    AddSpace("RC1", "S4", "STD", 12, 3);
+    const auto store = [&](const char* space, Fld::FieldId field, const std::string& stored) {
+        ASSERT_TRUE(fx().Read(Tbl::SPCE, 0, {{Fld::SPCE_SpaceNo, space}}));
+        Vb_io::SetField(field, stored);
+        Vb_io::vb_io_rewrite(Tbl::SPCE);
+        ASSERT_EQ(Vb_io::IoStatus, 0);
+    };
+    store("S1", Fld::SPCE_Capacity, "TWELVE");
+    store("S2", Fld::SPCE_SpaceLeft, "THREE");
+    store("S3", Fld::SPCE_SpaceLeft, std::string("3\0\0", 3));
+    store("S4", Fld::SPCE_SpaceLeft, "");  // blanks: 0, as the codec reads them
+    Pick([&](SpaceNoList2& f) {
+        EXPECT_EQ(Items(f.Table1, 4), "S1/STD/RC1//3 S2/STD/RC1/12/ S3/STD/RC1/12/ S4/STD/RC1/12/0");
+    });
+}
+
 TEST_F(SpacePicker, ABlankOrNulBoxTypeFiltersNothing) {
     AddCentres();
     for (const std::string& type : {std::string(), std::string(10, ' '), std::string(10, '\0')}) {

@@ -200,7 +200,7 @@ TEST_F(AppendTakenBack, APickingListThatCannotBeReadStopsTheScanAndSaysSo) {
     fixtures::FailingReads reads(fx().DatabaseFile());
     reads.Fail("tst_pl");
     ui.AnswerMsgBox(ui::vbOK, selection_support::kWarning);
-    ui.AnswerMsgBox(ui::vbOK, "The selection was stopped: the picking list could not be read (status 110: ");
+    ui.AnswerMsgBox(ui::vbOK, "The selection was stopped: the picking list could not be written (status 110: ");
     Select<FileSelect>(w.OptF, [](FileSelect& f) {
         ui::test::Type(f.FileNumberFrom, "F1");
         ui::test::Click(f.Item(1));

@@ -580,13 +580,13 @@ TEST_P(FailedRead, StopsTheScanAndSaysWhatCouldNotBeRead) {
         bool append;
         const char* scopeNotes;  // the criterion typed, or none
         const char* what;
-        const char* after;  // the message's end
+        const char* after;  // what the message says after what could not be read
     };
     const Case cases[] = {
         {"tst_file", true, nullptr, "the records of FILE", "). 0 records were added before it."},
         {"tst_code", true, "personnel", "the retention code R1", "). 0 records were added before it."},
         {"tst_bxct", false, nullptr, "the box of file F01/0001",
-         "). The picking list did not take the last entries."}};
+         "). The picking list did not take the last entries (status 110: "}};
     static_assert(std::size(cases) == kCases);
     const Case& c = cases[GetParam()];
     AddOffice();
@@ -613,7 +613,8 @@ TEST_P(FailedRead, StopsTheScanAndSaysWhatCouldNotBeRead) {
     EXPECT_TRUE(told.starts_with(std::string("The selection was stopped: ") + c.what +
                                  " could not be read (status 110: "))
         << told;
-    EXPECT_TRUE(told.ends_with(c.after)) << told;
+    EXPECT_NE(told.find(c.after), std::string::npos) << told;
+    EXPECT_TRUE(told.ends_with(" 0 records were added before it.")) << told;
     EXPECT_EQ(ui.MsgBoxes()[1].style, ui::vbCritical);
     EXPECT_EQ(Files(), Texts{});
     EXPECT_EQ(Entries("F"), Texts{});

@@ -10,7 +10,7 @@
 
 #include "fixtures/RaisedError.h"
 #include "fixtures/RecordFixture.h"
-#include "recordio/readfaults.h"
+#include "recordio/store_faults.h"
 #include "session/Grid.h"
 #include "session/StoreFailure.h"
 #include "session/modMain.h"
@@ -291,7 +291,7 @@ class ColumnLayouts : public ::testing::Test {
 // A stored layout that cannot be read is never taken for none: the save raises the store's
 // failure and writes nothing, whether the first read or the locking one failed.
 TEST_F(ColumnLayouts, ALayoutThatCannotBeReadIsNotSavedAndTheFailureRaised) {
-    namespace rf = recordio::readfaults;
+    namespace sf = storefaults;
     OpenAndClose("alice", Grid::ListNo::FilePicker, [](ui::ListView& l) { l.SetColumnWidth(1, 2500); });
     const std::string stored = Stored("alice", Grid::ListNo::FilePicker);
     for (uint64_t nth : {1, 2}) {
@@ -299,9 +299,39 @@ TEST_F(ColumnLayouts, ALayoutThatCannotBeReadIsNotSavedAndTheFailureRaised) {
         session.SignOn("alice");
         ListForm f;
         f.List.SetColumnWidth(1, 3000);
-        rf::Arm(rf::Mode::kOnce, nth);
-        EXPECT_THROW(Grid::SaveColumnLayout(f.List, Grid::ListNo::FilePicker), General::StoreFailure);
-        rf::Disarm();
+        {
+            sf::Armed failing({.kind = sf::Kind::kRead, .mode = sf::Mode::kOnce, .nth = nth});
+            EXPECT_THROW(Grid::SaveColumnLayout(f.List, Grid::ListNo::FilePicker), General::StoreFailure);
+        }
+        EXPECT_EQ(Stored("alice", Grid::ListNo::FilePicker), stored);
+    }
+}
+
+// A layout the store does not take is never left unsaved without a word: the save raises the
+// store's failure, with the database's reason, and what was stored stays, whether the layout was
+// to be added (the first save) or rewritten.
+TEST_F(ColumnLayouts, ALayoutThatCannotBeWrittenRaisesTheFailureAndLeavesWhatWasStored) {
+    namespace sf = storefaults;
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "added" : "rewritten");
+        if (!first)
+            OpenAndClose("alice", Grid::ListNo::FilePicker, [](ui::ListView& l) { l.SetColumnWidth(1, 2500); });
+        const std::string stored = Stored("alice", Grid::ListNo::FilePicker);
+        session.SignOn("alice");
+        ListForm f;
+        f.List.SetColumnWidth(1, 3000);
+        std::string told;
+        {
+            sf::Armed failing({.kind = sf::Kind::kWrite, .mode = sf::Mode::kOnce, .nth = 1});
+            try {
+                Grid::SaveColumnLayout(f.List, Grid::ListNo::FilePicker);
+            } catch (const General::StoreFailure& e) {
+                told = e.what();
+            }
+            EXPECT_EQ(sf::Failed(), 1u);
+        }
+        EXPECT_EQ(told, "the column layout of list " + std::to_string(Grid::ListNo::FilePicker) +
+                            " could not be written (status 110: disk I/O error)");
         EXPECT_EQ(Stored("alice", Grid::ListNo::FilePicker), stored);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "fixtures/RecordFixture.h"
 #include "session/General.h"
+#include "session/StoreFailure.h"
 #include "ui/gtest_ui.h"
 
 namespace {
@@ -172,6 +173,31 @@ TEST_F(RetentionRules, ReviewDatesSkipTheWeekendByWeekdayNumber) {
     EXPECT_EQ(modDoD::GetReviewPeriod("NONE"), 0);
     // No such type: the last review date, moved off the weekend.
     EXPECT_EQ(Show(modDoD::NextReviewDate(D(2024, 6, 2), modDoD::GetReviewPeriod("NONE"))), "2024-06-03");
+}
+
+// A review period stored as no number (letters, a digit and NUL bytes: read as 0) is never taken
+// for a period of 0 days, which would make the last review the next: it cannot be read.
+TEST_F(RetentionRules, AReviewPeriodThatHoldsNoNumberRaisesTheStoresFailure) {
+    const std::string stored[] = {"THIRTY", std::string("3\0\0\0", 4)};
+    for (const std::string& cycle : stored) {
+        SCOPED_TRACE(cycle.substr(0, 1));
+        ASSERT_TRUE(fx.Read(Tbl::CODE, 0, {{Fld::CODE_CodeType, "V"}, {Fld::CODE_Code, "VR1"}}));
+        Vb_io::SetField(Fld::CODE_Cycle, cycle);
+        Vb_io::vb_io_rewrite(Tbl::CODE);
+        ASSERT_EQ(Vb_io::IoStatus, 0);
+        std::string told;
+        try {
+            modDoD::GetReviewPeriod("VR1");
+        } catch (const General::StoreFailure& e) {
+            told = e.what();
+        }
+        EXPECT_EQ(told, "the review period of vital-record type VR1 could not be read (it holds no number)");
+    }
+    // Blanks are no period: 0 days, as the codec reads them.
+    ASSERT_TRUE(fx.Read(Tbl::CODE, 0, {{Fld::CODE_CodeType, "V"}, {Fld::CODE_Code, "VR1"}}));
+    Vb_io::SetField(Fld::CODE_Cycle, "");
+    Vb_io::vb_io_rewrite(Tbl::CODE);
+    EXPECT_EQ(modDoD::GetReviewPeriod("VR1"), 0);
 }
 
 TEST_F(RetentionRules, ThesaurusTermsGiveTheirIdentifier) {

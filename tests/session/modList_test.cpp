@@ -8,7 +8,7 @@
 
 #include "fixtures/RecordFixture.h"
 #include "fixtures/SecurityFixture.h"
-#include "recordio/readfaults.h"
+#include "recordio/store_faults.h"
 #include "session/General.h"
 #include "session/StoreFailure.h"
 #include "session/modList.h"
@@ -269,16 +269,19 @@ TEST_F(Lists, AListOrACentreThatCannotBeReadRaisesTheStoresFailure) {
         sec.Add(Tbl::RPST, {{Fld::RPST_RecordsCenter, centre}});
     sec.Add(Tbl::SPCE, {{Fld::SPCE_SpaceNo, "S-01"}, {Fld::SPCE_RecordsCenter, "NORTH"}});
     sec.SignOn("AO1");
-    namespace rf = recordio::readfaults;
-    rf::Arm(rf::Mode::kOnce, 3);  // the start, the first centre, then the second
-    EXPECT_THROW(modList::FillRecordsCentreList(f.Codes), General::StoreFailure);
-    rf::Disarm();
+    namespace sf = storefaults;
+    {
+        // The start, the first centre, then the second.
+        sf::Armed third({.kind = sf::Kind::kRead, .mode = sf::Mode::kOnce, .nth = 3});
+        EXPECT_THROW(modList::FillRecordsCentreList(f.Codes), General::StoreFailure);
+    }
     EXPECT_EQ(Lines(f.Codes), (std::vector<std::string>{"CENTRE A"}));
     f.Space.SetText("S-01");
     f.Name.SetText("before");
-    rf::Arm(rf::Mode::kOnce, 1);
-    EXPECT_THROW(modList::ShowSpaceRecordsCentre(f.Space, f.Name), General::StoreFailure);
-    rf::Disarm();
+    {
+        sf::Armed first({.kind = sf::Kind::kRead, .mode = sf::Mode::kOnce, .nth = 1});
+        EXPECT_THROW(modList::ShowSpaceRecordsCentre(f.Space, f.Name), General::StoreFailure);
+    }
     EXPECT_EQ(f.Name.Text(), "");
     EXPECT_TRUE(ui.MsgBoxes().empty());
 }

@@ -1,11 +1,11 @@
 #include "sweep/office.h"
 
-#include <fcntl.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -122,6 +122,59 @@ bool TableOf(const std::string& name, std::string* prefix, std::string* code) {
 }
 
 }  // namespace
+
+std::set<std::string> JudgedBy(Fld::FieldId field) {
+    const std::set<std::string> files = {"F1", "F2", "F3", "F4", "F5", "F6", "FX", "F7"};
+    const std::set<std::string> attached = {"A1", "A2", "AX"};
+    const std::set<std::string> boxes = {"B1", "B2", "B3", "B4", "BX", "B7"};
+    const std::set<std::string> documents = {"A1", "A2", "AX", "D1", "D2", "D3", "DX", "D7"};
+    // Of retention codes R1, RX or vital-record code V1, all of whose parts hold it.
+    const std::set<std::string> coded = {"F4", "F5", "A1", "A2", "AX", "D1", "D2", "D3"};
+    auto all = [](std::initializer_list<const std::set<std::string>*> sets) {
+        std::set<std::string> out;
+        for (const auto* s : sets)
+            out.insert(s->begin(), s->end());
+        return out;
+    };
+    switch (field) {
+        case Fld::FILE_SecurityLevel:
+        case Fld::LOCN_SecurityLevel:
+            return all({&files, &attached});
+        case Fld::DEPT_SecurityLevel:
+            return all({&files, &attached, &boxes});
+        case Fld::BOX_SecurityLevel:
+            return boxes;
+        case Fld::DOCS_SecurityLevel:
+            return documents;
+        case Fld::CODE_SecurityLevel:
+            return all({&boxes, &coded});
+        default:
+            return {};
+    }
+}
+
+std::set<std::string> JudgedParts(Fld::FieldId field) {
+    // The vital records F1/0001 and F5/0001 (V1), and F4/0001 of retention code RX.
+    if (field == Fld::CODE_SecurityLevel) return {"F1/0001", "F4/0001", "F5/0001"};
+    return {};
+}
+
+bool DecidesTheOutcome(Fld::FieldId field) {
+    switch (field) {
+        case Fld::FILE_LocationCode:
+        case Fld::LOCN_LocationCode:
+        case Fld::FILE_RetentionCode:
+        case Fld::BOX_RetentionCode:
+        case Fld::CODE_Code:
+        case Fld::CODE_CodeType:
+        case Fld::BOX_Status:
+        case Fld::DOCS_Status:
+        case Fld::FILE_Disposition:
+            return true;
+        default:
+            return false;
+    }
+}
 
 Office::Office(const std::string& engine) {
     std::string pattern = (fs::path(testing_support::ScratchParent()) / "sweep-XXXXXX").string();
@@ -266,7 +319,7 @@ void Office::Build() {
 
     // F1/0001 and F5/0001 are vital records under V1, reviewed on 1 June 2023.
     auto file = [&](const char* no, const char* part, const char* code, const char* location, int internalNo,
-                    const char* retention = "") {
+                    const char* retention = "", int group = 0) {
         const bool vital = internalNo == 101 || internalNo == 107;
         add(Tbl::FILE,
             {{Fld::FILE_FileNo, no},
@@ -283,6 +336,7 @@ void Office::Build() {
              {Fld::FILE_DateCreated, D(2010, 4, 1)},
              {Fld::FILE_BarcodeNo, std::string("BC-") + no + "-" + part},
              {Fld::FILE_VitalRecordType, vital ? "V1" : ""},
+             {Fld::FILE_SecurityLevel, group},
              {Fld::FILE_LastReviewDate, vital ? Vb_io::FieldValue(D(2023, 6, 1)) : Vb_io::FieldValue()}});
     };
     file("F1", "0001", "002", "LOC1", 101);
@@ -292,6 +346,8 @@ void Office::Build() {
     file("FX", "0001", "002", "LOCX", 105);
     file("F4", "0001", "002", "LOC1", 106, "RX");
     file("F5", "0001", "002", "LOC1", 107);
+    file("F6", "0001", "002", "LOC1", 109);
+    file("F7", "0001", "002", "LOC1", 108, "", 7);
     add(Tbl::FRZ, {{Fld::FRZ_Field0, "F"},
                    {Fld::FRZ_Field1, "F"},
                    {Fld::FRZ_Field2, 104},
@@ -326,7 +382,9 @@ void Office::Build() {
     doc("AX", 29, "FX", "0001", "0001", 0);
     doc("D1", 31, "", "", "", 0);
     doc("D2", 32, "", "", "", 0);
+    doc("D3", 33, "", "", "", 0);  // on no picking list
     doc("DX", 39, "", "", "", 9);
+    doc("D7", 37, "", "", "", 7);
     add(Tbl::DOMV, {{Fld::DOMV_DocInternalNo, 31},
                     {Fld::DOMV_Date, D(2023, 5, 1)},
                     {Fld::DOMV_Time, "1000"},
@@ -373,7 +431,7 @@ void Office::Build() {
                         {Fld::SPCE_BoxesPresent, 10 - left},
                         {Fld::SPCE_BoxType, "STD"}});
     auto box = [&](const char* no, int internalNo, const char* status, const char* retention,
-                   const char* space) {
+                   const char* space, int group = 0) {
         add(Tbl::BOX, {{Fld::BOX_BoxNo, no},
                        {Fld::BOX_InternalNo, internalNo},
                        {Fld::BOX_Status, status},
@@ -386,12 +444,15 @@ void Office::Build() {
                        {Fld::BOX_DateCreated, D(2004, 3, 5)},
                        {Fld::BOX_BarcodeNo, std::string("BC-") + no},
                        {Fld::BOX_VitalRecordType, "V1"},
+                       {Fld::BOX_SecurityLevel, group},
                        {Fld::BOX_LastReviewDate, D(2023, 6, 1)}});
     };
     box("B1", 11, "", "R1", "SP-1");
     box("B2", 12, "", "R1", "");
     box("B3", 13, "ARCHIVED", "R1", "");
+    box("B4", 14, "", "R1", "");  // on no picking list
     box("BX", 19, "", "RX", "");
+    box("B7", 17, "", "R1", "", 7);
     for (const auto& [line, text] : {std::pair{1, "Minutes of the board"}, std::pair{2, "and the leases"}})
         add(Tbl::CONT, {{Fld::CONT_BoxInternalNo, 11}, {Fld::CONT_SeqNo, line}, {Fld::CONT_Text, text}});
     add(Tbl::CONT, {{Fld::CONT_BoxInternalNo, 19}, {Fld::CONT_SeqNo, 1}, {Fld::CONT_Text, "Vault papers"}});
@@ -582,11 +643,16 @@ Tables Office::Read(const std::set<std::string>& only, bool all) {
         std::string path = def->code == "PL" ? kUser : "";
         if (recordio::io_open(block.b, path) != recordio::kOk) continue;
         auto& images = out[name];
+        auto& bookmarks = bookmarks_[name];
+        bookmarks.clear();
         std::memset(block.b.Buffer, 0, recordio::kBufferSize);
         int16_t st = block.Start(def->keys[0].number, 0, 1);
         while (st == recordio::kOk) {
             st = block.Next();
-            if (st == recordio::kOk) images.push_back(block.Image());
+            if (st == recordio::kOk) {
+                images.push_back(block.Image());
+                bookmarks.push_back(block.Bookmark());
+            }
         }
         if (st != recordio::kNotFound) error_ = "reading " + name + " answered " + std::to_string(st);
         block.End();
@@ -595,29 +661,52 @@ Tables Office::Read(const std::set<std::string>& only, bool all) {
     return out;
 }
 
-bool Office::LocksHeld() const {
-    if (Engine() == "sqlite") {
-        std::error_code ec;
-        const std::string path = fs::canonical(settings_.databaseFile, ec).string() + "-locks";
-        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0) return false;
-        struct flock fl {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = 0;
-        fl.l_len = 0;
-        fl.l_pid = 0;
-        const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-        ::close(fd);
-        return held;
+std::vector<std::string> Office::LocksHeld() {
+    std::vector<std::string> held;
+    for (const auto& [name, bookmarks] : bookmarks_) {
+        std::string prefix, code;
+        TableOf(name, &prefix, &code);
+        std::string dir = prefix == kPrefix ? kDir : "data";
+        recordio::io_setDirectory(reader_, dir, prefix);
+        storetest::Block block(recordio::catalogue::FindTable(code)->code, reader_);
+        std::string path = code == "pl" ? kUser : "";
+        if (recordio::io_open(block.b, path) != recordio::kOk) continue;
+        for (int32_t bookmark : bookmarks) {
+            int32_t b = bookmark;
+            if (recordio::io_readrec(block.b, b, 2) == recordio::kRecordInUse)
+                held.push_back(name + " record " + std::to_string(bookmark));
+        }
+        block.Unlock();
+        block.Close();
     }
-    std::vector<std::vector<std::string>> rows;
-    std::string error;
-    Pg(settings_.postgresConnInfo,
-       "SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
-       "WHERE l.locktype = 'advisory' AND l.objsubid = 2 AND d.datname = current_database()",
-       &error, &rows);
-    return !rows.empty() && rows[0][0] != "0";
+    return held;
 }
 
+int Office::StoreDamaged(const std::string& name, Fld::FieldId field, Damage damage) {
+    std::string prefix, code;
+    if (!TableOf(name, &prefix, &code)) return 0;
+    const Vb_io::FieldDescriptor d = Vb_io::DictionaryEntry(field);
+    std::string dir = prefix == kPrefix ? kDir : "data";
+    recordio::io_setDirectory(reader_, dir, prefix);
+    storetest::Block block(recordio::catalogue::FindTable(code)->code, reader_);
+    std::string path = code == "pl" ? kUser : "";
+    if (recordio::io_open(block.b, path) != recordio::kOk) return 0;
+    int damaged = 0;
+    for (int32_t bookmark : bookmarks_[name]) {
+        int32_t b = bookmark;
+        if (recordio::io_readrec(block.b, b, 2) != recordio::kOk) continue;
+        bool changed = false;
+        for (int i = 0; i < std::max<int>(d.Occurs, 1); ++i) {
+            char* at = block.b.Buffer + d.Offset + i * d.Length;
+            if (std::optional<std::string> bytes = Damaged(damage, std::string_view(at, d.Length))) {
+                std::memcpy(at, bytes->data(), d.Length);
+                changed = true;
+            }
+        }
+        if (changed && recordio::io_rewrec(block.b, b) == recordio::kOk) ++damaged;
+        block.Unlock();
+    }
+    block.Close();
+    return damaged;
+}
 }  // namespace sweep

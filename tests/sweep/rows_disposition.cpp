@@ -14,21 +14,22 @@ using Button = ui::CommandButton Archiving::*;
 // `fill` fills it in before OK; the dialog is closed afterwards.
 Row Disposition(const char* name, int kind, std::vector<std::string> items, Button button,
                 std::function<void(ArchDlg&)> fill = {}) {
-    return {name,
-            [kind, items](Program& p) {
-                PickLines(p, kind, items);
-                p.ShowList();
-            },
-            [button, fill](Program& p) {
-                p.OnModal<ArchDlg>([&p, fill](ArchDlg& d) {
-                    if (fill) Then(p, d, [&] { fill(d); });
-                    Then(p, d, [&] { ui::test::Click(d.Ok); });
-                    IfShown(p, d, [&] { ui::test::Click(d.Cancel); });
-                });
-                ui::test::Click(p.Window().*button);
-                p.ShowList();
-            },
-            {}};
+    return {.name = name,
+            .prepare =
+                [kind, items](Program& p) {
+                    PickLines(p, kind, items);
+                    p.ShowList();
+                },
+            .act =
+                [button, fill](Program& p) {
+                    p.OnModal<ArchDlg>([&p, fill](ArchDlg& d) {
+                        if (fill) Then(p, d, [&] { fill(d); });
+                        Then(p, d, [&] { ui::test::Click(d.Ok); });
+                        IfShown(p, d, [&] { ui::test::Click(d.Cancel); });
+                    });
+                    ui::test::Click(p.Window().*button);
+                    p.ShowList();
+                }};
 }
 
 void Location(ArchDlg& d, const char* location) {
@@ -63,42 +64,45 @@ Register attachedDestroy(Disposition("AttachedDestroy", kAttached, {"A2"}, &Arch
 Register attachedReview(Disposition("AttachedReview", kAttached, {"A1", "A2"}, &Archiving::cmdVRReview));
 
 // The box move: B1 and B2 to space SP-2 of the records centre.
-Register boxMove({"BoxMove",
-                  [](Program& p) {
-                      PickLines(p, kBoxes, {"B1", "B2"});
-                      p.ShowList();
-                  },
-                  [](Program& p) {
-                      p.OnModal<offsite>([&p](offsite& d) {
-                          Then(p, d, [&] { ui::test::ChooseItem(d.RCCombo, 0); });
-                          Then(p, d, [&] { ui::test::Type(d.Space_No, "SP-2"); });
-                          Then(p, d, [&] { ui::test::Click(d.Ok); });
-                          IfShown(p, d, [&] { ui::test::Click(d.Cancel); });
-                      });
-                      ui::test::Click(p.Window().IntStoBtn);
-                      p.ShowList();
-                  },
-                  {}});
+Register boxMove({.name = "BoxMove",
+                  .prepare =
+                      [](Program& p) {
+                          PickLines(p, kBoxes, {"B1", "B2"});
+                          p.ShowList();
+                      },
+                  .act =
+                      [](Program& p) {
+                          p.OnModal<offsite>([&p](offsite& d) {
+                              Then(p, d, [&] { ui::test::ChooseItem(d.RCCombo, 0); });
+                              Then(p, d, [&] { ui::test::Type(d.Space_No, "SP-2"); });
+                              Then(p, d, [&] { ui::test::Click(d.Ok); });
+                              IfShown(p, d, [&] { ui::test::Click(d.Cancel); });
+                          });
+                          ui::test::Click(p.Window().IntStoBtn);
+                          p.ShowList();
+                      }});
 
 // A box's other content, written anew and indexed.
-Register otherContent({"OtherContent",
-                       [](Program& p) {
-                           PickLines(p, kOther, {"B1"});
-                           p.ShowList();
-                       },
-                       [](Program& p) {
-                           p.OnModal<OtherContDlg>([&p](OtherContDlg& d) {
-                               p.Show("dialog", Fields(d));
-                               Then(p, d, [&] {
-                                   d.Content.SetText("Minutes of the board\r\nand the deeds of the estate");
+Register otherContent({.name = "OtherContent",
+                       .prepare =
+                           [](Program& p) {
+                               PickLines(p, kOther, {"B1"});
+                               p.ShowList();
+                           },
+                       .act =
+                           [](Program& p) {
+                               p.OnModal<OtherContDlg>([&p](OtherContDlg& d) {
+                                   p.Show("dialog", Fields(d));
+                                   Then(p, d, [&] {
+                                       d.Content.SetText(
+                                           "Minutes of the board\r\nand the deeds of the estate");
+                                   });
+                                   Then(p, d, [&] { ui::test::Click(d.Ok); });
+                                   IfShown(p, d, [&] { ui::test::Click(d.Cancel); });
                                });
-                               Then(p, d, [&] { ui::test::Click(d.Ok); });
-                               IfShown(p, d, [&] { ui::test::Click(d.Cancel); });
-                           });
-                           ui::test::Click(p.Window().IntStoBtn);
-                           p.ShowList();
-                       },
-                       {}});
+                               ui::test::Click(p.Window().IntStoBtn);
+                               p.ShowList();
+                           }});
 
 }  // namespace
 }  // namespace sweep

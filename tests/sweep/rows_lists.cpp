@@ -6,13 +6,14 @@ namespace {
 
 // The fill of `kind`, from another kind.
 Row Fill(const char* name, int kind) {
-    return {name,
-            [kind](Program& p) { ui::test::Click(Option(p.Window(), kind == kFiles ? kBoxes : kFiles)); },
-            [kind](Program& p) {
-                ui::test::Click(Option(p.Window(), kind));
-                p.ShowList();
-            },
-            {}};
+    return {.name = name,
+            .prepare =
+                [kind](Program& p) { ui::test::Click(Option(p.Window(), kind == kFiles ? kBoxes : kFiles)); },
+            .act =
+                [kind](Program& p) {
+                    ui::test::Click(Option(p.Window(), kind));
+                    p.ShowList();
+                }};
 }
 
 Register files(Fill("FillFiles", kFiles));
@@ -23,21 +24,24 @@ Register attached(Fill("FillAttachedDocuments", kAttached));
 
 // Clear of the picking list's entries of a kind, confirmed.
 Row Clear(const char* name, int kind) {
-    return {name,
-            [kind](Program& p) {
-                ui::test::Click(Option(p.Window(), kind));
-                p.ShowList();
-            },
-            [](Program& p) {
-                ui::test::Click(p.Window().ClearPickListFile);
-                p.ShowList();
-            },
-            [kind](Program& p) {
-                // The list as the picking list now fills it.
-                ui::test::Click(Option(p.Window(), kind == kFiles ? kBoxes : kFiles));
-                ui::test::Click(Option(p.Window(), kind));
-                p.ShowList("list filled again");
-            }};
+    return {.name = name,
+            .prepare =
+                [kind](Program& p) {
+                    ui::test::Click(Option(p.Window(), kind));
+                    p.ShowList();
+                },
+            .act =
+                [](Program& p) {
+                    ui::test::Click(p.Window().ClearPickListFile);
+                    p.ShowList();
+                },
+            .after =
+                [kind](Program& p) {
+                    // The list as the picking list now fills it.
+                    ui::test::Click(Option(p.Window(), kind == kFiles ? kBoxes : kFiles));
+                    ui::test::Click(Option(p.Window(), kind));
+                    p.ShowList("list filled again");
+                }};
 }
 
 Register clearFiles(Clear("ClearFiles", kFiles));

@@ -26,17 +26,17 @@ void Browse(Program& p, Picker& f, ui::TextBox& number, const char* typed) {
 // The disposition dialog of the kind opened by Archive with no line picked; `open` presses the
 // picker's button there.
 Row FromTheDialog(const char* name, int kind, std::function<void(Program&, ArchDlg&)> open) {
-    return {name,
-            [kind](Program& p) { PickLines(p, kind, {}); },
-            [open](Program& p) {
-                p.OnModal<ArchDlg>([&p, open](ArchDlg& d) {
-                    Then(p, d, [&] { open(p, d); });
-                    IfShown(p, d, [&] { p.Show("dialog", Fields(d)); });
-                    IfShown(p, d, [&] { ui::test::Click(d.Cancel); });
-                });
-                ui::test::Click(p.Window().ArchiveBtn);
-            },
-            {}};
+    return {.name = name,
+            .prepare = [kind](Program& p) { PickLines(p, kind, {}); },
+            .act =
+                [open](Program& p) {
+                    p.OnModal<ArchDlg>([&p, open](ArchDlg& d) {
+                        Then(p, d, [&] { open(p, d); });
+                        IfShown(p, d, [&] { p.Show("dialog", Fields(d)); });
+                        IfShown(p, d, [&] { ui::test::Click(d.Cancel); });
+                    });
+                    ui::test::Click(p.Window().ArchiveBtn);
+                }};
 }
 
 Register filePicker(FromTheDialog("FilePicker", kFiles, [](Program& p, ArchDlg& d) {
@@ -64,44 +64,44 @@ Register boxPickerTyped(FromTheDialog("BoxPickerTyped", kFiles, [](Program& p, A
 }));
 
 // The space picker from the box move of B1, and the box move of a box number typed in.
-Register spacePicker({"SpacePicker",
-                      [](Program& p) { PickLines(p, kBoxes, {"B1"}); },
-                      [](Program& p) {
-                          p.OnModal<offsite>([&p](offsite& d) {
-                              p.Show("dialog", Fields(d));  // as it opens
-                              p.OnModal<SpaceNoList2>([&p](SpaceNoList2& f) {
-                                  p.Show("picker", Rows(f.Table1));
-                                  Then(p, f, [&] { ui::test::Type(f.spaceNo, "SP-2"); });
-                                  Then(p, f, [&] { f.Timer1.Tick(); });
-                                  IfShown(p, f, [&] { p.Show("picker", Rows(f.Table1)); });
-                                  Then(p, f, [&] { ui::test::Click(f.Ok); });
-                                  IfShown(p, f, [&] { ui::test::Click(f.Cancel); });
+Register spacePicker({.name = "SpacePicker",
+                      .prepare = [](Program& p) { PickLines(p, kBoxes, {"B1"}); },
+                      .act =
+                          [](Program& p) {
+                              p.OnModal<offsite>([&p](offsite& d) {
+                                  p.Show("dialog", Fields(d));  // as it opens
+                                  p.OnModal<SpaceNoList2>([&p](SpaceNoList2& f) {
+                                      p.Show("picker", Rows(f.Table1));
+                                      Then(p, f, [&] { ui::test::Type(f.spaceNo, "SP-2"); });
+                                      Then(p, f, [&] { f.Timer1.Tick(); });
+                                      IfShown(p, f, [&] { p.Show("picker", Rows(f.Table1)); });
+                                      Then(p, f, [&] { ui::test::Click(f.Ok); });
+                                      IfShown(p, f, [&] { ui::test::Click(f.Cancel); });
+                                  });
+                                  Then(p, d, [&] { ui::test::ChooseItem(d.RCCombo, 0); });
+                                  Then(p, d, [&] { ui::test::Click(d.cmdSpaceNo); });
+                                  IfShown(p, d, [&] { p.Show("dialog", Fields(d)); });
+                                  IfShown(p, d, [&] { ui::test::Click(d.Cancel); });
                               });
-                              Then(p, d, [&] { ui::test::ChooseItem(d.RCCombo, 0); });
-                              Then(p, d, [&] { ui::test::Click(d.cmdSpaceNo); });
-                              IfShown(p, d, [&] { p.Show("dialog", Fields(d)); });
-                              IfShown(p, d, [&] { ui::test::Click(d.Cancel); });
-                          });
-                          ui::test::Click(p.Window().IntStoBtn);
-                      },
-                      {}});
+                              ui::test::Click(p.Window().IntStoBtn);
+                          }});
 
-Register typedBoxMove({"BoxMoveTyped",
-                       [](Program& p) { PickLines(p, kBoxes, {}); },
-                       [](Program& p) {
-                           p.OnModal<offsite>([&p](offsite& d) {
-                               p.Show("dialog", Fields(d));  // as it opens
-                               Then(p, d, [&] { ui::test::Type(d.BoxNumber, "B2"); });
-                               Then(p, d, [&] { ui::test::ChooseItem(d.RCCombo, 0); });
-                               Then(p, d, [&] { ui::test::Type(d.Space_No, "SP-2"); });
-                               Then(p, d, [&] { ui::test::Click(d.Ok); });
-                               IfShown(p, d, [&] { p.Show("dialog", Fields(d)); });
-                               IfShown(p, d, [&] { ui::test::Click(d.Cancel); });
-                           });
-                           ui::test::Click(p.Window().IntStoBtn);
-                           p.ShowList();
-                       },
-                       {}});
+Register typedBoxMove({.name = "BoxMoveTyped",
+                       .prepare = [](Program& p) { PickLines(p, kBoxes, {}); },
+                       .act =
+                           [](Program& p) {
+                               p.OnModal<offsite>([&p](offsite& d) {
+                                   p.Show("dialog", Fields(d));  // as it opens
+                                   Then(p, d, [&] { ui::test::Type(d.BoxNumber, "B2"); });
+                                   Then(p, d, [&] { ui::test::ChooseItem(d.RCCombo, 0); });
+                                   Then(p, d, [&] { ui::test::Type(d.Space_No, "SP-2"); });
+                                   Then(p, d, [&] { ui::test::Click(d.Ok); });
+                                   IfShown(p, d, [&] { p.Show("dialog", Fields(d)); });
+                                   IfShown(p, d, [&] { ui::test::Click(d.Cancel); });
+                               });
+                               ui::test::Click(p.Window().IntStoBtn);
+                               p.ShowList();
+                           }});
 
 }  // namespace
 }  // namespace sweep

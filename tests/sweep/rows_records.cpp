@@ -13,20 +13,21 @@ using Button = ui::CommandButton Archiving::*;
 
 // The button on the picked file parts, a reason given where one is asked.
 Row FileAction(const char* name, std::vector<std::string> items, Button button) {
-    return {name,
-            [items](Program& p) {
-                PickLines(p, kFiles, items);
-                p.ShowList();
-            },
-            [button](Program& p) {
-                p.OnModal<frmFrzReason>([&p](frmFrzReason& f) {
-                    Then(p, f, [&] { f.frzReason.SetText("Audit of the leases"); });
-                    Then(p, f, [&] { ui::test::Click(f.Ok); });
-                });
-                ui::test::Click(p.Window().*button);
-                p.ShowList();
-            },
-            {}};
+    return {.name = name,
+            .prepare =
+                [items](Program& p) {
+                    PickLines(p, kFiles, items);
+                    p.ShowList();
+                },
+            .act =
+                [button](Program& p) {
+                    p.OnModal<frmFrzReason>([&p](frmFrzReason& f) {
+                        Then(p, f, [&] { f.frzReason.SetText("Audit of the leases"); });
+                        Then(p, f, [&] { ui::test::Click(f.Ok); });
+                    });
+                    ui::test::Click(p.Window().*button);
+                    p.ShowList();
+                }};
 }
 
 Register freeze(FileAction("Freeze", {"F1/0002", "F5/0001"}, &Archiving::freezeBtn));
@@ -36,16 +37,16 @@ Register makeActive(FileAction("MakeActive", {"F1/0001", "F5/0001"}, &Archiving:
 // Details of one line: what the card shows while it is open, then its close button.
 template <class Card>
 Row Details(const char* name, int kind, const char* item, ui::CommandButton Card::*close) {
-    return {name,
-            [kind, item](Program& p) { PickLines(p, kind, {item}); },
-            [close](Program& p) {
-                p.OnModal<Card>([&p, close](Card& c) {
-                    p.Show("card", Fields(c));
-                    IfShown(p, c, [&] { ui::test::Click(c.*close); });
-                });
-                ui::test::Click(p.Window().DetailsBtn);
-            },
-            {}};
+    return {.name = name,
+            .prepare = [kind, item](Program& p) { PickLines(p, kind, {item}); },
+            .act =
+                [close](Program& p) {
+                    p.OnModal<Card>([&p, close](Card& c) {
+                        p.Show("card", Fields(c));
+                        IfShown(p, c, [&] { ui::test::Click(c.*close); });
+                    });
+                    ui::test::Click(p.Window().DetailsBtn);
+                }};
 }
 
 Register fileCard(Details<FIC0>("FileCard", kFiles, "F1/0001", &FIC0::Cancel));

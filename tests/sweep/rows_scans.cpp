@@ -11,28 +11,28 @@ namespace {
 // is cancelled.
 template <class Dialog, class Number>
 Row Scan(const char* name, int kind, Number number, bool append) {
-    return {name,
-            [kind](Program& p) {
-                ui::test::Click(Option(p.Window(), kind == kFiles ? kBoxes : kFiles));
-                ui::test::Click(Option(p.Window(), kind));
-                p.ShowList();
-            },
-            [number, append](Program& p) {
-                p.OnModal<Dialog>([&p, number, append](Dialog& d) {
-                    Then(p, d, [&] { ui::test::Type(d.*number, "*all"); });
-                    if (append) Then(p, d, [&] { ui::test::Click(d.Item(1)); });
-                    Then(p, d, [&] { ui::test::Click(d.OkButton); });
-                    IfShown(p, d, [&] { ui::test::Click(d.CancelButton); });
-                });
-                ui::test::Click(p.Window().SelectBtn);
-                p.ShowList();
-            },
-            {},
-            false,
-            append           ? ""
-            : kind == kFiles ? "F"
-            : kind == kBoxes ? "B"
-                             : "D"};
+    return {.name = name,
+            .prepare =
+                [kind](Program& p) {
+                    ui::test::Click(Option(p.Window(), kind == kFiles ? kBoxes : kFiles));
+                    ui::test::Click(Option(p.Window(), kind));
+                    p.ShowList();
+                },
+            .act =
+                [number, append](Program& p) {
+                    p.OnModal<Dialog>([&p, number, append](Dialog& d) {
+                        Then(p, d, [&] { ui::test::Type(d.*number, "*all"); });
+                        if (append) Then(p, d, [&] { ui::test::Click(d.Item(1)); });
+                        Then(p, d, [&] { ui::test::Click(d.OkButton); });
+                        IfShown(p, d, [&] { ui::test::Click(d.CancelButton); });
+                    });
+                    ui::test::Click(p.Window().SelectBtn);
+                    p.ShowList();
+                },
+            .wholeList = append           ? ""
+                         : kind == kFiles ? "F"
+                         : kind == kBoxes ? "B"
+                                          : "D"};
 }
 
 Register fileReplace(Scan<FileSelect>("FileScanReplace", kFiles, &FileSelect::FileNumberFrom, false));

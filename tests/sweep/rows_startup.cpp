@@ -22,21 +22,22 @@ void ScanAll(Program& p, int kind, Number number) {
     p.ShowList("list after the scan");
 }
 
-Register startUp({"StartUp",
-                  {},
-                  [](Program& p) { p.ShowList(); },
-                  [](Program& p) {
-                      ScanAll<FileSelect>(p, kFiles, &FileSelect::FileNumberFrom);
-                      ScanAll<BoxSelect>(p, kBoxes, &BoxSelect::BoxNumberFrom);
-                      PickLines(p, kOther, {"B2"});
-                      p.OnModal<OtherContDlg>([&p](OtherContDlg& d) {
-                          Then(p, d, [&] { d.Content.SetText("The deeds of the estate and the leases"); });
-                          Then(p, d, [&] { ui::test::Click(d.Ok); });
-                          IfShown(p, d, [&] { ui::test::Click(d.Cancel); });
-                      });
-                      ui::test::Click(p.Window().IntStoBtn);
-                  },
-                  true});
+Register startUp({.name = "StartUp",
+                  .act = [](Program& p) { p.ShowList(); },
+                  .after =
+                      [](Program& p) {
+                          ScanAll<FileSelect>(p, kFiles, &FileSelect::FileNumberFrom);
+                          ScanAll<BoxSelect>(p, kBoxes, &BoxSelect::BoxNumberFrom);
+                          PickLines(p, kOther, {"B2"});
+                          p.OnModal<OtherContDlg>([&p](OtherContDlg& d) {
+                              Then(p, d,
+                                   [&] { d.Content.SetText("The deeds of the estate and the leases"); });
+                              Then(p, d, [&] { ui::test::Click(d.Ok); });
+                              IfShown(p, d, [&] { ui::test::Click(d.Cancel); });
+                          });
+                          ui::test::Click(p.Window().IntStoBtn);
+                      },
+                  .fromStartUp = true});
 
 }  // namespace
 }  // namespace sweep

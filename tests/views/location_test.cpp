@@ -8,6 +8,7 @@
 #include "recordio/settings.h"
 #include "records/Vb_io.h"
 #include "session/LocationTexts.h"
+#include "session/StoreFailure.h"
 #include "session/modMain.h"
 
 namespace {
@@ -216,6 +217,32 @@ TEST_F(Location, TheReportLeavesABoxWithoutRecordUnwordedAndABlankDateUnsaid) {
     SetShortDateOrder("e.d.y");
     EXPECT_EQ(Doc("ARCHIVED", " "), "Archived since ");
     EXPECT_EQ(ReportDoc("ARCHIVED", " "), "");
+}
+
+// A document whose internal number holds no number would find no movement of its own and be
+// placed where it was before them: the text cannot be worked out, and the failure is raised.
+TEST_F(Location, ADocumentWhoseInternalNumberHoldsNoNumberIsPlacedNowhere) {
+    DocMove(7, D(2018, 3, 2), "RM01");
+    const std::string stored[] = {"SEVEN", std::string("7\0\0\0\0\0\0\0", 8)};
+    for (const std::string& number : stored) {
+        SCOPED_TRACE(number.substr(0, 1));
+        for (const bool report : {false, true}) {
+            SetDoc("", D(2016, 2, 1));
+            Vb_io::SetField(Fld::DOCS_InternalNo, number);
+            std::string text = "(unset)", told;
+            try {
+                if (report) {
+                    modMain::GetDocLocationForReport(text);
+                } else {
+                    modMain::GetDocLocationText("7", text, "DB1");
+                }
+            } catch (const General::StoreFailure& e) {
+                told = e.what();
+            }
+            EXPECT_EQ(told, "the internal number of document R1 could not be read (it holds no number)");
+            EXPECT_EQ(text, "");
+        }
+    }
 }
 
 TEST_F(Location, ADocumentTextStoppedByAnErrorIsEmptyAndFalse) {

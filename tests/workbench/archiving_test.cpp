@@ -8,6 +8,7 @@
 
 #include "fixtures/RecordFixture.h"
 #include "records/Vb_io.h"
+#include "recordio/store_faults.h"
 #include "session/General.h"
 #include "session/SharedState.h"
 #include "session/modMain.h"
@@ -200,8 +201,8 @@ TEST_F(MainWindow, ClearAsksAndStopsWhenADeleteFails) {
     ui::test::Click(w.ClearPickListFile);
     EXPECT_EQ(w.List.ListCount(), 2);
 
-    // Another program of the user holds the second entry: the first goes, the list stays, and
-    // the stop is said in place of a success.
+    // Another program of the user holds the second entry: the clear stops and is taken back
+    // whole, the list stays, and the stop is said in place of a success.
     int16_t mine = modMain::DbHandle, other = -1;
     Vb_io::vb_io_connect(1, other);
     Vb_io::SetConnection(other);
@@ -219,19 +220,62 @@ TEST_F(MainWindow, ClearAsksAndStopsWhenADeleteFails) {
     ui.AnswerMsgBox(ui::vbOK, "Click OK");
     ui.AnswerMsgBox(ui::vbOK,
                     "The User Picking List was not cleared: an entry could not be deleted (status 84). "
-                    "1 entry was deleted before it.");
+                    "No entry was deleted.");
     ui::test::Click(w.ClearPickListFile);
     EXPECT_EQ(ui.MsgBoxes().back().style, ui::vbCritical);
-    EXPECT_EQ(w.List.ListCount(), 2);
+    const std::vector<std::string> shown = Lines(w);
+    EXPECT_EQ(shown.size(), 2u);
     EXPECT_TRUE(w.Enabled());
     ui::test::Click(w.OptB);
     ui::test::Click(w.OptF);
-    EXPECT_EQ(Lines(w).size(), 1u);
+    EXPECT_EQ(Lines(w), shown);
 
     Vb_io::SetConnection(other);
     Vb_io::vb_io_close(Tbl::PL);
     Vb_io::vb_io_disconnect(1, other);
     Vb_io::SetConnection(mine);
+}
+
+// A clear whose second delete, or whose commit, the store fails: nothing is deleted, the list
+// shows the picking list, and the message gives the database's reason.
+TEST_F(MainWindow, AClearTheStoreFailsTakesNothingAndSaysWhy) {
+    namespace sf = storefaults;
+    struct Case {
+        const char* name;
+        sf::Plan plan;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"a delete", {.kind = sf::Kind::kWrite, .mode = sf::Mode::kOnce, .nth = 2},
+         "The User Picking List was not cleared: an entry could not be deleted (status 110: disk I/O error). "
+         "No entry was deleted."},
+        {"the commit", {.kind = sf::Kind::kCommit, .mode = sf::Mode::kOnce, .nth = 2, .reason = sf::kDiskFull},
+         "The User Picking List was not cleared: the picking list did not take the deletes (status 110: "
+         "database or disk is full). No entry was deleted."}};
+    Pick("F", "F1", "0001");
+    Pick("F", "F2", "0001");
+    Pick("F", "F3", "0001");
+    Archiving& w = Window();
+    ui::test::Click(w.OptB);
+    ui::test::Click(w.OptF);
+    const std::vector<std::string> whole = Lines(w);
+    ASSERT_EQ(whole.size(), 3u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.AnswerMsgBox(ui::vbOK, "Click OK");
+        ui.AnswerMsgBox(ui::vbOK, c.told);
+        {
+            sf::Armed failing(c.plan);
+            ui::test::Click(w.ClearPickListFile);
+            EXPECT_EQ(sf::Failed(), 1u);
+        }
+        EXPECT_EQ(ui.MsgBoxes().back().text, c.told);
+        EXPECT_EQ(Lines(w), whole);
+        ui::test::Click(w.OptB);
+        ui::test::Click(w.OptF);
+        EXPECT_EQ(Lines(w), whole) << "the picking list holds what the list shows";
+        EXPECT_TRUE(w.Enabled());
+    }
 }
 
 TEST_F(MainWindow, LineReadersAndDispositionCodes) {

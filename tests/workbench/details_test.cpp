@@ -231,6 +231,47 @@ TEST_F(Details, AViewingTheTrailDidNotTakeIsSaidAndNotShown) {
     EXPECT_EQ(Audits(), Texts{"F1 4V"});
 }
 
+// The record of the selected line whose security level holds no number (letters, or a digit
+// and NUL bytes, which read as 0, no restriction) cannot be judged: its view is neither shown nor
+// on record, and the message says what could not be read.
+TEST_F(Details, ARecordWhoseSecurityLevelHoldsNoNumberIsNotShown) {
+    const std::string levels[] = {"SEVEN ", std::string("7\0\0\0\0\0", 6)};
+    for (const std::string& level : levels) {
+        SCOPED_TRACE(level.substr(0, 1));
+        const std::string n = level.substr(0, 1) == "7" ? "2" : "1";
+        fx().Add(Tbl::FILE, {{Fld::FILE_FileNo, "F" + n}, {Fld::FILE_PartNo, "0001"}, {Fld::FILE_SecurityLevel, level}});
+        Pick("F", "F" + n, "0001");
+        fx().Add(Tbl::BOX, {{Fld::BOX_BoxNo, "B" + n}, {Fld::BOX_SecurityLevel, level}});
+        Pick("B", "B" + n);
+        fx().Add(Tbl::DOCS, {{Fld::DOCS_RegNo, "D" + n}, {Fld::DOCS_Attached, "N"}, {Fld::DOCS_SecurityLevel, level}});
+        Pick("D", "D" + n);
+    }
+    Archiving& w = Window();
+    struct Case {
+        ui::OptionButton& option;
+        const char* record;
+    } cases[] = {{w.OptF, "file F"}, {w.OptB, "box B"}, {w.OptLD, "document D"}};
+    for (Case& c : cases) {
+        for (int line : {0, 1}) {
+            SCOPED_TRACE(std::string(c.record) + std::to_string(line + 1));
+            ui::test::Click(c.option);
+            Select(w, {line}, line);
+            views.calls.clear();
+            const std::size_t boxes = ui.MsgBoxes().size();
+            ui.AnswerMsgBox(ui::vbOK, "could not be read");
+            ui::test::Click(w.DetailsBtn);
+            EXPECT_EQ(views.calls, Texts{});
+            ASSERT_EQ(ui.MsgBoxes().size(), boxes + 1);
+            const std::string number = std::to_string(line + 1) + (*c.record == 'f' ? "/0001" : "");
+            EXPECT_EQ(ui.MsgBoxes().back().text, "Boxwell Run Time Error: 51 the security level of " +
+                                                     std::string(c.record) + number +
+                                                     " could not be read (it holds no number) in "
+                                                     "ARCHIVE-DisplayDetailsForm");
+        }
+    }
+    EXPECT_EQ(Audits(), Texts{});
+}
+
 TEST_F(Details, NothingToShowOrARecordThatIsGone) {
     Archiving& w = Window();
     ui.AnswerMsgBox(ui::vbOK, "No entry is selected");

@@ -6,6 +6,7 @@
 
 #include "fixtures/RecordFixture.h"
 #include "records/Vb_io.h"
+#include "recordio/store_faults.h"
 #include "session/SharedState.h"
 #include "session/modMain.h"
 #include "ui/gtest_ui.h"
@@ -118,6 +119,34 @@ TEST_P(PickListWriters, AFailedWriteIsReported) {
     Vb_io::vb_io_close(Tbl::PL);
     Vb_io::vb_io_disconnect(1, second);
     Vb_io::SetConnection(mine);
+}
+
+// A writer whose first write the store fails (the old entry's delete where the writer replaces one)
+// answers the store's failure, never success or "duplicate", and the listed entry stays as it was.
+TEST_P(PickListWriters, AFailedDeleteOfTheEntryReplacedIsTheWritersAnswer) {
+    AddBox("B1");
+    AddDoc("D1");
+    AddFile("F1", "0001", "OLD");
+    const std::vector<std::string> listed = Entries();
+    struct Case {
+        const char* name;
+        int16_t (*write)();
+    };
+    const Case cases[] = {{"box", [] { return AddBox("B1"); }},
+                          {"document", [] { return AddDoc("D1"); }},
+                          {"file", [] { return AddFile("F1", "0001", "NEW"); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int16_t status = 0;
+        {
+            storefaults::Armed first({.kind = storefaults::Kind::kWrite, .mode = storefaults::Mode::kOnce, .nth = 1});
+            status = c.write();
+            EXPECT_EQ(storefaults::Failed(), 1u);
+        }
+        EXPECT_EQ(status, recordio::kEngineError);
+        EXPECT_EQ(Vb_io::IoStatus, status);
+        EXPECT_EQ(Entries(), listed);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(StorageKinds, PickListWriters, ::testing::Values(4, 0),

@@ -221,6 +221,49 @@ TEST_F(SpaceChange, AFailedWriteUndoesTheWholeChangeAndIsSaidOnce) {
     }
 }
 
+// A count of either space that holds no number (letters, a digit and NUL bytes: read as 0) is not
+// counted on from 0: the move stops, says which space's counts could not be read, and changes and
+// locks nothing.
+TEST_F(SpaceChange, CountsThatHoldNoNumberStopTheMove) {
+    struct Case {
+        Fld::FieldId field;
+        bool ofTheOld;
+    };
+    const Case cases[] = {{Fld::SPCE_SpaceLeft, false}, {Fld::SPCE_BoxesPresent, false},
+                          {Fld::SPCE_SpaceLeft, true},  {Fld::SPCE_BoxesPresent, true},
+                          {Fld::SPCE_Capacity, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const std::string& stored : {std::string("X"), std::string("7\0\0", 3)}) {
+            const std::string box = "B" + std::to_string(++n), from = "OLD" + std::to_string(n),
+                              to = "NEW" + std::to_string(n), damaged = c.ofTheOld ? from : to;
+            SCOPED_TRACE(Vb_io::FieldName(c.field) + " of " + damaged);
+            AddSpace(from, 10, 3, 7);
+            AddSpace(to, 10, 5, 5);
+            AddBoxIn(box, from);
+            ASSERT_TRUE(fx().Read(Tbl::SPCE, 0, {{Fld::SPCE_SpaceNo, damaged}}));
+            const std::string counts = Counts(damaged);
+            ASSERT_TRUE(fx().Read(Tbl::SPCE, 0, {{Fld::SPCE_SpaceNo, damaged}}));
+            Vb_io::SetField(c.field, stored);
+            Vb_io::vb_io_rewrite(Tbl::SPCE);
+            ASSERT_EQ(Vb_io::IoStatus, 0);
+            const std::string said = "Movement aborted - Box No. " + box + "\rThe counts of space " + damaged +
+                                     " could not be read (it holds no number).";
+            ui.AnswerMsgBox(ui::vbOK, said);
+            const std::size_t before = ui.MsgBoxes().size();
+            EXPECT_FALSE(Move(box, to, Archive::SpaceChangeSteps([] { ADD_FAILURE() << "said done"; })));
+            ASSERT_EQ(ui.MsgBoxes().size(), before + 1);
+            EXPECT_EQ(ui.MsgBoxes().back().text, said);
+            EXPECT_EQ(Counts(c.ofTheOld ? to : from), c.ofTheOld ? "5/5" : "3/7");
+            EXPECT_EQ(SpaceOf(box), from);
+            EXPECT_EQ(OtherLocks(from), 0);
+            EXPECT_EQ(OtherLocks(to), 0);
+            other_->UnlockAll();
+        }
+    }
+    EXPECT_EQ(Window().List.ListCount(), 0);
+}
+
 TEST_F(SpaceChange, BothSpacesStayLockedUntilBothCountsAreWritten) {
     AddSpace("OLD", 10, 3, 7);
     AddSpace("NEW", 10, 5, 5);
