@@ -31,6 +31,7 @@
 #include "ui/testing.h"
 #include "ui/ui.h"
 #include "workbench/Archiving.h"
+#include "workbench/demo_support.h"
 
 namespace mouse {
 
@@ -173,16 +174,7 @@ Office::Office() : previous_(ui::InstallServices(this)) {
         return;
     }
     ::setenv(sharedvalues::kSessionVariable, session_.c_str(), 1);
-    const sharedvalues::Store store(session_);
-    for (const auto& [name, value] :
-         std::vector<std::pair<const char*, std::string>>{{"USER_ID", demodata::kUserId},
-                                                          {"USER_PASSWORD", "*"},
-                                                          {"USER_SLEVEL", demodata::kSecurityLevel},
-                                                          {"USER_AONO", demodata::kActionOfficer},
-                                                          {"DATABASEDIR", demodata::kDatabaseDir},
-                                                          {"DB_PREFIX", demodata::kDbPrefix},
-                                                          {"DATABASENAME", demodata::kDatabaseName}})
-        store.Write(name, value);
+    demo_support::WriteDemoSignOn(sharedvalues::Store(session_));
     StartAfresh();
     // The banners after each item written: a wait the runs would only spend.
     Disposition::BannerWait = [] {};

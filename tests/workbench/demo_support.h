@@ -27,6 +27,19 @@
 
 namespace demo_support {
 
+// The demo user's sign-on, written into the session's shared values as the suite host writes it.
+inline void WriteDemoSignOn(const sharedvalues::Store& store) {
+    for (const auto& [name, value] :
+         std::vector<std::pair<const char*, std::string>>{{"USER_ID", demodata::kUserId},
+                                                          {"USER_PASSWORD", "*"},
+                                                          {"USER_SLEVEL", demodata::kSecurityLevel},
+                                                          {"USER_AONO", demodata::kActionOfficer},
+                                                          {"DATABASEDIR", demodata::kDatabaseDir},
+                                                          {"DB_PREFIX", demodata::kDbPrefix},
+                                                          {"DATABASENAME", demodata::kDatabaseName}})
+        store.Write(name, value);
+}
+
 // The columns of a list line (Tab-separated).
 inline std::vector<std::string> Columns(const std::string& line) {
     std::vector<std::string> out;
@@ -60,16 +73,7 @@ class DemoOffice {
             return;
         }
         ::setenv(sharedvalues::kSessionVariable, session_.c_str(), 1);
-        const sharedvalues::Store store(session_);
-        for (const auto& [name, value] :
-             std::vector<std::pair<const char*, std::string>>{{"USER_ID", demodata::kUserId},
-                                                              {"USER_PASSWORD", "*"},
-                                                              {"USER_SLEVEL", demodata::kSecurityLevel},
-                                                              {"USER_AONO", demodata::kActionOfficer},
-                                                              {"DATABASEDIR", demodata::kDatabaseDir},
-                                                              {"DB_PREFIX", demodata::kDbPrefix},
-                                                              {"DATABASENAME", demodata::kDatabaseName}})
-            store.Write(name, value);
+        WriteDemoSignOn(sharedvalues::Store(session_));
         neighbours_support::Install();
         startup::Main();
         started_ = modMain::IsIdle;
