@@ -468,7 +468,7 @@ TEST_P(TwoProcesses, ARecordAnotherProcesssTransactionChangedIsRefusedExactlyUnt
     Block box = Opened("BOX");
     ASSERT_EQ(io_begin(conn_), kOk);
     auto no = [](int i) {
-        char text[8];
+        char text[16];
         std::snprintf(text, sizeof text, "B%05d", i);
         return std::string(text);
     };
